@@ -1,0 +1,86 @@
+#include "app/main_window.h"
+
+#include "app/app.h"
+#include "ui_brambix.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QMenuBar>
+
+Main::Main(QWidget *parent) : Main(app::realServices(), parent) {}
+
+Main::Main(const app::Services &services, QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_services(services) {
+    m_ui->setupUi(this);
+
+    auto find = [this](auto *&slot, const QString &name) {
+        using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        slot = findChild<W *>(name);
+        Q_ASSERT_X(slot, "Main", qPrintable(name));
+    };
+    for (int n = 2; n <= 8; ++n)
+        find(m_slot[n], QStringLiteral("comboslot%1").arg(n));
+    for (int n = 1; n <= 4; ++n) {
+        find(m_dskType[n], QStringLiteral("combodsk%1").arg(n));
+        find(m_dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
+        find(m_dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
+        find(m_dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
+        find(m_cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
+        find(m_cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
+        find(m_cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        find(m_hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
+        find(m_hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
+        find(m_hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
+    }
+    for (int n = 1; n <= 2; ++n) {
+        find(m_ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
+        find(m_ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
+        find(m_ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
+    }
+    for (int n = 0; n <= 6; ++n) {
+        find(m_scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
+        find(m_scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
+        find(m_scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
+    }
+
+    // The pairs must not be linked to each other, so each gets its own group.
+    auto pair = [this](QRadioButton *a, QRadioButton *b) {
+        auto *group = new QButtonGroup(this);
+        group->addButton(a);
+        group->addButton(b);
+        return group;
+    };
+    m_keyboardPair = pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
+    m_windowPair = pair(m_ui->radiobuttonfullscreen, m_ui->radiobuttonwindowed);
+    m_connectionPair = pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
+
+    connectApp();
+    connectMachine();
+    connectStorage();
+    connectLaunch();
+    connectSaved();
+    connectInstall();
+    connectHdtools();
+    buildFileMenu();
+    show();
+}
+
+Main::~Main() = default;
+
+void Main::buildFileMenu() {
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+
+    QAction *update = file->addAction(QStringLiteral("&Update URL File"));
+    update->setObjectName(QStringLiteral("actionUpdateUrlFile"));
+    update->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    update->setStatusTip(QStringLiteral("Update to latest URL file"));
+    connect(update, &QAction::triggered, this, &Main::get_urlfile);
+
+    QAction *exit = file->addAction(QStringLiteral("&Exit Brambix"));
+    exit->setObjectName(QStringLiteral("actionExitBrambix"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    exit->setStatusTip(QStringLiteral("Exit Brambix"));
+    connect(exit, &QAction::triggered, this, [] { app::close_application(); });
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/services.h"
+#include "launch/launch_state.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSplashScreen;
+
+namespace Ui {
+class Main;
+}
+
+// The one main window. Every handler of every subsystem is a member; each group below names the file
+// that defines it. Handlers are public so tests can drive a step directly as well as through the form.
+class Main : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Main(QWidget *parent = nullptr); // wired to the real Qt services
+    explicit Main(const app::Services &services, QWidget *parent = nullptr);
+    ~Main() override;
+
+    Ui::Main *form() const { return m_ui.get(); }
+    LaunchState &state() { return m_state; }
+    const app::Services &services() const { return m_services; }
+
+    // ---- Application shell: src/app/settings_handlers.cpp, src/app/main_window.cpp
+    void flashSplash();
+    void _getosplatform();
+    void _ccdirs();
+    void _createbrxconfig();
+    void _savebrxcfg(bool checked);
+    void _butmmdir(bool checked);
+    void _butmtools(bool checked);
+    void _buttitdir(bool checked);
+    void _butcartdir(bool checked);
+    void _butdiskdir(bool checked);
+    void _butmmexec(bool checked);
+    void pbupdate();
+    int pbvalue = 0; // installer progress, 0 to 100, shown by pbupdate
+    QSplashScreen *splash = nullptr;
+
+    // ---- Machine configuration: src/machine/*_handlers.cpp
+    void _pullcomboromText(const QString &text);
+    void _pullcombobiosText(const QString &text);
+    void _slot2logic(const QString &text);
+    void _slot3logic(const QString &text);
+    void _slot4logic(const QString &text);
+    void _slot5logic(const QString &text);
+    void _slot6logic(const QString &text);
+    void _slot7logic(const QString &text);
+    void _slot8logic(const QString &text);
+    void _cartselect(const QString &text);
+    void _pullcheckboxhbfloppy(int state);
+    void _pullcheckboxhbrs232(int state);
+    void _pullcart1text(const QString &text);
+    void _pullcart2text(const QString &text);
+    void _pullcart3text(const QString &text);
+    void _pullcart4text(const QString &text);
+    void _rpilogic();
+    void _rpiemu();
+    void _emutipiset();
+    void _pulltipihost(const QString &text);
+    // machine: further members below this line
+
+    // ---- Storage devices: src/storage/*_handlers.cpp
+    void _tifdc();
+    void _ccmy();
+    void _bwg();
+    void _hfdc();
+    void _enablehfdc();
+    void _disablehfdc();
+    void _s78clear();
+    void _ide();
+    void _scsi();
+    void _enableide();
+    void _disableide();
+    void _enablescsi();
+    void _disablescsi();
+    void _hdimagelogic();
+    void _butcart1(bool checked);
+    void _butcart2(bool checked);
+    void _butcart3(bool checked);
+    void _butcart4(bool checked);
+    void _butdsk1(bool checked);
+    void _butdsk2(bool checked);
+    void _butdsk3(bool checked);
+    void _butdsk4(bool checked);
+    void _buthd1(bool checked);
+    void _buthd2(bool checked);
+    void _buthd3(bool checked);
+    void _butidehd1(bool checked);
+    void _butidehd2(bool checked);
+    void _scsi0(bool checked);
+    void _scsi1(bool checked);
+    void _scsi2(bool checked);
+    void _scsi3(bool checked);
+    void _scsi4(bool checked);
+    void _scsi5(bool checked);
+    void _scsi6(bool checked);
+    void _clearc1(bool checked);
+    void _clearc2(bool checked);
+    void _clearc3(bool checked);
+    void _clearc4(bool checked);
+    void _cleard1(bool checked);
+    void _cleard2(bool checked);
+    void _cleard3(bool checked);
+    void _cleard4(bool checked);
+    void _clearh1(bool checked);
+    void _clearh2(bool checked);
+    void _clearh3(bool checked);
+    void _clearideh1(bool checked);
+    void _clearideh2(bool checked);
+    void _clearscsi0(bool checked);
+    void _clearscsi1(bool checked);
+    void _clearscsi2(bool checked);
+    void _clearscsi3(bool checked);
+    void _clearscsi4(bool checked);
+    void _clearscsi5(bool checked);
+    void _clearscsi6(bool checked);
+    // storage: further members below this line
+
+    // ---- Emulator launch: src/launch/*_handlers.cpp
+    void _buttonLaunch(bool checked);
+    void _combologic();
+    void _pullcheckboxprint();
+    void _getserial_ports(int state);
+    void _launchtit(bool checked);
+    void _butexplogs(bool checked);
+    void _pulluikey(const QString &text);
+    void _pullkbtype(bool checked);
+    void _pullscrmode(bool checked);
+    // launch: further members below this line
+
+    // ---- Saved configurations: src/saved/*_handlers.cpp
+    void _butsavecfg(bool checked);
+    void _loadfav();
+    void _getfavs();
+    void _getsystem(int index);
+    void _butresetform(bool checked);
+    // saved: further members below this line
+
+    // ---- Emulator installation: src/install/*_handlers.cpp
+    void get_urlfile();
+    void _getmamever(bool checked);
+    void _mameinstalldir(bool checked);
+    void _installmame(bool checked);
+    void mamesetup();
+    // install: further members below this line
+
+    // ---- Hard disk image tools: src/hdtools/*_handlers.cpp
+    void _getchdtype(const QString &text);
+    void _cfghd(const QString &text);
+    void _createhd(bool checked);
+    void _butchdsrc(bool checked);
+    void _chdconvert(bool checked);
+    void _clearchdsrc(bool checked);
+    void _clearchdtgt(bool checked);
+    // hdtools: further members below this line
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override; // quick-load keys: src/saved/
+
+private:
+    // Each subsystem connects its own widgets, in its own handlers file.
+    void connectApp();
+    void connectMachine();
+    void connectStorage();
+    void connectLaunch();
+    void connectSaved();
+    void connectInstall();
+    void connectHdtools();
+    void buildFileMenu();
+
+    std::unique_ptr<Ui::Main> m_ui;
+    app::Services m_services;
+    LaunchState m_state;
+
+protected:
+    // Rows of numbered widgets, indexed by their own digit (m_slot[2] is comboslot2); unused indices are null.
+    std::array<QComboBox *, 9> m_slot{};
+    std::array<QComboBox *, 5> m_dskType{};
+    std::array<QLineEdit *, 5> m_dskImage{};
+    std::array<QPushButton *, 5> m_dskChoose{}, m_dskClear{};
+    std::array<QLineEdit *, 5> m_cartEdit{};
+    std::array<QPushButton *, 5> m_cartChoose{}, m_cartClear{};
+    std::array<QLineEdit *, 4> m_hdEdit{};
+    std::array<QPushButton *, 4> m_hdChoose{}, m_hdClear{};
+    std::array<QLineEdit *, 3> m_ideEdit{};
+    std::array<QPushButton *, 3> m_ideChoose{}, m_ideClear{};
+    std::array<QLineEdit *, 7> m_scsiEdit{};
+    std::array<QPushButton *, 7> m_scsiChoose{}, m_scsiClear{};
+
+    // The three radio pairs act as exclusive pairs for the user; app::clearPair() lifts that to clear both.
+    QButtonGroup *m_keyboardPair = nullptr;
+    QButtonGroup *m_windowPair = nullptr;
+    QButtonGroup *m_connectionPair = nullptr;
+};

@@ -1,0 +1,154 @@
+#include "app/services.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QProcess>
+#include <QSerialPortInfo>
+#include <QSysInfo>
+
+#ifndef Q_OS_WIN
+#include <sys/utsname.h>
+#endif
+
+namespace app {
+namespace {
+
+class QtDialogs : public Dialogs {
+public:
+    QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                  QMessageBox::Critical, QMessageBox::Question};
+        QMessageBox box(icons[static_cast<int>(icon)], title, text, buttons, parent);
+        box.setTextFormat(Qt::AutoText);
+        box.setDefaultButton(defaultButton);
+        box.exec();
+        auto *clicked = box.clickedButton();
+        return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    }
+    bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) override {
+        bool ok = false;
+        *text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+        return ok;
+    }
+    QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) override {
+        return QFileDialog::getOpenFileName(parent, title, dir);
+    }
+    QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) override {
+        return QFileDialog::getExistingDirectory(parent, title, dir);
+    }
+};
+
+void prepare(QProcess &process, const ProcessSpec &spec) {
+    process.setProgram(spec.program);
+    process.setArguments(spec.arguments);
+    if (!spec.workingDirectory.isEmpty())
+        process.setWorkingDirectory(spec.workingDirectory);
+    if (!spec.outputFile.isEmpty()) {
+        // Append: the caller has already created (or emptied) the file, and both streams share it.
+        process.setStandardOutputFile(spec.outputFile, QIODevice::Append);
+        if (spec.errorToOutputFile)
+            process.setStandardErrorFile(spec.outputFile, QIODevice::Append);
+    }
+}
+
+class QtProcesses : public Processes {
+public:
+    bool startDetached(const ProcessSpec &spec, QString *error) override {
+        QProcess process;
+        prepare(process, spec);
+        if (process.startDetached())
+            return true;
+        if (error)
+            *error = process.errorString();
+        return false;
+    }
+    ProcessResult run(const ProcessSpec &spec, int msecs) override {
+        ProcessResult result;
+        QProcess process;
+        prepare(process, spec);
+        process.start();
+        if (!process.waitForStarted(-1)) {
+            result.errorString = process.errorString();
+            return result;
+        }
+        result.started = true;
+        if (!process.waitForFinished(msecs)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+        result.standardOutput = process.readAllStandardOutput();
+        result.standardError = process.readAllStandardError();
+        if (result.crashed)
+            result.errorString = process.errorString();
+        return result;
+    }
+};
+
+class QtSerialPorts : public SerialPorts {
+public:
+    QStringList portNames() override {
+        QStringList names;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+            names << info.portName();
+#else
+            if (!QFileInfo(info.systemLocation()).isSymLink())
+                names << info.systemLocation();
+#endif
+        }
+        return names;
+    }
+};
+
+class QtHostInfo : public HostInfo {
+public:
+    QString systemName() override {
+#ifdef Q_OS_WIN
+        return QStringLiteral("Windows");
+#else
+        struct utsname u;
+        return uname(&u) == 0 ? QString::fromLocal8Bit(u.sysname) : QString();
+#endif
+    }
+    QString machineType() override {
+#ifdef Q_OS_WIN
+        return environment(QStringLiteral("PROCESSOR_ARCHITECTURE"));
+#else
+        struct utsname u;
+        return uname(&u) == 0 ? QString::fromLocal8Bit(u.machine) : QString();
+#endif
+    }
+    QString processorDescription() override {
+#ifdef Q_OS_WIN
+        return environment(QStringLiteral("PROCESSOR_IDENTIFIER"));
+#else
+        return machineType();
+#endif
+    }
+    QString environment(const QString &name) override { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    void setEnvironment(const QString &name, const QString &value) override {
+        qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+    }
+};
+
+} // namespace
+
+Services realServices() {
+    static QtDialogs dialogs;
+    static QtProcesses processes;
+    static QtSerialPorts serialPorts;
+    static QtHostInfo host;
+    Services services;
+    services.dialogs = &dialogs;
+    services.processes = &processes;
+    services.serialPorts = &serialPorts;
+    services.host = &host;
+    return services;
+}
+
+} // namespace app

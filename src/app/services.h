@@ -1,0 +1,99 @@
+#pragma once
+
+// The program's windows onto the outside world. Every handler reaches message boxes, dialogs, child
+// processes, the serial-port list and the host's facts only through these, so tests can answer and record.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace install {
+class Network;
+}
+
+namespace app {
+
+class Dialogs {
+public:
+    enum class Icon { Information, Warning, Critical, Question };
+
+    virtual ~Dialogs() = default;
+    // A box with the given buttons; returns the button chosen (NoButton when the box was closed).
+    virtual QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) = 0;
+    // Text input; returns false when cancelled.
+    virtual bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
+    // Return the empty string when cancelled.
+    virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) = 0;
+    virtual QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) = 0;
+
+    // A box with OK only.
+    void tell(QWidget *parent, Icon icon, const QString &title, const QString &text) {
+        ask(parent, icon, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    }
+    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+        return ask(parent, Icon::Question, title, text, buttons, defaultButton);
+    }
+};
+
+struct ProcessSpec {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;  // empty: the process's current folder
+    QString outputFile;        // empty: standard output is not redirected (waited runs capture it)
+    bool errorToOutputFile = false; // standard error into outputFile as well
+};
+
+struct ProcessResult {
+    bool started = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString errorString;  // why it could not be started
+};
+
+class Processes {
+public:
+    virtual ~Processes() = default;
+    // Starts and forgets; false (with the reason) when the program could not be started at all.
+    virtual bool startDetached(const ProcessSpec &spec, QString *error) = 0;
+    // Starts and waits for the end; msecs < 0 waits without limit.
+    virtual ProcessResult run(const ProcessSpec &spec, int msecs = -1) = 0;
+};
+
+class SerialPorts {
+public:
+    virtual ~SerialPorts() = default;
+    // Device names of the host's serial ports, in the lister's order, symbolic links left out.
+    virtual QStringList portNames() = 0;
+};
+
+class HostInfo {
+public:
+    virtual ~HostInfo() = default;
+    virtual QString systemName() = 0;           // "Windows", "Linux", "Darwin" ...
+    virtual QString machineType() = 0;          // x86_64, armv7l, arm64, AMD64 ...
+    virtual QString processorDescription() = 0; // Windows: processor identifier; elsewhere the machine type
+    virtual QString environment(const QString &name) = 0;
+    virtual void setEnvironment(const QString &name, const QString &value) = 0;
+};
+
+// Borrowed pointers; Main never owns what it is handed.
+struct Services {
+    Dialogs *dialogs = nullptr;
+    Processes *processes = nullptr;
+    SerialPorts *serialPorts = nullptr;
+    HostInfo *host = nullptr;
+    install::Network *network = nullptr;
+};
+
+// The real Qt implementations, created once for the program's life.
+Services realServices();
+
+} // namespace app

@@ -1,0 +1,194 @@
+// Start-up steps, the settings file and the settings choosers of the main window.
+#include "app/app.h"
+#include "app/files.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+using app::Dialogs;
+
+namespace app {
+
+QString platformId(const QString &systemName, const QString &machineType, const QString &processor) {
+    const auto starts = [](const QString &s, const char *prefix) { return s.startsWith(QLatin1String(prefix)); };
+    if (starts(systemName, "Darwin"))
+        return QStringLiteral("macos");
+    if (starts(systemName, "Windows")) {
+        const bool x86 = starts(processor, "Intel") || starts(processor, "AMD") ||
+                         machineType.compare(QLatin1String("AMD64"), Qt::CaseInsensitive) == 0 ||
+                         machineType == QLatin1String("x86_64");
+        return x86 ? QStringLiteral("Windows") : QString();
+    }
+    if (starts(systemName, "Linux")) {
+        if (machineType == QLatin1String("x86_64"))
+            return QStringLiteral("Linux");
+        if (starts(machineType, "arm") || machineType == QLatin1String("aarch64"))
+            return QStringLiteral("rpi");
+    }
+    return QString();
+}
+
+void getbrxconfig(Main &window) {
+    LaunchState &s = window.state();
+    Ui::Main *ui = window.form();
+    const QString path = s.bxdir + QStringLiteral("/brambix.xml");
+
+    Settings settings;
+    QFile file(path);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else if (!parseSettings(file.readAll(), &settings, &error)) {
+        settings = Settings();
+    } else {
+        error.clear();
+    }
+    if (!error.isEmpty())
+        window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                        QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
+
+    s.mmdir = settings.mmdir;
+    s.mtools = settings.mtools;
+    s.mexec = settings.mexec;
+    s.titdir = settings.titdir;
+    s.cartdir = settings.cartdir;
+    s.diskdir = settings.diskdir;
+    ui->lineEditmmdir->setText(s.mmdir);
+    ui->lineEditmtoolsdir->setText(s.mtools);
+    ui->lineEditmexec->setText(s.mexec);
+    ui->lineEdittit->setText(s.titdir);
+    ui->lineEditcartdir->setText(s.cartdir);
+    ui->lineEditdiskdir->setText(s.diskdir);
+    ui->lineEditbxdir->setText(s.bxdir);
+
+    const int key = uiKeyIndex(settings.uikey);
+    if (key >= 0)
+        ui->combouikey->setCurrentIndex(key);
+}
+
+void close_application() {
+    std::exit(0);
+}
+
+} // namespace app
+
+void Main::connectApp() {
+    connect(m_ui->buttonmmdir, &QPushButton::clicked, this, &Main::_butmmdir);
+    connect(m_ui->buttonmtoolsdir, &QPushButton::clicked, this, &Main::_butmtools);
+    connect(m_ui->buttontitdir, &QPushButton::clicked, this, &Main::_buttitdir);
+    connect(m_ui->buttoncartdir, &QPushButton::clicked, this, &Main::_butcartdir);
+    connect(m_ui->buttondiskdir, &QPushButton::clicked, this, &Main::_butdiskdir);
+    connect(m_ui->buttonmexec, &QPushButton::clicked, this, &Main::_butmmexec);
+    connect(m_ui->buttonsavebrxconfig, &QPushButton::clicked, this, &Main::_savebrxcfg);
+}
+
+void Main::flashSplash() {
+    splash = new QSplashScreen(QPixmap(m_state.bxdir + QStringLiteral("/images/splashbrx2.png")));
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    QTimer::singleShot(2000, splash, &QWidget::close);
+}
+
+void Main::_getosplatform() {
+    app::HostInfo *host = m_services.host;
+    m_state.myos = app::platformId(host->systemName(), host->machineType(), host->processorDescription());
+    if (m_state.myos == QLatin1String("macos"))
+        host->setEnvironment(QStringLiteral("QT_MAC_WANTS_LAYER"), QStringLiteral("1"));
+}
+
+void Main::_ccdirs() {
+    QDir(m_state.bxdir).mkpath(QStringLiteral("favorites"));
+    QDir(m_state.bxdir).mkpath(QStringLiteral("logs"));
+}
+
+void Main::_createbrxconfig() {
+    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
+    if (QFileInfo::exists(path))
+        return;
+    QString error;
+    if (!app::writeWholeFile(path, app::settingsFileText(app::Settings()), &error))
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+}
+
+void Main::_savebrxcfg(bool) {
+    m_state.mmdir = m_ui->lineEditmmdir->text();
+    m_state.mtools = m_ui->lineEditmtoolsdir->text();
+    m_state.mexec = m_ui->lineEditmexec->text();
+    m_state.titdir = m_ui->lineEdittit->text();
+    m_state.cartdir = m_ui->lineEditcartdir->text();
+    m_state.diskdir = m_ui->lineEditdiskdir->text();
+
+    const auto answer = m_services.dialogs->question(this, QStringLiteral("Brambix Message?"),
+                                                     QStringLiteral("Do you want to save Brambix Configuration?"),
+                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"),
+                                 QStringLiteral("Brambix Configuration Not Saved!"));
+        return;
+    }
+    const app::Settings settings{m_state.mmdir,   m_state.mtools,  m_state.mexec,
+                                 m_state.titdir,  m_state.cartdir, m_state.diskdir,
+                                 m_ui->combouikey->currentText()};
+    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
+    QString error;
+    if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+}
+
+namespace {
+
+// A cancelled chooser (empty result) leaves the field as it was.
+void putChosen(QLineEdit *field, const QString &chosen) {
+    if (!chosen.isEmpty())
+        field->setText(chosen);
+}
+
+} // namespace
+
+void Main::_butmmdir(bool) {
+    putChosen(m_ui->lineEditmmdir, m_services.dialogs->getExistingDirectory(
+                                       this, QStringLiteral("Select MAME/MESS Directory"), QDir::currentPath()));
+}
+
+void Main::_butmtools(bool) {
+    putChosen(m_ui->lineEditmtoolsdir,
+              m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select MAME/MESS Tools Directory"),
+                                                       QDir::currentPath()));
+}
+
+void Main::_buttitdir(bool) {
+    putChosen(m_ui->lineEdittit, m_services.dialogs->getExistingDirectory(
+                                     this, QStringLiteral("Select TiImageTool Directory"), QDir::currentPath()));
+}
+
+void Main::_butcartdir(bool) {
+    putChosen(m_ui->lineEditcartdir, m_services.dialogs->getExistingDirectory(
+                                         this, QStringLiteral("Select Cartridge Directory"), QDir::currentPath()));
+}
+
+void Main::_butdiskdir(bool) {
+    putChosen(m_ui->lineEditdiskdir, m_services.dialogs->getExistingDirectory(
+                                         this, QStringLiteral("Select Disk Directory"), QDir::currentPath()));
+}
+
+void Main::_butmmexec(bool) {
+    putChosen(m_ui->lineEditmexec, m_services.dialogs->getOpenFileName(
+                                       this, QStringLiteral("Select MAME/MESS Executable"), QStringLiteral("/home")));
+}
+
+void Main::pbupdate() {
+    QApplication::processEvents();
+    m_ui->progressBar->setValue(pbvalue);
+}

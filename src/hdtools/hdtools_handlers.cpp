@@ -1,0 +1,4 @@
+#include "app/main_window.h"
+#include "ui_brambix.h"
+
+void Main::connectHdtools() {}

@@ -1,0 +1,142 @@
+#include "support/fakes.h"
+
+#include "app/startup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace testing {
+
+QMessageBox::StandardButton FakeDialogs::ask(QWidget *, Icon icon, const QString &title, const QString &text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton) {
+    boxes.append({icon, title, text, buttons, defaultButton});
+    if (buttons == QMessageBox::Ok)
+        return QMessageBox::Ok;
+    if (answers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered question: %1 / %2").arg(title, text);
+        return QMessageBox::NoButton;
+    }
+    return answers.dequeue();
+}
+
+bool FakeDialogs::getText(QWidget *, const QString &title, const QString &label, QString *text) {
+    textDialogs.append({title, label});
+    if (textAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered text input: %1").arg(title);
+        return false;
+    }
+    const std::optional<QString> answer = textAnswers.dequeue();
+    *text = answer.value_or(QString());
+    return answer.has_value();
+}
+
+QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QString &dir) {
+    fileDialogs.append({QStringLiteral("open"), title, dir});
+    if (fileAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered file dialog: %1").arg(title);
+        return QString();
+    }
+    return fileAnswers.dequeue();
+}
+
+QString FakeDialogs::getExistingDirectory(QWidget *, const QString &title, const QString &dir) {
+    fileDialogs.append({QStringLiteral("folder"), title, dir});
+    if (fileAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered folder dialog: %1").arg(title);
+        return QString();
+    }
+    return fileAnswers.dequeue();
+}
+
+QStringList FakeDialogs::problems() const {
+    QStringList all = unexpected;
+    if (!answers.isEmpty())
+        all << QStringLiteral("%1 unused box answer(s)").arg(answers.size());
+    if (!textAnswers.isEmpty())
+        all << QStringLiteral("%1 unused text answer(s)").arg(textAnswers.size());
+    if (!fileAnswers.isEmpty())
+        all << QStringLiteral("%1 unused file answer(s)").arg(fileAnswers.size());
+    return all;
+}
+
+void FakeDialogs::clear() {
+    boxes.clear();
+    fileDialogs.clear();
+    textDialogs.clear();
+    answers.clear();
+    textAnswers.clear();
+    fileAnswers.clear();
+    unexpected.clear();
+}
+
+bool FakeProcesses::startDetached(const app::ProcessSpec &spec, QString *error) {
+    calls.append({spec, true});
+    if (failingPrograms.contains(spec.program)) {
+        if (error)
+            *error = failingPrograms.value(spec.program);
+        return false;
+    }
+    return forward ? forward->startDetached(spec, error) : true;
+}
+
+app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
+    calls.append({spec, false});
+    if (failingPrograms.contains(spec.program)) {
+        app::ProcessResult failed;
+        failed.errorString = failingPrograms.value(spec.program);
+        return failed;
+    }
+    if (forward)
+        return forward->run(spec, msecs);
+    if (onRun)
+        return onRun(spec);
+    app::ProcessResult ok;
+    ok.started = true;
+    ok.exitCode = 0;
+    return ok;
+}
+
+TestProgram::TestProgram() : m_oldWorkingFolder(QDir::currentPath()) {
+    if (!folder.isValid())
+        qFatal("no temporary folder");
+    QDir::setCurrent(folder.path());
+    services.dialogs = &dialogs;
+    services.processes = &processes;
+    services.serialPorts = &serialPorts;
+    services.host = &host;
+}
+
+TestProgram::~TestProgram() {
+    window.reset();
+    QDir::setCurrent(m_oldWorkingFolder);
+}
+
+Main &TestProgram::create() {
+    window = std::make_unique<Main>(services);
+    return *window;
+}
+
+Main &TestProgram::start() {
+    create();
+    runStartUp(*window);
+    return *window;
+}
+
+QString TestProgram::path(const QString &relative) const {
+    return relative.isEmpty() ? folder.path() : folder.path() + QLatin1Char('/') + relative;
+}
+
+bool TestProgram::writeFile(const QString &relative, const QByteArray &data) const {
+    QFileInfo info(path(relative));
+    QDir().mkpath(info.absolutePath());
+    QFile file(info.absoluteFilePath());
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray TestProgram::readFile(const QString &relative) const {
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace testing

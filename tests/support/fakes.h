@@ -1,0 +1,126 @@
+#pragma once
+
+// Test doubles for the program's seams, and a fixture that runs the real start-up of a fresh Main in a
+// temporary program folder.
+
+#include "app/main_window.h"
+#include "app/services.h"
+
+#include <QDir>
+#include <QList>
+#include <QMap>
+#include <QQueue>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace testing {
+
+// Records every box and dialog; answers from queues. A question (more than an OK button) with no answer
+// queued, or an answer left unused, is a problem that problems() reports.
+class FakeDialogs : public app::Dialogs {
+public:
+    struct Box {
+        Icon icon;
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+    struct FileDialog {
+        QString kind; // "open" or "folder"
+        QString title, dir;
+    };
+
+    QList<Box> boxes;
+    QList<FileDialog> fileDialogs;
+    QList<QPair<QString, QString>> textDialogs; // title, label
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<std::optional<QString>> textAnswers; // nullopt: cancelled
+    QQueue<QString> fileAnswers;                // empty: cancelled
+    QStringList unexpected;
+
+    QMessageBox::StandardButton ask(QWidget *, Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    bool getText(QWidget *, const QString &title, const QString &label, QString *text) override;
+    QString getOpenFileName(QWidget *, const QString &title, const QString &dir) override;
+    QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
+
+    // Empty when every question had an answer and every queued answer was used.
+    QStringList problems() const;
+    void clear();
+};
+
+class FakeProcesses : public app::Processes {
+public:
+    struct Call {
+        app::ProcessSpec spec;
+        bool detached;
+    };
+    QList<Call> calls;
+    // When set, the calls really run through this after being recorded.
+    app::Processes *forward = nullptr;
+    // When set (and no forward), answers waited runs.
+    std::function<app::ProcessResult(const app::ProcessSpec &)> onRun;
+    // Programs whose start fails, with this reason.
+    QMap<QString, QString> failingPrograms;
+
+    bool startDetached(const app::ProcessSpec &spec, QString *error) override;
+    app::ProcessResult run(const app::ProcessSpec &spec, int msecs = -1) override;
+};
+
+class FakeSerialPorts : public app::SerialPorts {
+public:
+    QStringList ports;
+    QStringList portNames() override { return ports; }
+};
+
+class FakeHost : public app::HostInfo {
+public:
+    QString system = QStringLiteral("Linux"), machine = QStringLiteral("x86_64"), processor = QStringLiteral("x86_64");
+    QMap<QString, QString> env;
+    QString systemName() override { return system; }
+    QString machineType() override { return machine; }
+    QString processorDescription() override { return processor; }
+    QString environment(const QString &name) override { return env.value(name); }
+    void setEnvironment(const QString &name, const QString &value) override { env[name] = value; }
+};
+
+// A program folder in a temporary directory, made the working folder while the fixture lives, with a
+// Main wired to the doubles. start() runs the real start-up.
+class TestProgram {
+public:
+    TestProgram();
+    ~TestProgram();
+
+    // Creates the window (fakes in place) and runs the real start-up.
+    Main &start();
+    // Creates the window without start-up (for tests of the constructor alone).
+    Main &create();
+
+    QString path(const QString &relative = QString()) const;
+    bool writeFile(const QString &relative, const QByteArray &data) const;
+    QByteArray readFile(const QString &relative) const;
+
+    template <class W> W *widget(const QString &name) const {
+        W *found = window->findChild<W *>(name);
+        if (!found)
+            qFatal("no widget %s of the expected kind", qPrintable(name));
+        return found;
+    }
+
+    QTemporaryDir folder;
+    FakeDialogs dialogs;
+    FakeProcesses processes;
+    FakeSerialPorts serialPorts;
+    FakeHost host;
+    app::Services services;
+    std::unique_ptr<Main> window;
+
+private:
+    QString m_oldWorkingFolder;
+};
+
+} // namespace testing
