@@ -19,8 +19,8 @@ public:
     QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override {
-        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                                  QMessageBox::Critical, QMessageBox::Question};
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
         QMessageBox box(icons[static_cast<int>(icon)], title, text, buttons, parent);
         box.setTextFormat(Qt::AutoText);
         box.setDefaultButton(defaultButton);
@@ -130,7 +130,9 @@ public:
         return machineType();
 #endif
     }
-    QString environment(const QString &name) override { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    QString environment(const QString &name) override {
+        return qEnvironmentVariable(name.toLocal8Bit().constData());
+    }
     void setEnvironment(const QString &name, const QString &value) override {
         qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
     }

@@ -44,8 +44,8 @@ public:
 struct ProcessSpec {
     QString program;
     QStringList arguments;
-    QString workingDirectory;  // empty: the process's current folder
-    QString outputFile;        // empty: standard output is not redirected (waited runs capture it)
+    QString workingDirectory;       // empty: the process's current folder
+    QString outputFile;             // empty: standard output is not redirected (waited runs capture it)
     bool errorToOutputFile = false; // standard error into outputFile as well
 };
 
@@ -55,7 +55,7 @@ struct ProcessResult {
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
-    QString errorString;  // why it could not be started
+    QString errorString; // why it could not be started
 };
 
 class Processes {

@@ -137,8 +137,12 @@ void Main::_savebrxcfg(bool) {
                                  QStringLiteral("Brambix Configuration Not Saved!"));
         return;
     }
-    const app::Settings settings{m_state.mmdir,   m_state.mtools,  m_state.mexec,
-                                 m_state.titdir,  m_state.cartdir, m_state.diskdir,
+    const app::Settings settings{m_state.mmdir,
+                                 m_state.mtools,
+                                 m_state.mexec,
+                                 m_state.titdir,
+                                 m_state.cartdir,
+                                 m_state.diskdir,
                                  m_ui->combouikey->currentText()};
     const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
     QString error;

@@ -12,3 +12,8 @@ void Main::keyPressEvent(QKeyEvent *event) {
 void Main::_getfavs() {}
 
 void Main::_loadfav() {}
+
+// Placeholders until this subsystem is built.
+void Main::_butsavecfg(bool) {}
+void Main::_getsystem(int) {}
+void Main::_butresetform(bool) {}
