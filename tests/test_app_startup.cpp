@@ -1,0 +1,313 @@
+// Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
+#include "app/app.h"
+#include "app/settings.h"
+#include "support/fakes.h"
+#include "ui_brambix.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using testing::TestProgram;
+
+namespace {
+
+const QByteArray kEmptySettings = "<BRAMBIX>\n"
+                                  "  <MMDIR></MMDIR>\n"
+                                  "  <MTOOLS></MTOOLS>\n"
+                                  "  <MEXEC></MEXEC>\n"
+                                  "  <TITDIR></TITDIR>\n"
+                                  "  <CARTDIR></CARTDIR>\n"
+                                  "  <DISKDIR></DISKDIR>\n"
+                                  "  <UIKEY></UIKEY>\n"
+                                  "</BRAMBIX>\n";
+
+const char *kSettingsFields[] = {"lineEditmmdir", "lineEditmtoolsdir", "lineEditmexec",
+                                 "lineEdittit",   "lineEditcartdir",   "lineEditdiskdir"};
+
+} // namespace
+
+class TestAppStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartInEmptyFolder();
+    void savedSettingsRoundTrip();
+    void saveAnsweredNoKeepsFileButTakesValues_data();
+    void saveAnsweredNoKeepsFileButTakesValues();
+    void uiKeyFromSettings_data();
+    void uiKeyFromSettings();
+    void malformedSettingsAreNotOverwritten();
+    void missingElementsReadEmpty();
+    void failedSaveKeepsOldFileAndTells();
+    void choosers_data();
+    void choosers();
+    void platformIdentifier_data();
+    void platformIdentifier();
+    void macosSetsLayerVariable();
+};
+
+void TestAppStartup::firstStartInEmptyFolder() {
+    TestProgram program;
+    Main &window = program.start();
+
+    for (const char *folder : {"favorites", "logs", "temp", "print_output"})
+        QVERIFY2(QFileInfo(program.path(QString::fromLatin1(folder))).isDir(), folder);
+    QCOMPARE(program.readFile("brambix.xml"), kEmptySettings);
+    for (const char *name : kSettingsFields)
+        QVERIFY(program.widget<QLineEdit>(name)->text().isEmpty());
+    QCOMPARE(program.widget<QLineEdit>("lineEditbxdir")->text(), QDir(program.path()).absolutePath());
+    QCOMPARE(window.state().bxdir, QDir(program.path()).absolutePath());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brambix Mess v5.0.122823 RC1"));
+    QCOMPARE(program.widget<QComboBox>("combouikey")->currentIndex(), 0);
+    QCOMPARE(window.state().myos, QStringLiteral("Linux"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestAppStartup::savedSettingsRoundTrip() {
+    TestProgram program;
+    program.start();
+    const QStringList values = {"/home/ann/MAME & Co",     "/opt/<tools>",           "/usr/games/mame",
+                                "/home/ann/TI Image Tool", "/home/ann/Cartridges Ü", "/home/ann/disks>old"};
+    for (int i = 0; i < 6; ++i)
+        program.widget<QLineEdit>(kSettingsFields[i])->setText(values[i]);
+    program.widget<QComboBox>("combouikey")->setCurrentIndex(3);
+
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    QTest::mouseClick(program.widget<QPushButton>("buttonsavebrxconfig"), Qt::LeftButton);
+    QVERIFY2(program.dialogs.problems().isEmpty(), qPrintable(program.dialogs.problems().join("; ")));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].title, QStringLiteral("Brambix Message?"));
+    QCOMPARE(program.dialogs.boxes[0].text, QStringLiteral("Do you want to save Brambix Configuration?"));
+    QCOMPARE(program.dialogs.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+
+    QCOMPARE(program.readFile("brambix.xml"), QString("<BRAMBIX>\n"
+                                                      "  <MMDIR>/home/ann/MAME &amp; Co</MMDIR>\n"
+                                                      "  <MTOOLS>/opt/&lt;tools&gt;</MTOOLS>\n"
+                                                      "  <MEXEC>/usr/games/mame</MEXEC>\n"
+                                                      "  <TITDIR>/home/ann/TI Image Tool</TITDIR>\n"
+                                                      "  <CARTDIR>/home/ann/Cartridges Ü</CARTDIR>\n"
+                                                      "  <DISKDIR>/home/ann/disks&gt;old</DISKDIR>\n"
+                                                      "  <UIKEY>HOME</UIKEY>\n"
+                                                      "</BRAMBIX>\n")
+                                                  .toUtf8());
+
+    // A second start in the same folder reads the values back.
+    program.window.reset();
+    Main &again = program.start();
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(program.widget<QLineEdit>(kSettingsFields[i])->text(), values[i]);
+    QCOMPARE(again.state().mmdir, values[0]);
+    QCOMPARE(again.state().diskdir, values[5]);
+    QCOMPARE(program.widget<QComboBox>("combouikey")->currentText(), QStringLiteral("HOME"));
+}
+
+void TestAppStartup::saveAnsweredNoKeepsFileButTakesValues_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(QMessageBox::No);
+    QTest::newRow("box closed") << int(QMessageBox::NoButton);
+}
+
+void TestAppStartup::saveAnsweredNoKeepsFileButTakesValues() {
+    QFETCH(int, answer);
+    TestProgram program;
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditmmdir")->setText("/new/emulator");
+
+    program.dialogs.answers.enqueue(QMessageBox::StandardButton(answer));
+    window._savebrxcfg(false);
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(program.dialogs.boxes[1].title, QStringLiteral("Brambix Message"));
+    QCOMPARE(program.dialogs.boxes[1].text, QStringLiteral("Brambix Configuration Not Saved!"));
+    QCOMPARE(program.readFile("brambix.xml"), kEmptySettings);
+    // The value is in force for the next launch all the same.
+    QCOMPARE(window.state().mmdir, QStringLiteral("/new/emulator"));
+}
+
+void TestAppStartup::uiKeyFromSettings_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index"); // 4 is the index set before the load: unchanged
+    QTest::newRow("SCRLOCK") << "SCRLOCK" << 0;
+    QTest::newRow("PGUP") << "PGUP" << 1;
+    QTest::newRow("PGDN") << "PGDN" << 2;
+    QTest::newRow("HOME") << "HOME" << 3;
+    QTest::newRow("END") << "END" << 4;
+    QTest::newRow("lower case") << "scrlock" << 4;
+    QTest::newRow("other key") << "F12" << 4;
+    QTest::newRow("empty") << "" << 4;
+}
+
+void TestAppStartup::uiKeyFromSettings() {
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    TestProgram program;
+    Main &window = program.start();
+    app::Settings settings;
+    settings.uikey = stored;
+    QVERIFY(program.writeFile("brambix.xml", app::settingsFileText(settings)));
+    program.widget<QComboBox>("combouikey")->setCurrentIndex(4);
+    app::getbrxconfig(window);
+    QCOMPARE(program.widget<QComboBox>("combouikey")->currentIndex(), index);
+}
+
+void TestAppStartup::malformedSettingsAreNotOverwritten() {
+    TestProgram program;
+    const QByteArray broken = "<BRAMBIX>\n  <MMDIR>/games\n</BRAMBIX>\n";
+    QVERIFY(program.writeFile("brambix.xml", broken));
+    program.start();
+    QCOMPARE(program.readFile("brambix.xml"), broken);
+    QCOMPARE(program.widget<QLineEdit>("lineEditmmdir")->text(), QString());
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QVERIFY(program.dialogs.boxes[0].text.contains(program.path("brambix.xml")));
+    QVERIFY(program.dialogs.boxes[0].text.contains("line 3"));
+}
+
+void TestAppStartup::missingElementsReadEmpty() {
+    TestProgram program;
+    QVERIFY(program.writeFile("brambix.xml", "<BRAMBIX><MEXEC>/usr/games/mame</MEXEC><Other>x</Other></BRAMBIX>"));
+    Main &window = program.start();
+    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(window.state().mexec, QStringLiteral("/usr/games/mame"));
+    QCOMPARE(program.widget<QLineEdit>("lineEditmexec")->text(), QStringLiteral("/usr/games/mame"));
+    QVERIFY(window.state().mmdir.isEmpty());
+}
+
+void TestAppStartup::failedSaveKeepsOldFileAndTells() {
+    TestProgram program;
+    Main &window = program.start();
+    // A folder where the file should be: the write fails whoever runs the test, root included.
+    QVERIFY(QFile::remove(program.path("brambix.xml")));
+    QVERIFY(QDir(program.path()).mkdir("brambix.xml"));
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    window._savebrxcfg(false);
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QVERIFY(program.dialogs.boxes[1].text.contains(program.path("brambix.xml")));
+    QVERIFY(QFileInfo(program.path("brambix.xml")).isDir());
+}
+
+void TestAppStartup::choosers_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("inWorkingFolder");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("emulator folder") << "buttonmmdir"
+                                     << "folder"
+                                     << "Select MAME/MESS Directory" << true << "lineEditmmdir";
+    QTest::newRow("tools folder") << "buttonmtoolsdir"
+                                  << "folder"
+                                  << "Select MAME/MESS Tools Directory" << true << "lineEditmtoolsdir";
+    QTest::newRow("TIImageTool") << "buttontitdir"
+                                 << "folder"
+                                 << "Select TiImageTool Directory" << true << "lineEdittit";
+    QTest::newRow("cartridges") << "buttoncartdir"
+                                << "folder"
+                                << "Select Cartridge Directory" << true << "lineEditcartdir";
+    QTest::newRow("disks") << "buttondiskdir"
+                           << "folder"
+                           << "Select Disk Directory" << true << "lineEditdiskdir";
+    QTest::newRow("executable") << "buttonmexec"
+                                << "open"
+                                << "Select MAME/MESS Executable" << false << "lineEditmexec";
+}
+
+void TestAppStartup::choosers() {
+    QFETCH(QString, button);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(bool, inWorkingFolder);
+    QFETCH(QString, field);
+    TestProgram program;
+    Main &window = program.start();
+    auto *edit = program.widget<QLineEdit>(field);
+
+    program.dialogs.fileAnswers.enqueue("/chosen/path with blanks");
+    QTest::mouseClick(program.widget<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(edit->text(), QStringLiteral("/chosen/path with blanks"));
+    QCOMPARE(program.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(program.dialogs.fileDialogs[0].kind, kind);
+    QCOMPARE(program.dialogs.fileDialogs[0].title, title);
+    QCOMPARE(program.dialogs.fileDialogs[0].dir, inWorkingFolder ? QDir::currentPath() : QStringLiteral("/home"));
+
+    program.dialogs.fileAnswers.enqueue(QString()); // cancelled
+    QTest::mouseClick(program.widget<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(edit->text(), QStringLiteral("/chosen/path with blanks"));
+    // Only a save hands the new path to the rest of the program.
+    QVERIFY(window.state().mmdir.isEmpty() && window.state().mexec.isEmpty());
+    QVERIFY(program.dialogs.problems().isEmpty());
+}
+
+void TestAppStartup::platformIdentifier_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("processor");
+    QTest::addColumn<QString>("myos");
+    QTest::newRow("Linux PC") << "Linux"
+                              << "x86_64"
+                              << "x86_64"
+                              << "Linux";
+    QTest::newRow("Raspberry Pi 32-bit") << "Linux"
+                                         << "armv7l"
+                                         << "armv7l"
+                                         << "rpi";
+    QTest::newRow("Raspberry Pi OS 64-bit") << "Linux"
+                                            << "aarch64"
+                                            << "aarch64"
+                                            << "rpi";
+    QTest::newRow("Linux other") << "Linux"
+                                 << "riscv64"
+                                 << "riscv64"
+                                 << "";
+    QTest::newRow("Intel Mac") << "Darwin"
+                               << "x86_64"
+                               << "x86_64"
+                               << "macos";
+    QTest::newRow("Apple silicon") << "Darwin"
+                                   << "arm64"
+                                   << "arm64"
+                                   << "macos";
+    QTest::newRow("Windows Intel") << "Windows"
+                                   << "AMD64"
+                                   << "Intel64 Family 6 Model 158"
+                                   << "Windows";
+    QTest::newRow("Windows AMD") << "Windows"
+                                 << "AMD64"
+                                 << "AMD64 Family 25 Model 33"
+                                 << "Windows";
+    QTest::newRow("Windows x86 by machine") << "Windows"
+                                            << "x86_64"
+                                            << "Unknown"
+                                            << "Windows";
+    QTest::newRow("Windows on ARM") << "Windows"
+                                    << "ARM64"
+                                    << "ARMv8 (64-bit) Family 8"
+                                    << "";
+    QTest::newRow("other system") << "FreeBSD"
+                                  << "amd64"
+                                  << "amd64"
+                                  << "";
+}
+
+void TestAppStartup::platformIdentifier() {
+    QFETCH(QString, system);
+    QFETCH(QString, machine);
+    QFETCH(QString, processor);
+    QFETCH(QString, myos);
+    QCOMPARE(app::platformId(system, machine, processor), myos);
+}
+
+void TestAppStartup::macosSetsLayerVariable() {
+    TestProgram program;
+    program.host.system = "Darwin";
+    program.host.machine = program.host.processor = "arm64";
+    Main &window = program.start();
+    QCOMPARE(window.state().myos, QStringLiteral("macos"));
+    QCOMPARE(program.host.env.value("QT_MAC_WANTS_LAYER"), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestAppStartup)
+#include "test_app_startup.moc"
