@@ -1,0 +1,450 @@
+// The hard disk image tab through the form with chdman answered by a double: size lists and geometry,
+// chdman's argument lists, refusals, the overwrite question, the busy window and failed runs.
+#include "outside/chdman.h"
+#include "support/chd_program.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStatusBar>
+#include <QTest>
+
+using testing::ChdProgram;
+using Icon = app::Dialogs::Icon;
+
+namespace {
+
+const QString kChdman = QStringLiteral("/opt/mame tools/chdman");
+
+QStringList items(QComboBox *combo) {
+    QStringList all;
+    for (int i = 0; i < combo->count(); ++i)
+        all << combo->itemText(i);
+    return all;
+}
+
+QStringList mfmSizes() {
+    return {"Select Type", "5", "10", "20", "40"};
+}
+
+QStringList mibSizes() {
+    return {"Select Type", "50", "100", "150", "200", "250", "500", "1000"};
+}
+
+QString outputOf(const app::ProcessSpec &spec) {
+    return spec.arguments.value(spec.arguments.indexOf(QStringLiteral("-o")) + 1);
+}
+
+// chdman as a double: writes `image` to its output path, then ends as `result` says.
+std::function<app::ProcessResult(const app::ProcessSpec &)> chdmanWriting(const QByteArray &image,
+                                                                          app::ProcessResult result) {
+    return [image, result](const app::ProcessSpec &spec) {
+        if (!image.isEmpty()) {
+            QFile file(outputOf(spec));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(image);
+        }
+        return result;
+    };
+}
+
+app::ProcessResult success() {
+    app::ProcessResult ok;
+    ok.started = true;
+    ok.exitCode = 0;
+    return ok;
+}
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class HdtoolsHandlers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sizeListAtStartBelongsToShownType() {
+        ChdProgram program;
+        auto *type = program.widget<QComboBox>("combohdtypeselect");
+        QCOMPARE(items(type), QStringList({"MFM", "IDE", "SCSI"}));
+        QCOMPARE(type->currentText(), QStringLiteral("MFM"));
+        QCOMPARE(items(program.widget<QComboBox>("combohdsizeselect")), mfmSizes());
+        QVERIFY(program.widget<QLineEdit>("lineEdit_cyl")->isEnabled());
+    }
+
+    void typeChangeRebuildsSizeList_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("sizes");
+        QTest::addColumn<bool>("geometryEnabled");
+        QTest::addColumn<QString>("cylinders");
+        QTest::newRow("IDE keeps the old geometry, disabled") << "IDE" << mibSizes() << false << "615";
+        QTest::newRow("SCSI") << "SCSI" << mibSizes() << false << "615";
+    }
+    void typeChangeRebuildsSizeList() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, sizes);
+        QFETCH(bool, geometryEnabled);
+        QFETCH(QString, cylinders);
+        ChdProgram program;
+        program.select("MFM", "20");
+        program.select(type, "Select Type");
+        auto *size = program.widget<QComboBox>("combohdsizeselect");
+        QCOMPARE(items(size), sizes);
+        QCOMPARE(size->currentIndex(), 0);
+        for (const char *name : {"lineEdit_cyl", "lineEdit_heads", "lineEdit_spt"})
+            QCOMPARE(program.widget<QLineEdit>(name)->isEnabled(), geometryEnabled);
+        QCOMPARE(program.widget<QLineEdit>("lineEdit_cyl")->text(), cylinders);
+
+        // Back to MFM: its own list, the fields open again and emptied by "Select Type".
+        program.select("MFM", "Select Type");
+        QCOMPARE(items(size), mfmSizes());
+        QVERIFY(program.widget<QLineEdit>("lineEdit_heads")->isEnabled());
+        QCOMPARE(program.widget<QLineEdit>("lineEdit_cyl")->text(), QString());
+    }
+
+    void mfmSizeFillsGeometry_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QStringList>("geometry"); // cylinders, heads, sectors per track
+        QTest::newRow("5") << "5" << QStringList{"153", "4", "32"};
+        QTest::newRow("10") << "10" << QStringList{"306", "4", "32"};
+        QTest::newRow("20") << "20" << QStringList{"615", "4", "32"};
+        QTest::newRow("40") << "40" << QStringList{"820", "6", "32"};
+        QTest::newRow("Select Type empties") << "Select Type" << QStringList{"", "", ""};
+    }
+    void mfmSizeFillsGeometry() {
+        QFETCH(QString, size);
+        QFETCH(QStringList, geometry);
+        ChdProgram program;
+        program.select("MFM", "40");
+        program.select("MFM", size);
+        const QStringList shown{program.widget<QLineEdit>("lineEdit_cyl")->text(),
+                                program.widget<QLineEdit>("lineEdit_heads")->text(),
+                                program.widget<QLineEdit>("lineEdit_spt")->text()};
+        QCOMPARE(shown, geometry);
+    }
+
+    // "<out>" stands for the path chdman is told to write.
+    void createArguments_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QStringList>("arguments");
+        const auto mfm = [](const char *chs) {
+            return QStringList{"createhd", "--chs", chs, "-ss", "256", "-o", "<out>", "-f"};
+        };
+        const auto sized = [](const char *bytes, bool overwrite) {
+            QStringList arguments{"createhd", "-s", bytes, "-o", "<out>"};
+            return overwrite ? arguments << "-f" : arguments;
+        };
+        QTest::newRow("MFM 5") << "MFM"
+                               << "5" << false << mfm("153,4,32");
+        QTest::newRow("MFM 10") << "MFM"
+                                << "10" << false << mfm("306,4,32");
+        QTest::newRow("MFM 20") << "MFM"
+                                << "20" << false << mfm("615,4,32");
+        QTest::newRow("MFM 40") << "MFM"
+                                << "40" << false << mfm("820,6,32");
+        QTest::newRow("MFM 40 overwrite") << "MFM"
+                                          << "40" << true << mfm("820,6,32");
+        QTest::newRow("IDE 50") << "IDE"
+                                << "50" << false << sized("52428800", false);
+        QTest::newRow("IDE 1000") << "IDE"
+                                  << "1000" << false << sized("1048576000", false);
+        QTest::newRow("IDE 250 overwrite") << "IDE"
+                                           << "250" << true << sized("262144000", true);
+        QTest::newRow("SCSI 100") << "SCSI"
+                                  << "100" << false << sized("104857600", false);
+        QTest::newRow("SCSI 100 overwrite") << "SCSI"
+                                            << "100" << true << sized("104857600", true);
+    }
+    void createArguments() {
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        QFETCH(bool, existing);
+        QFETCH(QStringList, arguments);
+        ChdProgram program;
+        const QString target = program.image("my disk");
+        if (existing) {
+            QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
+            program.dialogs.answers.enqueue(QMessageBox::Yes);
+        }
+        program.processes.onRun = chdmanWriting("new image", success());
+        program.select(type, size);
+        program.create("my disk");
+
+        checkRun(program, arguments, target);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        if (existing)
+            checkOverwriteQuestion(program.dialogs.boxes.first());
+    }
+
+    void convertArguments_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList copy{"copy", "-i", "<source>", "-o", "<out>", "-c", "none"};
+        QTest::newRow("new") << false << copy;
+        QTest::newRow("overwrite") << true << (QStringList(copy) << "-f");
+    }
+    void convertArguments() {
+        QFETCH(bool, existing);
+        QFETCH(QStringList, arguments);
+        ChdProgram program;
+        const QString source = program.diskFolder + "/old image $1.chd";
+        const QString target = program.image("new disk");
+        if (existing) {
+            QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
+            program.dialogs.answers.enqueue(QMessageBox::Yes);
+        }
+        program.processes.onRun = chdmanWriting("new image", success());
+        program.convert(source, "new disk");
+
+        arguments.replace(arguments.indexOf("<source>"), source);
+        checkRun(program, arguments, target);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Converted and saved in " + program.diskFolder);
+        if (existing)
+            checkOverwriteQuestion(program.dialogs.boxes.first());
+    }
+
+    void refusalsStartNothing_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("diskFolderSet");
+        QTest::addColumn<QString>("text");
+        const QString shortName = QStringLiteral("CHD Filename must be at least 3 characters!");
+        const QString shortTarget = QStringLiteral("Filename must be at least 3 characters!");
+        const QString noSize = QStringLiteral("Select a hard disk size first!");
+        const QString noFolder = QStringLiteral("Select a disk folder first!");
+        QTest::newRow("create, two characters") << false << "MFM"
+                                                << "20"
+                                                << ""
+                                                << "ab" << true << shortName;
+        QTest::newRow("create, empty name") << false << "IDE"
+                                            << "50"
+                                            << ""
+                                            << "" << true << shortName;
+        QTest::newRow("create IDE without size") << false << "IDE"
+                                                 << "Select Type"
+                                                 << ""
+                                                 << "abc" << true << noSize;
+        QTest::newRow("create SCSI without size") << false << "SCSI"
+                                                  << "Select Type"
+                                                  << ""
+                                                  << "abc" << true << noSize;
+        QTest::newRow("create, no disk folder") << false << "MFM"
+                                                << "20"
+                                                << ""
+                                                << "abc" << false << noFolder;
+        QTest::newRow("convert, empty source") << true << "MFM"
+                                               << "20"
+                                               << ""
+                                               << "abc" << true << shortTarget;
+        QTest::newRow("convert, two characters") << true << "MFM"
+                                                 << "20"
+                                                 << "/x/a.chd"
+                                                 << "ab" << true << shortTarget;
+        QTest::newRow("convert, no disk folder") << true << "MFM"
+                                                 << "20"
+                                                 << "/x/a.chd"
+                                                 << "abc" << false << noFolder;
+    }
+    void refusalsStartNothing() {
+        QFETCH(bool, convert);
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(bool, diskFolderSet);
+        QFETCH(QString, text);
+        ChdProgram program;
+        if (!diskFolderSet)
+            program.window->form()->lineEditdiskdir->clear();
+        program.select(type, size);
+        convert ? program.convert(source, name) : program.create(name);
+
+        QVERIFY(program.processes.calls.isEmpty());
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QCOMPARE(program.lastBox().icon, Icon::Information);
+        QCOMPARE(program.lastBox().title, QStringLiteral("Error!"));
+        QCOMPARE(program.lastBox().text, text);
+        QVERIFY(filesIn(program.diskFolder).isEmpty());
+    }
+
+    void overwriteNoStartsNothing_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("create") << false << "Hard Disk Image Creation Aborted!";
+        QTest::newRow("convert") << true << "Hard Disk Image Conversion Aborted!";
+    }
+    void overwriteNoStartsNothing() {
+        QFETCH(bool, convert);
+        QFETCH(QString, text);
+        ChdProgram program;
+        const QString target = program.image("kept");
+        QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
+        program.dialogs.answers.enqueue(QMessageBox::No);
+        program.select("IDE", "100");
+        convert ? program.convert(program.diskFolder + "/source.chd", "kept") : program.create("kept");
+
+        QVERIFY(program.processes.calls.isEmpty());
+        QCOMPARE(program.dialogs.boxes.size(), 2);
+        checkOverwriteQuestion(program.dialogs.boxes.first());
+        QCOMPARE(program.lastBox().title, QStringLiteral("Information"));
+        QCOMPARE(program.lastBox().text, text);
+        QCOMPARE(contents(target), QByteArray("old image"));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    void windowIsBusyWhileChdmanRuns() {
+        ChdProgram program;
+        int cursor = -1;
+        QString message;
+        program.processes.onRun = [&](const app::ProcessSpec &spec) {
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+            message = program.window->statusBar()->currentMessage();
+            return chdmanWriting("image", success())(spec);
+        };
+        program.select("MFM", "10");
+        program.create("busy");
+        QCOMPARE(cursor, int(Qt::WaitCursor));
+        QVERIFY2(message.contains("chdman") && message.contains(program.image("busy")), qPrintable(message));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(program.window->statusBar()->currentMessage().isEmpty());
+    }
+
+    // Each row: how the chdman double ends, and what the failure box then says after the blank line.
+    void failedRunShowsFailureBox_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("tools");
+        QTest::addColumn<bool>("startFails");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("errorOutput");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("detail");
+        const QString tools = QStringLiteral("/opt/mame tools");
+        const QByteArray progress = "Compressing, 10.0% complete...\rCompressing, 20.0% complete...\r";
+        const QByteArray errors =
+            progress + "Error: one\nError: two\nError creating CHD file\nFatal error occurred: 1\n";
+        const QString lastThree = QStringLiteral("Error: two\nError creating CHD file\nFatal error occurred: 1");
+        QTest::newRow("status 1, half an image")
+            << false << false << tools << false << false << 1 << errors << QByteArray("half") << lastThree;
+        QTest::newRow("status 1, old image kept")
+            << false << true << tools << false << false << 1 << errors << QByteArray("half") << lastThree;
+        QTest::newRow("convert, status 1")
+            << true << false << tools << false << false << 1 << errors << QByteArray("half") << lastThree;
+        QTest::newRow("silent status 2") << false << false << tools << false << false << 2 << QByteArray()
+                                         << QByteArray() << kChdman + " ended with status 2.";
+        QTest::newRow("crash") << false << false << tools << false << true << 0 << progress + "Error: one\n"
+                               << QByteArray("half") << kChdman + " crashed.\nError: one";
+        QTest::newRow("status 0, no image") << false << false << tools << false << false << 0 << QByteArray()
+                                            << QByteArray() << kChdman + " reported success but wrote no image.";
+        QTest::newRow("cannot start") << false << false << tools << true << false << 0 << QByteArray() << QByteArray()
+                                      << "Could not start " + kChdman + ": No such file or directory";
+        QTest::newRow("empty tools folder") << false << false << "" << false << false << 0 << QByteArray()
+                                            << QByteArray() << "Could not start /chdman: no tools folder is set.";
+    }
+    void failedRunShowsFailureBox() {
+        QFETCH(bool, convert);
+        QFETCH(bool, existing);
+        QFETCH(QString, tools);
+        QFETCH(bool, startFails);
+        QFETCH(bool, crashed);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, errorOutput);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, detail);
+        ChdProgram program(tools);
+        const QString target = program.image("failing");
+        if (existing) {
+            QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
+            program.dialogs.answers.enqueue(QMessageBox::Yes);
+        }
+        const QStringList before = filesIn(program.diskFolder);
+        app::ProcessResult result;
+        result.started = true;
+        result.crashed = crashed;
+        result.exitCode = exitCode;
+        result.standardError = errorOutput;
+        program.processes.onRun = chdmanWriting(written, result);
+        if (startFails)
+            program.processes.failingPrograms[kChdman] = QStringLiteral("No such file or directory");
+        program.select("IDE", "100");
+        convert ? program.convert(program.diskFolder + "/source.chd", "failing") : program.create("failing");
+
+        QCOMPARE(program.processes.calls.size(), tools.isEmpty() ? 0 : 1);
+        QCOMPARE(program.lastBox().icon, Icon::Warning);
+        QCOMPARE(program.lastBox().title, QStringLiteral("Error!"));
+        const QString failed = convert ? "Hard Disk Image Conversion Failed!" : "Hard Disk Image Creation Failed!";
+        QCOMPARE(program.lastBox().text, failed + "\n\n" + detail);
+        QCOMPARE(filesIn(program.diskFolder), before);
+        if (existing)
+            QCOMPARE(contents(target), QByteArray("old image"));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    void sourceChooserAndClearButtons() {
+        ChdProgram program;
+        auto *source = program.widget<QLineEdit>("lineEdit_chdsource");
+        auto *choose = program.widget<QPushButton>("buttonchdsource");
+        program.window->state().diskdir = "/images/settings disk";
+        program.dialogs.fileAnswers << "/images/a b.chd" << QString();
+        choose->click();
+        QCOMPARE(source->text(), QStringLiteral("/images/a b.chd"));
+        choose->click(); // cancelled
+        QCOMPARE(source->text(), QStringLiteral("/images/a b.chd"));
+        QCOMPARE(program.dialogs.fileDialogs.size(), 2);
+        QCOMPARE(program.dialogs.fileDialogs.first().title, QStringLiteral("Select Hard Disk Image to Convert"));
+        QCOMPARE(program.dialogs.fileDialogs.first().dir, QStringLiteral("/images/settings disk"));
+
+        auto *target = program.widget<QLineEdit>("lineEdit_chdtarget");
+        target->setText("name");
+        program.widget<QPushButton>("buttonclearchdsrc")->click();
+        QCOMPARE(source->text(), QString());
+        QCOMPARE(target->text(), QStringLiteral("name"));
+        program.widget<QPushButton>("buttonclearchdtgt")->click();
+        QCOMPARE(target->text(), QString());
+        QVERIFY(program.processes.calls.isEmpty());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+private:
+    // One waited chdman run with these arguments, writing beside the target, whose image replaced the target.
+    static void checkRun(const ChdProgram &program, QStringList expected, const QString &target) {
+        QCOMPARE(program.processes.calls.size(), 1);
+        const app::ProcessSpec &spec = program.processes.calls.first().spec;
+        QVERIFY(!program.processes.calls.first().detached);
+        QCOMPARE(spec.program, kChdman);
+        const QString output = outputOf(spec);
+        QCOMPARE(QFileInfo(output).absolutePath(), program.diskFolder);
+        QVERIFY(output != target);
+        expected.replace(expected.indexOf("<out>"), output);
+        QCOMPARE(spec.arguments, expected);
+        QCOMPARE(contents(target), QByteArray("new image"));
+        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(program.lastBox().icon, Icon::Information);
+        QCOMPARE(program.lastBox().title, QStringLiteral("Information"));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    static void checkOverwriteQuestion(const testing::FakeDialogs::Box &box) {
+        QCOMPARE(box.title, QStringLiteral("Error: File already exist!"));
+        QCOMPARE(box.text, QStringLiteral("Do you want to overwrite file?"));
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.defaultButton, QMessageBox::No);
+    }
+};
+
+QTEST_MAIN(HdtoolsHandlers)
+#include "test_hdtools_handlers.moc"
