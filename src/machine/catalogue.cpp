@@ -1,0 +1,344 @@
+#include "machine/catalogue.h"
+
+#include <array>
+
+namespace machine {
+
+namespace {
+
+const QString peb = QStringLiteral("-peb:");
+const QString ioportPeb = QStringLiteral("-ioport:peb:");
+
+const QStringList bootRoms = {QStringLiteral("geneve -bios .98"), QStringLiteral("geneve -bios 1"),
+                              QStringLiteral("geneve -bios 2")};
+
+// Card item texts.
+const QString forti = QStringLiteral("FORTi Sound Card");
+const QString memex = QStringLiteral("Geneve Memory Expansion Card");
+const QString horizon = QStringLiteral("Horizon 4000 Ramdisk");
+const QString sid = QStringLiteral("SID Master 99");
+const QString speech = QStringLiteral("TI-99 Speech Synthesizer Adapter Card");
+const QString pgram = QStringLiteral("PGRAM(+) memory card");
+const QString pcode = QStringLiteral("TI-99 P-CODE Card");
+const QString mexp = QStringLiteral("Myarc Memory Expansion Card MEXP-1");
+const QString sams = QStringLiteral("SuperAMS Memory Expansion Card");
+const QString mem32k = QStringLiteral("TI-99 32k Memory Expansion Card");
+const QString hsgpl = QStringLiteral("SNUG High-Speed GPL Card");
+const QString evpc = QStringLiteral("SNUG Enhanced Video Processor Card");
+const QString corcomp = QStringLiteral("CorComp Disk Controller Card");
+const QString corcompA = QStringLiteral("CorComp Disk Controller Card REV A");
+const QString myarcFdc = QStringLiteral("Myarc Disk Controller Card");
+
+// A set of slots as bits (bit n is slot n).
+using Slots = unsigned;
+constexpr Slots in(int from, int to) {
+    Slots bits = 0;
+    for (int n = from; n <= to; ++n)
+        bits |= 1u << n;
+    return bits;
+}
+constexpr Slots at(int n) {
+    return 1u << n;
+}
+
+// Columns follow CardTable: Geneve, Sgcpu, HomeComputer, Evpc (CardTable::None has no column).
+struct CardRow {
+    const QString &card;
+    const char *word;
+    std::array<Slots, 4> slots;
+    std::array<Slots, 4> trailingBlank;
+};
+
+const std::array<CardRow, 16> cardRows = {{
+    {memex, "memex", {in(2, 7), in(2, 6), 0, 0}, {}},
+    {horizon, "horizon", {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {0, 0, at(3), at(3) | in(5, 7)}},
+    {speech, "speech", {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {}},
+    {sid, "sidmaster", {in(2, 7), in(2, 7), in(2, 7), in(3, 7)}, {}},
+    {evpc, "evpc", {at(2), at(2), 0, at(2)}, {}},
+    {mexp, "myarcmem", {0, in(3, 6), in(2, 3), in(3, 7)}, {}},
+    {sams, "samsmem", {0, in(3, 6), at(2), in(3, 7)}, {}},
+    {mem32k, "32kmem", {0, 0, in(2, 3), in(3, 7)}, {}},
+    {pcode, "pcode", {0, in(3, 6), in(3, 7), in(3, 7)}, {}},
+    {hsgpl, "hsgpl", {0, in(3, 6), at(5), in(3, 6)}, {}},
+    {rs232Card, "tirs232", {at(3), at(3), at(3), at(3)}, {}},
+    {tipiCard, "tipi", {in(3, 6), in(3, 6), in(3, 6), in(3, 6)}, {}},
+    {ideCard, "ide", {at(7), at(7), at(7), at(7)}, {}},
+    {scsiCard, "whtscsi", {at(7), at(7), at(7), at(7)}, {}},
+    {forti, "forti", {in(2, 7), at(7), in(3, 7), at(7)}, {}},
+    {pgram, "pgram", {0, 0, in(3, 6), in(3, 6)}, {}},
+}};
+
+int column(CardTable table) {
+    switch (table) {
+    case CardTable::Geneve:
+        return 0;
+    case CardTable::Sgcpu:
+        return 1;
+    case CardTable::HomeComputer:
+        return 2;
+    case CardTable::Evpc:
+        return 3;
+    case CardTable::None:
+        break;
+    }
+    return -1;
+}
+
+const CardRow *cardRow(const QString &card) {
+    for (const CardRow &row : cardRows)
+        if (row.card == card)
+            return &row;
+    return nullptr;
+}
+
+// Slot item lists per set, slots 2..8 (index 0 and 1 unused).
+using SlotItemLists = std::array<QStringList, 9>;
+
+SlotItemLists lists(const QStringList &slot2, const QStringList &slot4, const QString &slot3Extra,
+                    const QString &slot5Extra, const QStringList &slot7, const QStringList &slot8) {
+    return {
+        QStringList(), QStringList(), slot2, slot4 + QStringList{slot3Extra}, slot4, slot4 + QStringList{slot5Extra},
+        slot4,         slot7,         slot8};
+}
+
+SlotItemLists geneveLists() {
+    const QStringList base = {selectItem, forti, memex, horizon, sid, speech};
+    SlotItemLists all;
+    all[2] = all[7] = base;
+    all[3] = base + QStringList{rs232Card, tipiCard};
+    all[4] = all[5] = all[6] = base + QStringList{tipiCard};
+    all[8] = QStringList{selectItem, corcomp, corcompA, hfdcCard, tiFdcCard};
+    return all;
+}
+
+const QStringList homeSlot2 = {selectItem, mexp, sams, mem32k};
+const QStringList homeSlot8 = {selectItem, corcomp, corcompA, myarcFdc, hfdcCard, tiFdcCard, bwgCard};
+const QStringList evpcSlot2 = {selectItem, evpc};
+const QStringList evpcSlot7 = {selectItem, forti, memex, horizon, ideCard, sid, speech};
+const QStringList evpcSlot8 = {selectItem, corcomp, corcompA, hfdcCard, tiFdcCard, bwgCard};
+
+SlotItemLists homeLists() {
+    return lists(homeSlot2, {selectItem, forti, memex, horizon, pgram, sid, pcode, speech, tipiCard}, rs232Card, hsgpl,
+                 {selectItem, forti, memex, horizon, ideCard, sid, speech, scsiCard}, homeSlot8);
+}
+
+SlotItemLists ti998Lists() {
+    return lists(homeSlot2, {selectItem, forti, memex, horizon, pgram, pcode, speech, tipiCard}, rs232Card, hsgpl,
+                 {selectItem, forti, memex, horizon, ideCard, sid, speech}, homeSlot8);
+}
+
+SlotItemLists evpcLists() {
+    return lists(evpcSlot2, {selectItem, horizon, mexp, pgram, sid, hsgpl, sams, mem32k, pcode, speech}, rs232Card,
+                 hsgpl, evpcSlot7, evpcSlot8);
+}
+
+SlotItemLists sgcpuLists() {
+    return lists(evpcSlot2, {selectItem, horizon, mexp, pgram, sid, hsgpl, sams, pcode, speech}, rs232Card, hsgpl,
+                 evpcSlot7, evpcSlot8);
+}
+
+const SlotItemLists &slotItemLists(SlotLists set) {
+    static const SlotItemLists none;
+    static const SlotItemLists geneve = geneveLists();
+    static const SlotItemLists home = homeLists();
+    static const SlotItemLists ti998 = ti998Lists();
+    static const SlotItemLists evpcSet = evpcLists();
+    static const SlotItemLists sgcpu = sgcpuLists();
+    switch (set) {
+    case SlotLists::Geneve:
+        return geneve;
+    case SlotLists::HomeComputer:
+        return home;
+    case SlotLists::Ti998:
+        return ti998;
+    case SlotLists::Evpc:
+        return evpcSet;
+    case SlotLists::Sgcpu:
+        return sgcpu;
+    case SlotLists::None:
+        break;
+    }
+    return none;
+}
+
+} // namespace
+
+const QVector<System> &systems() {
+    using F = Family;
+    using T = CardTable;
+    using L = SlotLists;
+    static const QVector<System> all = {
+        {QStringLiteral("TI-99/2 BASIC Computer (24 KiB ROM)"), QStringLiteral("ti99_224"), QString(), F::Ti992, false,
+         false, T::None, L::None},
+        {QStringLiteral("TI-99/2 BASIC Computer (32 KiB ROM)"), QStringLiteral("ti99_232"), QString(), F::Ti992, false,
+         false, T::None, L::None},
+        {QStringLiteral("TI-99/4 Home Computer US"), QStringLiteral("ti99_4"), ioportPeb, F::HomeComputer, true, false,
+         T::HomeComputer, L::HomeComputer},
+        {QStringLiteral("TI-99/4 Home Computer EU"), QStringLiteral("ti99_4e"), ioportPeb, F::HomeComputer, true, false,
+         T::HomeComputer, L::HomeComputer},
+        {QStringLiteral("TI-99/4A Home Computer US"), QStringLiteral("ti99_4a"), ioportPeb, F::HomeComputer, false,
+         false, T::HomeComputer, L::HomeComputer},
+        {QStringLiteral("TI-99/4A Home Computer EU"), QStringLiteral("ti99_4ae"), ioportPeb, F::HomeComputer, false,
+         false, T::HomeComputer, L::HomeComputer},
+        {QStringLiteral("TI-99/4A QI Home Computer US"), QStringLiteral("ti99_4qi"), ioportPeb, F::HomeComputer, false,
+         false, T::HomeComputer, L::HomeComputer},
+        {QStringLiteral("TI-99/8 Home Computer US"), QStringLiteral("ti99_8"), ioportPeb, F::Ti998, false, false,
+         T::HomeComputer, L::Ti998},
+        {QStringLiteral("TI-99/8 Home Computer EU"), QStringLiteral("ti99_8e"), ioportPeb, F::Ti998, false, false,
+         T::HomeComputer, L::Ti998},
+        {QStringLiteral("TI-99/4A With EVPC US"), QStringLiteral("ti99_4ev"), ioportPeb, F::EvpcSgcpu, false, false,
+         T::Evpc, L::Evpc},
+        {QStringLiteral("TI-99/4P (aka SGCPU)"), QStringLiteral("ti99_4p"), peb, F::EvpcSgcpu, false, false, T::Sgcpu,
+         L::Sgcpu},
+        {geneve9640, bootRoms.first(), peb, F::Geneve, false, true, T::Geneve, L::Geneve},
+        {QStringLiteral("Myarc Geneve 9640 (GenMod)"), QStringLiteral("genmod"), peb, F::Geneve, false, false,
+         T::Geneve, L::Geneve},
+    };
+    return all;
+}
+
+const System *systemByDisplay(const QString &display) {
+    for (const System &system : systems())
+        if (system.display == display)
+            return &system;
+    return nullptr;
+}
+
+const System *systemBySrom(const QString &srom) {
+    if (srom.isEmpty())
+        return nullptr;
+    for (const System &system : systems())
+        if (system.srom == srom || (system.hasBootRom && bootRoms.contains(srom)))
+            return &system;
+    return nullptr;
+}
+
+QString bootRomSrom(int index) {
+    return bootRoms.value(index);
+}
+
+QString slotPrefixForSrom(const QString &srom) {
+    const System *system = systemBySrom(srom);
+    return system ? system->slotPrefix : QString();
+}
+
+CardTable cardTableForSrom(const QString &srom) {
+    const System *system = systemBySrom(srom);
+    return system ? system->cardTable : CardTable::None;
+}
+
+Family familyOf(const QString &display) {
+    const System *system = systemByDisplay(display);
+    return system ? system->family : Family::Empty;
+}
+
+QStringList joystickItems(const System *system) {
+    const QString twin = QStringLiteral("Twin Joysticks");
+    const QString mouse = QStringLiteral("Mechatronics Mouse");
+    if (!system)
+        return {};
+    switch (system->family) {
+    case Family::HomeComputer:
+        if (system->ti994)
+            return {twin, mouse, QStringLiteral("TI-99/4 IR Handset")};
+        return {twin, mouse};
+    case Family::Ti998:
+        return {twin, mouse};
+    case Family::EvpcSgcpu:
+    case Family::Geneve:
+        return {twin};
+    case Family::Ti992:
+    case Family::Empty:
+        break;
+    }
+    return {};
+}
+
+QStringList mouseItems(const System *system) {
+    if (system && (system->family == Family::EvpcSgcpu || system->family == Family::Geneve))
+        return {QStringLiteral("Geneve Bus Mouse")};
+    return {};
+}
+
+QStringList cartridgeModes(const System *system) {
+    if (!system)
+        return {};
+    switch (system->family) {
+    case Family::HomeComputer:
+    case Family::EvpcSgcpu:
+        return {QStringLiteral("Single"), QStringLiteral("Multi"), QStringLiteral("Gram Kracker")};
+    case Family::Ti998:
+        return {QStringLiteral("Single"), QStringLiteral("Multi")};
+    case Family::Ti992:
+    case Family::Geneve:
+    case Family::Empty:
+        break;
+    }
+    return {};
+}
+
+int cartridgeRowsOpen(const QString &mode) {
+    if (mode == QLatin1String("Single") || mode == QLatin1String("Gram Kracker"))
+        return 1;
+    if (mode == QLatin1String("Multi"))
+        return 4;
+    return 0;
+}
+
+QStringList slotItems(const System *system, int slot) {
+    if (slot < 2 || slot > 8)
+        return {};
+    if (!system)
+        return {selectItem};
+    return slotItemLists(system->slotLists)[slot];
+}
+
+QString optionWord(CardTable table, int slot, const QString &card) {
+    const int col = column(table);
+    const CardRow *row = cardRow(card);
+    if (col < 0 || !row || slot < 0 || slot > 31 || !(row->slots[col] & at(slot)))
+        return QString();
+    return QString::fromLatin1(row->word);
+}
+
+QString slotFragment(const QString &srom, int slot, const QString &card) {
+    const CardTable table = cardTableForSrom(srom);
+    const QString word = optionWord(table, slot, card);
+    if (word.isEmpty())
+        return QString();
+    const bool blank = cardRow(card)->trailingBlank[column(table)] & at(slot);
+    return QStringLiteral(" %1slot%2 %3%4")
+        .arg(slotPrefixForSrom(srom))
+        .arg(slot)
+        .arg(word, blank ? QStringLiteral(" ") : QString());
+}
+
+const QVector<ControllerCard> &controllerCards() {
+    const QStringList fourTypes = {QStringLiteral("35dd"), QStringLiteral("525dd"), QStringLiteral("525qd")};
+    static const QVector<ControllerCard> all = {
+        {tiFdcCard, Controller::TiFdc, 3, {QStringLiteral("525dd")}},
+        {corcomp, Controller::CcMy, 4, fourTypes},
+        {corcompA, Controller::CcMy, 4, fourTypes},
+        {myarcFdc, Controller::CcMy, 4, fourTypes},
+        {bwgCard, Controller::Bwg, 4, fourTypes},
+        {hfdcCard,
+         Controller::Hfdc,
+         4,
+         {QStringLiteral("35dd"), QStringLiteral("35hd"), QStringLiteral("525dd"), QStringLiteral("525qd")}},
+    };
+    return all;
+}
+
+const ControllerCard *controllerCard(const QString &slot8Text) {
+    for (const ControllerCard &card : controllerCards())
+        if (card.card == slot8Text)
+            return &card;
+    return nullptr;
+}
+
+QStringList driveTypes(const QString &slot8Text) {
+    const ControllerCard *card = controllerCard(slot8Text);
+    return card ? card->driveTypes : QStringList();
+}
+
+} // namespace machine

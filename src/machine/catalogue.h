@@ -1,0 +1,91 @@
+#pragma once
+
+// The system catalogue and the tables that hang off it: which systems exist, what each offers in its
+// combos (favorite files store indices into these lists, so their order is fixed), the cards' option
+// words per slot and the floppy controllers' drive types. Plain data and look-ups, no widgets.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace machine {
+
+// Item texts other code recognises cards and choices by.
+inline const QString selectItem = QStringLiteral("Select Item");
+inline const QString tipiCard = QStringLiteral("TIPI Card");
+inline const QString rs232Card = QStringLiteral("TI-99 RS232/PIO Interface Card");
+inline const QString ideCard = QStringLiteral("Nouspikel IDE Interface Card");
+inline const QString scsiCard = QStringLiteral("Western Horizon Tech SCSI host adapter");
+inline const QString hfdcCard = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
+inline const QString tiFdcCard = QStringLiteral("TI-99 Standard DS/SD Disk Controller Card");
+inline const QString bwgCard = QStringLiteral("SNUG BwG Floppy Disk Controller Card");
+inline const QString geneve9640 = QStringLiteral("Myarc Geneve 9640");
+inline const QString defaultDriveType = QStringLiteral("525dd");
+
+enum class Family { Empty, Ti992, HomeComputer, Ti998, EvpcSgcpu, Geneve };
+
+// The card table in force for a system. The SGCPU shares the Geneve card table's option words but the
+// emulator offers a few cards under other words there, so it has a table of its own.
+enum class CardTable { None, Geneve, Sgcpu, HomeComputer, Evpc };
+
+// Which set of slot item lists a system shows.
+enum class SlotLists { None, Geneve, HomeComputer, Ti998, Evpc, Sgcpu };
+
+struct System {
+    QString display;    // item text in comborom
+    QString srom;       // driver value; for the Geneve 9640 the one of boot ROM index 0 (see bootRomSrom)
+    QString slotPrefix; // "-peb:", "-ioport:peb:" or empty (no expansion box)
+    Family family;
+    bool ti994;      // TI-99/4 variant of the home computer family
+    bool hasBootRom; // srom follows the boot ROM box
+    CardTable cardTable;
+    SlotLists slotLists;
+};
+
+// The thirteen systems in the order of comborom after "Select Item" (index i here is combo index i + 1).
+const QVector<System> &systems();
+// nullptr for "Select Item", the empty text and unknown texts.
+const System *systemByDisplay(const QString &display);
+// Accepts every boot ROM form of the Geneve 9640; nullptr for the empty and unknown values.
+const System *systemBySrom(const QString &srom);
+// srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
+QString bootRomSrom(int index);
+QString slotPrefixForSrom(const QString &srom);
+CardTable cardTableForSrom(const QString &srom);
+// Family of a comborom text; Family::Empty for "Select Item", empty or unknown text.
+Family familyOf(const QString &display);
+
+// Item lists by system; nullptr stands for the empty selection.
+QStringList joystickItems(const System *system);
+QStringList mouseItems(const System *system);
+// Cartridge port modes; empty for systems without a cartridge port. (The empty selection leaves the
+// combo alone; this returns an empty list for it too.)
+QStringList cartridgeModes(const System *system);
+// How many cartridge rows a mode opens: 1 or 4; 0 for any other text.
+int cartridgeRowsOpen(const QString &mode);
+// Items of comboslot2..comboslot8 (slot 2..8). The empty selection gives {"Select Item"}; a system
+// without an expansion box gives an empty list (its slot combos keep what they hold).
+QStringList slotItems(const System *system, int slot);
+
+// Option word of a card in a slot under a card table; empty when the table gives the card none there.
+QString optionWord(CardTable table, int slot, const QString &card);
+// The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
+// says so); empty when the srom has no card table or the table gives the card no word in that slot.
+// The TIPI card's fragment goes on behind this (see tipi.h).
+QString slotFragment(const QString &srom, int slot, const QString &card);
+
+// Slot-8 floppy controllers.
+enum class Controller { None, TiFdc, CcMy, Bwg, Hfdc };
+struct ControllerCard {
+    QString card;           // item text in comboslot8
+    Controller handler;     // which controller handler sets the form up
+    int drives;             // floppy drives 1..drives
+    QStringList driveTypes; // items of combodsk1..combodsk4, by index
+};
+const QVector<ControllerCard> &controllerCards();
+// nullptr when the text names no controller ("Select Item", empty, unknown).
+const ControllerCard *controllerCard(const QString &slot8Text);
+// Drive type list of a slot-8 card; empty when it names no controller.
+QStringList driveTypes(const QString &slot8Text);
+
+} // namespace machine
