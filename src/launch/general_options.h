@@ -1,0 +1,41 @@
+#pragma once
+
+#include "launch/launch_state.h"
+
+#include <QString>
+
+#include <array>
+
+namespace launch {
+
+// The widgets the general options are made from, as read at launch.
+struct GeneralForm {
+    QString system;     // text of comborom
+    QString prefix;     // slot prefix of the system
+    bool rs232 = false; // an RS232 card is in one of slots 3 to 7
+    QString uiKey;
+    bool emulatedKeyboard = false, fullscreen = false, windowed = false;
+    bool serialBridge = false;
+    QString cartMode;
+    std::array<QString, 5> cartField{}; // [1] .. [4]
+    QString cartFolder;
+    bool hexbusFloppy = false;
+    std::array<QString, 5> dskImage{}; // [1], [2] are the Hexbus drives
+    QString diskFolder;
+    int hexbusFloppyOffset = 0; // floppy devices the emulator numbers before the Hexbus drives
+    QString joystick, mouse;
+};
+
+// Whether one of slots 3 to 7 (texts indexed by slot) holds the RS232 card.
+bool hasRs232Card(const std::array<QString, 9> &slotText);
+
+// The UI mode key option for one of the five key texts; empty for any other text.
+QString uiKeyOption(const QString &key);
+
+// The argument of one cartridge: a bare name quoted, a ".rpk" file quoted together with its folder.
+QString cartridgeArgument(const QString &field, const QString &cartFolder);
+
+// Writes rs232result, uikey, kbtype, win, mysb, mycart1..4, gromport, cart, hexbus, args, joy, busmouse.
+void applyGeneralOptions(const GeneralForm &form, LaunchState &state);
+
+} // namespace launch

@@ -1,0 +1,18 @@
+#include "outside/tiimagetool.h"
+
+namespace outside {
+
+app::ProcessSpec imageToolCall(const QString &toolFolder) {
+    app::ProcessSpec spec;
+    spec.program = QStringLiteral("java");
+    spec.arguments = QStringList{QStringLiteral("-jar"), toolFolder + QStringLiteral("/tiimagetool.jar")};
+    return spec;
+}
+
+app::ProcessSpec serialBridgeCall(const QString &toolFolder, const QString &serialPort) {
+    app::ProcessSpec spec = imageToolCall(toolFolder);
+    spec.arguments << QStringLiteral("BRIDGE") << serialPort << QStringLiteral("10000");
+    return spec;
+}
+
+} // namespace outside

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace storage {
+
+// The floppy area of the form as the command builder reads it at launch. Arrays are indexed by drive 1..4.
+struct FloppyDrives {
+    QString prefix; // slot prefix of the system; empty without an expansion box
+    QString card;   // the slot-8 card as last chosen (ss8)
+    std::array<QString, 5> type{};
+    std::array<QString, 5> image{}; // bare file names in the disk folder
+    QString diskFolder;
+};
+
+// The floppy drive options cmydsk1..4: each drive of the slot-8 controller names the card, the drive type
+// (left out when the drive has no type, since the emulator would take the next option as the type) and,
+// with an image, the image.
+std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives);
+
+// How many floppy drives the slot-8 card puts into the command (0 for no card, or a card the prefix lacks).
+int controllerDriveCount(const QString &prefix, const QString &card);
+
+// A floppy image as an option argument: the disk folder and the name between double quotes.
+QString quotedImagePath(const QString &diskFolder, const QString &name);
+
+// The hard disk rows as read at launch: full image paths, indexed by their own number.
+struct HardDisks {
+    QString prefix;
+    QString slot7Card, slot8Card;
+    std::array<QString, 3> ide{};  // [1], [2]
+    std::array<QString, 4> hfdc{}; // [1] .. [3]
+    std::array<QString, 7> scsi{}; // [0] .. [6]
+};
+
+struct HardDiskOptions {
+    std::array<QString, 3> ide{};
+    std::array<QString, 4> hfdc{};
+    std::array<QString, 7> scsi{};
+    int hard = 0; // hard disk devices in the command, and so the last "-hard" number in use
+};
+
+// The hard disk options, numbered in the emulator's device order: slot 7's disks first, then slot 8's.
+// The IDE card always has its first drive; SCSI disks count in ID order; a path under three characters is
+// no disk.
+HardDiskOptions hardDiskOptions(const HardDisks &disks);
+
+} // namespace storage
