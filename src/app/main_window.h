@@ -142,6 +142,10 @@ public:
     void _pullkbtype(bool checked);
     void _pullscrmode(bool checked);
     // launch: further members below this line
+    // Milliseconds between starting the serial bridge and the emulator, for the bridge to start listening.
+    int bridgeDelayMs = 2000;
+    // Starts a program without waiting for it; one that cannot be started is reported in an "Error!" box.
+    bool startChild(const app::ProcessSpec &spec);
 
     // ---- Saved configurations: src/saved/*_handlers.cpp
     void _butsavecfg(bool checked);

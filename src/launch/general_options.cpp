@@ -1,5 +1,6 @@
 #include "launch/general_options.h"
 
+#include "machine/catalogue.h"
 #include "storage/drive_options.h"
 
 #include <algorithm>
@@ -39,8 +40,6 @@ const TextPair busMice[] = {{"Myarc Geneve 9640", " -colorbus busmouse"},
                             {"TI-99/4P (aka SGCPU)", " -peb:slot2:evpc:colorbus busmouse"},
                             {"TI-99/4A With EVPC US", " -ioport:peb:slot2:evpc:colorbus busmouse"}};
 
-const QString rs232Card = QStringLiteral("TI-99 RS232/PIO Interface Card");
-
 QString hexbusOption(const GeneralForm &form) {
     if (!form.hexbusFloppy)
         return QString();
@@ -59,7 +58,7 @@ QString hexbusOption(const GeneralForm &form) {
 } // namespace
 
 bool hasRs232Card(const std::array<QString, 9> &slotText) {
-    return std::find(slotText.begin() + 3, slotText.begin() + 8, rs232Card) != slotText.begin() + 8;
+    return std::find(slotText.begin() + 3, slotText.begin() + 8, machine::rs232Card) != slotText.begin() + 8;
 }
 
 QString uiKeyOption(const QString &key) {

@@ -1,15 +1,215 @@
+#include "app/files.h"
 #include "app/main_window.h"
+#include "app/radio_pair.h"
+#include "launch/command.h"
+#include "launch/general_options.h"
+#include "launch/job_files.h"
+#include "machine/catalogue.h"
+#include "outside/emulator.h"
+#include "outside/tiimagetool.h"
+#include "storage/drive_options.h"
 #include "ui_brambix.h"
 
-void Main::connectLaunch() {}
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
 
-// Placeholders until this subsystem is built.
-void Main::_buttonLaunch(bool) {}
-void Main::_combologic() {}
-void Main::_pullcheckboxprint() {}
-void Main::_getserial_ports(int) {}
-void Main::_launchtit(bool) {}
-void Main::_butexplogs(bool) {}
-void Main::_pulluikey(const QString &) {}
-void Main::_pullkbtype(bool) {}
-void Main::_pullscrmode(bool) {}
+#include <cstdio>
+
+void Main::connectLaunch() {
+    connect(m_ui->buttonlaunch, &QPushButton::clicked, this, &Main::_buttonLaunch);
+    connect(m_ui->checkboxsb, &QCheckBox::stateChanged, this, &Main::_getserial_ports);
+    connect(m_ui->buttonlaunchtit, &QPushButton::clicked, this, &Main::_launchtit);
+    connect(m_ui->buttonexplogs, &QPushButton::clicked, this, &Main::_butexplogs);
+    connect(m_ui->combouikey, &QComboBox::currentTextChanged, this, &Main::_pulluikey);
+    connect(m_ui->radiobuttonemukb, &QRadioButton::clicked, this, &Main::_pullkbtype);
+    connect(m_ui->radiobuttonnatkb, &QRadioButton::clicked, this, &Main::_pullkbtype);
+    connect(m_ui->radiobuttonfullscreen, &QRadioButton::clicked, this, &Main::_pullscrmode);
+    connect(m_ui->radiobuttonwindowed, &QRadioButton::clicked, this, &Main::_pullscrmode);
+}
+
+bool Main::startChild(const app::ProcessSpec &spec) {
+    QString error;
+    if (m_services.processes->startDetached(spec, &error))
+        return true;
+    m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                             QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
+    return false;
+}
+
+void Main::_buttonLaunch(bool) {
+    LaunchState &s = m_state;
+    ++s.x;
+    _combologic();
+
+    // Every process started from now on runs in the emulator folder.
+    if (!s.mmdir.isEmpty())
+        QDir::setCurrent(s.mmdir);
+
+    // The log file exists, empty, for every press, also when the launch stops below.
+    const QString programFolder = m_ui->lineEditbxdir->text();
+    const QString log = launch::logFilePath(programFolder, s.x);
+    QDir(programFolder).mkpath(QStringLiteral("logs"));
+    QString error;
+    if (!app::writeWholeFile(log, QByteArray(), &error)) {
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not create the log file ") + log + QStringLiteral(": ") + error);
+        return;
+    }
+
+    for (int n = 3; n <= 6; ++n) {
+        if (m_slot[n]->currentText() != machine::tipiCard)
+            continue;
+        const auto answer = m_services.dialogs->ask(
+            this, app::Dialogs::Icon::Information, QStringLiteral("Verify!"),
+            QStringLiteral("Ensure your dedicated or emulated TIPI is booted and at login before clicking YES or "
+                           "click NO to abort."),
+            QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        break;
+    }
+
+    if (s.sbe == QLatin1String("1")) {
+        const QString port = m_ui->combosb->currentText();
+        if (port.isEmpty() || port == machine::selectItem) {
+            m_services.dialogs->tell(this, app::Dialogs::Icon::Information, QStringLiteral("Error!"),
+                                     QStringLiteral("Serial bridge not configured correctly!"));
+            return;
+        }
+        app::ProcessSpec bridge = outside::serialBridgeCall(m_ui->lineEdittit->text(), port);
+        bridge.workingDirectory = s.mmdir;
+        if (!startChild(bridge))
+            return;
+        // The emulator connects to the bridge's port at once, so the bridge must be listening by then.
+        QThread::msleep(static_cast<unsigned long>(bridgeDelayMs));
+    }
+
+    startChild(outside::emulatorCall(s.cmd + QStringLiteral(" -verbose"), s.mmdir, log));
+}
+
+void Main::_combologic() {
+    LaunchState &s = m_state;
+    s.cmydsk.fill(QString());
+    s.uikey.clear();
+    s.rs232result = QStringLiteral("0");
+
+    std::array<QString, 9> slotText{};
+    for (int n = 2; n <= 8; ++n)
+        slotText[n] = m_slot[n]->currentText();
+    const bool rs232 = launch::hasRs232Card(slotText);
+    if (!rs232) {
+        m_ui->checkbox_print->setChecked(false);
+        m_ui->checkbox_print->setEnabled(false);
+        m_ui->checkboxsb->setChecked(false); // its handler empties the port list
+    }
+
+    _hdimagelogic();
+    _pullcheckboxprint();
+
+    const QString prefix = machine::slotPrefixForSrom(s.srom);
+    storage::FloppyDrives floppy;
+    floppy.prefix = prefix;
+    floppy.card = s.ss8;
+    floppy.diskFolder = m_ui->lineEditdiskdir->text();
+    for (int n = 1; n <= 4; ++n) {
+        floppy.type[n] = m_dskType[n]->currentText();
+        floppy.image[n] = m_dskImage[n]->text();
+    }
+
+    launch::GeneralForm form;
+    form.system = m_ui->comborom->currentText();
+    form.prefix = prefix;
+    form.rs232 = rs232;
+    form.uiKey = m_ui->combouikey->currentText();
+    form.emulatedKeyboard = m_ui->radiobuttonemukb->isChecked();
+    form.fullscreen = m_ui->radiobuttonfullscreen->isChecked();
+    form.windowed = m_ui->radiobuttonwindowed->isChecked();
+    form.serialBridge = m_ui->checkboxsb->isChecked();
+    form.cartMode = m_ui->combocart->currentText();
+    for (int n = 1; n <= 4; ++n)
+        form.cartField[n] = m_cartEdit[n]->text();
+    form.cartFolder = m_ui->lineEditcartdir->text();
+    form.hexbusFloppy = m_ui->checkBoxhexbusfloppy->isChecked();
+    form.dskImage = floppy.image;
+    form.diskFolder = floppy.diskFolder;
+    form.hexbusFloppyOffset = storage::controllerDriveCount(prefix, s.ss8);
+    form.joystick = m_ui->combojoy->currentText();
+    form.mouse = m_ui->combomouse->currentText();
+    launch::applyGeneralOptions(form, s);
+
+    s.cmydsk = storage::floppyDriveOptions(floppy);
+
+    const launch::CommandGroup group = launch::commandGroupOf(form.system);
+    if (group != launch::CommandGroup::None)
+        s.cmd = launch::assembleCommand(group, s);
+    std::fputs((s.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void Main::_pullcheckboxprint() {
+    const QString folder = m_state.bxdir + QStringLiteral("/print_output");
+    QDir().mkpath(folder);
+    m_state.printfile.clear();
+    if (!m_ui->checkbox_print->isChecked())
+        return;
+    const QString job = launch::nextPrintJobPath(folder);
+    QString error;
+    if (!app::writeWholeFile(job, QByteArray(), &error)) {
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not create the print job file ") + job + QStringLiteral(": ") +
+                                     error);
+        return;
+    }
+    m_state.printfile = QStringLiteral(" -parl \"") + job + QLatin1Char('"');
+}
+
+void Main::_getserial_ports(int) {
+    if (m_ui->checkboxsb->isChecked()) {
+        m_state.sbe = QStringLiteral("1");
+        m_ui->combosb->addItem(machine::selectItem);
+        m_ui->combosb->setEnabled(true);
+        m_ui->combosb->addItems(m_services.serialPorts->portNames());
+    } else {
+        m_ui->combosb->clear();
+        m_ui->combosb->setEnabled(false);
+        m_state.sbe = QStringLiteral("0");
+    }
+}
+
+void Main::_launchtit(bool) {
+    startChild(outside::imageToolCall(m_ui->lineEdittit->text()));
+}
+
+void Main::_butexplogs(bool) {
+    const QString file = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Log to View"),
+                                                             m_state.bxdir + QStringLiteral("/logs"));
+    if (file.isEmpty())
+        return;
+    const bool terminal = !QStandardPaths::findExecutable(outside::terminalProgram()).isEmpty();
+    startChild(outside::logViewerCall(m_state.myos, file, terminal));
+}
+
+void Main::_pulluikey(const QString &) {
+    const QString option = launch::uiKeyOption(m_ui->combouikey->currentText());
+    if (!option.isEmpty())
+        m_state.uikey = option;
+}
+
+void Main::_pullkbtype(bool) {
+    if (m_ui->radiobuttonemukb->isChecked())
+        app::setRadioChecked(m_ui->radiobuttonnatkb, false);
+    if (m_ui->radiobuttonnatkb->isChecked())
+        app::setRadioChecked(m_ui->radiobuttonemukb, false);
+}
+
+void Main::_pullscrmode(bool) {
+    if (m_ui->radiobuttonfullscreen->isChecked()) {
+        app::setRadioChecked(m_ui->radiobuttonwindowed, false);
+        m_state.win.clear();
+    }
+    if (m_ui->radiobuttonwindowed->isChecked()) {
+        app::setRadioChecked(m_ui->radiobuttonfullscreen, false);
+        m_state.win = QStringLiteral(" -window");
+    }
+}

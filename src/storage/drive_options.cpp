@@ -1,5 +1,7 @@
 #include "storage/drive_options.h"
 
+#include "machine/catalogue.h"
+
 #include <algorithm>
 
 namespace storage {
@@ -33,10 +35,6 @@ const Controller *controllerFor(const QString &prefix, const QString &card) {
     }
     return nullptr;
 }
-
-const QString ideCard = QStringLiteral("Nouspikel IDE Interface Card");
-const QString scsiCard = QStringLiteral("Western Horizon Tech SCSI host adapter");
-const QString hfdcCard = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
 
 bool isDisk(const QString &path) {
     return path.size() >= 3;
@@ -82,20 +80,20 @@ std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives) {
 HardDiskOptions hardDiskOptions(const HardDisks &disks) {
     HardDiskOptions o;
     int next = 0;
-    if (disks.slot7Card == ideCard) {
+    if (disks.slot7Card == machine::ideCard) {
         next = 1; // drive 0 is always there, with or without an image
         if (isDisk(disks.ide[1]))
             o.ide[1] = hardOption(disks.prefix, QStringLiteral("slot7:ide:ata:0 hdd"), 1, disks.ide[1]);
         if (isDisk(disks.ide[2]))
             o.ide[2] = hardOption(disks.prefix, QStringLiteral("slot7:ide:ata:1 hdd"), ++next, disks.ide[2]);
-    } else if (disks.slot7Card == scsiCard) {
+    } else if (disks.slot7Card == machine::scsiCard) {
         for (int id = 0; id <= 6; ++id) {
             if (isDisk(disks.scsi[id]))
                 o.scsi[id] = hardOption(disks.prefix, QStringLiteral("slot7:whtscsi:scsibus:%1 harddisk").arg(id),
                                         ++next, disks.scsi[id]);
         }
     }
-    if (disks.slot8Card == hfdcCard) {
+    if (disks.slot8Card == machine::hfdcCard) {
         for (int k = 1; k <= 3; ++k) {
             if (isDisk(disks.hfdc[k]))
                 o.hfdc[k] =
