@@ -1,0 +1,316 @@
+// The launch sequence through the window and the process seam: counter and log files, the TIPI question,
+// the serial bridge decision, print jobs, start failures, and the buttons beside Launch.
+#include "support/fakes.h"
+#include "ui_brambix.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+using testing::TestProgram;
+
+namespace {
+
+const QString mame = QStringLiteral("/usr/games/mame");
+const QString rs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
+
+void choose(QComboBox *combo, const QString &text) {
+    if (combo->findText(text) < 0)
+        combo->addItem(text);
+    combo->setCurrentIndex(combo->findText(text));
+}
+
+// A started program with the emulator folder and executable set, and the TI-99/4A US chosen.
+Main &startTi994a(TestProgram &p) {
+    Main &w = p.start();
+    QDir().mkpath(p.path("emu"));
+    w.state().mmdir = p.path("emu");
+    w.state().mexec = mame;
+    w.state().titdir = p.path("tit");
+    w.form()->lineEdittit->setText(p.path("tit"));
+    choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
+    if (w.state().srom.isEmpty())
+        w.state().srom = "ti99_4a";
+    w.bridgeDelayMs = 0;
+    p.widget<QPushButton>("buttonlaunch")->setEnabled(true);
+    return w;
+}
+
+void launch(TestProgram &p) {
+    p.widget<QPushButton>("buttonlaunch")->click();
+}
+
+QList<app::ProcessSpec> started(const TestProgram &p) {
+    QList<app::ProcessSpec> specs;
+    for (const auto &call : p.processes.calls) {
+        if (call.detached)
+            specs << call.spec;
+    }
+    return specs;
+}
+
+void chooseRs232(TestProgram &p) {
+    choose(p.widget<QComboBox>("comboslot3"), rs232);
+    p.widget<QCheckBox>("checkbox_print")->setEnabled(true);
+    p.widget<QCheckBox>("checkboxsb")->setEnabled(true);
+}
+
+} // namespace
+
+class LaunchSequenceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countsLaunchesIntoLogFiles();
+    void tipiQuestion();
+    void serialBridge();
+    void serialBridgeNeedsRs232Card();
+    void printJobs();
+    void startFailureIsReported();
+    void imageToolAndLogViewer();
+    void optionButtons();
+};
+
+void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
+    TestProgram p;
+    Main &w = startTi994a(p);
+    for (int i = 0; i < 3; ++i)
+        launch(p);
+    QCOMPARE(w.state().x, 3);
+    const QList<app::ProcessSpec> specs = started(p);
+    QCOMPARE(specs.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const app::ProcessSpec &spec = specs[n - 1];
+        QVERIFY(QFileInfo::exists(p.path(QString("logs/%1log.txt").arg(n))));
+        QCOMPARE(spec.program, mame);
+        QCOMPARE(spec.arguments.first(), QString("ti99_4a"));
+        QCOMPARE(spec.arguments.last(), QString("-verbose"));
+        QCOMPARE(spec.workingDirectory, p.path("emu"));
+        QCOMPARE(spec.outputFile, p.path(QString("logs/%1log.txt").arg(n)));
+        QVERIFY(spec.errorToOutputFile);
+    }
+    // Later processes start in the emulator folder too.
+    QCOMPARE(QDir::current().canonicalPath(), QDir(p.path("emu")).canonicalPath());
+
+    // A new run counts from 1 again and empties the old log file.
+    QVERIFY(p.writeFile("logs/1log.txt", "old run"));
+    QDir::setCurrent(p.path());
+    p.processes.calls.clear();
+    startTi994a(p);
+    launch(p);
+    QCOMPARE(p.window->state().x, 1);
+    QCOMPARE(p.readFile("logs/1log.txt"), QByteArray());
+    QCOMPARE(started(p).size(), 1);
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void LaunchSequenceTest::tipiQuestion() {
+    TestProgram p;
+    startTi994a(p);
+    choose(p.widget<QComboBox>("comboslot5"), "TIPI Card");
+    p.dialogs.answers << QMessageBox::No;
+    launch(p);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].title, QString("Verify!"));
+    QCOMPARE(p.dialogs.boxes[0].text, QString("Ensure your dedicated or emulated TIPI is booted and at login before "
+                                              "clicking YES or click NO to abort."));
+    QCOMPARE(p.dialogs.boxes[0].buttons, QMessageBox::No | QMessageBox::Yes);
+    QVERIFY(started(p).isEmpty());
+    QCOMPARE(p.window->state().x, 1);
+    QVERIFY(QFileInfo::exists(p.path("logs/1log.txt")));
+
+    p.dialogs.answers << QMessageBox::Yes;
+    launch(p);
+    QCOMPARE(started(p).size(), 1);
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void LaunchSequenceTest::serialBridge() {
+    TestProgram p;
+    p.serialPorts.ports = QStringList{"/dev/ttyS0", "/dev/ttyUSB0"};
+    startTi994a(p);
+    chooseRs232(p);
+    auto *box = p.widget<QCheckBox>("checkboxsb");
+    auto *ports = p.widget<QComboBox>("combosb");
+    box->setChecked(true);
+    QCOMPARE(p.window->state().sbe, QString("1"));
+    QVERIFY(ports->isEnabled());
+    QCOMPARE(ports->count(), 3);
+    QCOMPARE(ports->itemText(0), QString("Select Item"));
+
+    // No port chosen: the error box, nothing started, the log file there all the same.
+    launch(p);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
+    QCOMPARE(p.dialogs.boxes[0].text, QString("Serial bridge not configured correctly!"));
+    QVERIFY(started(p).isEmpty());
+    QVERIFY(QFileInfo::exists(p.path("logs/1log.txt")));
+
+    // The bridge first, then the emulator with the bridge's connection.
+    ports->setCurrentIndex(2);
+    launch(p);
+    const QList<app::ProcessSpec> specs = started(p);
+    QCOMPARE(specs.size(), 2);
+    QCOMPARE(specs[0].program, QString("java"));
+    QCOMPARE(specs[0].arguments,
+             (QStringList{"-jar", p.path("tit") + "/tiimagetool.jar", "BRIDGE", "/dev/ttyUSB0", "10000"}));
+    QCOMPARE(specs[1].program, mame);
+    const int serial = specs[1].arguments.indexOf("-serl1");
+    QVERIFY(serial > 0);
+    QCOMPARE(specs[1].arguments[serial + 1], QString("socket.localhost:10000"));
+
+    // Unchecking empties the list.
+    box->setChecked(false);
+    QCOMPARE(ports->count(), 0);
+    QVERIFY(!ports->isEnabled());
+    QCOMPARE(p.window->state().sbe, QString("0"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
+    TestProgram p;
+    p.serialPorts.ports = QStringList{"/dev/ttyS0"};
+    startTi994a(p);
+    auto *box = p.widget<QCheckBox>("checkboxsb");
+    box->setEnabled(true);
+    box->setChecked(true);
+    p.widget<QComboBox>("combosb")->setCurrentIndex(1);
+    launch(p);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(p.window->state().sbe, QString("0"));
+    QCOMPARE(p.widget<QComboBox>("combosb")->count(), 0);
+    const QList<app::ProcessSpec> specs = started(p);
+    QCOMPARE(specs.size(), 1);
+    QVERIFY(!specs[0].arguments.contains("-serl1"));
+}
+
+void LaunchSequenceTest::printJobs() {
+    TestProgram p;
+    startTi994a(p);
+    chooseRs232(p);
+    auto *print = p.widget<QCheckBox>("checkbox_print");
+    print->setChecked(true);
+    for (const char *name : {"print_output/a", "print_output/b", "print_output/printjob4.txt"})
+        QVERIFY(p.writeFile(name, "kept"));
+    launch(p);
+    // Three files: printjob4.txt is taken and kept, printjob5.txt is the new job.
+    const QString job = p.path("print_output/printjob5.txt");
+    QVERIFY(QFileInfo::exists(job));
+    QCOMPARE(p.readFile("print_output/printjob4.txt"), QByteArray("kept"));
+    QStringList arguments = started(p).last().arguments;
+    QCOMPARE(arguments[arguments.indexOf("-parl") + 1], job);
+    QCOMPARE(p.window->state().printfile, " -parl \"" + job + "\"");
+
+    // Without the RS232 card the box ends unchecked and disabled, and no job is made.
+    choose(p.widget<QComboBox>("comboslot3"), "Select Item");
+    launch(p);
+    QVERIFY(!print->isChecked());
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!started(p).last().arguments.contains("-parl"));
+    QCOMPARE(QDir(p.path("print_output")).entryList(QDir::Files).size(), 4);
+}
+
+void LaunchSequenceTest::startFailureIsReported() {
+    TestProgram p;
+    startTi994a(p);
+    p.processes.failingPrograms[mame] = "No such file or directory";
+    launch(p);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
+    QCOMPARE(p.dialogs.boxes[0].text, "Could not start " + mame + ": No such file or directory");
+
+    // A bridge that cannot start stops the launch before the emulator.
+    p.processes.failingPrograms.clear();
+    p.processes.failingPrograms["java"] = "not found";
+    p.processes.calls.clear();
+    p.serialPorts.ports = QStringList{"/dev/ttyS0"};
+    chooseRs232(p);
+    p.widget<QCheckBox>("checkboxsb")->setChecked(true);
+    p.widget<QComboBox>("combosb")->setCurrentIndex(1);
+    launch(p);
+    QCOMPARE(p.dialogs.boxes.last().text, QString("Could not start java: not found"));
+    QCOMPARE(started(p).size(), 1);
+}
+
+void LaunchSequenceTest::imageToolAndLogViewer() {
+    TestProgram p;
+    Main &w = p.start();
+    w.form()->lineEdittit->setText("/opt/my tools/tit");
+    p.widget<QPushButton>("buttonlaunchtit")->click();
+    QCOMPARE(started(p).size(), 1);
+    QCOMPARE(started(p)[0].program, QString("java"));
+    QCOMPARE(started(p)[0].arguments, (QStringList{"-jar", "/opt/my tools/tit/tiimagetool.jar"}));
+
+    struct Viewer {
+        const char *myos;
+        QString program;
+        QStringList arguments;
+    };
+    const QString log = p.path("logs/2log.txt");
+    const bool terminal = !QStandardPaths::findExecutable("x-terminal-emulator").isEmpty();
+    const Viewer viewers[] = {
+        {"Windows", "notepad.exe", {log}},
+        {"macos", "open", {"-t", log}},
+        {"Linux", terminal ? "x-terminal-emulator" : "xdg-open",
+         terminal ? QStringList{"-e", "nano", log} : QStringList{log}},
+        {"rpi", terminal ? "x-terminal-emulator" : "xdg-open",
+         terminal ? QStringList{"-e", "nano", log} : QStringList{log}},
+    };
+    auto *button = p.widget<QPushButton>("buttonexplogs");
+    for (const Viewer &v : viewers) {
+        w.state().myos = v.myos;
+        p.processes.calls.clear();
+        p.dialogs.fileAnswers << log;
+        button->click();
+        QCOMPARE(p.dialogs.fileDialogs.last().title, QString("Select Log to View"));
+        QCOMPARE(p.dialogs.fileDialogs.last().dir, w.state().bxdir + "/logs");
+        QCOMPARE(started(p).size(), 1);
+        QCOMPARE(started(p)[0].program, v.program);
+        QCOMPARE(started(p)[0].arguments, v.arguments);
+    }
+    // Cancelled: nothing starts.
+    p.processes.calls.clear();
+    p.dialogs.fileAnswers << QString();
+    button->click();
+    QVERIFY(started(p).isEmpty());
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void LaunchSequenceTest::optionButtons() {
+    TestProgram p;
+    Main &w = p.start();
+    auto *uikey = p.widget<QComboBox>("combouikey");
+    uikey->setCurrentText("HOME");
+    QCOMPARE(w.state().uikey, QString(" -uimodekey HOME"));
+    uikey->addItem("F12");
+    uikey->setCurrentText("F12");
+    QCOMPARE(w.state().uikey, QString(" -uimodekey HOME"));
+
+    auto *full = p.widget<QRadioButton>("radiobuttonfullscreen");
+    auto *windowed = p.widget<QRadioButton>("radiobuttonwindowed");
+    full->setEnabled(true);
+    windowed->setEnabled(true);
+    windowed->click();
+    QVERIFY(windowed->isChecked() && !full->isChecked());
+    QCOMPARE(w.state().win, QString(" -window"));
+    full->click();
+    QVERIFY(full->isChecked() && !windowed->isChecked());
+    QCOMPARE(w.state().win, QString());
+
+    auto *emulated = p.widget<QRadioButton>("radiobuttonemukb");
+    auto *natural = p.widget<QRadioButton>("radiobuttonnatkb");
+    emulated->setEnabled(true);
+    natural->setEnabled(true);
+    natural->click();
+    QVERIFY(natural->isChecked() && !emulated->isChecked());
+    emulated->click();
+    QVERIFY(emulated->isChecked() && !natural->isChecked());
+}
+
+QTEST_MAIN(LaunchSequenceTest)
+#include "test_launch_sequence.moc"
