@@ -154,6 +154,9 @@ public:
     void _getsystem(int index);
     void _butresetform(bool checked);
     // saved: further members below this line
+    void quickLoad(int number);                                      // F1 to F12: fav1.xml to fav12.xml
+    QByteArray favoriteText() const;                                 // the favorite file of the form as it is
+    bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
 
     // ---- Emulator installation: src/install/*_handlers.cpp
     void get_urlfile();

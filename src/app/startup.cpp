@@ -37,7 +37,8 @@ void runStartUp(Main &window) {
     s.myfile = s.bxdir + QStringLiteral("/favorites/fav1.xml");
     if (QFileInfo::exists(s.myfile)) {
         // fav1.xml is read twice: through the list above and directly here.
-        ui->comboloadsystem->setCurrentIndex(fav1);
+        if (fav1 >= 0)
+            ui->comboloadsystem->setCurrentIndex(fav1);
         window._loadfav();
     }
 

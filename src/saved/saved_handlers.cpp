@@ -1,19 +1,304 @@
+// Favorite files, the favorites list, the quick-load keys and the form reset of the main window.
+#include "app/files.h"
 #include "app/main_window.h"
+#include "app/radio_pair.h"
+#include "saved/favorite_file.h"
+#include "saved/quick_load_keys.h"
 #include "ui_brambix.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 
-void Main::connectSaved() {}
+using app::Dialogs;
 
-void Main::keyPressEvent(QKeyEvent *event) {
-    QMainWindow::keyPressEvent(event);
+namespace {
+
+const QString kHfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
+const QString kBwg = QStringLiteral("SNUG BwG Floppy Disk Controller Card");
+const QString kScsi = QStringLiteral("Western Horizon Tech SCSI host adapter");
+const QString kRs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
+
+// The controller handler that rebuilds the drive rows of each slot-8 card.
+struct Controller {
+    QString card;
+    void (Main::*refresh)();
+};
+
+const Controller kControllers[] = {
+    {kHfdc, &Main::_hfdc},
+    {QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"), &Main::_tifdc},
+    {kBwg, &Main::_bwg},
+    {QStringLiteral("CorComp Disk Controller Card"), &Main::_ccmy},
+    {QStringLiteral("CorComp Disk Controller Card REV A"), &Main::_ccmy},
+    {QStringLiteral("Myarc Disk Controller Card"), &Main::_ccmy},
+};
+
+// Systems whose slot-8 handler leaves the BwG card without drives (they use the Geneve card table).
+bool usesGeneveCards(const QString &srom) {
+    return srom.startsWith(QLatin1String("geneve")) || srom == QLatin1String("genmod") ||
+           srom == QLatin1String("ti99_4p");
 }
 
-void Main::_getfavs() {}
+void setIndex(QComboBox *combo, const std::optional<int> &index) {
+    if (index)
+        combo->setCurrentIndex(*index);
+}
 
-void Main::_loadfav() {}
+void setText(QLineEdit *field, const std::optional<QString> &text) {
+    if (text)
+        field->setText(*text);
+}
 
-// Placeholders until this subsystem is built.
-void Main::_butsavecfg(bool) {}
-void Main::_getsystem(int) {}
-void Main::_butresetform(bool) {}
+} // namespace
+
+void Main::connectSaved() {
+    connect(m_ui->comboloadsystem, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_getsystem);
+    connect(m_ui->buttonsavecfg, &QPushButton::clicked, this, &Main::_butsavecfg);
+    connect(m_ui->buttonresetform, &QPushButton::clicked, this, &Main::_butresetform);
+    new saved::QuickLoadKeys(this);
+}
+
+void Main::keyPressEvent(QKeyEvent *event) {
+    const int number = saved::quickLoadNumber(event->key());
+    if (number == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    quickLoad(number);
+}
+
+void Main::quickLoad(int number) {
+    const QString fileName = QStringLiteral("fav%1.xml").arg(number);
+    const QString path = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
+    m_state.myfile = path;
+
+    // Making its list item current loads the file through the list; it is then read once more below.
+    const int item = m_ui->comboloadsystem->findText(fileName);
+    if (item >= 0)
+        m_ui->comboloadsystem->setCurrentIndex(item);
+
+    if (QFileInfo::exists(path)) {
+        _loadfav();
+        return;
+    }
+    const auto answer = m_services.dialogs->question(
+        this, QStringLiteral("Favorite File: ") + fileName + QStringLiteral(" does not exist!   "),
+        QStringLiteral("Do you want to create the file from template?"), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"),
+                                 QStringLiteral("Favorite file not created from template!"));
+        return;
+    }
+    writeFavorite(path, saved::favoriteFileText(saved::Favorite()));
+}
+
+bool Main::writeFavorite(const QString &path, const QByteArray &text) {
+    QString error;
+    if (app::writeWholeFile(path, text, &error))
+        return true;
+    m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                             QStringLiteral("Could not write the favorite file %1: %2").arg(path, error));
+    return false;
+}
+
+void Main::_getfavs() {
+    m_ui->comboloadsystem->addItem(QStringLiteral("Select System"));
+    const QDir folder(m_ui->lineEditbxdir->text() + QStringLiteral("/favorites"));
+    if (!folder.exists())
+        return;
+    // The folder's own order, and ".xml" in exactly this case.
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (name.endsWith(QLatin1String(".xml"), Qt::CaseSensitive))
+            m_ui->comboloadsystem->addItem(name);
+    }
+}
+
+void Main::_getsystem(int index) {
+    if (index <= 0)
+        return;
+    m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), m_ui->comboloadsystem->itemText(index));
+    _loadfav();
+}
+
+QByteArray Main::favoriteText() const {
+    saved::Favorite f;
+    f.rom = m_ui->comborom->currentIndex();
+    f.bootbios = m_ui->combobiosv->currentIndex();
+    f.joy = m_ui->combojoy->currentIndex();
+    f.mouse = m_ui->combomouse->currentIndex();
+    const bool bridge = m_ui->checkboxsb->isChecked();
+    f.sbe = bridge ? 1 : 0;
+    f.comport = bridge ? m_ui->combosb->currentIndex() : 0;
+    for (int n = 2; n <= 8; ++n)
+        f.slot[n] = m_slot[n]->currentIndex();
+    // Unlike the combos above, these store 0 when they have no current item.
+    f.cartconfig = qMax(0, m_ui->combocart->currentIndex());
+    for (int n = 1; n <= 4; ++n) {
+        f.cart[n] = m_cartEdit[n]->text();
+        f.dskImage[n] = m_dskImage[n]->text();
+        f.dskType[n] = qMax(0, m_dskType[n]->currentIndex());
+    }
+    for (int n = 1; n <= 3; ++n)
+        f.hdImage[n] = m_hdEdit[n]->text();
+    for (int n = 1; n <= 2; ++n)
+        f.ideImage[n] = m_ideEdit[n]->text();
+    for (int n = 0; n <= 6; ++n)
+        f.scsi[n] = m_scsiEdit[n]->text();
+    if (m_ui->radiobuttonlh->isChecked())
+        f.tipiemu = QStringLiteral("0");
+    else if (m_ui->radiobuttonrpi->isChecked())
+        f.tipiemu = QStringLiteral("1");
+    f.tipihost = m_ui->lineEdittipihost->text();
+    return saved::favoriteFileText(f);
+}
+
+void Main::_butsavecfg(bool) {
+    const QString folder = m_ui->lineEditbxdir->text();
+    const QString label = QStringLiteral("Do NOT include .XML extension!\n"
+                                         "\n"
+                                         "Use \"fav1\" for the filename to load when Brambix is launched.\n"
+                                         "\n"
+                                         " Save \"fav#\", where # = 1 - 12 for QUICKLOAD using F1 - F12 keys.\n"
+                                         "\n"
+                                         "Input Filename:\n");
+    QString name;
+    if (!m_services.dialogs->getText(this, QStringLiteral("Save System Configuration"), label, &name) || name.isEmpty())
+        return;
+    if (!saved::isValidFavoriteName(name)) {
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            QStringLiteral(
+                "Invalid favorite name: it must not contain / \\ : * ? < > | or double quotes, nor be . or .."));
+        return;
+    }
+    const QString fileName = saved::favoriteFileName(name);
+    const QString path = saved::favoritePath(folder, fileName);
+    if (QFileInfo::exists(path) &&
+        m_services.dialogs->question(this, QStringLiteral("Favorite already exist!   "),
+                                     QStringLiteral("Do you want to overwrite?"), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (!writeFavorite(path, favoriteText()))
+        return;
+
+    // Rebuild the list; making the new item current loads the file just written back into the form.
+    m_ui->comboloadsystem->clear();
+    _getfavs();
+    const int item = m_ui->comboloadsystem->findText(fileName);
+    if (item >= 0)
+        m_ui->comboloadsystem->setCurrentIndex(item);
+}
+
+void Main::_loadfav() {
+    saved::StoredFavorite f;
+    QString error;
+    if (!saved::readFavoriteFile(m_state.myfile, &f, &error)) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not load the favorite file %1: %2").arg(m_state.myfile, error));
+        return;
+    }
+
+    // The steps below run in this order because most of them run change handlers that refill the lists
+    // that later steps index.
+    if (f.sbe)
+        m_state.sbe = *f.sbe == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    if (f.tipiemu)
+        m_state.emutipi = *f.tipiemu;
+    if (f.tipihost)
+        m_state.tipihost = *f.tipihost;
+    for (int n = 1; n <= 4; ++n) {
+        if (f.dskType[n])
+            m_state.fd[n] = *f.dskType[n];
+    }
+
+    // Rebuild the drive rows of the cards shown now: a slot that keeps its card below runs no handler.
+    const QString slot8 = m_slot[8]->currentText();
+    for (const Controller &c : kControllers) {
+        if (slot8 == c.card && !(c.card == kBwg && usesGeneveCards(m_state.srom)))
+            (this->*c.refresh)();
+    }
+    if (m_slot[7]->currentText() == kScsi)
+        _scsi();
+
+    setIndex(m_ui->comborom, f.rom);
+    setIndex(m_ui->combocart, f.cartconfig);
+    setIndex(m_ui->combobiosv, f.bootbios);
+    setIndex(m_ui->combojoy, f.joy);
+    setIndex(m_ui->combomouse, f.mouse);
+    if (f.sbe) {
+        const bool bridge = *f.sbe == 1;
+        m_ui->checkboxsb->setEnabled(bridge);
+        m_ui->checkboxsb->setChecked(bridge);
+    }
+    setIndex(m_ui->combosb, f.comport);
+    for (int n = 2; n <= 8; ++n)
+        setIndex(m_slot[n], f.slot[n]);
+
+    for (int n = 1; n <= 4; ++n)
+        setText(m_cartEdit[n], f.cart[n]);
+    for (int n = 1; n <= 4; ++n)
+        setText(m_dskImage[n], f.dskImage[n]);
+    for (int n = 1; n <= 3; ++n)
+        setText(m_hdEdit[n], f.hdImage[n]);
+    for (int n = 1; n <= 2; ++n)
+        setText(m_ideEdit[n], f.ideImage[n]);
+    for (int n = 0; n <= 6; ++n)
+        setText(m_scsiEdit[n], f.scsi[n]);
+    setText(m_ui->lineEdittipihost, f.tipihost);
+
+    // A stored 0 keeps the type the controller selected.
+    for (int n = 1; n <= 4; ++n) {
+        if (f.dskType[n] && m_state.fd[n] > 0)
+            m_dskType[n]->setCurrentIndex(m_state.fd[n]);
+    }
+
+    if (f.tipiemu)
+        _emutipiset();
+    _pulltipihost(m_ui->lineEdittipihost->text());
+
+    if (m_slot[3]->currentText() == kRs232)
+        m_ui->checkboxsb->setEnabled(true);
+}
+
+void Main::_butresetform(bool) {
+    for (int n = 1; n <= 4; ++n)
+        m_state.fd[n] = 0;
+    if (m_services.dialogs->question(this, QStringLiteral("Form Reset All Tabs!"),
+                                     QStringLiteral("Do you want to reset all form fields?"),
+                                     QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    m_ui->comboloadsystem->setCurrentIndex(0);
+    m_ui->comborom->setCurrentIndex(0);
+    m_ui->checkboxsb->setChecked(false);
+    m_ui->combosb->setCurrentIndex(0);
+    m_ui->combobiosv->setCurrentIndex(0);
+    for (int n = 1; n <= 4; ++n) {
+        m_dskImage[n]->clear();
+        m_dskType[n]->clear();
+    }
+    m_ui->combohdtypeselect->setCurrentIndex(0);
+    m_ui->combohdsizeselect->setCurrentIndex(0);
+    for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl, m_ui->lineEdit_hdimagecreate,
+                             m_ui->lineEdit_chdsource, m_ui->lineEdit_chdtarget})
+        field->clear();
+    for (int n = 1; n <= 4; ++n) {
+        m_cartEdit[n]->clear();
+        m_cartEdit[n]->setEnabled(false);
+    }
+    m_ui->combocart->clear();
+    for (int n = 0; n <= 6; ++n) {
+        m_scsiEdit[n]->clear();
+        m_scsiEdit[n]->setEnabled(false);
+        m_scsiClear[n]->setEnabled(false);
+        m_scsiChoose[n]->setEnabled(false);
+    }
+    app::clearPair(m_connectionPair);
+    m_ui->radiobuttonlh->setEnabled(false);
+    m_ui->radiobuttonrpi->setEnabled(false);
+    m_ui->lineEdittipihost->clear();
+    m_ui->lineEdittipihost->setEnabled(false);
+}
