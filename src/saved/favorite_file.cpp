@@ -42,22 +42,32 @@ QByteArray favoriteFileText(const Favorite &favorite) {
 }
 
 bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error) {
-    // The direct children of the root by tag; the first of each tag counts.
+    // The direct children of the root by tag, each with all the text inside it; the first of each tag
+    // counts. Collected token by token: reading an element's text in one call recurses into nested
+    // elements and would overflow the stack on a deeply nested file.
     QHash<QString, QString> found;
+    QString tag, text;
     QXmlStreamReader xml(data);
     int depth = 0;
     while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (++depth != 2)
-                continue;
-            const QString tag = xml.name().toString();
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            --depth; // readElementText consumed the end element
-            if (!found.contains(tag))
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth == 2) {
+                tag = xml.name().toString();
+                text.clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 2 && !found.contains(tag))
                 found.insert(tag, text);
-        } else if (xml.isEndElement()) {
-            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (depth >= 2)
+                text += xml.text();
+            break;
+        default:
+            break;
         }
     }
     if (xml.hasError()) {

@@ -1,0 +1,384 @@
+// The favorite file: the writer's exact bytes, the reader's lookup rules and its robustness, the names.
+#include "app/files.h"
+#include "saved/favorite_file.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using saved::Favorite;
+using saved::StoredFavorite;
+
+Q_DECLARE_METATYPE(Favorite)
+
+namespace {
+
+// The empty template, with LF for line ends.
+const QByteArray kTemplate = "<BRAMBIXFAV>\n"
+                             "  <ROM>0</ROM>\n"
+                             "  <BOOTBIOS>0</BOOTBIOS>\n"
+                             "  <JOY>0</JOY>\n"
+                             "  <MOUSE>0</MOUSE>\n"
+                             "  <SBE>0</SBE>\n"
+                             "  <COMPORT>0</COMPORT>\n"
+                             "  <SLOT2>0</SLOT2>\n"
+                             "  <SLOT3>0</SLOT3>\n"
+                             "  <SLOT4>0</SLOT4>\n"
+                             "  <SLOT5>0</SLOT5>\n"
+                             "  <SLOT6>0</SLOT6>\n"
+                             "  <SLOT7>0</SLOT7>\n"
+                             "  <SLOT8>0</SLOT8>\n"
+                             "  <CARTCONFIG>0</CARTCONFIG>\n"
+                             "  <CART1></CART1>\n"
+                             "  <CART2></CART2>\n"
+                             "  <CART3></CART3>\n"
+                             "  <CART4></CART4>\n"
+                             "  <DSK1IMAGE></DSK1IMAGE>\n"
+                             "  <DSK2IMAGE></DSK2IMAGE>\n"
+                             "  <DSK3IMAGE></DSK3IMAGE>\n"
+                             "  <DSK4IMAGE></DSK4IMAGE>\n"
+                             "  <DSK1TYPE>0</DSK1TYPE>\n"
+                             "  <DSK2TYPE>0</DSK2TYPE>\n"
+                             "  <DSK3TYPE>0</DSK3TYPE>\n"
+                             "  <DSK4TYPE>0</DSK4TYPE>\n"
+                             "  <HD1IMAGE></HD1IMAGE>\n"
+                             "  <HD2IMAGE></HD2IMAGE>\n"
+                             "  <HD3IMAGE></HD3IMAGE>\n"
+                             "  <IDEHD1IMAGE></IDEHD1IMAGE>\n"
+                             "  <IDEHD2IMAGE></IDEHD2IMAGE>\n"
+                             "  <SCSID0></SCSID0>\n"
+                             "  <SCSID1></SCSID1>\n"
+                             "  <SCSID2></SCSID2>\n"
+                             "  <SCSID3></SCSID3>\n"
+                             "  <SCSID4></SCSID4>\n"
+                             "  <SCSID5></SCSID5>\n"
+                             "  <SCSID6></SCSID6>\n"
+                             "  <TIPIEMU></TIPIEMU>\n"
+                             "  <TIPIHOST></TIPIHOST>\n"
+                             "</BRAMBIXFAV>\n";
+
+QByteArray withPlatformLineEnds(QByteArray lf) {
+    return lf.replace("\n", app::lineEnd());
+}
+
+// Every member different, so that a member written under another tag shows.
+Favorite distinctFavorite() {
+    Favorite f;
+    f.rom = 12;
+    f.bootbios = 2;
+    f.joy = -1;
+    f.mouse = 0;
+    f.sbe = 1;
+    f.comport = 3;
+    for (int n = 2; n <= 8; ++n)
+        f.slot[n] = n + 10;
+    f.cartconfig = 1;
+    for (int n = 1; n <= 4; ++n) {
+        f.cart[n] = QStringLiteral("cart%1.rpk").arg(n);
+        f.dskImage[n] = QStringLiteral("disk %1.dsk").arg(n);
+        f.dskType[n] = n - 1;
+    }
+    for (int n = 1; n <= 3; ++n)
+        f.hdImage[n] = QStringLiteral("/hd/hfdc%1.hd").arg(n);
+    for (int n = 1; n <= 2; ++n)
+        f.ideImage[n] = QStringLiteral("/hd/ide%1.hd").arg(n);
+    for (int n = 0; n <= 6; ++n)
+        f.scsi[n] = QStringLiteral("/hd/scsi%1.hd").arg(n);
+    f.tipiemu = QStringLiteral("1");
+    f.tipihost = QStringLiteral("tipi.local");
+    return f;
+}
+
+StoredFavorite parsed(const QByteArray &data) {
+    StoredFavorite f;
+    QString error;
+    if (!saved::parseFavorite(data, &f, &error))
+        qFatal("not parsed: %s", qPrintable(error));
+    return f;
+}
+
+// Each member of a stored favorite as "TAG=value", "TAG absent" when the reader found none.
+QStringList describe(StoredFavorite f) {
+    QStringList out;
+    saved::forEachElement(f, [&](const QString &tag, const auto &member) {
+        if (!member)
+            out << tag + QStringLiteral(" absent");
+        else
+            out << tag + QLatin1Char('=') + QVariant(*member).toString();
+    });
+    return out;
+}
+
+QStringList describe(Favorite f) {
+    QStringList out;
+    saved::forEachElement(f, [&](const QString &tag, const auto &member) {
+        out << tag + QLatin1Char('=') + QVariant(member).toString();
+    });
+    return out;
+}
+
+} // namespace
+
+class TestSavedFormat : public QObject {
+    Q_OBJECT
+
+private slots:
+    void templateBytes();
+    void filledFileBytes();
+    void textsAreEscaped_data();
+    void textsAreEscaped();
+    void writtenFileReadsBack_data();
+    void writtenFileReadsBack();
+    void readerRules_data();
+    void readerRules();
+    void hostileFilesAreRefusedOrRead_data();
+    void hostileFilesAreRefusedOrRead();
+    void fileReading();
+    void favoriteNames_data();
+    void favoriteNames();
+};
+
+void TestSavedFormat::templateBytes() {
+    QCOMPARE(saved::favoriteFileText(Favorite()), withPlatformLineEnds(kTemplate));
+}
+
+void TestSavedFormat::filledFileBytes() {
+    const QByteArray text = saved::favoriteFileText(distinctFavorite());
+    const QList<QByteArray> lines = text.split('\n');
+    QCOMPARE(lines.size(), 43); // 42 lines and the empty rest after the last line end
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(text.count(app::lineEnd()), 42);
+    const QByteArray expected = "<BRAMBIXFAV>\n"
+                                "  <ROM>12</ROM>\n"
+                                "  <BOOTBIOS>2</BOOTBIOS>\n"
+                                "  <JOY>-1</JOY>\n"
+                                "  <MOUSE>0</MOUSE>\n"
+                                "  <SBE>1</SBE>\n"
+                                "  <COMPORT>3</COMPORT>\n"
+                                "  <SLOT2>12</SLOT2>\n"
+                                "  <SLOT3>13</SLOT3>\n"
+                                "  <SLOT4>14</SLOT4>\n"
+                                "  <SLOT5>15</SLOT5>\n"
+                                "  <SLOT6>16</SLOT6>\n"
+                                "  <SLOT7>17</SLOT7>\n"
+                                "  <SLOT8>18</SLOT8>\n"
+                                "  <CARTCONFIG>1</CARTCONFIG>\n"
+                                "  <CART1>cart1.rpk</CART1>\n"
+                                "  <CART2>cart2.rpk</CART2>\n"
+                                "  <CART3>cart3.rpk</CART3>\n"
+                                "  <CART4>cart4.rpk</CART4>\n"
+                                "  <DSK1IMAGE>disk 1.dsk</DSK1IMAGE>\n"
+                                "  <DSK2IMAGE>disk 2.dsk</DSK2IMAGE>\n"
+                                "  <DSK3IMAGE>disk 3.dsk</DSK3IMAGE>\n"
+                                "  <DSK4IMAGE>disk 4.dsk</DSK4IMAGE>\n"
+                                "  <DSK1TYPE>0</DSK1TYPE>\n"
+                                "  <DSK2TYPE>1</DSK2TYPE>\n"
+                                "  <DSK3TYPE>2</DSK3TYPE>\n"
+                                "  <DSK4TYPE>3</DSK4TYPE>\n"
+                                "  <HD1IMAGE>/hd/hfdc1.hd</HD1IMAGE>\n"
+                                "  <HD2IMAGE>/hd/hfdc2.hd</HD2IMAGE>\n"
+                                "  <HD3IMAGE>/hd/hfdc3.hd</HD3IMAGE>\n"
+                                "  <IDEHD1IMAGE>/hd/ide1.hd</IDEHD1IMAGE>\n"
+                                "  <IDEHD2IMAGE>/hd/ide2.hd</IDEHD2IMAGE>\n"
+                                "  <SCSID0>/hd/scsi0.hd</SCSID0>\n"
+                                "  <SCSID1>/hd/scsi1.hd</SCSID1>\n"
+                                "  <SCSID2>/hd/scsi2.hd</SCSID2>\n"
+                                "  <SCSID3>/hd/scsi3.hd</SCSID3>\n"
+                                "  <SCSID4>/hd/scsi4.hd</SCSID4>\n"
+                                "  <SCSID5>/hd/scsi5.hd</SCSID5>\n"
+                                "  <SCSID6>/hd/scsi6.hd</SCSID6>\n"
+                                "  <TIPIEMU>1</TIPIEMU>\n"
+                                "  <TIPIHOST>tipi.local</TIPIHOST>\n"
+                                "</BRAMBIXFAV>\n";
+    QCOMPARE(text, withPlatformLineEnds(expected));
+}
+
+void TestSavedFormat::textsAreEscaped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("ampersand") << "Tom & Jerry.rpk" << QByteArray("  <CART1>Tom &amp; Jerry.rpk</CART1>");
+    QTest::newRow("angle brackets") << "<a>b.rpk" << QByteArray("  <CART1>&lt;a&gt;b.rpk</CART1>");
+    QTest::newRow("an escape is escaped again") << "&amp;" << QByteArray("  <CART1>&amp;amp;</CART1>");
+    QTest::newRow("quotes and apostrophes as they are")
+        << R"(it's "x".rpk)" << QByteArray(R"(  <CART1>it's "x".rpk</CART1>)");
+    QTest::newRow("blanks kept") << "  two  blanks  " << QByteArray("  <CART1>  two  blanks  </CART1>");
+    QTest::newRow("non-ASCII as UTF-8") << "Übung–Ω.rpk" << QString("  <CART1>Übung–Ω.rpk</CART1>").toUtf8();
+}
+
+void TestSavedFormat::textsAreEscaped() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, line);
+    Favorite f;
+    f.cart[1] = name;
+    const QByteArray text = saved::favoriteFileText(f);
+    QVERIFY2(text.contains(line + app::lineEnd()), text.constData());
+    QCOMPARE(*parsed(text).cart[1], name);
+}
+
+void TestSavedFormat::writtenFileReadsBack_data() {
+    QTest::addColumn<Favorite>("favorite");
+    QTest::newRow("template") << Favorite();
+    QTest::newRow("every element different") << distinctFavorite();
+    Favorite hostile = distinctFavorite();
+    hostile.tipihost = QStringLiteral("</TIPIHOST><ROM>1</ROM>");
+    hostile.scsi[6] = QStringLiteral("]]><!-- &lt; -->");
+    QTest::newRow("texts that look like markup") << hostile;
+}
+
+void TestSavedFormat::writtenFileReadsBack() {
+    QFETCH(Favorite, favorite);
+    const QByteArray text = saved::favoriteFileText(favorite);
+    QCOMPARE(describe(parsed(text)), describe(favorite));
+    // The reader takes either line end, whichever platform wrote the file.
+    QByteArray crlf = text;
+    crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+    QCOMPARE(describe(parsed(crlf)), describe(favorite));
+}
+
+void TestSavedFormat::readerRules_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("found"); // "TAG=value" or "TAG absent"
+
+    QTest::newRow("root name not examined") << QByteArray("<OTHER><ROM>3</ROM></OTHER>") << "ROM"
+                                            << "ROM=3";
+    QTest::newRow("order of children not examined")
+        << QByteArray("<BRAMBIXFAV><TIPIHOST>h</TIPIHOST><ROM>3</ROM></BRAMBIXFAV>") << "ROM"
+        << "ROM=3";
+    QTest::newRow("first of a duplicated element counts")
+        << QByteArray("<BRAMBIXFAV><ROM>3</ROM><ROM>5</ROM></BRAMBIXFAV>") << "ROM"
+        << "ROM=3";
+    QTest::newRow("duplicated text element") << QByteArray("<R><CART1>a</CART1><CART1>b</CART1></R>") << "CART1"
+                                             << "CART1=a";
+    QTest::newRow("grandchild is not looked at") << QByteArray("<R><X><ROM>3</ROM></X></R>") << "ROM"
+                                                 << "ROM absent";
+    QTest::newRow("missing element") << QByteArray("<BRAMBIXFAV></BRAMBIXFAV>") << "SLOT8"
+                                     << "SLOT8 absent";
+    QTest::newRow("tags are case-sensitive") << QByteArray("<R><rom>3</rom></R>") << "ROM"
+                                             << "ROM absent";
+    QTest::newRow("empty text element") << QByteArray("<R><CART1></CART1></R>") << "CART1"
+                                        << "CART1=";
+    QTest::newRow("self-closing text element") << QByteArray("<R><CART1/></R>") << "CART1"
+                                               << "CART1=";
+    QTest::newRow("escapes and character references")
+        << QByteArray("<R><CART1>a &amp; b &lt;c&gt; &#x20AC;</CART1></R>") << "CART1"
+        << "CART1=a & b <c> €";
+    QTest::newRow("empty index element") << QByteArray("<R><ROM></ROM></R>") << "ROM"
+                                         << "ROM absent";
+    QTest::newRow("word in an index element") << QByteArray("<R><SLOT3>three</SLOT3></R>") << "SLOT3"
+                                              << "SLOT3 absent";
+    QTest::newRow("fraction") << QByteArray("<R><JOY>1.5</JOY></R>") << "JOY"
+                              << "JOY absent";
+    QTest::newRow("number beyond int") << QByteArray("<R><ROM>99999999999999999999</ROM></R>") << "ROM"
+                                       << "ROM absent";
+    QTest::newRow("largest int") << QByteArray("<R><ROM>2147483647</ROM></R>") << "ROM"
+                                 << "ROM=2147483647";
+    QTest::newRow("no current item") << QByteArray("<R><JOY>-1</JOY></R>") << "JOY"
+                                     << "JOY=-1";
+    QTest::newRow("blanks around a number") << QByteArray("<R><MOUSE> 4 </MOUSE></R>") << "MOUSE"
+                                            << "MOUSE=4";
+    QTest::newRow("XML declaration accepted") << QByteArray("<?xml version=\"1.0\"?>\n<R><ROM>1</ROM></R>") << "ROM"
+                                              << "ROM=1";
+    QTest::newRow("external entity not resolved")
+        << QByteArray("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><R><CART1>x&e;y</CART1></R>") << "CART1"
+        << "CART1=xy";
+    QByteArray deep =
+        "<R>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) + "<ROM>2</ROM></R>";
+    QTest::newRow("deep nesting before an element") << deep << "ROM"
+                                                    << "ROM=2";
+}
+
+void TestSavedFormat::readerRules() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, tag);
+    QFETCH(QString, found);
+    const QStringList all = describe(parsed(data));
+    const auto it = std::find_if(all.begin(), all.end(), [&](const QString &s) {
+        return s.startsWith(tag + QLatin1Char('=')) || s == tag + QStringLiteral(" absent");
+    });
+    QVERIFY(it != all.end());
+    QCOMPARE(*it, found);
+}
+
+void TestSavedFormat::hostileFilesAreRefusedOrRead_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("errorLine"); // 0: well-formed
+
+    const QByteArray good = withPlatformLineEnds(kTemplate);
+    QTest::newRow("empty file") << QByteArray() << 1;
+    const QByteArray half = good.left(good.size() / 2);
+    QTest::newRow("truncated in the middle") << half << half.count('\n') + 1;
+    QTest::newRow("closing root missing") << good.left(good.lastIndexOf("</BRAMBIXFAV>")) << 42;
+    QTest::newRow("mismatched tags") << QByteArray("<R>\n<ROM>1</JOY>\n</R>") << 2;
+    QTest::newRow("plain text") << QByteArray("fav1") << 1;
+    QTest::newRow("two roots") << QByteArray("<R></R>\n<R></R>") << 2;
+    QTest::newRow("undeclared entity") << QByteArray("<R><CART1>&nope;</CART1></R>") << 1;
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe<R>", 6) << 1;
+    QByteArray bomb = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'i'; ++c)
+        bomb +=
+            QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&").append(char(c - 1)).append(';').repeated(10) + "\">";
+    bomb += "]><R><CART1>&i;</CART1></R>";
+    QTest::newRow("entity expansion bomb") << bomb << 1;
+    QTest::newRow("deep nesting, well-formed")
+        << "<R>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) + "</R>" << 0;
+    QTest::newRow("deep nesting, never closed") << "<R>" + QByteArray("<a>").repeated(200000) << 1;
+}
+
+void TestSavedFormat::hostileFilesAreRefusedOrRead() {
+    QFETCH(QByteArray, data);
+    QFETCH(int, errorLine);
+    StoredFavorite f;
+    f.rom = 7; // left alone on failure
+    QString error;
+    const bool ok = saved::parseFavorite(data, &f, &error);
+    QCOMPARE(ok, errorLine == 0);
+    if (ok) {
+        QVERIFY(!f.rom);
+        return;
+    }
+    QCOMPARE(*f.rom, 7);
+    QVERIFY2(error.startsWith(QStringLiteral("line %1: ").arg(errorLine)), qPrintable(error));
+}
+
+void TestSavedFormat::fileReading() {
+    QTemporaryDir dir;
+    StoredFavorite f;
+    QString error;
+    QVERIFY(!saved::readFavoriteFile(dir.filePath("missing.xml"), &f, &error));
+    QVERIFY(!error.isEmpty());
+
+    QString why;
+    QVERIFY(app::writeWholeFile(dir.filePath("big.xml"), "<R>" + QByteArray(saved::kMaxFavoriteFileSize, ' ') + "</R>",
+                                &why));
+    QVERIFY(!saved::readFavoriteFile(dir.filePath("big.xml"), &f, &error));
+    QVERIFY2(error.contains("larger"), qPrintable(error));
+
+    Favorite written = distinctFavorite();
+    QVERIFY(app::writeWholeFile(dir.filePath("fav1.xml"), saved::favoriteFileText(written), &why));
+    QVERIFY(saved::readFavoriteFile(dir.filePath("fav1.xml"), &f, &error));
+    QCOMPARE(describe(f), describe(written));
+}
+
+void TestSavedFormat::favoriteNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("lower-cased") << "Fav3" << true << "fav3.xml";
+    QTest::newRow("typed extension kept") << "fav1.xml" << true << "fav1.xml.xml";
+    QTest::newRow("blanks, ampersand, non-ASCII") << "My Geneve & Ü" << true << "my geneve & ü.xml";
+    QTest::newRow("leading dot") << ".hidden" << true << ".hidden.xml";
+    for (const char *bad : {"../x", "a/b", "a\\b", "c:x", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", ".", ".."})
+        QTest::newRow(bad) << bad << false << QString();
+}
+
+void TestSavedFormat::favoriteNames() {
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(QString, fileName);
+    QCOMPARE(saved::isValidFavoriteName(typed), valid);
+    if (valid)
+        QCOMPARE(saved::favoriteFileName(typed), fileName);
+}
+
+QTEST_APPLESS_MAIN(TestSavedFormat)
+#include "test_saved_format.moc"
