@@ -1,0 +1,831 @@
+// Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
+// bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
+// do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
+#include "app/startup.h"
+#include "saved/favorite_file.h"
+#include "support/fakes.h"
+#include "support/form_snapshot.h"
+#include "ui_brambix.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTextEdit>
+
+using testing::TestProgram;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+const QString kSaveLabel = "Do NOT include .XML extension!\n"
+                           "\n"
+                           "Use \"fav1\" for the filename to load when Brambix is launched.\n"
+                           "\n"
+                           " Save \"fav#\", where # = 1 - 12 for QUICKLOAD using F1 - F12 keys.\n"
+                           "\n"
+                           "Input Filename:\n";
+
+// A favorite whose only mark is the image name of drive 1.
+QByteArray markedFavorite(const QString &disk) {
+    saved::Favorite f;
+    f.dskImage[1] = disk;
+    return saved::favoriteFileText(f);
+}
+
+QStringList listItems(QComboBox *combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// A box as one line, so that one comparison covers icon, title, text, buttons and default.
+QString describe(const testing::FakeDialogs::Box &box) {
+    return QStringLiteral("icon %1 | %2 | %3 | buttons %4 | default %5")
+        .arg(int(box.icon))
+        .arg(box.title, box.text)
+        .arg(int(box.buttons))
+        .arg(int(box.defaultButton));
+}
+
+QString question(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                 QMessageBox::StandardButton defaultButton) {
+    return describe({app::Dialogs::Icon::Question, title, text, buttons, defaultButton});
+}
+
+QString problems(const TestProgram &program) {
+    return program.dialogs.problems().join(QStringLiteral("; "));
+}
+
+// Counts the readings of a favorite marked by its drive-1 image name: after every change of the favorites
+// list the field is emptied again, so each reading shows as one more setting of the mark, in order.
+class ReadingCounter {
+public:
+    explicit ReadingCounter(TestProgram &program) {
+        QLineEdit *disk = program.widget<QLineEdit>("lineEditdsk1");
+        QObject::connect(disk, &QLineEdit::textChanged, [this](const QString &t) { seen << t; });
+        // Connected after the window's own handler, so this runs after the list has loaded a file.
+        QObject::connect(program.widget<QComboBox>("comboloadsystem"),
+                         QOverload<int>::of(&QComboBox::currentIndexChanged), disk, &QLineEdit::clear);
+    }
+    QStringList seen;
+};
+
+// Cuts every connection from the form's widgets to the window, so the loader runs alone.
+void cutHandlers(TestProgram &program) {
+    for (QWidget *w : program.window->findChildren<QWidget *>())
+        QObject::disconnect(w, nullptr, program.window.get(), nullptr);
+}
+
+// Gives every configuration combo four items and opens every widget, without running any handler.
+void fillWithoutHandlers(TestProgram &program) {
+    Main &window = *program.window;
+    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+        const QSignalBlocker blocker(combo);
+        if (combo->count() == 0 || combo->objectName().startsWith(QLatin1String("comboslot")))
+            combo->addItems({"i1", "i2", "i3"});
+        combo->setCurrentIndex(0);
+    }
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        const QSignalBlocker blocker(w);
+        w->setEnabled(true);
+    }
+}
+
+} // namespace
+
+class TestSavedForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void favoritesListInFolderOrder();
+    void favoritesListWithoutFolder();
+    void selectSystemLoadsNothing();
+    void startUpReadsFav1TwiceListFirst();
+    void startUpWithoutFav1LoadsNothing();
+
+    void saveWritesReloadsAndSelects();
+    void saveCancelledOrEmptyWritesNothing_data();
+    void saveCancelledOrEmptyWritesNothing();
+    void invalidNamesAreRefused_data();
+    void invalidNamesAreRefused();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void failedSaveKeepsOldFileAndTells();
+    void storedValuesFollowTheirRules();
+
+    void loaderStepsInOrder();
+    void serialBridgeSteps_data();
+    void serialBridgeSteps();
+    void missingAndBadElementsSkipOnlyTheirSteps();
+    void storedIndexBeyondItsList();
+    void unreadableFilesLeaveFormAndTell_data();
+    void unreadableFilesLeaveFormAndTell();
+
+    void quickLoadExistingFile_data();
+    void quickLoadExistingFile();
+    void quickLoadWithoutListItem();
+    void quickLoadAnyModifier_data();
+    void quickLoadAnyModifier();
+    void quickLoadFromFocusedWidgets_data();
+    void quickLoadFromFocusedWidgets();
+    void otherKeysAndWindowsUntouched();
+    void missingQuickLoadFileYesWritesTemplate();
+    void missingQuickLoadFileNo();
+    void failedTemplateTells();
+
+    void resetAnsweredNoChangesNothing();
+    void resetAnsweredYes();
+};
+
+void TestSavedForm::favoritesListInFolderOrder() {
+    TestProgram program;
+    for (const char *name : {"fav2.xml", "fav1.xml", "my geneve & ü.xml", "FAV3.XML", "notes.txt", "fav4.xml.bak"})
+        QVERIFY(program.writeFile(QStringLiteral("favorites/") + name, markedFavorite("x")));
+    QVERIFY(QDir(program.path("favorites")).mkdir("folder.xml"));
+    program.start();
+    program.dialogs.clear(); // fav1.xml was loaded at start
+
+    QStringList expected{"Select System"};
+    for (const QString &name : QDir(program.path("favorites")).entryList(QDir::Files, QDir::Unsorted)) {
+        if (name.endsWith(".xml"))
+            expected << name;
+    }
+    QCOMPARE(expected.size(), 4);
+    QCOMPARE(listItems(program.widget<QComboBox>("comboloadsystem")), expected);
+}
+
+void TestSavedForm::favoritesListWithoutFolder() {
+    TestProgram program;
+    Main &window = program.start();
+    QVERIFY(QDir(program.path("favorites")).removeRecursively());
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->clear();
+    window._getfavs();
+    QCOMPARE(listItems(list), QStringList{"Select System"});
+    window._getfavs(); // appends, never removes
+    QCOMPARE(listItems(list), (QStringList{"Select System", "Select System"}));
+}
+
+void TestSavedForm::selectSystemLoadsNothing() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("two.dsk")));
+    Main &window = program.start();
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->setCurrentIndex(list->findText("fav2.xml"));
+    program.widget<QLineEdit>("lineEditdsk1")->setText("mine.dsk");
+    window.state().myfile = "unchanged";
+    const QStringList before = testing::formSnapshot(window, testing::favoriteWidgets());
+    list->setCurrentIndex(0);
+    QCOMPARE(testing::formSnapshot(window, testing::favoriteWidgets()), before);
+    QCOMPARE(window.state().myfile, QStringLiteral("unchanged"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::startUpReadsFav1TwiceListFirst() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("start.dsk")));
+    Main &window = program.create();
+    ReadingCounter readings(program);
+    runStartUp(window);
+    QCOMPARE(readings.seen, (QStringList{"start.dsk", "", "start.dsk"}));
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentText(), QStringLiteral("fav1.xml"));
+    QCOMPARE(window.state().myfile, program.path("favorites/fav1.xml"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::startUpWithoutFav1LoadsNothing() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav10.xml", markedFavorite("ten.dsk")));
+    program.start();
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentIndex(), 0);
+    QVERIFY(program.widget<QLineEdit>("lineEditdsk1")->text().isEmpty());
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::saveWritesReloadsAndSelects() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("one.dsk")));
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditcart1")->setText("Tom & Jerry <1>.rpk");
+    program.widget<QLineEdit>("lineEditdsk1")->setText("Ü disk.dsk");
+    const QByteArray expected = window.favoriteText();
+    window.state().myfile.clear();
+
+    program.dialogs.textAnswers.enqueue(QStringLiteral("Fav3"));
+    QTest::mouseClick(program.widget<QPushButton>("buttonsavecfg"), Qt::LeftButton);
+
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.textDialogs.size(), 1);
+    QCOMPARE(program.dialogs.textDialogs[0].first, QStringLiteral("Save System Configuration"));
+    QCOMPARE(program.dialogs.textDialogs[0].second, kSaveLabel);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(program.readFile("favorites/fav3.xml"), expected);
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    QCOMPARE(list->currentText(), QStringLiteral("fav3.xml"));
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->itemText(0), QStringLiteral("Select System"));
+    QCOMPARE(window.state().myfile, program.path("favorites/fav3.xml")); // loaded back through the list
+    QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("Tom & Jerry <1>.rpk"));
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("Ü disk.dsk"));
+}
+
+void TestSavedForm::saveCancelledOrEmptyWritesNothing_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("empty name") << false;
+}
+
+void TestSavedForm::saveCancelledOrEmptyWritesNothing() {
+    QFETCH(bool, cancelled);
+    TestProgram program;
+    Main &window = program.start();
+    program.dialogs.textAnswers.enqueue(cancelled ? std::nullopt : std::optional<QString>(QString()));
+    window._butsavecfg(false);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+    QVERIFY(QDir(program.path("favorites")).isEmpty());
+    QCOMPARE(listItems(program.widget<QComboBox>("comboloadsystem")), QStringList{"Select System"});
+}
+
+void TestSavedForm::invalidNamesAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"../x", "sub/fav", "..\\x", "c:fav", "fav?", "fav*", "\"fav\"", "<f>", "a|b", ".", ".."})
+        QTest::newRow(name) << name;
+}
+
+void TestSavedForm::invalidNamesAreRefused() {
+    QFETCH(QString, name);
+    TestProgram program;
+    Main &window = program.start();
+    QVERIFY(QDir(program.path("favorites")).mkdir("sub"));
+    program.dialogs.textAnswers.enqueue(name);
+    window._butsavecfg(false);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[0].title, QStringLiteral("Error!"));
+    QCOMPARE(
+        program.dialogs.boxes[0].text,
+        QStringLiteral("Invalid favorite name: it must not contain / \\ : * ? < > | or double quotes, nor be . or .."));
+    QCOMPARE(QDir(program.path("favorites")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
+    QVERIFY(QDir(program.path("favorites/sub")).isEmpty());
+    QVERIFY(!QFileInfo::exists(program.path("x.xml")));
+}
+
+void TestSavedForm::overwriteQuestion_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes replaces every element") << QMessageBox::Yes << true;
+    QTest::newRow("no keeps the old file") << QMessageBox::No << false;
+    QTest::newRow("closed box keeps the old file") << QMessageBox::NoButton << false;
+}
+
+void TestSavedForm::overwriteQuestion() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, replaced);
+    TestProgram program;
+    const QByteArray old = markedFavorite("old.dsk");
+    QVERIFY(program.writeFile("favorites/fav2.xml", old));
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditdsk1")->setText("new.dsk");
+    const QByteArray now = window.favoriteText();
+
+    program.dialogs.textAnswers.enqueue(QStringLiteral("FAV2"));
+    program.dialogs.answers.enqueue(answer);
+    window._butsavecfg(false);
+
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]), question("Favorite already exist!   ", "Do you want to overwrite?",
+                                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
+    QCOMPARE(program.readFile("favorites/fav2.xml"), replaced ? now : old);
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentIndex() > 0, replaced);
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("new.dsk"));
+}
+
+void TestSavedForm::failedSaveKeepsOldFileAndTells() {
+    TestProgram program;
+    // A folder where the file should be: the write fails whoever runs the test, root included.
+    QVERIFY(QDir().mkpath(program.path("favorites/busy.xml/inside")));
+    Main &window = program.start();
+    program.dialogs.textAnswers.enqueue(QStringLiteral("busy"));
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.state().myfile = "unchanged";
+    window._butsavecfg(false);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QVERIFY(program.dialogs.boxes[1].text.contains(program.path("favorites/busy.xml")));
+    QVERIFY(QFileInfo(program.path("favorites/busy.xml/inside")).isDir());
+    QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing reloaded
+}
+
+void TestSavedForm::storedValuesFollowTheirRules() {
+    TestProgram program;
+    Main &window = program.create();
+    Ui::Main *ui = window.form();
+    fillWithoutHandlers(program);
+    {
+        const QSignalBlocker a(ui->comborom), b(ui->combojoy), c(ui->combocart), d(ui->combodsk4), e(ui->combosb),
+            f(ui->checkboxsb), g(ui->comboslot5);
+        ui->comborom->setCurrentIndex(13);
+        ui->combojoy->clear();           // no item: -1
+        ui->combocart->clear();          // no item: 0
+        ui->combodsk4->clear();          // no item: 0, the TI controller's fourth drive
+        ui->combosb->setCurrentIndex(2); // stored only with the bridge on
+        ui->checkboxsb->setChecked(false);
+        ui->comboslot5->setEnabled(false); // disabled combos store their index
+        ui->comboslot5->setCurrentIndex(3);
+    }
+    saved::StoredFavorite f;
+    QString error;
+    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QCOMPARE(*f.rom, 13);
+    QCOMPARE(*f.joy, -1);
+    QCOMPARE(*f.cartconfig, 0);
+    QCOMPARE(*f.dskType[4], 0);
+    QCOMPARE(*f.sbe, 0);
+    QCOMPARE(*f.comport, 0);
+    QCOMPARE(*f.slot[5], 3);
+    QCOMPARE(*f.tipiemu, QString()); // neither connection button checked
+
+    {
+        const QSignalBlocker f1(ui->checkboxsb);
+        ui->checkboxsb->setChecked(true);
+    }
+    ui->radiobuttonrpi->setChecked(true);
+    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QCOMPARE(*f.sbe, 1);
+    QCOMPARE(*f.comport, 2);
+    QCOMPARE(*f.tipiemu, QStringLiteral("1"));
+    ui->radiobuttonlh->setChecked(true);
+    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QCOMPARE(*f.tipiemu, QStringLiteral("0"));
+}
+
+void TestSavedForm::loaderStepsInOrder() {
+    TestProgram program;
+    Main &window = program.create();
+    cutHandlers(program);
+    fillWithoutHandlers(program);
+    Ui::Main *ui = window.form();
+    {
+        const QSignalBlocker blocker(ui->comboslot3);
+        ui->comboslot3->setItemText(1, "TI-99 RS232/PIO Interface Card");
+    }
+    QStringList order;
+    for (const QString &name : testing::favoriteWidgets()) {
+        QWidget *w = program.widget<QWidget>(name);
+        auto note = [&order, name] { order << name; };
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            QObject::connect(combo, &QComboBox::currentTextChanged, note);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            QObject::connect(edit, &QLineEdit::textChanged, note);
+        else if (auto *box = qobject_cast<QCheckBox *>(w))
+            QObject::connect(box, &QCheckBox::stateChanged, note);
+    }
+
+    saved::Favorite f;
+    f.rom = 3;
+    f.bootbios = 1;
+    f.joy = 1;
+    f.mouse = 1;
+    f.sbe = 0; // the RS232 card in slot 3 opens the box again at the end
+    f.comport = 2;
+    for (int n = 2; n <= 8; ++n)
+        f.slot[n] = 1;
+    f.cartconfig = 2;
+    for (int n = 1; n <= 4; ++n) {
+        f.cart[n] = QStringLiteral("c%1").arg(n);
+        f.dskImage[n] = QStringLiteral("d%1").arg(n);
+        f.dskType[n] = 2;
+    }
+    for (int n = 1; n <= 3; ++n)
+        f.hdImage[n] = QStringLiteral("h%1").arg(n);
+    for (int n = 1; n <= 2; ++n)
+        f.ideImage[n] = QStringLiteral("i%1").arg(n);
+    for (int n = 0; n <= 6; ++n)
+        f.scsi[n] = QStringLiteral("s%1").arg(n);
+    f.tipiemu = "1";
+    f.tipihost = "pi.local";
+    {
+        const QSignalBlocker blocker(ui->checkboxsb);
+        ui->checkboxsb->setChecked(true);
+    }
+    QVERIFY(program.writeFile("favorites/order.xml", saved::favoriteFileText(f)));
+    window.state().myfile = program.path("favorites/order.xml");
+    window._loadfav();
+
+    QStringList expected{"comborom", "combocart", "combobiosv", "combojoy", "combomouse", "checkboxsb", "combosb"};
+    for (int n = 2; n <= 8; ++n)
+        expected << QStringLiteral("comboslot%1").arg(n);
+    for (const char *row : {"lineEditcart%1", "lineEditdsk%1"})
+        for (int n = 1; n <= 4; ++n)
+            expected << QString::fromLatin1(row).arg(n);
+    for (int n = 1; n <= 3; ++n)
+        expected << QStringLiteral("lineEdithd%1").arg(n);
+    for (int n = 1; n <= 2; ++n)
+        expected << QStringLiteral("lineEditidehd%1").arg(n);
+    for (int n = 0; n <= 6; ++n)
+        expected << QStringLiteral("lineEditscsi%1").arg(n);
+    expected << "lineEdittipihost";
+    for (int n = 1; n <= 4; ++n)
+        expected << QStringLiteral("combodsk%1").arg(n);
+    QCOMPARE(order, expected);
+
+    const LaunchState &s = window.state();
+    QCOMPARE(s.sbe, QStringLiteral("0"));
+    QCOMPARE(s.emutipi, QStringLiteral("1"));
+    QCOMPARE(s.tipihost, QStringLiteral("pi.local"));
+    QCOMPARE(s.fd, (std::array<int, 5>{0, 2, 2, 2, 2}));
+    QVERIFY(!ui->checkboxsb->isChecked());
+    QVERIFY(ui->checkboxsb->isEnabled());
+    QCOMPARE(ui->comborom->currentIndex(), 3);
+    QCOMPARE(ui->combodsk3->currentIndex(), 2);
+    QCOMPARE(ui->lineEditscsi6->text(), QStringLiteral("s6"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::serialBridgeSteps_data() {
+    QTest::addColumn<int>("sbe");
+    QTest::addColumn<bool>("rs232InSlot3");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("stored on") << 1 << false << true << true;
+    QTest::newRow("stored off") << 0 << false << false << false;
+    QTest::newRow("stored off, RS232 card in slot 3") << 0 << true << true << false;
+    QTest::newRow("other number counts as off") << 2 << false << false << false;
+}
+
+void TestSavedForm::serialBridgeSteps() {
+    QFETCH(int, sbe);
+    QFETCH(bool, rs232InSlot3);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    TestProgram program;
+    Main &window = program.create();
+    cutHandlers(program);
+    fillWithoutHandlers(program);
+    Ui::Main *ui = window.form();
+    ui->comboslot3->setItemText(1, rs232InSlot3 ? "TI-99 RS232/PIO Interface Card" : "other card");
+    ui->checkboxsb->setChecked(!checked);
+    saved::Favorite f;
+    f.sbe = sbe;
+    f.slot[3] = 1;
+    QVERIFY(program.writeFile("favorites/sb.xml", saved::favoriteFileText(f)));
+    window.state().myfile = program.path("favorites/sb.xml");
+    window._loadfav();
+    QCOMPARE(ui->checkboxsb->isEnabled(), enabled);
+    QCOMPARE(ui->checkboxsb->isChecked(), checked);
+    QCOMPARE(window.state().sbe, checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
+    TestProgram program;
+    Main &window = program.create();
+    cutHandlers(program);
+    fillWithoutHandlers(program);
+    Ui::Main *ui = window.form();
+    ui->comborom->setCurrentIndex(4);
+    ui->combojoy->setCurrentIndex(2);
+    ui->lineEditcart2->setText("kept.rpk");
+    ui->checkboxsb->setChecked(true);
+    window.state().sbe = "1";
+    window.state().emutipi = "0";
+    window.state().fd[2] = 1;
+    QVERIFY(program.writeFile("favorites/part.xml", "<BRAMBIXFAV>\n"
+                                                    "  <ROM>seven</ROM>\n"
+                                                    "  <JOY>1</JOY>\n"
+                                                    "  <CART1>new.rpk</CART1>\n"
+                                                    "  <DSK1TYPE>2</DSK1TYPE>\n"
+                                                    "  <DSK2TYPE>x</DSK2TYPE>\n"
+                                                    "</BRAMBIXFAV>\n"));
+    window.state().myfile = program.path("favorites/part.xml");
+    window._loadfav();
+    QCOMPARE(ui->comborom->currentIndex(), 4);
+    QCOMPARE(ui->combojoy->currentIndex(), 1);
+    QCOMPARE(ui->lineEditcart1->text(), QStringLiteral("new.rpk"));
+    QCOMPARE(ui->lineEditcart2->text(), QStringLiteral("kept.rpk"));
+    QVERIFY(ui->checkboxsb->isChecked());
+    QCOMPARE(window.state().sbe, QStringLiteral("1"));
+    QCOMPARE(window.state().emutipi, QStringLiteral("0"));
+    QCOMPARE(ui->combodsk1->currentIndex(), 2);
+    QCOMPARE(ui->combodsk2->currentIndex(), 0);
+    QCOMPARE(window.state().fd[2], 1);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::storedIndexBeyondItsList() {
+    TestProgram program;
+    Main &window = program.start();
+    saved::Favorite f;
+    f.rom = 99;
+    f.bootbios = 2147483647;
+    QVERIFY(program.writeFile("favorites/far.xml", saved::favoriteFileText(f)));
+    window.state().myfile = program.path("favorites/far.xml");
+    window._loadfav();
+    QCOMPARE(program.widget<QComboBox>("comborom")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("combobiosv")->currentIndex(), -1);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::unreadableFilesLeaveFormAndTell_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = markedFavorite("bad.dsk");
+    const QByteArray truncated = good.left(good.indexOf("<CART3>"));
+    QTest::newRow("truncated") << truncated << QStringLiteral("line %1:").arg(truncated.count('\n') + 1);
+    QTest::newRow("not XML") << QByteArray("ROM=1\nJOY=2\n") << "line 1:";
+    QTest::newRow("deep nesting never closed") << QByteArray("<a>").repeated(300000) << "line 1:";
+    QTest::newRow("too large") << "<BRAMBIXFAV>" + QByteArray(2 * 1024 * 1024, ' ') + "</BRAMBIXFAV>"
+                               << "larger";
+}
+
+void TestSavedForm::unreadableFilesLeaveFormAndTell() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/bad.xml", content));
+    QVERIFY(program.writeFile("favorites/good.xml", markedFavorite("good.dsk")));
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditdsk1")->setText("before.dsk");
+    program.widget<QLineEdit>("lineEditcart1")->setText("before.rpk");
+    const QStringList before = testing::formSnapshot(window, testing::favoriteWidgets());
+    const LaunchState old = window.state();
+
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->setCurrentIndex(list->findText("bad.xml"));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    const auto &box = program.dialogs.boxes[0];
+    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.title, QStringLiteral("Error!"));
+    QVERIFY2(box.text.contains(program.path("favorites/bad.xml")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(testing::formSnapshot(window, testing::favoriteWidgets()), before);
+    QCOMPARE(window.state().sbe, old.sbe);
+    QCOMPARE(window.state().emutipi, old.emutipi);
+
+    // The window is still usable: the next favorite loads.
+    list->setCurrentIndex(list->findText("good.xml"));
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("good.dsk"));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+}
+
+void TestSavedForm::quickLoadExistingFile_data() {
+    QTest::addColumn<bool>("alreadyCurrent");
+    QTest::addColumn<QStringList>("readings");
+    QTest::newRow("item current already: read once") << true << QStringList{"f1.dsk"};
+    QTest::newRow("another item current: through the list, then directly")
+        << false << QStringList{"f1.dsk", "", "f1.dsk"};
+}
+
+void TestSavedForm::quickLoadExistingFile() {
+    QFETCH(bool, alreadyCurrent);
+    QFETCH(QStringList, readings);
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("f1.dsk")));
+    QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
+    Main &window = program.start();
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    if (!alreadyCurrent)
+        list->setCurrentIndex(list->findText("fav2.xml"));
+    QCOMPARE(list->currentText(), alreadyCurrent ? QStringLiteral("fav1.xml") : QStringLiteral("fav2.xml"));
+    program.widget<QLineEdit>("lineEditdsk1")->clear();
+
+    ReadingCounter counter(program);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(counter.seen, readings);
+    QCOMPARE(list->currentText(), QStringLiteral("fav1.xml"));
+    QCOMPARE(window.state().myfile, program.path("favorites/fav1.xml"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::quickLoadWithoutListItem() {
+    TestProgram program;
+    Main &window = program.start();
+    // Added after the list was built: the key finds it by name.
+    QVERIFY(program.writeFile("favorites/fav11.xml", markedFavorite("f11.dsk")));
+    QTest::keyClick(&window, Qt::Key_F11);
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("f11.dsk"));
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentIndex(), 0);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::quickLoadAnyModifier_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "fav3.xml";
+    QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ControlModifier) << "fav10.xml";
+    QTest::newRow("Alt+Shift+F12") << int(Qt::Key_F12) << (Qt::AltModifier | Qt::ShiftModifier) << "fav12.xml";
+    QTest::newRow("F9") << int(Qt::Key_F9) << Qt::KeyboardModifiers() << "fav9.xml";
+}
+
+void TestSavedForm::quickLoadAnyModifier() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, file);
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/" + file, markedFavorite(file + ".dsk")));
+    Main &window = program.start();
+    QTest::keyClick(&window, Qt::Key(key), modifiers);
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), file + ".dsk");
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentText(), file);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::quickLoadFromFocusedWidgets_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("system combo, which opens its list on F4") << "comborom";
+    QTest::newRow("favorites list") << "comboloadsystem";
+    QTest::newRow("line edit") << "lineEditcart1";
+    QTest::newRow("status pane") << "textstatus";
+    QTest::newRow("push button") << "buttonlaunch";
+}
+
+void TestSavedForm::quickLoadFromFocusedWidgets() {
+    QFETCH(QString, focus);
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav4.xml", markedFavorite("f4.dsk")));
+    Main &window = program.start();
+    QWidget *target = program.widget<QWidget>(focus);
+    target->setEnabled(true);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_F4);
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("f4.dsk"));
+    QCOMPARE(window.state().myfile, program.path("favorites/fav4.xml"));
+    if (auto *combo = qobject_cast<QComboBox *>(target))
+        QVERIFY(!combo->view()->isVisible());
+}
+
+void TestSavedForm::otherKeysAndWindowsUntouched() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
+    Main &window = program.start();
+    window.state().myfile = "unchanged";
+
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&window, &other);
+    QVERIFY(!other.isAccepted());
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&window, &f2);
+    QVERIFY(f2.isAccepted());
+    QCOMPARE(window.state().myfile, program.path("favorites/fav2.xml"));
+
+    // A combo box still takes its own keys.
+    window.state().myfile = "unchanged";
+    auto *rom = program.widget<QComboBox>("comborom");
+    rom->setEnabled(true);
+    const int index = rom->currentIndex();
+    QTest::keyClick(rom, Qt::Key_Down);
+    QCOMPARE(rom->currentIndex(), index + 1);
+
+    // Another window, such as a dialog, keeps its keys.
+    QLineEdit elsewhere;
+    QTest::keyClick(&elsewhere, Qt::Key_F2);
+    QCOMPARE(window.state().myfile, QStringLiteral("unchanged"));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedForm::missingQuickLoadFileYesWritesTemplate() {
+    TestProgram program;
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditdsk1")->setText("mine.dsk");
+    const QStringList before = testing::formSnapshot(window);
+
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]),
+             question("Favorite File: fav5.xml does not exist!   ", "Do you want to create the file from template?",
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
+    QCOMPARE(program.readFile("favorites/fav5.xml"), saved::favoriteFileText(saved::Favorite()));
+    QCOMPARE(testing::formSnapshot(window), before); // nothing loaded, the list not rebuilt
+
+    // Pressed again, the key loads the template: the empty selection.
+    QTest::keyClick(&window, Qt::Key_F5);
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.widget<QComboBox>("comborom")->currentIndex(), 0);
+    QVERIFY(program.widget<QLineEdit>("lineEditdsk1")->text().isEmpty());
+}
+
+void TestSavedForm::missingQuickLoadFileNo() {
+    TestProgram program;
+    Main &window = program.start();
+    program.dialogs.answers.enqueue(QMessageBox::No);
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(describe(program.dialogs.boxes[1]),
+             describe({app::Dialogs::Icon::Information, "Brambix Message", "Favorite file not created from template!",
+                       QMessageBox::Ok, QMessageBox::Ok}));
+    QVERIFY(!QFileInfo::exists(program.path("favorites/fav5.xml")));
+}
+
+void TestSavedForm::failedTemplateTells() {
+    TestProgram program;
+    Main &window = program.start();
+    QVERIFY(QDir(program.path("favorites")).removeRecursively());
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    QTest::keyClick(&window, Qt::Key_F7);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QVERIFY(program.dialogs.boxes[1].text.contains(program.path("favorites/fav7.xml")));
+}
+
+void TestSavedForm::resetAnsweredNoChangesNothing() {
+    TestProgram program;
+    Main &window = program.start();
+    fillWithoutHandlers(program);
+    program.widget<QLineEdit>("lineEditdsk2")->setText("keep.dsk");
+    window.state().fd = {0, 1, 2, 3, 1};
+    const QStringList before = testing::formSnapshot(window);
+    program.dialogs.answers.enqueue(QMessageBox::No);
+    QTest::mouseClick(program.widget<QPushButton>("buttonresetform"), Qt::LeftButton);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]),
+             question("Form Reset All Tabs!", "Do you want to reset all form fields?",
+                      QMessageBox::No | QMessageBox::Yes, QMessageBox::No));
+    QCOMPARE(testing::formSnapshot(window), before);
+    QCOMPARE(window.state().fd, (std::array<int, 5>{})); // set before the question
+}
+
+void TestSavedForm::resetAnsweredYes() {
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("f1.dsk")));
+    Main &window = program.start();
+    Ui::Main *ui = window.form();
+    fillWithoutHandlers(program);
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(edit->objectName() + ".txt");
+    }
+    {
+        const QSignalBlocker a(ui->comborom), b(ui->combobiosv), c(ui->checkboxsb);
+        ui->comborom->setCurrentIndex(5);
+        ui->combobiosv->setCurrentIndex(2);
+        ui->checkboxsb->setChecked(true);
+    }
+    ui->radiobuttonrpi->setChecked(true);
+    window.state().fd = {0, 1, 2, 3, 1};
+    window.state().myfile = "unchanged";
+    const QStringList notReset = {"lineEditmmdir",   "lineEditmtoolsdir", "lineEditmexec", "lineEdittit",
+                                  "lineEditcartdir", "lineEditdiskdir",   "lineEditbxdir", "lineEditMameInstallDir",
+                                  "buttonchd",       "buttonconvert"};
+    const QStringList settings = testing::formSnapshot(window, notReset);
+
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    window._butresetform(false);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QVERIFY(program.dialogs.boxes.size() == 1);
+
+    QCOMPARE(ui->comboloadsystem->currentIndex(), 0);
+    QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing loaded
+    QCOMPARE(ui->comborom->currentIndex(), 0);
+    QVERIFY(!ui->checkboxsb->isChecked());
+    QVERIFY(ui->combosb->currentIndex() <= 0);
+    QCOMPARE(ui->combobiosv->currentIndex(), 0);
+    for (int n = 1; n <= 4; ++n) {
+        QVERIFY(program.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->text().isEmpty());
+        QCOMPARE(program.widget<QComboBox>(QStringLiteral("combodsk%1").arg(n))->count(), 0);
+        auto *cart = program.widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n));
+        QVERIFY(cart->text().isEmpty());
+        QVERIFY(!cart->isEnabled());
+    }
+    QCOMPARE(ui->combohdtypeselect->currentIndex(), 0);
+    QCOMPARE(ui->combohdsizeselect->currentIndex(), 0);
+    for (QLineEdit *field : {ui->lineEdit_spt, ui->lineEdit_heads, ui->lineEdit_cyl, ui->lineEdit_hdimagecreate,
+                             ui->lineEdit_chdsource, ui->lineEdit_chdtarget})
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    QCOMPARE(ui->combocart->count(), 0);
+    for (int n = 0; n <= 6; ++n) {
+        auto *scsi = program.widget<QLineEdit>(QStringLiteral("lineEditscsi%1").arg(n));
+        QVERIFY(scsi->text().isEmpty());
+        QVERIFY(!scsi->isEnabled());
+        QVERIFY(!program.widget<QPushButton>(QStringLiteral("buttonscsi%1").arg(n))->isEnabled());
+        QVERIFY(!program.widget<QPushButton>(QStringLiteral("buttonclearscsi%1").arg(n))->isEnabled());
+    }
+    for (QRadioButton *button : {ui->radiobuttonlh, ui->radiobuttonrpi}) {
+        QVERIFY(!button->isChecked());
+        QVERIFY(!button->isEnabled());
+    }
+    QVERIFY(ui->lineEdittipihost->text().isEmpty());
+    QVERIFY(!ui->lineEdittipihost->isEnabled());
+    QCOMPARE(window.state().fd, (std::array<int, 5>{}));
+    // Settings, installer fields and the image tools' buttons are not the reset's.
+    QCOMPARE(testing::formSnapshot(window, notReset), settings);
+}
+
+QTEST_MAIN(TestSavedForm)
+#include "test_saved_form.moc"
