@@ -2,6 +2,7 @@
 #include "app/files.h"
 #include "app/main_window.h"
 #include "app/radio_pair.h"
+#include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "saved/quick_load_keys.h"
 #include "ui_brambix.h"
@@ -14,30 +15,21 @@ using app::Dialogs;
 
 namespace {
 
-const QString kHfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
-const QString kBwg = QStringLiteral("SNUG BwG Floppy Disk Controller Card");
-const QString kScsi = QStringLiteral("Western Horizon Tech SCSI host adapter");
-const QString kRs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
-
-// The controller handler that rebuilds the drive rows of each slot-8 card.
-struct Controller {
-    QString card;
-    void (Main::*refresh)();
-};
-
-const Controller kControllers[] = {
-    {kHfdc, &Main::_hfdc},
-    {QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"), &Main::_tifdc},
-    {kBwg, &Main::_bwg},
-    {QStringLiteral("CorComp Disk Controller Card"), &Main::_ccmy},
-    {QStringLiteral("CorComp Disk Controller Card REV A"), &Main::_ccmy},
-    {QStringLiteral("Myarc Disk Controller Card"), &Main::_ccmy},
-};
-
-// Systems whose slot-8 handler leaves the BwG card without drives (they use the Geneve card table).
-bool usesGeneveCards(const QString &srom) {
-    return srom.startsWith(QLatin1String("geneve")) || srom == QLatin1String("genmod") ||
-           srom == QLatin1String("ti99_4p");
+// The controller handler that sets up the drive rows of a slot-8 card.
+void (Main::*controllerHandler(machine::Controller controller))() {
+    switch (controller) {
+    case machine::Controller::TiFdc:
+        return &Main::_tifdc;
+    case machine::Controller::CcMy:
+        return &Main::_ccmy;
+    case machine::Controller::Bwg:
+        return &Main::_bwg;
+    case machine::Controller::Hfdc:
+        return &Main::_hfdc;
+    case machine::Controller::None:
+        break;
+    }
+    return nullptr;
 }
 
 void setIndex(QComboBox *combo, const std::optional<int> &index) {
@@ -215,12 +207,15 @@ void Main::_loadfav() {
     }
 
     // Rebuild the drive rows of the cards shown now: a slot that keeps its card below runs no handler.
-    const QString slot8 = m_slot[8]->currentText();
-    for (const Controller &c : kControllers) {
-        if (slot8 == c.card && !(c.card == kBwg && usesGeneveCards(m_state.srom)))
-            (this->*c.refresh)();
+    if (const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText())) {
+        // As in the slot-8 handler, the BwG card has no drives on a system with the Geneve card table.
+        const machine::CardTable table = machine::cardTableForSrom(m_state.srom);
+        const bool geneveTable = table == machine::CardTable::Geneve || table == machine::CardTable::Sgcpu;
+        const auto handler = controllerHandler(card->handler);
+        if (handler && !(card->handler == machine::Controller::Bwg && geneveTable))
+            (this->*handler)();
     }
-    if (m_slot[7]->currentText() == kScsi)
+    if (m_slot[7]->currentText() == machine::scsiCard)
         _scsi();
 
     setIndex(m_ui->comborom, f.rom);
@@ -259,7 +254,7 @@ void Main::_loadfav() {
         _emutipiset();
     _pulltipihost(m_ui->lineEdittipihost->text());
 
-    if (m_slot[3]->currentText() == kRs232)
+    if (m_slot[3]->currentText() == machine::rs232Card)
         m_ui->checkboxsb->setEnabled(true);
 }
 
