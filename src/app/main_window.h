@@ -73,7 +73,15 @@ public:
     void _emutipiset();
     void _pulltipihost(const QString &text);
     // machine: further members below this line
+private:
+    bool tipiChosen() const;                           // one of slots 3 to 6 shows the TIPI card
+    void tipiCardChoice(int slot);                     // the TIPI card was chosen in this slot
+    void slotCard(int slot, const QString &card);      // the card's fragment, or the TIPI card-choice step
+    void tipiSlotLogic(int slot, const QString &text); // the handler of slot 4, 5 or 6
+    void runSlot8Controller();                         // the controller handler of the slot-8 card, if any
+    void applySystemForm(const QString &display);      // enabled states and item lists of a system change
 
+public:
     // ---- Storage devices: src/storage/*_handlers.cpp
     void _tifdc();
     void _ccmy();
@@ -130,7 +138,16 @@ public:
     void _clearscsi5(bool checked);
     void _clearscsi6(bool checked);
     // storage: further members below this line
+private:
+    // Rows 1..drives open with the types, the rest closed; the HFDC hard disk rows opened or closed.
+    void setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHardDisks);
+    void setFloppyRowEnabled(int drive, bool enabled);
+    void closeFloppyRows(); // image names emptied, rows disabled; the drive types stay
+    void chooseCartridge(int row);
+    void chooseFloppy(int drive);
+    void chooseHardDisk(QLineEdit *field, const QString &title);
 
+public:
     // ---- Emulator launch: src/launch/*_handlers.cpp
     void _buttonLaunch(bool checked);
     void _combologic();

@@ -1,0 +1,184 @@
+// Choice of system and boot ROM: empties the previous system's fragments, sets the form up for the new
+// one and only then sets srom, so the slot handlers that run during the refills take their empty steps.
+
+#include "app/main_window.h"
+#include "app/radio_pair.h"
+#include "machine/catalogue.h"
+#include "ui_brambix.h"
+
+#include <QButtonGroup>
+
+using machine::Family;
+
+namespace {
+
+enum class Keyboard { Off, Emulated, Natural };
+
+// What a family opens on the form besides its item lists.
+struct FamilyForm {
+    Family family;
+    bool joystick;
+    bool mouse;
+    bool cartridgePort;
+    bool hexbusFloppy;
+    Keyboard keyboard;
+    bool expansionBox;
+};
+
+const FamilyForm familyForms[] = {
+    {Family::Ti992, false, false, false, true, Keyboard::Off, false},
+    {Family::HomeComputer, true, true, true, false, Keyboard::Emulated, true},
+    {Family::Ti998, true, false, true, true, Keyboard::Natural, true},
+    {Family::EvpcSgcpu, true, true, true, false, Keyboard::Emulated, true},
+    {Family::Geneve, true, true, false, false, Keyboard::Off, true},
+};
+
+const FamilyForm &familyForm(Family family) {
+    for (const FamilyForm &form : familyForms)
+        if (form.family == family)
+            return form;
+    return familyForms[0];
+}
+
+// Rebuilding a combo runs its handler with the empty text, then with the first new item.
+void refill(QComboBox *combo, const QStringList &items) {
+    combo->clear();
+    combo->addItems(items);
+}
+
+} // namespace
+
+void Main::connectMachine() {
+    connect(m_ui->comborom, &QComboBox::currentTextChanged, this, &Main::_pullcomboromText);
+    connect(m_ui->combobiosv, &QComboBox::currentTextChanged, this, &Main::_pullcombobiosText);
+    using SlotHandler = void (Main::*)(const QString &);
+    const std::array<SlotHandler, 9> slotHandlers = {nullptr,
+                                                     nullptr,
+                                                     &Main::_slot2logic,
+                                                     &Main::_slot3logic,
+                                                     &Main::_slot4logic,
+                                                     &Main::_slot5logic,
+                                                     &Main::_slot6logic,
+                                                     &Main::_slot7logic,
+                                                     &Main::_slot8logic};
+    for (int n = 2; n <= 8; ++n)
+        connect(m_slot[n], &QComboBox::currentTextChanged, this, slotHandlers[n]);
+    connect(m_ui->combocart, &QComboBox::currentTextChanged, this, &Main::_cartselect);
+    connect(m_ui->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &Main::_pullcheckboxhbfloppy);
+    connect(m_ui->checkBoxhexbusrs232, &QCheckBox::stateChanged, this, &Main::_pullcheckboxhbrs232);
+    connect(m_ui->radiobuttonlh, &QRadioButton::clicked, this, &Main::_rpiemu);
+    connect(m_ui->radiobuttonrpi, &QRadioButton::clicked, this, &Main::_rpiemu);
+    connect(m_ui->lineEdittipihost, &QLineEdit::textChanged, this, &Main::_pulltipihost);
+    const std::array<SlotHandler, 5> cartHandlers = {nullptr, &Main::_pullcart1text, &Main::_pullcart2text,
+                                                     &Main::_pullcart3text, &Main::_pullcart4text};
+    for (int n = 1; n <= 4; ++n)
+        connect(m_cartEdit[n], &QLineEdit::textChanged, this, cartHandlers[n]);
+}
+
+void Main::_pullcomboromText(const QString &text) {
+    LaunchState &s = m_state;
+    for (QString *field : {&s.srom, &s.args, &s.cart, &s.cmd, &s.gromport, &s.hexbus, &s.joy, &s.busmouse})
+        field->clear();
+    for (int n = 1; n <= 4; ++n)
+        s.mycart[n].clear();
+    for (int n = 2; n <= 8; ++n)
+        s.slot[n].clear();
+
+    applySystemForm(text);
+
+    m_ui->combobiosv->setEnabled(text == machine::geneve9640);
+    if (const machine::System *system = machine::systemByDisplay(text))
+        s.srom = system->hasBootRom ? machine::bootRomSrom(m_ui->combobiosv->currentIndex()) : system->srom;
+}
+
+void Main::applySystemForm(const QString &display) {
+    const machine::System *system = machine::systemByDisplay(display);
+    if (!system) {
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{m_ui->buttonlaunch, m_ui->combojoy, m_ui->combomouse, m_ui->checkboxsb,
+                                              m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb})
+            widget->setEnabled(false);
+        for (int n = 2; n <= 8; ++n)
+            m_slot[n]->setEnabled(false);
+        for (int n = 1; n <= 4; ++n)
+            m_cartChoose[n]->setEnabled(false);
+        m_ui->combojoy->clear();
+        m_ui->combomouse->clear();
+        for (int n = 1; n <= 4; ++n)
+            m_dskType[n]->clear();
+        for (int n = 1; n <= 3; ++n) {
+            m_hdChoose[n]->setEnabled(false);
+            m_hdEdit[n]->setEnabled(false);
+        }
+        for (int n = 2; n <= 8; ++n)
+            refill(m_slot[n], machine::slotItems(nullptr, n));
+        for (QCheckBox *box : {m_ui->checkBoxhexbusfloppy, m_ui->checkBoxhexbusrs232}) {
+            box->setChecked(false);
+            box->setEnabled(false);
+        }
+        app::clearPair(m_keyboardPair);
+        app::clearPair(m_connectionPair);
+        m_ui->lineEdittipihost->clear();
+        m_ui->lineEdittipihost->setEnabled(false);
+        return;
+    }
+
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->combojoy, m_ui->combomouse, m_ui->buttonlaunch})
+        widget->setEnabled(true);
+    for (int n = 2; n <= 8; ++n)
+        m_slot[n]->setEnabled(true);
+    app::clearPair(m_connectionPair);
+    m_ui->radiobuttonlh->setEnabled(false);
+    m_ui->radiobuttonrpi->setEnabled(false);
+    m_ui->lineEdittipihost->clear();
+    m_ui->lineEdittipihost->setEnabled(false);
+
+    const FamilyForm &form = familyForm(system->family);
+    refill(m_ui->combojoy, machine::joystickItems(system));
+    m_ui->combojoy->setEnabled(form.joystick);
+    refill(m_ui->combomouse, machine::mouseItems(system));
+    m_ui->combomouse->setEnabled(form.mouse && !system->ti994);
+
+    // Refilling the mode combo selects "Single", whose mode step sets the cartridge rows.
+    refill(m_ui->combocart, machine::cartridgeModes(system));
+    m_ui->combocart->setEnabled(form.cartridgePort);
+    if (!form.cartridgePort) {
+        for (int n = 1; n <= 4; ++n) {
+            m_cartEdit[n]->clear();
+            m_cartEdit[n]->setEnabled(false);
+            m_cartChoose[n]->setEnabled(false);
+        }
+    }
+
+    if (form.expansionBox) {
+        for (int n = 2; n <= 8; ++n)
+            refill(m_slot[n], machine::slotItems(system, n));
+    } else {
+        for (int n = 2; n <= 8; ++n)
+            m_slot[n]->setEnabled(false);
+    }
+
+    // A TI-99/2 keeps the Hexbus check marks; every other system starts without the Hexbus units.
+    if (system->family != Family::Ti992) {
+        m_ui->checkBoxhexbusfloppy->setChecked(false);
+        m_ui->checkBoxhexbusrs232->setChecked(false);
+    }
+    m_ui->checkBoxhexbusfloppy->setEnabled(form.hexbusFloppy);
+    m_ui->checkBoxhexbusrs232->setEnabled(false);
+
+    const bool keyboard = form.keyboard != Keyboard::Off;
+    if (!keyboard)
+        app::clearPair(m_keyboardPair);
+    else
+        app::setRadioChecked(form.keyboard == Keyboard::Natural ? m_ui->radiobuttonnatkb : m_ui->radiobuttonemukb,
+                             true);
+    m_ui->radiobuttonemukb->setEnabled(keyboard);
+    m_ui->radiobuttonnatkb->setEnabled(keyboard);
+
+    m_ui->checkboxsb->setEnabled(false);
+}
+
+void Main::_pullcombobiosText(const QString &) {
+    if (m_ui->comborom->currentText() == machine::geneve9640)
+        m_state.srom = machine::bootRomSrom(m_ui->combobiosv->currentIndex());
+}

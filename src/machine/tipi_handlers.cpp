@@ -1,0 +1,66 @@
+// The TIPI card's connection: on this computer (an emulated TIPI) or on a host named in the host field.
+
+#include "app/main_window.h"
+#include "app/radio_pair.h"
+#include "machine/catalogue.h"
+#include "machine/tipi.h"
+#include "ui_brambix.h"
+
+bool Main::tipiChosen() const {
+    for (int n = 3; n <= 6; ++n)
+        if (m_slot[n]->currentText() == machine::tipiCard)
+            return true;
+    return false;
+}
+
+void Main::_rpilogic() {
+    const bool open = tipiChosen();
+    m_ui->radiobuttonlh->setEnabled(open);
+    m_ui->radiobuttonrpi->setEnabled(open);
+    if (!open)
+        m_ui->lineEdittipihost->clear();
+    m_ui->lineEdittipihost->setEnabled(open);
+}
+
+void Main::_rpiemu() {
+    if (m_ui->radiobuttonlh->isChecked()) {
+        app::setRadioChecked(m_ui->radiobuttonrpi, false);
+        m_ui->lineEdittipihost->clear();
+        m_ui->lineEdittipihost->setEnabled(false);
+    }
+    if (m_ui->radiobuttonrpi->isChecked()) {
+        app::setRadioChecked(m_ui->radiobuttonlh, false);
+        m_ui->lineEdittipihost->setEnabled(true);
+        m_ui->lineEdittipihost->setText(QStringLiteral("TIPI"));
+    }
+}
+
+void Main::_emutipiset() {
+    if (m_state.emutipi == QLatin1String("0")) {
+        app::setRadioChecked(m_ui->radiobuttonlh, true);
+        app::setRadioChecked(m_ui->radiobuttonrpi, false);
+    } else if (m_state.emutipi == QLatin1String("1")) {
+        app::setRadioChecked(m_ui->radiobuttonrpi, true);
+        app::setRadioChecked(m_ui->radiobuttonlh, false);
+    }
+}
+
+void Main::tipiCardChoice(int slot) {
+    _emutipiset();
+    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
+    if (thisComputer || m_ui->radiobuttonrpi->isChecked())
+        m_state.slot[slot] = machine::tipiFragment(m_state.srom, slot, machine::TipiStep::CardChoice, thisComputer,
+                                                   m_ui->lineEdittipihost->text());
+}
+
+void Main::_pulltipihost(const QString &) {
+    if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::None)
+        return;
+    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
+    if (!thisComputer && !m_ui->radiobuttonrpi->isChecked())
+        return;
+    for (int n = 3; n <= 6; ++n)
+        if (m_slot[n]->currentText() == machine::tipiCard)
+            m_state.slot[n] = machine::tipiFragment(m_state.srom, n, machine::TipiStep::HostChange, thisComputer,
+                                                    m_ui->lineEdittipihost->text());
+}

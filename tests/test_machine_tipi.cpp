@@ -1,0 +1,163 @@
+// The TIPI card's connection choice: how the radio pair and the host field open and close, and which of
+// the two fragment forms each step leaves in the TIPI slots.
+
+#include "machine/catalogue.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "ui_brambix.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using testing::pick;
+using testing::TestProgram;
+
+class TestMachineTipi : public QObject, testing::FormFixture {
+    Q_OBJECT
+
+    QLineEdit *host() const { return ui()->lineEdittipihost; }
+
+private slots:
+    void init() { open(); }
+    void cleanup() { close(); }
+
+    void cardChoiceThenClicks();
+    void cardChoiceOnTheHomeComputer();
+    void clickThatLeavesTheHostTextKeepsTheCardChoiceForm();
+    void storedChoiceOneAfterASystemChange();
+    void twoTipiSlotsShareTheConnection();
+    void removingTheLastCardClosesTheChoice();
+    void slot3ChangeResetsTheNamedHost();
+    void storedChoiceDoesNotTouchTheHostField();
+};
+
+void TestMachineTipi::cardChoiceThenClicks() {
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    QVERIFY(ui()->radiobuttonlh->isChecked());
+    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost"));
+
+    ui()->radiobuttonrpi->click();
+    QVERIFY(!ui()->radiobuttonlh->isChecked());
+    QVERIFY(host()->isEnabled());
+    QCOMPARE(host()->text(), QStringLiteral("TIPI"));
+    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
+
+    ui()->radiobuttonlh->click();
+    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!host()->isEnabled());
+    QCOMPARE(host()->text(), QString());
+    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
+}
+
+void TestMachineTipi::cardChoiceOnTheHomeComputer() {
+    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(slot(3), machine::tipiCard));
+    QCOMPARE(state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
+    ui()->radiobuttonrpi->click();
+    host()->setText("pi.local");
+    QCOMPARE(state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.pi.local"));
+}
+
+void TestMachineTipi::clickThatLeavesTheHostTextKeepsTheCardChoiceForm() {
+    QVERIFY(pick(ui()->comborom, "TI-99/8 Home Computer US"));
+    QVERIFY(pick(slot(6), machine::tipiCard));
+    ui()->radiobuttonlh->click();
+    QVERIFY(ui()->radiobuttonlh->isChecked());
+    QCOMPARE(state().slot[6], QStringLiteral(" -ioport:peb:slot6 tipi -conn rpi.localhost"));
+}
+
+void TestMachineTipi::storedChoiceOneAfterASystemChange() {
+    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer EU"));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    host()->setText("mypi");
+    state().emutipi = QStringLiteral("1"); // as a loaded favorite leaves it
+
+    QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
+    QCOMPARE(host()->text(), QString());
+    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(pick(slot(5), machine::tipiCard));
+    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!ui()->radiobuttonlh->isChecked());
+    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.:9901"));
+    host()->setText("pi");
+    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.pi"));
+    QCOMPARE(state().emutipi, QStringLiteral("1"));
+}
+
+void TestMachineTipi::twoTipiSlotsShareTheConnection() {
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(3), machine::tipiCard));
+    QVERIFY(pick(slot(5), machine::tipiCard));
+    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.localhost"));
+    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 tipi -conn rpi.localhost"));
+    ui()->radiobuttonrpi->click();
+    host()->setText("box");
+    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
+    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 tipi -conn rpi.box"));
+
+    QVERIFY(pick(slot(5), "SID Master 99"));
+    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 sidmaster"));
+    QVERIFY(ui()->radiobuttonrpi->isEnabled());
+    QVERIFY(host()->isEnabled());
+    QCOMPARE(host()->text(), QStringLiteral("box"));
+    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
+}
+
+void TestMachineTipi::removingTheLastCardClosesTheChoice() {
+    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(slot(2), "TI-99 32k Memory Expansion Card"));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    host()->setText("pi");
+    QVERIFY(pick(slot(4), machine::selectItem));
+    QVERIFY(!ui()->radiobuttonlh->isEnabled());
+    QVERIFY(!ui()->radiobuttonrpi->isEnabled());
+    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!host()->isEnabled());
+    QCOMPARE(host()->text(), QString());
+    QCOMPARE(state().slot[4], QString());
+    QCOMPARE(state().slot[2], QStringLiteral(" -ioport:peb:slot2 32kmem"));
+}
+
+// Changing slot 3 puts a named host back to "TIPI" while a TIPI card is chosen; removing the last TIPI card
+// from slot 3 leaves the host field closed.
+void TestMachineTipi::slot3ChangeResetsTheNamedHost() {
+    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    host()->setText("pi");
+    QVERIFY(pick(slot(3), "Horizon 4000 Ramdisk"));
+    QCOMPARE(host()->text(), QStringLiteral("TIPI"));
+    QCOMPARE(state().slot[4], QStringLiteral(" -ioport:peb:slot4 tipi -conn rpi.TIPI"));
+
+    QVERIFY(pick(slot(4), machine::selectItem));
+    QVERIFY(pick(slot(3), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    QVERIFY(pick(slot(3), machine::selectItem));
+    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!host()->isEnabled());
+    QCOMPARE(host()->text(), QString());
+    QCOMPARE(state().slot[3], QString());
+}
+
+void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    QCOMPARE(host()->text(), QStringLiteral("TIPI"));
+    QVERIFY(pick(slot(6), machine::tipiCard)); // the stored choice "0" checks the partner
+    QVERIFY(ui()->radiobuttonlh->isChecked());
+    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(host()->isEnabled());
+    QCOMPARE(host()->text(), QStringLiteral("TIPI"));
+    QCOMPARE(state().slot[6], QStringLiteral(" -peb:slot6 tipi -conn rpi.localhost"));
+    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
+}
+
+QTEST_MAIN(TestMachineTipi)
+#include "test_machine_tipi.moc"
