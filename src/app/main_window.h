@@ -182,7 +182,15 @@ public:
     void _installmame(bool checked);
     void mamesetup();
     // install: further members below this line
+    QList<int> installProgress;    // every progress value the last installation showed, in order
+    int downloadIdleMsecs = 30000; // a download that receives nothing for this long fails
 
+private:
+    struct InstallRun; // the values one installation works with, and its steps
+    std::shared_ptr<InstallRun> m_run;
+    bool m_networkBusy = false; // a fetch or an installation is under way
+
+public:
     // ---- Hard disk image tools: src/hdtools/*_handlers.cpp
     void _getchdtype(const QString &text);
     void _cfghd(const QString &text);

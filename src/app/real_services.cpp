@@ -1,4 +1,5 @@
 #include "app/services.h"
+#include "install/network.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -150,6 +151,7 @@ Services realServices() {
     services.processes = &processes;
     services.serialPorts = &serialPorts;
     services.host = &host;
+    services.network = &install::realNetwork();
     return services;
 }
 

@@ -1,12 +1,424 @@
+// URL index update, release listing and the emulator installer.
+#include "app/app.h"
+#include "app/files.h"
 #include "app/main_window.h"
+#include "app/settings.h"
+#include "install/archive.h"
+#include "install/deployment.h"
+#include "install/links.h"
+#include "install/network.h"
+#include "install/platforms.h"
+#include "install/setup_steps.h"
+#include "install/url_index.h"
+#include "shortcut/shortcut.h"
 #include "ui_brambix.h"
 
-void Main::connectInstall() {}
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QUrl>
 
-void Main::get_urlfile() {}
+using app::Dialogs;
 
-// Placeholders until this subsystem is built.
-void Main::_getmamever(bool) {}
-void Main::_mameinstalldir(bool) {}
-void Main::_installmame(bool) {}
-void Main::mamesetup() {}
+namespace {
+
+bool isHttps(const QString &address) {
+    return QUrl(address).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Marks network work as under way and disables the given buttons until the scope ends.
+class BusyScope {
+public:
+    BusyScope(bool &busy, std::initializer_list<QWidget *> widgets) : m_busy(busy), m_widgets(widgets) {
+        m_busy = true;
+        for (QWidget *widget : m_widgets)
+            widget->setEnabled(false);
+    }
+    ~BusyScope() {
+        m_busy = false;
+        for (QWidget *widget : m_widgets)
+            widget->setEnabled(true);
+    }
+
+private:
+    bool &m_busy;
+    std::vector<QWidget *> m_widgets;
+};
+
+} // namespace
+
+struct Main::InstallRun {
+    Main &w;
+    const install::Platform &platform;
+    QString installFolder;
+    QString release;
+    install::UrlIndex urls;
+    QString topFolder; // macOS: the archive's top folder
+    QString emulator;  // E: the emulator folder with its trailing "/"
+    QString executable;
+
+    QString temp(const QString &name) const { return w.m_state.bxdir + QStringLiteral("/temp/") + name; }
+
+    void say(const QString &line) { w.m_ui->textstatus->append(line); }
+
+    void progress(int value) {
+        w.pbvalue = value;
+        w.installProgress << value;
+        w.pbupdate();
+    }
+
+    // Stops the run: the reason in the status pane and in a warning box.
+    bool fail(const QString &line) {
+        say(line);
+        progress(0);
+        w.m_services.dialogs->tell(&w, Dialogs::Icon::Warning, QStringLiteral("Error!"), line);
+        return false;
+    }
+
+    bool download(const QString &folder, const QString &name) {
+        if (!install::isPlainFileName(name))
+            return fail(QStringLiteral("Download of \"%1\" failed: not a plain file name").arg(name));
+        if (!isHttps(folder))
+            return fail(QStringLiteral("Download of %1 failed: %2 is not an HTTPS address").arg(name, folder));
+        if (!w.m_services.network)
+            return fail(QStringLiteral("Download of %1 failed: no network").arg(name));
+        QElapsedTimer shown;
+        shown.start();
+        QStatusBar *bar = w.statusBar();
+        const auto progress = [&](qint64 received, qint64 total) {
+            if (shown.elapsed() < 200)
+                return;
+            shown.restart();
+            const double mb = 1024.0 * 1024.0;
+            bar->showMessage(total > 0
+                                 ? QStringLiteral("Downloading %1: %2 of %3 MB")
+                                       .arg(name)
+                                       .arg(received / mb, 0, 'f', 1)
+                                       .arg(total / mb, 0, 'f', 1)
+                                 : QStringLiteral("Downloading %1: %2 MB").arg(name).arg(received / mb, 0, 'f', 1));
+        };
+        const install::Reply reply =
+            w.m_services.network->download(folder + name, temp(name), w.downloadIdleMsecs, progress);
+        bar->clearMessage();
+        if (!reply.ok)
+            return fail(QStringLiteral("Download of %1 failed: %2").arg(name, reply.error));
+        return true;
+    }
+
+    // Unpacks the downloaded archive and deletes it from the temp folder.
+    bool unpack(const QString &name, const QString &target) {
+        const install::UnpackResult result = install::munzip(temp(name), target);
+        QFile::remove(temp(name));
+        if (!result.ok)
+            return fail(QStringLiteral("Unpacking of %1 failed: %2").arg(name, result.error));
+        return true;
+    }
+
+    bool move(const QString &from, const QString &to) {
+        QString error;
+        if (!install::moveFile(from, to, &error))
+            return fail(QStringLiteral("Moving %1 to %2 failed: %3").arg(QFileInfo(from).fileName(), to, error));
+        return true;
+    }
+
+    void createdir(const QString &folder) {
+        const QString line = install::createdir(folder);
+        if (!line.isEmpty())
+            say(line);
+    }
+
+    void makeExecutable(const QString &folder) {
+        QString error;
+        if (!install::changeperm(*w.m_services.processes, folder, &error))
+            say(QStringLiteral("Could not make %1 executable: %2").arg(folder, error));
+    }
+
+    void shortcut() {
+        const shortcut::ShortcutResult result =
+            shortcut::desktopshortcut(w.m_state.bxdir.toStdString(), w.m_state.myos.toStdString());
+        using Outcome = shortcut::ShortcutResult::Outcome;
+        if (result.outcome == Outcome::Made)
+            say(QStringLiteral("Brambix desktop shortcut and/or launch script created!"));
+        else if (result.outcome == Outcome::NoDesktop)
+            say(QStringLiteral("No desktop folder found: no desktop shortcut was created."));
+        else
+            say(QStringLiteral("No desktop shortcut was created: %1").arg(QString::fromStdString(result.error)));
+    }
+
+    bool writeSettings() {
+        const QString &e = emulator;
+        const app::Settings settings{e,
+                                     e,
+                                     e + executable,
+                                     e + QStringLiteral("tiimagetool/"),
+                                     e + QStringLiteral("carts"),
+                                     e + QStringLiteral("disks"),
+                                     QStringLiteral("SCRLOCK")};
+        const QString path = w.m_state.bxdir + QStringLiteral("/brambix.xml");
+        QString error;
+        if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))
+            return fail(QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+        Ui::Main *ui = w.m_ui.get();
+        ui->lineEditmmdir->setText(settings.mmdir);
+        ui->lineEditmtoolsdir->setText(settings.mtools);
+        ui->lineEditmexec->setText(settings.mexec);
+        ui->lineEditcartdir->setText(settings.cartdir);
+        ui->lineEditdiskdir->setText(settings.diskdir);
+        ui->combouikey->setCurrentIndex(0);
+        return true;
+    }
+
+    bool step(const install::SetupStep &s) {
+        using Op = install::SetupOp;
+        const QString a = QString::fromLatin1(s.a), b = QString::fromLatin1(s.b);
+        switch (s.op) {
+        case Op::Say:
+            say(a);
+            return true;
+        case Op::Progress:
+            progress(s.value);
+            return true;
+        case Op::Download:
+            return download(urls.value(a), urls.value(b));
+        case Op::Unpack:
+            return unpack(urls.value(a), emulator + b);
+        case Op::MakeFolder:
+            createdir(emulator + a);
+            return true;
+        case Op::Move:
+            return move(temp(a), emulator + b + QLatin1Char('/') + a);
+        case Op::RewriteIni: {
+            QString error;
+            const QString ini = emulator + QStringLiteral("mame.ini");
+            if (!install::modifymameconfig(ini, &error))
+                return fail(QStringLiteral("Updating %1 failed: %2").arg(ini, error));
+            return true;
+        }
+        case Op::Shortcut:
+            shortcut();
+            return true;
+        case Op::MakeExecutable:
+            if (platform.chmodTools)
+                makeExecutable(emulator + a);
+            return true;
+        case Op::WriteSettings:
+            return writeSettings();
+        case Op::Finish:
+            w.m_services.dialogs->tell(&w, Dialogs::Icon::Information, QStringLiteral("Installation Status"),
+                                       QStringLiteral("Installation & configuration of MAME is complete."));
+            app::getbrxconfig(w);
+            return true;
+        }
+        return false;
+    }
+};
+
+void Main::connectInstall() {
+    connect(m_ui->btngetmamever, &QPushButton::clicked, this, &Main::_getmamever);
+    connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &Main::_mameinstalldir);
+    connect(m_ui->butinstallmame, &QPushButton::clicked, this, &Main::_installmame);
+}
+
+void Main::get_urlfile() {
+    if (m_networkBusy)
+        return;
+    const QString title = QStringLiteral("URL File");
+    const QString address = install::indexUrl();
+    if (address.isEmpty()) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Information, title,
+                                 QStringLiteral("No URL index location is configured."));
+        return;
+    }
+    BusyScope busy(m_networkBusy, {m_ui->btngetmamever});
+    if (!m_services.network || !install::is_internet_available(*m_services.network))
+        return;
+    const auto keep = [&](const QString &reason) {
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Warning, title,
+            QStringLiteral("The URL file could not be updated: %1\nThe old mameurls.xml was kept.").arg(reason));
+    };
+    if (!isHttps(address))
+        return keep(QStringLiteral("%1 is not an HTTPS address.").arg(address));
+    const install::Reply reply = m_services.network->get(address, 30000);
+    if (!reply.ok)
+        return keep(QStringLiteral("%1: %2").arg(address, reply.error));
+    install::UrlIndex index;
+    QString error;
+    if (!install::parseUrlIndex(reply.body, &index, &error))
+        return keep(QStringLiteral("%1 is not a well-formed XML file (%2).").arg(address, error));
+    if (!app::writeWholeFile(m_state.bxdir + QStringLiteral("/mameurls.xml"), reply.body, &error))
+        return keep(error);
+    m_services.dialogs->tell(this, Dialogs::Icon::Information, title, QStringLiteral("Latest URL file retrieved!"));
+}
+
+void Main::_getmamever(bool) {
+    m_ui->combomverselect->clear();
+    if (m_networkBusy)
+        return;
+    const auto failed = [this](const QString &text) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+    };
+    install::UrlIndex urls;
+    QString error;
+    const QString indexFile = m_state.bxdir + QStringLiteral("/mameurls.xml");
+    if (!install::getmameurl(m_state.bxdir, &urls, &error))
+        return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, error));
+    const install::Platform *platform = install::platformFor(m_state.myos);
+    if (!platform)
+        return failed(QStringLiteral("There are no MAME releases for this platform."));
+    const QString listing = urls.value(QString::fromLatin1(platform->listing));
+    if (!isHttps(listing))
+        return failed(QStringLiteral("The URL index file %1 has no HTTPS address in <%2>.")
+                          .arg(indexFile, QString::fromLatin1(platform->listing)));
+    if (!m_services.network)
+        return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(listing));
+    QStringList links;
+    {
+        BusyScope busy(m_networkBusy, {m_ui->btngetmamever});
+        if (!install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension), &links, &error))
+            return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(listing, error));
+    }
+    for (const QString &link : links)
+        m_ui->combomverselect->addItem(install::lastPart(link));
+    m_ui->combomverselect->setCurrentIndex(m_ui->combomverselect->count() - 1);
+}
+
+void Main::_mameinstalldir(bool) {
+    const QString folder = m_services.dialogs->getExistingDirectory(
+        this, QStringLiteral("Select MAME/MESS Install Directory"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    m_ui->lineEditMameInstallDir->setText(folder);
+    // While an installation runs, its end enables the button again.
+    if (!m_run)
+        m_ui->butinstallmame->setEnabled(true);
+}
+
+void Main::_installmame(bool) {
+    if (m_networkBusy)
+        return;
+    installProgress.clear();
+    const auto say = [this](const QString &line) { m_ui->textstatus->append(line); };
+    const QString installFolder = m_ui->lineEditMameInstallDir->text();
+    const QString release = m_ui->combomverselect->currentText();
+    const install::Platform *platform = install::platformFor(m_state.myos);
+    if (release.isEmpty())
+        return say(QStringLiteral("Select a MAME release first."));
+    if (installFolder.isEmpty())
+        return say(QStringLiteral("Select an install folder first."));
+    if (!platform)
+        return say(QStringLiteral("MAME cannot be installed on this platform."));
+    if (!install::isPlainFileName(release))
+        return say(QStringLiteral("\"%1\" is not a release archive name.").arg(release));
+
+    BusyScope busy(m_networkBusy, {m_ui->butinstallmame, m_ui->btngetmamever});
+    m_run = std::make_shared<InstallRun>(InstallRun{*this, *platform, installFolder, release, {}, {}, {}, {}});
+    InstallRun &run = *m_run;
+    struct Reset {
+        std::shared_ptr<InstallRun> &run;
+        ~Reset() { run.reset(); }
+    } reset{m_run};
+
+    run.progress(0);
+    const auto answer = m_services.dialogs->question(
+        this, QStringLiteral("MAME Installation"),
+        QStringLiteral("Is MAME already installed in target folder?<br><br>Selecting NO will write over your exiting "
+                       "MAME if present!"),
+        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        run.progress(0);
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Critical Error!"),
+                                 QStringLiteral("Please configure MAME manually or choose a different install "
+                                                "location.<br><br>This installer you must select NO to install and "
+                                                "configure MAME via Brambix!"));
+        return;
+    }
+    if (answer != QMessageBox::No)
+        return; // the box was closed: nothing is done
+
+    say(QStringLiteral("Checking for internet connection..."));
+    if (!m_services.network || !install::is_internet_available(*m_services.network)) {
+        run.progress(0);
+        return say(QStringLiteral("Please verify your internet connection!"));
+    }
+    say(QStringLiteral("Internet connection active!"));
+    run.progress(1);
+    say(QStringLiteral("Starting MAME Installation..."));
+    say(QStringLiteral("Retrieving URLs based on OS..."));
+    QString error;
+    if (!install::getmameurl(m_state.bxdir, &run.urls, &error)) {
+        run.fail(QStringLiteral("Cannot read the URL index file %1/mameurls.xml: %2").arg(m_state.bxdir, error));
+        return;
+    }
+    QStringList wanted = install::urlIndexElements().mid(4);
+    wanted.prepend(QString::fromLatin1(platform->listing));
+    const QStringList missing = install::missingElements(run.urls, wanted);
+    if (!missing.isEmpty()) {
+        run.fail(QStringLiteral("The URL index file lacks: %1").arg(missing.join(QStringLiteral(", "))));
+        return;
+    }
+    say(QStringLiteral("URLs retrieved..."));
+    run.progress(2);
+
+    say(QStringLiteral("Downloading MAME to /temp folder..."));
+    run.progress(3);
+    if (!run.download(run.urls.value(QString::fromLatin1(platform->listing)), release))
+        return;
+    say(QStringLiteral("MAME Downloaded!"));
+    run.progress(5);
+
+    if (platform->nestedTopFolder && !install::getziprootdir(run.temp(release), &run.topFolder, &error)) {
+        QFile::remove(run.temp(release));
+        run.fail(QStringLiteral("Reading the top folder of %1 failed: %2").arg(release, error));
+        return;
+    }
+    say(QStringLiteral("Expanding MAME to \"%1\"").arg(installFolder));
+    run.progress(7);
+    run.progress(10);
+    const QString unpackFolder = install::unpackFolder(*platform, installFolder, release);
+    if (!run.unpack(release, unpackFolder))
+        return;
+    if (platform->chmodInstallFolder)
+        run.makeExecutable(installFolder);
+    say(QStringLiteral("MAME Expanded!"));
+    run.progress(12);
+    run.emulator = install::emulatorFolder(*platform, unpackFolder, run.topFolder) + QLatin1Char('/');
+    mamesetup();
+}
+
+void Main::mamesetup() {
+    if (!m_run)
+        return;
+    InstallRun &run = *m_run;
+    run.executable = install::findExecutable(run.platform, run.emulator);
+    run.progress(15);
+    run.createdir(run.emulator);
+    if (run.executable.isEmpty()) {
+        run.progress(0);
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Critical Error!"),
+                                 QStringLiteral("No MAME executable found, please verify MAME is installed in target "
+                                                "folder."));
+        return;
+    }
+
+    run.say(QStringLiteral("Creating MAME default configuration files...."));
+    run.progress(15);
+    app::ProcessSpec config;
+    config.program = run.emulator + run.executable;
+    config.arguments = QStringList{QStringLiteral("-cc")};
+    config.workingDirectory = m_state.bxdir;
+    const app::ProcessResult result = m_services.processes->run(config, 120000);
+    if (result.started && !result.crashed && result.exitCode == 0) {
+        if (!run.move(m_state.bxdir + QStringLiteral("/mame.ini"), run.emulator + QStringLiteral("mame.ini")))
+            return;
+        run.say(QStringLiteral("MAME default configuration files created!"));
+        run.progress(17);
+    }
+
+    for (const install::SetupStep &step : install::setupSteps()) {
+        if (!run.step(step))
+            return;
+    }
+}

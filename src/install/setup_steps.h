@@ -1,0 +1,57 @@
+#pragma once
+
+// The installer's shared steps as plain functions, and the setup's sequence after the configuration run
+// as data.
+
+#include <QString>
+
+#include <vector>
+
+namespace app {
+class Processes;
+}
+
+namespace install {
+
+// Creates the folder when missing: the status line to append ("'F' directory created!" or
+// "Creation of 'F' directory failed!"), or empty when it existed.
+QString createdir(const QString &folder);
+
+// Runs chmod -R +x on the folder and waits; false with the reason when that did not succeed.
+bool changeperm(app::Processes &processes, const QString &folder, QString *error);
+
+// The two "mame.ini" lines the installer changes: the configuration is not read from the working folder,
+// and cartridges are found on the ROM path. Other text stays as it was.
+QByteArray modifiedMameConfig(const QByteArray &text);
+
+// Rewrites the file with modifiedMameConfig, atomically; false with the reason (missing file included).
+bool modifymameconfig(const QString &path, QString *error);
+
+// Moves the file, replacing a file of that name at the destination; false with the reason.
+bool moveFile(const QString &from, const QString &to, QString *error);
+
+enum class SetupOp {
+    Say,            // append `a` to the status pane
+    Progress,       // show `value`
+    Download,       // download URL element `a` + file element `b` into the temp folder
+    Unpack,         // unpack the file named by element `a` from the temp folder into E + `b`
+    MakeFolder,     // create E + `a`
+    Move,           // move the file `a` from the temp folder into E + `b`
+    RewriteIni,     // rewrite E + "mame.ini"
+    Shortcut,       // desktop shortcut or launch script
+    MakeExecutable, // make E + `a` executable, where the platform wants it
+    WriteSettings,  // the settings file and the form's settings fields
+    Finish,         // the closing message and the settings loaded again
+};
+
+struct SetupStep {
+    SetupOp op;
+    const char *a = nullptr;
+    const char *b = nullptr;
+    int value = 0;
+};
+
+// Setup from the system ROMs to the end, in order.
+const std::vector<SetupStep> &setupSteps();
+
+} // namespace install
