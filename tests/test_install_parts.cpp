@@ -7,6 +7,7 @@
 #include "install/url_index.h"
 #include "support/https_mirror.h"
 #include "support/test_archives.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,22 +19,6 @@
 using testing::TestEntry;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every path below the folder, relative, sorted; links are listed, not followed.
-QStringList tree(const QString &folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 const QString kPage = QStringLiteral("https://mirror.example/linux/");
 
@@ -220,9 +205,9 @@ void TestInstallParts::unpackBothFormats() {
         QVERIFY(testing::writeTestFile(target + QStringLiteral("/top/data.txt"), "old contents"));
         const install::UnpackResult result = install::munzip(archive, target);
         QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(readAll(target + QStringLiteral("/top/data.txt")), QByteArray("new"));
-        QCOMPARE(readAll(target + QStringLiteral("/loose.txt")), QByteArray("loose"));
-        QCOMPARE(readAll(target + QStringLiteral("/top/inside")), QByteArray("new"));
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/top/data.txt")), QByteArray("new"));
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/loose.txt")), QByteArray("loose"));
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/top/inside")), QByteArray("new"));
         QVERIFY(QFileInfo(target + QStringLiteral("/top/run")).isExecutable());
         QVERIFY(QFile::exists(archive)); // deleting the download is the installer's step
     }
@@ -275,10 +260,10 @@ void TestInstallParts::unpackRefusesEntriesOutside() {
     QVERIFY(!result.ok);
     QCOMPARE(result.refused, expected);
     QVERIFY(result.error.contains(QStringLiteral("../outside/dotdot.txt")));
-    QCOMPARE(tree(target), (QStringList{QStringLiteral("also-good.txt"), QStringLiteral("earlier"),
-                                        QStringLiteral("good.txt"), QStringLiteral("in")}));
-    QCOMPARE(tree(outside), QStringList{QStringLiteral("victim.txt")});
-    QCOMPARE(readAll(outside + QStringLiteral("/victim.txt")), QByteArray("untouched"));
+    QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("also-good.txt"), QStringLiteral("earlier"),
+                                                       QStringLiteral("good.txt"), QStringLiteral("in")}));
+    QCOMPARE(testing::folderTree(outside), QStringList{QStringLiteral("victim.txt")});
+    QCOMPARE(testing::readTestFile(outside + QStringLiteral("/victim.txt")), QByteArray("untouched"));
     QVERIFY(!QFileInfo::exists(absolute));
 }
 
@@ -343,7 +328,7 @@ void TestInstallParts::mameConfigRewrite() {
     QVERIFY(!error.isEmpty());
     QVERIFY(testing::writeTestFile(path, ini));
     QVERIFY(install::modifymameconfig(path, &error));
-    QCOMPARE(readAll(path), install::modifiedMameConfig(ini));
+    QCOMPARE(testing::readTestFile(path), install::modifiedMameConfig(ini));
 }
 
 void TestInstallParts::createFolderLines() {

@@ -2,6 +2,7 @@
 // fallback through the stand-in link object, and the macOS launch script.
 #include "shortcut/shortcut.h"
 #include "support/scoped_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,6 @@ using shortcut::ShortcutResult;
 using testing::ScopedEnv;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeText(const QString &path, const QByteArray &data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 std::string s(const QString &text) {
     return text.toStdString();
@@ -60,13 +49,13 @@ void TestShortcut::desktopEntryFromTheShortcutStep() {
         QCOMPARE(int(result.outcome), int(ShortcutResult::Outcome::Made));
         const QString file = home.path() + QStringLiteral("/Desktop/Brambixv4.desktop");
         QCOMPARE(QString::fromStdString(result.path), file);
-        QCOMPARE(readAll(file), QByteArray("[Desktop Entry]\n"
-                                           "Type=Application\n"
-                                           "Exec=/opt/brambix/brambix\n"
-                                           "Path=/opt/brambix\n"
-                                           "Comment=Desktop file to start Brambixv4\n"
-                                           "Icon=/opt/brambix/images/bx1.png\n"
-                                           "Name=Brambixv4\n"));
+        QCOMPARE(testing::readTestFile(file), QByteArray("[Desktop Entry]\n"
+                                                         "Type=Application\n"
+                                                         "Exec=/opt/brambix/brambix\n"
+                                                         "Path=/opt/brambix\n"
+                                                         "Comment=Desktop file to start Brambixv4\n"
+                                                         "Icon=/opt/brambix/images/bx1.png\n"
+                                                         "Name=Brambixv4\n"));
         QVERIFY(!(QFile::permissions(file) & QFileDevice::ExeOwner));
         QCOMPARE(QDir(home.path() + QStringLiteral("/Desktop")).entryList(QDir::Files),
                  QStringList{QStringLiteral("Brambixv4.desktop")});
@@ -85,21 +74,22 @@ void TestShortcut::desktopEntryKeysKeepTableOrder() {
     entry.setTitle("Demo Title");
     std::string error;
     QVERIFY(entry.save(&error));
-    QCOMPARE(readAll(folder.path() + QStringLiteral("/Demo.desktop")), QByteArray("[Desktop Entry]\n"
-                                                                                  "Type=Application\n"
-                                                                                  "Exec=/usr/bin/demo\n"
-                                                                                  "Path=/work\n"
-                                                                                  "Comment=A comment\n"
-                                                                                  "Icon=/icons/demo.png\n"
-                                                                                  "Categories=Game;Emulator;\n"
-                                                                                  "Name=Demo Title\n"
-                                                                                  "Name[de]=Demo Deutsch\n"
-                                                                                  "Comment[de]=Ein Kommentar\n"));
+    QCOMPARE(testing::readTestFile(folder.path() + QStringLiteral("/Demo.desktop")),
+             QByteArray("[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Exec=/usr/bin/demo\n"
+                        "Path=/work\n"
+                        "Comment=A comment\n"
+                        "Icon=/icons/demo.png\n"
+                        "Categories=Game;Emulator;\n"
+                        "Name=Demo Title\n"
+                        "Name[de]=Demo Deutsch\n"
+                        "Comment[de]=Ein Kommentar\n"));
 
     // A second save replaces the file; a folder that does not exist is an error, not a crash.
     entry.setComment("Second");
     QVERIFY(entry.save(&error));
-    QVERIFY(readAll(folder.path() + QStringLiteral("/Demo.desktop")).contains("Comment=Second\n"));
+    QVERIFY(testing::readTestFile(folder.path() + QStringLiteral("/Demo.desktop")).contains("Comment=Second\n"));
     shortcut::LinuxShortcut nowhere(s(folder.path() + QStringLiteral("/missing")), "Demo", "/usr/bin/demo");
     QVERIFY(!nowhere.save(&error));
     QVERIFY(!error.empty());
@@ -112,7 +102,7 @@ void TestShortcut::desktopEntryEscapesOddFolders() {
     entry.setWorkingDirectory("/home/u/My Games/50%\nExec=/bin/evil");
     std::string error;
     QVERIFY(entry.save(&error));
-    QCOMPARE(readAll(folder.path() + QStringLiteral("/Odd.desktop")),
+    QCOMPARE(testing::readTestFile(folder.path() + QStringLiteral("/Odd.desktop")),
              QByteArray("[Desktop Entry]\n"
                         "Type=Application\n"
                         "Exec=\"/home/u/My Games/50%%/brambix\"\n"
@@ -149,7 +139,7 @@ void TestShortcut::desktopFolderLookup() {
     for (const QString &folder : folders)
         QVERIFY(QDir(home.path()).mkpath(folder));
     if (!userDirs.isEmpty())
-        writeText(home.path() + QStringLiteral("/.config/user-dirs.dirs"), userDirs);
+        QVERIFY(testing::writeTestFile(home.path() + QStringLiteral("/.config/user-dirs.dirs"), userDirs));
     ScopedEnv env("HOME", home.path().toUtf8());
     env.set("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     QTemporaryDir emptyPath;
@@ -190,8 +180,8 @@ void TestShortcut::windowsLinkFallsBackToNumberedBatchFiles() {
         std::string error;
         QVERIFY2(link.save(&error), error.c_str());
         const QString batch = program.path() + QLatin1Char('/') + QLatin1String(expected);
-        QCOMPARE(readAll(batch), QByteArray("\"") + exe.c_str() + "\"");
-        QCOMPARE(readAll(QString::fromStdString(link.path())),
+        QCOMPARE(testing::readTestFile(batch), QByteArray("\"") + exe.c_str() + "\"");
+        QCOMPARE(testing::readTestFile(QString::fromStdString(link.path())),
                  QByteArray("Target=") + batch.toUtf8() + "\nWorkingDirectory=" + program.path().toUtf8() +
                      "\nDescription=Desktop file to start Brambixv4\nIconLocation=\n");
     }
@@ -213,25 +203,25 @@ void TestShortcut::windowsLinkFallsBackToNumberedBatchFiles() {
 void TestShortcut::windowsLinkPointsToAnExistingExecutable() {
     QTemporaryDir desktop, program;
     const QString exe = program.path() + QStringLiteral("/brambix.exe");
-    writeText(exe, "MZ");
+    QVERIFY(testing::writeTestFile(exe, "MZ"));
     shortcut::WindowsShortcut link(s(desktop.path()), "Brambixv4", s(exe));
     link.setIcon("C:/icons/bx.ico", 2);
     link.setWorkingDirectory(s(program.path()));
     std::string error;
     QVERIFY(link.save(&error));
-    QCOMPARE(readAll(QString::fromStdString(link.path())), QByteArray("Target=") + exe.toUtf8() +
-                                                               "\nWorkingDirectory=" + program.path().toUtf8() +
-                                                               "\nDescription=\nIconLocation=C:/icons/bx.ico,2\n");
+    QCOMPARE(testing::readTestFile(QString::fromStdString(link.path())),
+             QByteArray("Target=") + exe.toUtf8() + "\nWorkingDirectory=" + program.path().toUtf8() +
+                 "\nDescription=\nIconLocation=C:/icons/bx.ico,2\n");
     QCOMPARE(QDir(program.path()).entryList(QStringList{QStringLiteral("*.bat")}), QStringList());
 }
 
 void TestShortcut::macLaunchScript() {
     QTemporaryDir program;
-    writeText(program.path() + QStringLiteral("/bxlaunch.sh"), "old script\n");
+    QVERIFY(testing::writeTestFile(program.path() + QStringLiteral("/bxlaunch.sh"), "old script\n"));
     const ShortcutResult result = shortcut::desktopshortcut(s(program.path()), "macos");
     QCOMPARE(int(result.outcome), int(ShortcutResult::Outcome::Made));
     const QString script = program.path() + QStringLiteral("/bxlaunch.sh");
-    QCOMPARE(readAll(script), QByteArray("#!/bin/bash\ncd ") + program.path().toUtf8() + "\n./brambix");
+    QCOMPARE(testing::readTestFile(script), QByteArray("#!/bin/bash\ncd ") + program.path().toUtf8() + "\n./brambix");
     QVERIFY(!(QFile::permissions(script) & QFileDevice::ExeOwner));
 }
 
@@ -240,7 +230,7 @@ void TestShortcut::macLaunchScriptQuotesTheFolder() {
     QTemporaryDir base;
     const QString program = base.path() + QStringLiteral("/My Apps $(touch pwned); it's");
     QVERIFY(QDir().mkpath(program));
-    writeText(program + QStringLiteral("/brambix"), "#!/bin/sh\npwd > started.txt\n");
+    QVERIFY(testing::writeTestFile(program + QStringLiteral("/brambix"), "#!/bin/sh\npwd > started.txt\n"));
     QFile::setPermissions(program + QStringLiteral("/brambix"),
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     QCOMPARE(int(shortcut::desktopshortcut(s(program), "macos").outcome), int(ShortcutResult::Outcome::Made));
@@ -250,7 +240,7 @@ void TestShortcut::macLaunchScriptQuotesTheFolder() {
     bash.start(QStringLiteral("bash"), {program + QStringLiteral("/bxlaunch.sh")});
     QVERIFY(bash.waitForFinished(10000));
     QCOMPARE(bash.exitCode(), 0);
-    QCOMPARE(readAll(program + QStringLiteral("/started.txt")), program.toUtf8() + "\n");
+    QCOMPARE(testing::readTestFile(program + QStringLiteral("/started.txt")), program.toUtf8() + "\n");
     QVERIFY(!QFile::exists(base.path() + QStringLiteral("/pwned")));
     QVERIFY(!QFile::exists(program + QStringLiteral("/pwned")));
 }

@@ -1,17 +1,13 @@
 #include "support/https_mirror.h"
 
+#include "support/test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 
 namespace testing {
-
-bool writeTestFile(const QString &path, const QByteArray &data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 TestCertificates::TestCertificates() {
     if (!m_dir.isValid()) {

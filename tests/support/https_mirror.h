@@ -50,7 +50,4 @@ private:
 // A loopback address on which nothing listens.
 QString closedPortUrl();
 
-// Writes a file, creating its folder.
-bool writeTestFile(const QString &path, const QByteArray &data);
-
 } // namespace testing

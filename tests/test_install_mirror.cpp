@@ -1,0 +1,559 @@
+// The installer against a real local HTTPS mirror through the real network code: release listing, URL file
+// update, a complete Linux installation, and its faults.
+#include "app/services.h"
+#include "app/settings.h"
+#include "install/network.h"
+#include "support/fakes.h"
+#include "support/https_mirror.h"
+#include "support/scoped_env.h"
+#include "support/test_archives.h"
+#include "support/test_files.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+using testing::TestEntry;
+using testing::TestProgram;
+
+namespace {
+
+// The stand-in emulator: "-cc" writes the default configuration into the working folder.
+QByteArray emulatorScript(int ccStatus) {
+    return "#!/bin/sh\n"
+           "if [ \"$1\" = \"-cc\" ]; then\n" +
+           QByteArray(ccStatus == 0 ? "  printf '# CORE CONFIGURATION OPTIONS\\nreadconfig                1\\n"
+                                      "writeconfig               0\\n# CORE SEARCH PATH OPTIONS\\n"
+                                      "homepath                  .\\nrompath                   roms\\n"
+                                      "hashpath                  hash\\n' > mame.ini\n"
+                                    : "") +
+           "  exit " + QByteArray::number(ccStatus) + "\nfi\nexit 1\n";
+}
+
+const QStringList kDisks = {QStringLiteral("genhd01.hd"),
+                            QStringLiteral("ucsd_pascal_assembler_linker.dsk"),
+                            QStringLiteral("ucsd_pascal_compiler.dsk"),
+                            QStringLiteral("ucsd_pascal_editor_filer_1.dsk"),
+                            QStringLiteral("ucsd_pascal_editor_filer_2.dsk"),
+                            QStringLiteral("Editor_Assembler_Part_A.dsk"),
+                            QStringLiteral("Editor_Assembler_Part_B.dsk")};
+
+// Every file of a complete Linux installation, below `root`.
+bool buildSite(const QString &root, const QList<TestEntry> &release) {
+    QDir(root).removeRecursively();
+    const QString l = root + QStringLiteral("/linux/"), s = root + QStringLiteral("/support/");
+    bool ok =
+        testing::writeTestFile(l + QStringLiteral("index.html"),
+                               "<!DOCTYPE html><html><body><h1>Releases</h1><ul>"
+                               "<li><a href=\"mame0250.tar.gz\">0.250</a></li>"
+                               "<li><a href=\"mame0251.tar.gz.sig\">signature</a></li>"
+                               "<li><a href=\"readme.txt\">notes</a></li>"
+                               "<li><a href=\"mame0251.tar.gz\">0.251</a></li></ul></body></html>") &&
+        testing::writeTestArchive(l + QStringLiteral("mame0250.tar.gz"), release) &&
+        testing::writeTestArchive(l + QStringLiteral("mame0251.tar.gz"), release) &&
+        testing::writeTestArchive(s + QStringLiteral("roms.zip"),
+                                  {{QStringLiteral("ti99_4a.zip"), "rom"}, {QStringLiteral("ti99_8.zip"), "rom8"}}) &&
+        testing::writeTestArchive(s + QStringLiteral("carts.tar.gz"), {{QStringLiteral("extended_basic.rpk"), "xb"}}) &&
+        testing::writeTestArchive(s + QStringLiteral("hsgpl40.zip"), {{QStringLiteral("hsgpl.nv"), "40"}}) &&
+        testing::writeTestArchive(s + QStringLiteral("hsgpl80.tar.gz"), {{QStringLiteral("hsgpl.nv"), "80"}}) &&
+        testing::writeTestArchive(
+            s + QStringLiteral("tiimagetool.zip"),
+            {{QStringLiteral("tiimagetool.jar"), "jar"}, {QStringLiteral("tiimagetool.sh"), "#!/bin/sh\n"}});
+    for (const QString &disk : kDisks)
+        ok = ok && testing::writeTestFile(root + QStringLiteral("/disks/") + disk, "disk " + disk.toUtf8());
+    return ok;
+}
+
+QList<TestEntry> goodRelease(int ccStatus = 0) {
+    return {{QStringLiteral("mame"), emulatorScript(ccStatus), 0755},
+            {QStringLiteral("mame64"), emulatorScript(ccStatus), 0755},
+            {QStringLiteral("docs/"), {}, 0755, TestEntry::Folder},
+            {QStringLiteral("docs/readme.txt"), "MAME"}};
+}
+
+QByteArray urlIndex(const QString &base, const QMap<QString, QString> &changes = {}) {
+    QMap<QString, QString> v = {
+        {QStringLiteral("WINDOWS"), base + QStringLiteral("windows/")},
+        {QStringLiteral("LINUX"), base + QStringLiteral("linux/")},
+        {QStringLiteral("MACOS"), base + QStringLiteral("macos/")},
+        {QStringLiteral("RPI"), base + QStringLiteral("rpi/")},
+        {QStringLiteral("TITURL"), base + QStringLiteral("support/")},
+        {QStringLiteral("TITFILE"), QStringLiteral("tiimagetool.zip")},
+        {QStringLiteral("CARTSURL"), base + QStringLiteral("support/")},
+        {QStringLiteral("CARTSFILE"), QStringLiteral("carts.tar.gz")},
+        {QStringLiteral("ROMSURL"), base + QStringLiteral("support/")},
+        {QStringLiteral("ROMSFILE"), QStringLiteral("roms.zip")},
+        {QStringLiteral("GENHDURL"), base + QStringLiteral("disks/")},
+        {QStringLiteral("GENHDFILE"), kDisks[0]},
+        {QStringLiteral("UCSDURL"), base + QStringLiteral("disks/")},
+        {QStringLiteral("UCSDALFILE"), kDisks[1]},
+        {QStringLiteral("UCSDCPLRFILE"), kDisks[2]},
+        {QStringLiteral("UCSDEDFLFILE1"), kDisks[3]},
+        {QStringLiteral("UCSDEDFLFILE2"), kDisks[4]},
+        {QStringLiteral("EDASSMURL"), base + QStringLiteral("disks/")},
+        {QStringLiteral("EDASSMFILEA"), kDisks[5]},
+        {QStringLiteral("EDASSMFILEB"), kDisks[6]},
+        {QStringLiteral("HSGPLURL"), base + QStringLiteral("support/")},
+        {QStringLiteral("HSGPL40FILE"), QStringLiteral("hsgpl40.zip")},
+        {QStringLiteral("HSGPL80FILE"), QStringLiteral("hsgpl80.tar.gz")},
+    };
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        v[it.key()] = it.value();
+    QByteArray xml = "<MAMEURLS>\n";
+    for (auto it = v.begin(); it != v.end(); ++it)
+        xml += "  <" + it.key().toUtf8() + ">" + it.value().toUtf8() + "</" + it.key().toUtf8() + ">\n";
+    return xml + "</MAMEURLS>\n";
+}
+
+QStringList statusLines(TestProgram &program) {
+    return program.widget<QTextEdit>(QStringLiteral("textstatus"))->toPlainText().split(QLatin1Char('\n'));
+}
+
+QList<int> fullProgress() {
+    QList<int> values = {0, 1, 2, 3, 5, 7, 10, 12, 15, 15, 17, 20, 25, 30, 31, 33, 35, 40, 50, 53, 57};
+    for (int v = 58; v <= 67; ++v)
+        values << v;
+    for (int v = 70; v <= 75; ++v)
+        values << v;
+    return values << 80 << 85 << 87 << 89 << 91 << 93 << 95 << 96 << 98 << 99 << 100;
+}
+
+} // namespace
+
+class TestInstallMirror : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void releaseListing();
+    void releaseListingFailures();
+    void urlFileUpdate_data();
+    void urlFileUpdate();
+    void fullLinuxInstallation();
+    void installationFaults_data();
+    void installationFaults();
+
+private:
+    // A program wired to the real network and real child processes, with the given index file.
+    std::unique_ptr<TestProgram> program(const QByteArray &index);
+
+    std::unique_ptr<testing::TestCertificates> m_certs;
+    QTemporaryDir m_siteDir, m_work;
+    QString m_site;
+    std::unique_ptr<testing::HttpsMirror> m_mirror, m_stranger;
+    testing::ScopedEnv m_env;
+};
+
+void TestInstallMirror::initTestCase() {
+    m_certs = std::make_unique<testing::TestCertificates>();
+    QVERIFY2(m_certs->ok(), qPrintable(m_certs->error()));
+    m_site = m_siteDir.path() + QStringLiteral("/site");
+    QVERIFY(buildSite(m_site, goodRelease()));
+    m_mirror = std::make_unique<testing::HttpsMirror>(m_site, m_certs->serverCert(), m_certs->serverKey());
+    QVERIFY2(m_mirror->ok(), qPrintable(m_mirror->error()));
+    m_stranger = std::make_unique<testing::HttpsMirror>(m_site, m_certs->strangerCert(), m_certs->strangerKey());
+    QVERIFY2(m_stranger->ok(), qPrintable(m_stranger->error()));
+    m_env.set("BRAMBIX_CA_FILE", m_certs->caFile().toUtf8());
+    m_env.set("BRAMBIX_PROBE_URL", m_mirror->httpUrl().toUtf8());
+    m_env.set("BRAMBIX_INDEX_URL", m_mirror->httpsUrl(QStringLiteral("published/mameurls.xml")).toUtf8());
+    m_env.set("HOME", (m_work.path() + QStringLiteral("/home")).toUtf8());
+    m_env.set("XDG_CONFIG_HOME", (m_work.path() + QStringLiteral("/home/.config")).toUtf8());
+}
+
+void TestInstallMirror::init() {
+    QVERIFY(buildSite(m_site, goodRelease()));
+    QDir(m_work.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_work.path() + QStringLiteral("/home/Desktop")));
+    QVERIFY(QDir().mkpath(m_work.path() + QStringLiteral("/install")));
+    QVERIFY(testing::writeTestFile(m_work.path() + QStringLiteral("/outside/keep.txt"), "keep"));
+}
+
+void TestInstallMirror::cleanupTestCase() {
+    m_stranger.reset();
+    m_mirror.reset();
+}
+
+std::unique_ptr<TestProgram> TestInstallMirror::program(const QByteArray &index) {
+    auto p = std::make_unique<TestProgram>();
+    p->services.network = &install::realNetwork();
+    p->processes.forward = app::realServices().processes;
+    if (!index.isNull())
+        p->writeFile(QStringLiteral("mameurls.xml"), index);
+    p->start();
+    return p;
+}
+
+void TestInstallMirror::releaseListing() {
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+    for (int press = 0; press < 2; ++press) {
+        p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{QStringLiteral("mame0250.tar.gz"), QStringLiteral("mame0251.tar.gz")}));
+        QCOMPARE(combo->currentIndex(), 1);
+    }
+    QVERIFY(p->dialogs.boxes.isEmpty());
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+}
+
+void TestInstallMirror::releaseListingFailures() {
+    const struct {
+        QByteArray index;
+        QString text;
+    } rows[] = {
+        {QByteArray(), QStringLiteral("Cannot read the URL index file")},
+        {"<MAMEURLS><LINUX>", QStringLiteral("Cannot read the URL index file")},
+        {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl(QStringLiteral("none/"))}}),
+         QStringLiteral("Cannot fetch the release listing")},
+        {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_stranger->httpsUrl(QStringLiteral("linux/"))}}),
+         QStringLiteral("Cannot fetch the release listing")},
+        {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpUrl(QStringLiteral("linux/"))}}),
+         QStringLiteral("has no HTTPS address in <LINUX>")},
+    };
+    for (const auto &row : rows) {
+        auto p = program(row.index);
+        auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+        combo->addItem(QStringLiteral("stale.tar.gz"));
+        p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QCOMPARE(combo->count(), 0);
+        QCOMPARE(p->dialogs.boxes.size(), 1);
+        QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("Error!"));
+        QVERIFY2(p->dialogs.boxes[0].text.contains(row.text), qPrintable(p->dialogs.boxes[0].text));
+        QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+    }
+}
+
+void TestInstallMirror::urlFileUpdate_data() {
+    QTest::addColumn<QString>("indexUrl"); // "" : none configured; "stranger": the untrusted mirror
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QByteArray>("published"); // null: not published
+    QTest::addColumn<QString>("boxText");      // empty: no box
+    QTest::addColumn<bool>("replaced");
+
+    const QByteArray good = "<MAMEURLS><LINUX>https://new.example/linux/</LINUX></MAMEURLS>\n";
+    QTest::newRow("retrieved") << "mirror" << true << good << "Latest URL file retrieved!" << true;
+    QTest::newRow("no location configured") << "" << true << good << "No URL index location is configured." << false;
+    QTest::newRow("offline") << "mirror" << false << good << "" << false;
+    QTest::newRow("not found") << "mirror" << true << QByteArray() << "The old mameurls.xml was kept." << false;
+    QTest::newRow("not well-formed") << "mirror" << true << QByteArray("<MAMEURLS><LINUX>x</MAMEURLS>")
+                                     << "The old mameurls.xml was kept." << false;
+    QTest::newRow("untrusted certificate") << "stranger" << true << good << "The old mameurls.xml was kept." << false;
+    QTest::newRow("plain http") << "http" << true << good << "is not an HTTPS address" << false;
+}
+
+void TestInstallMirror::urlFileUpdate() {
+    QFETCH(QString, indexUrl);
+    QFETCH(bool, online);
+    QFETCH(QByteArray, published);
+    QFETCH(QString, boxText);
+    QFETCH(bool, replaced);
+
+    const QString path = QStringLiteral("published/mameurls.xml");
+    if (!published.isNull())
+        QVERIFY(testing::writeTestFile(m_site + QLatin1Char('/') + path, published));
+    const QString address = indexUrl == QLatin1String("mirror")     ? m_mirror->httpsUrl(path)
+                            : indexUrl == QLatin1String("stranger") ? m_stranger->httpsUrl(path)
+                            : indexUrl == QLatin1String("http")     ? m_mirror->httpUrl(path)
+                                                                    : QString();
+    testing::ScopedEnv env("BRAMBIX_INDEX_URL", address.toUtf8());
+    if (!online)
+        env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
+
+    const QByteArray old = urlIndex(m_mirror->httpsUrl());
+    auto p = program(old);
+    p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"))->trigger();
+    QCOMPARE(p->readFile(QStringLiteral("mameurls.xml")), replaced ? published : old);
+    if (boxText.isEmpty()) {
+        QVERIFY(p->dialogs.boxes.isEmpty());
+    } else {
+        QCOMPARE(p->dialogs.boxes.size(), 1);
+        QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("URL File"));
+        QVERIFY2(p->dialogs.boxes[0].text.contains(boxText), qPrintable(p->dialogs.boxes[0].text));
+    }
+    QCOMPARE(QDir(p->path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("brambix.xml"), QStringLiteral("mameurls.xml")}));
+}
+
+void TestInstallMirror::fullLinuxInstallation() {
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    const QString install = m_work.path() + QStringLiteral("/install");
+    const QString e = install + QStringLiteral("/mame0251/");
+    p->widget<QComboBox>(QStringLiteral("combouikey"))->setCurrentIndex(3);
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << install;
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text(), install);
+    p->dialogs.answers << QMessageBox::No;
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+
+    const QStringList expected = {
+        QStringLiteral("Checking for internet connection..."),
+        QStringLiteral("Internet connection active!"),
+        QStringLiteral("Starting MAME Installation..."),
+        QStringLiteral("Retrieving URLs based on OS..."),
+        QStringLiteral("URLs retrieved..."),
+        QStringLiteral("Downloading MAME to /temp folder..."),
+        QStringLiteral("MAME Downloaded!"),
+        QStringLiteral("Expanding MAME to \"%1\"").arg(install),
+        QStringLiteral("MAME Expanded!"),
+        QStringLiteral("Creating MAME default configuration files...."),
+        QStringLiteral("MAME default configuration files created!"),
+        QStringLiteral("Downloading System ROMs..."),
+        QStringLiteral("Installing System ROMs to ./roms folder..."),
+        QStringLiteral("ROMs installed!"),
+        QStringLiteral("Installing Cartridges"),
+        QStringLiteral("Creating ./carts folder..."),
+        QStringLiteral("'%1carts' directory created!").arg(e),
+        QStringLiteral("./carts folder created!"),
+        QStringLiteral("Downloading cartridges..."),
+        QStringLiteral("Cartridges downloaded!"),
+        QStringLiteral("Installing cartridges to ./carts folder..."),
+        QStringLiteral("Cartridges installed!"),
+        QStringLiteral("Disk image downloads and installation starting..."),
+        QStringLiteral("Creating ./disks folder...."),
+        QStringLiteral("'%1disks' directory created!").arg(e),
+        QStringLiteral("./disks folder created!"),
+        QStringLiteral("Downloading HFDC boot hard disk image for Geneve 9640..."),
+        QStringLiteral("HFDC boot hard disk image for Geneve 9640 copied to ./disks folder!"),
+        QStringLiteral("Downloading UCSD Pascal Disks..."),
+        QStringLiteral("UCSD Pascal disks moved to './disks' directory!"),
+        QStringLiteral("Downloading Editor/Assembler disks..."),
+        QStringLiteral("Editor Assembler disks moved to './disks' directory!"),
+        QStringLiteral("Setting up basic installation for HSGPL [slot5]..."),
+        QStringLiteral("Creating folder structure..."),
+        QStringLiteral("'%1nvram' directory created!").arg(e),
+        QStringLiteral("./nvram folder created..."),
+        QStringLiteral("'%1nvram/ti99_4a' directory created!").arg(e),
+        QStringLiteral("./nvram/ti99_4a folder created..."),
+        QStringLiteral("'%1nvram/ti99_4ev' directory created!").arg(e),
+        QStringLiteral("./nvram/ti99_4ev folder created..."),
+        QStringLiteral("'%1nvram/ti99_4p' directory created!").arg(e),
+        QStringLiteral("./nvram/ti99_4p folder created..."),
+        QStringLiteral("Downloading HSGPL 40 column files for ti99_4a..."),
+        QStringLiteral("Unpacking HSGPL 40 column files for ti99_4a..."),
+        QStringLiteral("Downloading HSGPL 80 column files for ti99_4ev..."),
+        QStringLiteral("Unpacking HSGPL 80 column files for ti99_4ev..."),
+        QStringLiteral("Downloading HSGPL 80 column files for ti99_4p..."),
+        QStringLiteral("Unpacking HSGPL 80 column files for ti99_4p..."),
+        QStringLiteral("Updating mame configuration file..."),
+        QStringLiteral("Creating Brambix desktop shortcut and/or launch script.."),
+        QStringLiteral("Brambix desktop shortcut and/or launch script created!"),
+        QString(),
+        QStringLiteral("Downloading TIIMAGETOOL..."),
+        QStringLiteral("Unpacking TIIMAGETOOL..."),
+        QStringLiteral("Updating default Brambix configuration file..."),
+        QStringLiteral("Default Brambix configuration file updated!"),
+        QString(),
+        QStringLiteral("Installation/Setup Complete!"),
+    };
+    QCOMPARE(statusLines(*p), expected);
+    QCOMPARE(p->window->installProgress, fullProgress());
+    QCOMPARE(p->widget<QProgressBar>(QStringLiteral("progressBar"))->value(), 100);
+
+    // Boxes: the question, then the closing message.
+    QCOMPARE(p->dialogs.boxes.size(), 2);
+    QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("MAME Installation"));
+    QCOMPARE(p->dialogs.boxes[0].buttons, QMessageBox::No | QMessageBox::Yes);
+    QCOMPARE(p->dialogs.boxes[0].defaultButton, QMessageBox::No);
+    QCOMPARE(p->dialogs.boxes[1].title, QStringLiteral("Installation Status"));
+    QCOMPARE(p->dialogs.boxes[1].text, QStringLiteral("Installation & configuration of MAME is complete."));
+
+    // Files in place; the temp folder holds nothing; the configuration moved and rewritten.
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("docs/readme.txt")), QByteArray("MAME"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("roms/ti99_8.zip")), QByteArray("rom8"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("carts/extended_basic.rpk")), QByteArray("xb"));
+    for (const QString &disk : kDisks)
+        QCOMPARE(testing::readTestFile(e + QStringLiteral("disks/") + disk), "disk " + disk.toUtf8());
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("nvram/ti99_4a/hsgpl.nv")), QByteArray("40"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("nvram/ti99_4ev/hsgpl.nv")), QByteArray("80"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("nvram/ti99_4p/hsgpl.nv")), QByteArray("80"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("tiimagetool/tiimagetool.jar")), QByteArray("jar"));
+    QVERIFY(QFileInfo(e + QStringLiteral("tiimagetool/tiimagetool.sh")).isExecutable());
+    QCOMPARE(QDir(p->path(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QVERIFY(!QFile::exists(p->path(QStringLiteral("mame.ini"))));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("mame.ini")),
+             QByteArray("# CORE CONFIGURATION OPTIONS\nreadconfig                0\nwriteconfig               0\n"
+                        "# CORE SEARCH PATH OPTIONS\nhomepath                  .\n"
+                        "rompath                   roms;carts\nhashpath                  hash\n"));
+
+    // The settings file and the form.
+    const app::Settings settings{e,
+                                 e,
+                                 e + QStringLiteral("mame64"),
+                                 e + QStringLiteral("tiimagetool/"),
+                                 e + QStringLiteral("carts"),
+                                 e + QStringLiteral("disks"),
+                                 QStringLiteral("SCRLOCK")};
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), e);
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmtoolsdir"))->text(), e);
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmexec"))->text(), e + QStringLiteral("mame64"));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEdittit"))->text(), e + QStringLiteral("tiimagetool/"));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditcartdir"))->text(), e + QStringLiteral("carts"));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditdiskdir"))->text(), e + QStringLiteral("disks"));
+    QCOMPARE(p->widget<QComboBox>(QStringLiteral("combouikey"))->currentIndex(), 0);
+    QCOMPARE(p->window->state().mexec, e + QStringLiteral("mame64"));
+
+    // The desktop entry in the desktop folder of the home folder.
+    QCOMPARE(testing::readTestFile(m_work.path() + QStringLiteral("/home/Desktop/Brambixv4.desktop")),
+             QByteArray("[Desktop Entry]\nType=Application\nExec=") + p->path().toUtf8() + "/brambix\nPath=" +
+                 p->path().toUtf8() + "\nComment=Desktop file to start Brambixv4\nIcon=" + p->path().toUtf8() +
+                 "/images/bx1.png\nName=Brambixv4\n");
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+
+    // A second run overwrites everything; existing folders add no folder lines.
+    p->widget<QTextEdit>(QStringLiteral("textstatus"))->clear();
+    p->dialogs.clear();
+    p->dialogs.answers << QMessageBox::No;
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QStringList withoutFolderLines = expected;
+    withoutFolderLines.erase(std::remove_if(withoutFolderLines.begin(), withoutFolderLines.end(),
+                                            [](const QString &l) {
+                                                return l.endsWith(QLatin1String("created!")) &&
+                                                       l.startsWith(QLatin1Char('\''));
+                                            }),
+                             withoutFolderLines.end());
+    QCOMPARE(statusLines(*p), withoutFolderLines);
+    QCOMPARE(p->window->installProgress, fullProgress());
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+}
+
+void TestInstallMirror::installationFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("lastLine");  // the status pane's last line starts with this
+    QTest::addColumn<QString>("lineHas");   // and holds this
+    QTest::addColumn<QString>("boxTitle");  // the box after the question; empty: none
+    QTest::addColumn<bool>("supportFiles"); // the ROMs arrived before the stop
+
+    QTest::newRow("already installed: Yes") << "yes"
+                                            << ""
+                                            << ""
+                                            << "Critical Error!" << false;
+    QTest::newRow("no release chosen") << "no release"
+                                       << "Select a MAME release first."
+                                       << ""
+                                       << "" << false;
+    QTest::newRow("offline probe") << "offline"
+                                   << "Please verify your internet connection!"
+                                   << ""
+                                   << "" << false;
+    QTest::newRow("404 for one file") << "404"
+                                      << "Download of carts.tar.gz failed:"
+                                      << "carts.tar.gz"
+                                      << "Error!" << true;
+    QTest::newRow("server stalls") << "stall"
+                                   << "Download of roms.zip failed:"
+                                   << "no data received"
+                                   << "Error!" << false;
+    QTest::newRow("certificate not signed by the test CA") << "stranger"
+                                                           << "Download of roms.zip failed:"
+                                                           << "SSL"
+                                                           << "Error!" << false;
+    QTest::newRow("archive with entries outside") << "unsafe"
+                                                  << "Unpacking of mame0251.tar.gz failed:"
+                                                  << "../../outside/evil.txt"
+                                                  << "Error!" << false;
+    QTest::newRow("release without an executable") << "no executable"
+                                                   << "MAME Expanded!"
+                                                   << ""
+                                                   << "Critical Error!" << false;
+    QTest::newRow("-cc run fails") << "cc fails"
+                                   << "Updating "
+                                   << "mame.ini failed"
+                                   << "Error!" << true;
+    QTest::newRow("index without an element") << "index lacks"
+                                              << "The URL index file lacks: HSGPL80FILE"
+                                              << ""
+                                              << "Error!" << false;
+}
+
+void TestInstallMirror::installationFaults() {
+    QFETCH(QString, fault);
+    QFETCH(QString, lastLine);
+    QFETCH(QString, lineHas);
+    QFETCH(QString, boxTitle);
+    QFETCH(bool, supportFiles);
+
+    const QString install = m_work.path() + QStringLiteral("/install");
+    const QString outside = m_work.path() + QStringLiteral("/outside");
+    const QString e = install + QStringLiteral("/mame0251/");
+    QMap<QString, QString> changes;
+    testing::ScopedEnv env;
+    if (fault == QLatin1String("offline"))
+        env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
+    if (fault == QLatin1String("404"))
+        QVERIFY(QFile::remove(m_site + QStringLiteral("/support/carts.tar.gz")));
+    if (fault == QLatin1String("stall"))
+        QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/support/roms.zip.stall"), ""));
+    if (fault == QLatin1String("stranger"))
+        changes[QStringLiteral("ROMSURL")] = m_stranger->httpsUrl(QStringLiteral("support/"));
+    if (fault == QLatin1String("index lacks"))
+        changes[QStringLiteral("HSGPL80FILE")] = QString();
+    QList<TestEntry> release = goodRelease(fault == QLatin1String("cc fails") ? 3 : 0);
+    if (fault == QLatin1String("no executable"))
+        release = {{QStringLiteral("docs/readme.txt"), "MAME"}};
+    if (fault == QLatin1String("unsafe"))
+        release << TestEntry{QStringLiteral("../../outside/evil.txt"), "evil"}
+                << TestEntry{outside + QStringLiteral("/abs.txt"), "evil"}
+                << TestEntry{QStringLiteral("up"), {}, 0777, TestEntry::Symlink, QStringLiteral("../../outside")}
+                << TestEntry{
+                       QStringLiteral("hard"), {}, 0644, TestEntry::Hardlink, QStringLiteral("../../outside/keep.txt")};
+    QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
+
+    auto p = program(urlIndex(m_mirror->httpsUrl(), changes));
+    p->window->downloadIdleMsecs = 1500;
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    if (fault == QLatin1String("no release"))
+        p->widget<QComboBox>(QStringLiteral("combomverselect"))->clear();
+    else
+        p->dialogs.answers << (fault == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    p->dialogs.fileAnswers << install;
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    const QByteArray settingsBefore = p->readFile(QStringLiteral("brambix.xml"));
+    const QStringList programBefore = testing::folderTree(p->path(), true);
+    const QStringList outsideBefore = testing::folderTree(outside, true);
+
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    const QStringList lines = statusLines(*p);
+    QVERIFY2(lines.last().startsWith(lastLine) && lines.last().contains(lineHas), qPrintable(lines.join('\n')));
+    const int boxes = fault == QLatin1String("no release") ? 0 : 1;
+    QCOMPARE(p->dialogs.boxes.size(), boxes + (boxTitle.isEmpty() ? 0 : 1));
+    if (!boxTitle.isEmpty()) {
+        QCOMPARE(p->dialogs.boxes.last().title, boxTitle);
+        if (boxTitle == QLatin1String("Error!"))
+            QCOMPARE(p->dialogs.boxes.last().text, lines.last());
+    }
+    if (boxes)
+        QCOMPARE(p->window->installProgress.last(), 0);
+
+    // Nothing changed outside the install folder: settings, program folder (temp included), the rest.
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), settingsBefore);
+    QCOMPARE(testing::folderTree(p->path(), true), programBefore);
+    QCOMPARE(testing::folderTree(outside, true), outsideBefore);
+    QVERIFY(!QFile::exists(m_work.path() + QStringLiteral("/home/Desktop/Brambixv4.desktop")));
+    QCOMPARE(QFile::exists(e + QStringLiteral("roms/ti99_4a.zip")), supportFiles);
+    if (fault == QLatin1String("cc fails"))
+        QVERIFY(!QFile::exists(e + QStringLiteral("mame.ini")));
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+}
+
+QTEST_MAIN(TestInstallMirror)
+#include "test_install_mirror.moc"
