@@ -1,6 +1,7 @@
 # Set-up, build, run and test on Debian 12.
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, runs every test
+#   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py)
 
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
@@ -40,6 +41,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+benchmark: build
+	python3 bench/run.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -26,7 +26,9 @@ struct Sink {
     qint64 maxBytes = 0;
 };
 
-// Bounds what Qt buffers ahead of the file, so memory stays flat however large the download is.
+// The most taken from the reply at once. Every arrival is written out at once, so memory stays flat as
+// long as the disk keeps up with the network; a read buffer limit on the reply would make Qt's network
+// thread wait for this one after every chunk and cost a third of the throughput (see bench/run.py).
 constexpr qint64 kReadBuffer = 4 << 20;
 
 bool tlsConfiguration(QSslConfiguration *configuration, QString *error) {
@@ -67,8 +69,6 @@ Reply transfer(const QString &address, int idleMsecs, const Sink &sink, const Pr
 
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(request);
-    if (sink.file)
-        reply->setReadBufferSize(kReadBuffer);
 
     QEventLoop loop;
     QTimer idle;

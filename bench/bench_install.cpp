@@ -1,0 +1,28 @@
+// Runs one installer step for the benchmark:
+//   bench_install download URL FILE    the streamed download (trusts BRAMBIX_CA_FILE as the program does)
+//   bench_install unpack ARCHIVE FOLDER
+#include "install/archive.h"
+#include "install/network.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    QTextStream err(stderr);
+    if (args.size() == 4 && args[1] == QLatin1String("download")) {
+        const install::Reply reply = install::realNetwork().download(args[2], args[3], 30000, install::Progress());
+        if (!reply.ok)
+            err << "download failed: " << reply.error << "\n";
+        return reply.ok ? 0 : 1;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("unpack")) {
+        const install::UnpackResult result = install::munzip(args[2], args[3]);
+        if (!result.ok)
+            err << "unpack failed: " << result.error << "\n";
+        return result.ok ? 0 : 1;
+    }
+    err << "usage: bench_install download URL FILE | unpack ARCHIVE FOLDER\n";
+    return 2;
+}

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Benchmark of the installer's download and unpack steps against curl and bsdtar.
+
+Serves a 512 MiB file from the local HTTPS mirror (tests/support/https_mirror.py, test CA made here) and
+downloads it with curl and with the installer's download step, alternately; then unpacks a large tar.gz with
+bsdtar -xf and with the installer's unpack step. Prints throughput, the ratio, and each run's peak memory.
+
+    python3 bench/run.py [BUILD_DIR]        (or: make benchmark)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+MIB = 1 << 20
+ROUNDS = 3
+
+
+def peak_memory(pid):
+    """The process's resident high-water mark (VmHWM) in KiB, or None once it has ended."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run(command, env=None):
+    """Wall time in seconds and peak resident memory in MiB of one child process. The peak is sampled from
+    /proc while the child runs: the rusage figure would include the memory of this Python process, which the
+    child inherits across fork and exec."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
+    peak = 0
+    while True:
+        pid, status, _ = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            break
+        sample = peak_memory(process.pid)
+        if sample:
+            peak = max(peak, sample)
+        time.sleep(0.002)
+    elapsed = time.monotonic() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit("failed: %s" % " ".join(command))
+    return elapsed, peak / 1024.0
+
+
+def openssl(*arguments):
+    subprocess.run(["openssl", *arguments], check=True, capture_output=True)
+
+
+def make_certificates(folder):
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    p = lambda name: os.path.join(folder, name)
+    with open(p("server.ext"), "w") as ext:
+        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
+    openssl("req", "-x509", *ec, "-keyout", p("ca.key"), "-out", p("ca.pem"), "-days", "1", "-subj",
+            "/CN=Brambix Bench CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+            "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("req", *ec, "-keyout", p("server.key"), "-out", p("server.csr"), "-subj", "/CN=127.0.0.1")
+    openssl("x509", "-req", "-in", p("server.csr"), "-CA", p("ca.pem"), "-CAkey", p("ca.key"),
+            "-CAcreateserial", "-out", p("server.pem"), "-days", "1", "-extfile", p("server.ext"))
+    return p("ca.pem"), p("server.pem"), p("server.key")
+
+
+def report(title, unit_size, ours, theirs, their_name):
+    best = lambda runs: min(t for t, _ in runs)
+    peak = lambda runs: max(m for _, m in runs)
+    ours_rate, their_rate = unit_size / best(ours) / MIB, unit_size / best(theirs) / MIB
+    print("%s (best of %d):" % (title, ROUNDS))
+    print("  %-9s %8.1f MiB/s   peak memory %6.1f MiB" % (their_name, their_rate, peak(theirs)))
+    print("  %-9s %8.1f MiB/s   peak memory %6.1f MiB" % ("brambix", ours_rate, peak(ours)))
+    print("  ratio brambix/%s: %.2f" % (their_name, ours_rate / their_rate))
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
+    tool = os.path.join(build, "bench", "bench_install")
+    if not os.path.exists(tool):
+        sys.exit("%s is missing: build first (make build)" % tool)
+    with tempfile.TemporaryDirectory(prefix="brambix-bench-") as work:
+        ca, cert, key = make_certificates(work)
+        root = os.path.join(work, "site")
+        os.makedirs(root)
+        size = 512 * MIB
+        with open(os.path.join(root, "big.bin"), "wb") as big:
+            for _ in range(size // (16 * MIB)):
+                big.write(os.urandom(16 * MIB))
+        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tests", "support", "https_mirror.py"),
+                                   "--root", root, "--cert", cert, "--key", key],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            words = server.stdout.readline().split()
+            url = "https://127.0.0.1:%s/big.bin" % words[1]
+            env = dict(os.environ, BRAMBIX_CA_FILE=ca)
+            target = os.path.join(work, "download.bin")
+            curl, ours = [], []
+            for _ in range(ROUNDS):
+                curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
+                os.remove(target)
+                ours.append(run([tool, "download", url, target], env))
+                if os.path.getsize(target) != size:
+                    sys.exit("the download is incomplete")
+                os.remove(target)
+        finally:
+            server.stdin.close()
+            server.wait(timeout=10)
+        report("Download of 512 MiB over HTTPS from 127.0.0.1", size, ours, curl, "curl")
+        if os.environ.get("BENCH_ONLY") == "download":
+            return
+
+        # A tree of 256 MiB: half random, half text, in files of 1 to 4 MiB.
+        tree = os.path.join(work, "tree")
+        os.makedirs(os.path.join(tree, "text"))
+        os.makedirs(os.path.join(tree, "binary"))
+        total, n = 0, 0
+        line = b"readconfig                1 rompath roms;carts the quick brown fox 0123456789\n"
+        while total < 256 * MIB:
+            chunk = (1 + n % 4) * MIB
+            if n % 2:
+                data = os.urandom(chunk)
+                folder = "binary"
+            else:
+                data = (line * (chunk // len(line) + 1))[:chunk]
+                folder = "text"
+            with open(os.path.join(tree, folder, "file%04d" % n), "wb") as out:
+                out.write(data)
+            total += chunk
+            n += 1
+        archive = os.path.join(work, "tree.tar.gz")
+        subprocess.run(["bsdtar", "-czf", archive, "-C", tree, "."], check=True)
+        shutil.rmtree(tree)
+        bsdtar, ours = [], []
+        for _ in range(ROUNDS):
+            for runs, command in ((bsdtar, ["bsdtar", "-xf", archive, "-C"]), (ours, [tool, "unpack", archive])):
+                out = os.path.join(work, "out")
+                os.makedirs(out)
+                runs.append(run(command + [out]))
+                shutil.rmtree(out)
+        report("Unpacking of a %d MiB tar.gz (%d files, %d MiB compressed)" %
+               (total // MIB, n, os.path.getsize(archive) // MIB), total, ours, bsdtar, "bsdtar")
+
+
+if __name__ == "__main__":
+    main()
