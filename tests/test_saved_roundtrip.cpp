@@ -1,0 +1,287 @@
+// A favorite brings back the form it was saved from: the form is set as a user would, saved, replaced by
+// another state, and loaded; the stored widgets and the command the launch builds must equal those before
+// the save. Also the loader's ordering hazards, with every subsystem's handlers in place.
+#include "saved/favorite_file.h"
+#include "support/fakes.h"
+#include "support/form_snapshot.h"
+#include "ui_brambix.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using testing::TestProgram;
+
+namespace {
+
+void reset(TestProgram &program) {
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    program.widget<QPushButton>("buttonresetform")->click();
+}
+
+// Form steps as a user takes them, one "widget=value" each: a combo's item text ("#N" for index N), a line
+// edit's text, "on"/"off" for a check box, "click" for a button; or "reset", the reset answered Yes.
+void apply(TestProgram &program, const QStringList &steps) {
+    for (const QString &step : steps) {
+        if (step == QLatin1String("reset")) {
+            reset(program);
+            continue;
+        }
+        const int eq = step.indexOf(QLatin1Char('='));
+        const QString name = step.left(eq), value = step.mid(eq + 1);
+        QWidget *w = program.widget<QWidget>(name);
+        if (!w->isEnabled())
+            qFatal("step %s: %s is disabled", qPrintable(step), qPrintable(name));
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            const int index = value.startsWith(QLatin1Char('#')) ? value.mid(1).toInt() : combo->findText(value);
+            if (index < 0 || index >= combo->count())
+                qFatal("step %s: no such item", qPrintable(step));
+            combo->setCurrentIndex(index);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->setText(value);
+        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            box->setChecked(value == QLatin1String("on"));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            button->click();
+        }
+    }
+}
+
+struct Snapshot {
+    QStringList widgets;
+    QString cmd;
+};
+
+Snapshot takeSnapshot(TestProgram &program) {
+    Snapshot s;
+    s.widgets = testing::formSnapshot(*program.window, testing::favoriteWidgets());
+    program.window->_combologic();
+    s.cmd = program.window->state().cmd;
+    return s;
+}
+
+void save(TestProgram &program, const QString &name) {
+    program.dialogs.textAnswers.enqueue(name);
+    program.widget<QPushButton>("buttonsavecfg")->click();
+}
+
+const QString kHfdc = "Myarc Hard/Floppy Disk Controller Card";
+
+} // namespace
+
+class TestSavedRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void sameSlot8CardGetsFreshDriveTypes();
+    void storedIndexBeyondItsList();
+    void emptyTipiChoiceLeavesTheButtons();
+};
+
+void TestSavedRoundTrip::roundTrip_data() {
+    QTest::addColumn<QStringList>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("between"); // what the form shows when the favorite is loaded
+    QTest::addColumn<QString>("load");        // "list" or a quick-load key number
+
+    const QStringList geneve = {
+        "comborom=Myarc Geneve 9640",
+        "combobiosv=#2",
+        "comboslot2=Geneve Memory Expansion Card",
+        "comboslot3=TI-99 RS232/PIO Interface Card",
+        "checkboxsb=on",
+        "combosb=#2",
+        "comboslot8=" + kHfdc,
+        "combodsk1=35hd",
+        "combodsk2=525qd",
+        "lineEditdsk1=Boot & Tools.dsk",
+        "lineEditdsk2=<work> disk.dsk",
+        "lineEdithd1=/disks/hfdc <1>.hd",
+        "lineEdithd3=/disks/Ünïcode hd.hd",
+        "comboslot4=TIPI Card",
+        "radiobuttonrpi=click",
+        "lineEdittipihost=my pi.local",
+    };
+    const QStringList ti99_4a = {
+        "comborom=TI-99/4A Home Computer US",
+        "combocart=Multi",
+        "lineEditcart1=Tom & Jerry.rpk",
+        "lineEditcart2=<Extended> BASIC.rpk",
+        "lineEditcart4=Ärger 99.rpk",
+        "combojoy=Mechatronics Mouse",
+        "comboslot2=TI-99 32k Memory Expansion Card",
+        "comboslot3=TI-99 RS232/PIO Interface Card",
+        "checkboxsb=on",
+        "combosb=#1",
+        "comboslot5=SNUG High-Speed GPL Card",
+        "comboslot7=Nouspikel IDE Interface Card",
+        "lineEditidehd1=/hd/ide one.hd",
+        "lineEditidehd2=/hd/ide&2.hd",
+        "comboslot8=CorComp Disk Controller Card",
+        "combodsk2=525qd",
+        "combodsk4=525qd",
+        "lineEditdsk1=a.dsk",
+        "lineEditdsk4=d>4.dsk",
+    };
+    const QStringList scsi = {
+        "comborom=TI-99/4A Home Computer EU",
+        "combocart=Gram Kracker",
+        "lineEditcart1=gk & co.rpk",
+        "comboslot3=Horizon 4000 Ramdisk",
+        "comboslot6=TIPI Card",
+        "comboslot7=Western Horizon Tech SCSI host adapter",
+        "lineEditscsi0=/hd/scsi 0.hd",
+        "lineEditscsi6=/hd/Ω<6>.hd",
+        "comboslot8=TI-99 Standard DS/SD Disk Controller Card",
+        "lineEditdsk3=c.dsk",
+    };
+    const QStringList ti99_8 = {
+        "comborom=TI-99/8 Home Computer US",
+        "combocart=Multi",
+        "lineEditcart3=third.rpk",
+        "comboslot3=TIPI Card",
+        "comboslot5=SNUG High-Speed GPL Card",
+        "comboslot8=SNUG BwG Floppy Disk Controller Card",
+        "combodsk1=525qd",
+        "combodsk4=525qd",
+        "lineEditdsk2=b & b.dsk",
+        "radiobuttonrpi=click",
+        "lineEdittipihost=tipi",
+    };
+    const QStringList evpc = {
+        "comborom=TI-99/4A With EVPC US",
+        "comboslot2=SNUG Enhanced Video Processor Card",
+        "comboslot5=#10", // the second "SNUG High-Speed GPL Card"
+        "comboslot7=Nouspikel IDE Interface Card",
+        "comboslot8=" + kHfdc,
+        "combodsk1=35hd",
+        "lineEdithd1=/hd/h1.hd",
+        "lineEditidehd1=/hd/i1.hd",
+    };
+    const QStringList ti99_2 = {"comborom=TI-99/2 BASIC Computer (32 KiB ROM)"};
+    const QStringList otherSystem = {"reset",
+                                     "comborom=Myarc Geneve 9640 (GenMod)",
+                                     "comboslot5=TIPI Card",
+                                     "comboslot8=CorComp Disk Controller Card",
+                                     "combodsk1=525qd",
+                                     "lineEditdsk1=other.dsk"};
+    const QStringList sameSystem = {"comboslot3=#0", "comboslot2=#0", "comboslot5=#0", "combodsk1=#0",
+                                    "lineEditdsk1=changed.dsk"};
+
+    const QStringList afterReset = {"reset"};
+    QTest::newRow("Geneve with HFDC, TIPI and bridge, after reset")
+        << geneve << "My Geneve & Ü" << afterReset << "list";
+    QTest::newRow("Geneve, with the TI-99/8 shown")
+        << geneve << "fav4" << QStringList{"reset", "comborom=TI-99/8 Home Computer EU"} << "4";
+    QTest::newRow("TI-99/4A with IDE, RS232 and bridge, after reset") << ti99_4a << "fav2" << afterReset << "2";
+    QTest::newRow("TI-99/4A with IDE, with the GenMod shown") << ti99_4a << "a4" << otherSystem << "list";
+    QTest::newRow("TI-99/4A with SCSI and TIPI, after reset") << scsi << "scsi" << afterReset << "list";
+    QTest::newRow("TI-99/8 with BwG and TIPI, after reset") << ti99_8 << "fav8" << afterReset << "8";
+    QTest::newRow("TI-99/8, its cards and drive types changed") << ti99_8 << "fav9" << sameSystem << "9";
+    QTest::newRow("EVPC with slot-5 duplicate, IDE and HFDC, after reset") << evpc << "evpc" << afterReset << "list";
+    QTest::newRow("TI-99/2, after reset") << ti99_2 << "fav12" << afterReset << "12";
+    QTest::newRow("TI-99/2, with the other TI-99/2 shown")
+        << ti99_2 << "two" << QStringList{"comborom=TI-99/2 BASIC Computer (24 KiB ROM)"} << "list";
+}
+
+void TestSavedRoundTrip::roundTrip() {
+    QFETCH(QStringList, form);
+    QFETCH(QString, name);
+    QFETCH(QStringList, between);
+    QFETCH(QString, load);
+    TestProgram program;
+    program.serialPorts.ports = QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+    program.start();
+    apply(program, form);
+    const Snapshot before = takeSnapshot(program);
+
+    save(program, name);
+    const Snapshot saved = takeSnapshot(program); // the save reads the file back at once
+    QCOMPARE(saved.widgets, before.widgets);
+    QCOMPARE(saved.cmd, before.cmd);
+
+    apply(program, between);
+    QVERIFY(takeSnapshot(program).cmd != before.cmd);
+
+    if (load == QLatin1String("list")) {
+        auto *list = program.widget<QComboBox>("comboloadsystem");
+        list->setCurrentIndex(list->findText(saved::favoriteFileName(name)));
+    } else {
+        QTest::keyClick(program.window.get(), Qt::Key(Qt::Key_F1 + load.toInt() - 1));
+    }
+    QVERIFY2(program.dialogs.problems().isEmpty(), qPrintable(program.dialogs.problems().join("; ")));
+    QCOMPARE(program.dialogs.boxes.size(), int(between.count("reset"))); // the reset's question
+    const Snapshot after = takeSnapshot(program);
+    QCOMPARE(after.widgets, before.widgets);
+    QCOMPARE(after.cmd, before.cmd);
+}
+
+void TestSavedRoundTrip::sameSlot8CardGetsFreshDriveTypes() {
+    TestProgram program;
+    Main &window = program.start();
+    apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot8=" + kHfdc, "combodsk1=35dd", "combodsk2=525qd",
+                    "lineEdithd2=/hd/two.hd"});
+    // Drive 1 at the list's first type stores 0, which means the controller's own choice.
+    save(program, "fav3");
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+
+    // The same card stays in slot 8, so its handler does not run when the slot is set; the loader
+    // rebuilds the lists first, so that the types come out as saved and not as changed here.
+    apply(program, {"combodsk1=35hd", "combodsk2=35dd", "combodsk3=525qd"});
+    QTest::keyClick(&window, Qt::Key_F3);
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk2")->currentText(), QStringLiteral("525qd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk3")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->count(), 4);
+    QCOMPARE(program.widget<QLineEdit>("lineEdithd2")->text(), QStringLiteral("/hd/two.hd"));
+}
+
+void TestSavedRoundTrip::storedIndexBeyondItsList() {
+    TestProgram program;
+    Main &window = program.start();
+    saved::Favorite f;
+    f.rom = 5; // TI-99/4A Home Computer US
+    f.slot[3] = 40;
+    f.slot[8] = 5; // TI-99 Standard DS/SD Disk Controller Card
+    f.dskType[2] = 7;
+    f.joy = 9;
+    QVERIFY(program.writeFile("favorites/fav6.xml", saved::favoriteFileText(f)));
+    QTest::keyClick(&window, Qt::Key_F6);
+    QCOMPARE(program.widget<QComboBox>("comborom")->currentText(), QStringLiteral("TI-99/4A Home Computer US"));
+    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("combodsk2")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("comboslot8")->currentText(),
+             QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"));
+    QCOMPARE(window.state().slot[3], QString());
+    window._combologic(); // the launch still builds a command
+    QVERIFY(window.state().cmd.contains(QLatin1String("ti99_4a")));
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedRoundTrip::emptyTipiChoiceLeavesTheButtons() {
+    TestProgram program;
+    Main &window = program.start();
+    apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot4=TIPI Card", "radiobuttonrpi=click"});
+    window.state().emutipi = "1"; // as an earlier favorite may have left it
+
+    saved::Favorite f;
+    f.rom = 12;    // Myarc Geneve 9640
+    f.slot[4] = 6; // TIPI Card
+    QVERIFY(program.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
+    QTest::keyClick(&window, Qt::Key_F2);
+    QCOMPARE(window.state().emutipi, QString());
+    QCOMPARE(program.widget<QComboBox>("comboslot4")->currentText(), QStringLiteral("TIPI Card"));
+    QVERIFY(!program.widget<QRadioButton>("radiobuttonlh")->isChecked());
+    QVERIFY(!program.widget<QRadioButton>("radiobuttonrpi")->isChecked());
+    QCOMPARE(window.state().slot[4], QString()); // no connection chosen, no TIPI fragment
+    QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestSavedRoundTrip)
+#include "test_saved_roundtrip.moc"
