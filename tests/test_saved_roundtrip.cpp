@@ -81,6 +81,7 @@ private slots:
     void sameSlot8CardGetsFreshDriveTypes();
     void storedIndexBeyondItsList();
     void emptyTipiChoiceLeavesTheButtons();
+    void thisComputerTipiEndsWithThePort();
 };
 
 void TestSavedRoundTrip::roundTrip_data() {
@@ -133,7 +134,7 @@ void TestSavedRoundTrip::roundTrip_data() {
         "combocart=Gram Kracker",
         "lineEditcart1=gk & co.rpk",
         "comboslot3=Horizon 4000 Ramdisk",
-        "comboslot6=TIPI Card",
+        "comboslot6=TI-99 P-CODE Card",
         "comboslot7=Western Horizon Tech SCSI host adapter",
         "lineEditscsi0=/hd/scsi 0.hd",
         "lineEditscsi6=/hd/Ω<6>.hd",
@@ -163,6 +164,8 @@ void TestSavedRoundTrip::roundTrip_data() {
         "lineEdithd1=/hd/h1.hd",
         "lineEditidehd1=/hd/i1.hd",
     };
+    const QStringList sgcpu = {"comborom=TI-99/4P (aka SGCPU)", "comboslot2=SNUG Enhanced Video Processor Card",
+                               "comboslot8=SNUG BwG Floppy Disk Controller Card"};
     const QStringList ti99_2 = {"comborom=TI-99/2 BASIC Computer (32 KiB ROM)"};
     const QStringList otherSystem = {"reset",
                                      "comborom=Myarc Geneve 9640 (GenMod)",
@@ -180,10 +183,12 @@ void TestSavedRoundTrip::roundTrip_data() {
         << geneve << "fav4" << QStringList{"reset", "comborom=TI-99/8 Home Computer EU"} << "4";
     QTest::newRow("TI-99/4A with IDE, RS232 and bridge, after reset") << ti99_4a << "fav2" << afterReset << "2";
     QTest::newRow("TI-99/4A with IDE, with the GenMod shown") << ti99_4a << "a4" << otherSystem << "list";
-    QTest::newRow("TI-99/4A with SCSI and TIPI, after reset") << scsi << "scsi" << afterReset << "list";
+    QTest::newRow("TI-99/4A with SCSI, after reset") << scsi << "scsi" << afterReset << "list";
     QTest::newRow("TI-99/8 with BwG and TIPI, after reset") << ti99_8 << "fav8" << afterReset << "8";
     QTest::newRow("TI-99/8, its cards and drive types changed") << ti99_8 << "fav9" << sameSystem << "9";
     QTest::newRow("EVPC with slot-5 duplicate, IDE and HFDC, after reset") << evpc << "evpc" << afterReset << "list";
+    QTest::newRow("SGCPU with the BwG card, which has no drives there, card still shown")
+        << sgcpu << "sg" << QStringList{"comboslot2=#0"} << "list";
     QTest::newRow("TI-99/2, after reset") << ti99_2 << "fav12" << afterReset << "12";
     QTest::newRow("TI-99/2, with the other TI-99/2 shown")
         << ti99_2 << "two" << QStringList{"comborom=TI-99/2 BASIC Computer (24 KiB ROM)"} << "list";
@@ -210,6 +215,7 @@ void TestSavedRoundTrip::roundTrip() {
 
     if (load == QLatin1String("list")) {
         auto *list = program.widget<QComboBox>("comboloadsystem");
+        list->setCurrentIndex(0);
         list->setCurrentIndex(list->findText(saved::favoriteFileName(name)));
     } else {
         QTest::keyClick(program.window.get(), Qt::Key(Qt::Key_F1 + load.toInt() - 1));
@@ -281,6 +287,18 @@ void TestSavedRoundTrip::emptyTipiChoiceLeavesTheButtons() {
     QVERIFY(!program.widget<QRadioButton>("radiobuttonrpi")->isChecked());
     QCOMPARE(window.state().slot[4], QString()); // no connection chosen, no TIPI fragment
     QVERIFY(program.dialogs.boxes.isEmpty());
+}
+
+void TestSavedRoundTrip::thisComputerTipiEndsWithThePort() {
+    TestProgram program;
+    Main &window = program.start();
+    // Choosing the card writes the connection without the port; a loaded favorite ends with the host
+    // step, which names the port. Both reach the same TIPI.
+    apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot3=TIPI Card"});
+    QCOMPARE(window.state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
+    save(program, "fav1");
+    QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
+    QCOMPARE(window.state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost:9901"));
 }
 
 QTEST_MAIN(TestSavedRoundTrip)
