@@ -3,6 +3,7 @@
 // the save. Also the loader's ordering hazards, with every subsystem's handlers in place.
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "support/form_snapshot.h"
 #include "ui_brambix.h"
 
@@ -36,10 +37,11 @@ void apply(TestProgram &program, const QStringList &steps) {
         if (!w->isEnabled())
             qFatal("step %s: %s is disabled", qPrintable(step), qPrintable(name));
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            const int index = value.startsWith(QLatin1Char('#')) ? value.mid(1).toInt() : combo->findText(value);
-            if (index < 0 || index >= combo->count())
+            const bool byIndex = value.startsWith(QLatin1Char('#'));
+            if (byIndex && value.mid(1).toInt() < combo->count())
+                combo->setCurrentIndex(value.mid(1).toInt());
+            else if (byIndex || !testing::pick(combo, value))
                 qFatal("step %s: no such item", qPrintable(step));
-            combo->setCurrentIndex(index);
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             edit->setText(value);
         } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
@@ -165,7 +167,8 @@ void TestSavedRoundTrip::roundTrip_data() {
         "lineEditidehd1=/hd/i1.hd",
     };
     const QStringList sgcpu = {"comborom=TI-99/4P (aka SGCPU)", "comboslot2=SNUG Enhanced Video Processor Card",
-                               "comboslot8=SNUG BwG Floppy Disk Controller Card"};
+                               "comboslot8=SNUG BwG Floppy Disk Controller Card", "combodsk2=525qd",
+                               "lineEditdsk2=sg.dsk"};
     const QStringList ti99_2 = {"comborom=TI-99/2 BASIC Computer (32 KiB ROM)"};
     const QStringList otherSystem = {"reset",
                                      "comborom=Myarc Geneve 9640 (GenMod)",
@@ -187,8 +190,8 @@ void TestSavedRoundTrip::roundTrip_data() {
     QTest::newRow("TI-99/8 with BwG and TIPI, after reset") << ti99_8 << "fav8" << afterReset << "8";
     QTest::newRow("TI-99/8, its cards and drive types changed") << ti99_8 << "fav9" << sameSystem << "9";
     QTest::newRow("EVPC with slot-5 duplicate, IDE and HFDC, after reset") << evpc << "evpc" << afterReset << "list";
-    QTest::newRow("SGCPU with the BwG card, which has no drives there, card still shown")
-        << sgcpu << "sg" << QStringList{"comboslot2=#0"} << "list";
+    QTest::newRow("SGCPU with the BwG card, the same card shown")
+        << sgcpu << "sg" << QStringList{"comboslot2=#0", "combodsk2=35dd", "combodsk4=525qd"} << "list";
     QTest::newRow("TI-99/2, after reset") << ti99_2 << "fav12" << afterReset << "12";
     QTest::newRow("TI-99/2, with the other TI-99/2 shown")
         << ti99_2 << "two" << QStringList{"comborom=TI-99/2 BASIC Computer (24 KiB ROM)"} << "list";

@@ -15,23 +15,6 @@ using app::Dialogs;
 
 namespace {
 
-// The controller handler that sets up the drive rows of a slot-8 card.
-void (Main::*controllerHandler(machine::Controller controller))() {
-    switch (controller) {
-    case machine::Controller::TiFdc:
-        return &Main::_tifdc;
-    case machine::Controller::CcMy:
-        return &Main::_ccmy;
-    case machine::Controller::Bwg:
-        return &Main::_bwg;
-    case machine::Controller::Hfdc:
-        return &Main::_hfdc;
-    case machine::Controller::None:
-        break;
-    }
-    return nullptr;
-}
-
 void setIndex(QComboBox *combo, const std::optional<int> &index) {
     if (index)
         combo->setCurrentIndex(*index);
@@ -207,14 +190,7 @@ void Main::_loadfav() {
     }
 
     // Rebuild the drive rows of the cards shown now: a slot that keeps its card below runs no handler.
-    if (const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText())) {
-        // As in the slot-8 handler, the BwG card has no drives on a system with the Geneve card table.
-        const machine::CardTable table = machine::cardTableForSrom(m_state.srom);
-        const bool geneveTable = table == machine::CardTable::Geneve || table == machine::CardTable::Sgcpu;
-        const auto handler = controllerHandler(card->handler);
-        if (handler && !(card->handler == machine::Controller::Bwg && geneveTable))
-            (this->*handler)();
-    }
+    runSlot8Controller();
     if (m_slot[7]->currentText() == machine::scsiCard)
         _scsi();
 

@@ -1,10 +1,10 @@
 #include "support/form_snapshot.h"
 
-#include <QCheckBox>
+#include "support/form_driver.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include <map>
 
@@ -12,27 +12,13 @@ namespace testing {
 
 QStringList formSnapshot(const QWidget &window, const QStringList &names) {
     std::map<QString, QString> lines;
-    for (QWidget *w : window.findChildren<QWidget *>()) {
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
         const QString name = w->objectName();
         if (name.isEmpty() || (!names.isEmpty() && !names.contains(name)))
             continue;
-        QString state;
-        if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items << combo->itemText(i);
-            state = QStringLiteral("index %1 '%2' of [%3]")
-                        .arg(combo->currentIndex())
-                        .arg(combo->currentText(), items.join(QLatin1Char('|')));
-        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            state = QLatin1Char('\'') + edit->text() + QLatin1Char('\'');
-        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            state = button->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
-        } else {
-            continue;
-        }
-        lines[name] = name + QStringLiteral(": ") + state +
-                      (w->isEnabled() ? QStringLiteral(", enabled") : QStringLiteral(", disabled"));
+        if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w) ||
+            qobject_cast<const QAbstractButton *>(w))
+            lines[name] = widgetState(w);
     }
     QStringList out;
     for (const auto &line : lines)
