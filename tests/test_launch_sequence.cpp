@@ -1,6 +1,7 @@
 // The launch sequence through the window and the process seam: counter and log files, the TIPI question,
 // the serial bridge decision, print jobs, start failures, and the buttons beside Launch.
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "ui_brambix.h"
 
 #include <QCheckBox>
@@ -19,9 +20,7 @@ const QString mame = QStringLiteral("/usr/games/mame");
 const QString rs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
 
 void choose(QComboBox *combo, const QString &text) {
-    if (combo->findText(text) < 0)
-        combo->addItem(text);
-    combo->setCurrentIndex(combo->findText(text));
+    QVERIFY2(testing::pick(combo, text), qPrintable(combo->objectName() + " offers no " + text));
 }
 
 // A started program with the emulator folder and executable set, and the TI-99/4A US chosen.
@@ -33,10 +32,7 @@ Main &startTi994a(TestProgram &p) {
     w.state().titdir = p.path("tit");
     w.form()->lineEdittit->setText(p.path("tit"));
     choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
-    if (w.state().srom.isEmpty())
-        w.state().srom = "ti99_4a";
     w.bridgeDelayMs = 0;
-    p.widget<QPushButton>("buttonlaunch")->setEnabled(true);
     return w;
 }
 
@@ -55,8 +51,8 @@ QList<app::ProcessSpec> started(const TestProgram &p) {
 
 void chooseRs232(TestProgram &p) {
     choose(p.widget<QComboBox>("comboslot3"), rs232);
-    p.widget<QCheckBox>("checkbox_print")->setEnabled(true);
-    p.widget<QCheckBox>("checkboxsb")->setEnabled(true);
+    QVERIFY(p.widget<QCheckBox>("checkbox_print")->isEnabled());
+    QVERIFY(p.widget<QCheckBox>("checkboxsb")->isEnabled());
 }
 
 } // namespace
@@ -65,6 +61,7 @@ class LaunchSequenceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void workedExample();
     void countsLaunchesIntoLogFiles();
     void tipiQuestion();
     void serialBridge();
@@ -74,6 +71,19 @@ private slots:
     void imageToolAndLogViewer();
     void optionButtons();
 };
+
+void LaunchSequenceTest::workedExample() {
+    TestProgram p;
+    Main &w = startTi994a(p);
+    p.widget<QRadioButton>("radiobuttonfullscreen")->click();
+    p.widget<QComboBox>("combouikey")->setCurrentText("SCRLOCK");
+    launch(p);
+    QCOMPARE(w.state().cmd, "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -uimodekey SCRLOCK "
+                            "-video opengl");
+    QCOMPARE(started(p).size(), 1);
+    QCOMPARE(started(p)[0].arguments, (QStringList{"ti99_4a", "-gromport", "single", "-joyport", "twinjoy", "-ioport",
+                                                   "peb", "-uimodekey", "SCRLOCK", "-video", "opengl", "-verbose"}));
+}
 
 void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     TestProgram p;
@@ -175,10 +185,13 @@ void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
     TestProgram p;
     p.serialPorts.ports = QStringList{"/dev/ttyS0"};
     startTi994a(p);
+    chooseRs232(p);
     auto *box = p.widget<QCheckBox>("checkboxsb");
-    box->setEnabled(true);
     box->setChecked(true);
     p.widget<QComboBox>("combosb")->setCurrentIndex(1);
+    // Taking the card out leaves the box checked but disabled; the launch unchecks it.
+    choose(p.widget<QComboBox>("comboslot3"), "Select Item");
+    QVERIFY(box->isChecked());
     launch(p);
     QVERIFY(!box->isChecked());
     QCOMPARE(p.window->state().sbe, QString("0"));
@@ -223,6 +236,14 @@ void LaunchSequenceTest::startFailureIsReported() {
     QCOMPARE(p.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
     QCOMPARE(p.dialogs.boxes[0].text, "Could not start " + mame + ": No such file or directory");
+
+    // No executable set: said so, rather than starting the driver name.
+    p.window->state().mexec.clear();
+    p.processes.calls.clear();
+    launch(p);
+    QCOMPARE(p.dialogs.boxes.last().text, QString("Could not start the emulator: no emulator executable is set."));
+    QVERIFY(started(p).isEmpty());
+    p.window->state().mexec = mame;
 
     // A bridge that cannot start stops the launch before the emulator.
     p.processes.failingPrograms.clear();
@@ -293,8 +314,6 @@ void LaunchSequenceTest::optionButtons() {
 
     auto *full = p.widget<QRadioButton>("radiobuttonfullscreen");
     auto *windowed = p.widget<QRadioButton>("radiobuttonwindowed");
-    full->setEnabled(true);
-    windowed->setEnabled(true);
     windowed->click();
     QVERIFY(windowed->isChecked() && !full->isChecked());
     QCOMPARE(w.state().win, QString(" -window"));
@@ -302,10 +321,9 @@ void LaunchSequenceTest::optionButtons() {
     QVERIFY(full->isChecked() && !windowed->isChecked());
     QCOMPARE(w.state().win, QString());
 
+    choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
     auto *emulated = p.widget<QRadioButton>("radiobuttonemukb");
     auto *natural = p.widget<QRadioButton>("radiobuttonnatkb");
-    emulated->setEnabled(true);
-    natural->setEnabled(true);
     natural->click();
     QVERIFY(natural->isChecked() && !emulated->isChecked());
     emulated->click();

@@ -70,6 +70,13 @@ void Main::_buttonLaunch(bool) {
         break;
     }
 
+    // Without an executable the command would start with the driver name as its program.
+    if (s.mexec.trimmed().isEmpty()) {
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not start the emulator: no emulator executable is set."));
+        return;
+    }
+
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
