@@ -84,6 +84,7 @@ private slots:
     void storedIndexBeyondItsList();
     void emptyTipiChoiceLeavesTheButtons();
     void thisComputerTipiEndsWithThePort();
+    void hostileFileLoadsWhatItCan();
 };
 
 void TestSavedRoundTrip::roundTrip_data() {
@@ -302,6 +303,33 @@ void TestSavedRoundTrip::thisComputerTipiEndsWithThePort() {
     save(program, "fav1");
     QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
     QCOMPARE(window.state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost:9901"));
+}
+
+void TestSavedRoundTrip::hostileFileLoadsWhatItCan() {
+    TestProgram program;
+    Main &window = program.start();
+    apply(program, {"comborom=Myarc Geneve 9640", "comboslot8=" + kHfdc, "lineEdithd1=/hd/kept.hd"});
+    // Wrong root, duplicates, numbers out of range, deep nesting: well-formed, so read as far as it goes.
+    const QByteArray hostile = "<NOTAFAVORITE><ROM>5</ROM><ROM>13</ROM><SLOT3>-7</SLOT3>"
+                               "<SLOT8>99999999999999</SLOT8><JOY>2147483647</JOY><CART1>x</CART1><CART1>y</CART1>" +
+                               QByteArray("<a>").repeated(50000) + QByteArray("</a>").repeated(50000) +
+                               "<SBE>1</SBE></NOTAFAVORITE>";
+    QVERIFY(program.writeFile("favorites/fav5.xml", hostile));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(program.widget<QComboBox>("comborom")->currentText(), QStringLiteral("TI-99/4A Home Computer US"));
+    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("comboslot8")->currentIndex(), 0); // refilled by the system change
+    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), -1);
+    QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("x"));
+    QVERIFY(program.widget<QCheckBox>("checkboxsb")->isChecked());
+    window._combologic();
+    QVERIFY(window.state().cmd.contains(QLatin1String(" ti99_4a ")));
+
+    // The window goes on working: the next favorite loads in full.
+    apply(program, {"comboslot8=CorComp Disk Controller Card", "combodsk1=525qd"});
+    save(program, "after");
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525qd"));
 }
 
 QTEST_MAIN(TestSavedRoundTrip)
