@@ -41,6 +41,7 @@ private slots:
     void uiKeyFromSettings();
     void malformedSettingsAreNotOverwritten();
     void missingElementsReadEmpty();
+    void deeplyNestedSettingsDoNotCrash();
     void failedSaveKeepsOldFileAndTells();
     void choosers_data();
     void choosers();
@@ -173,6 +174,22 @@ void TestAppStartup::missingElementsReadEmpty() {
     QCOMPARE(window.state().mexec, QStringLiteral("/usr/games/mame"));
     QCOMPARE(program.widget<QLineEdit>("lineEditmexec")->text(), QStringLiteral("/usr/games/mame"));
     QVERIFY(window.state().mmdir.isEmpty());
+}
+
+void TestAppStartup::deeplyNestedSettingsDoNotCrash() {
+    TestProgram program;
+    const int depth = 200000;
+    QByteArray nested = "<BRAMBIX><DISKDIR>/disks";
+    for (int i = 0; i < depth; ++i)
+        nested += "<a>";
+    nested += "x";
+    for (int i = 0; i < depth; ++i)
+        nested += "</a>";
+    nested += "</DISKDIR><MMDIR>/mame</MMDIR></BRAMBIX>";
+    QVERIFY(program.writeFile("brambix.xml", nested));
+    Main &window = program.start();
+    QCOMPARE(window.state().mmdir, QStringLiteral("/mame"));
+    QCOMPARE(window.state().diskdir, QStringLiteral("/disksx"));
 }
 
 void TestAppStartup::failedSaveKeepsOldFileAndTells() {

@@ -1,9 +1,9 @@
 #include "app/settings.h"
 
 #include "app/files.h"
+#include "app/xml_children.h"
 
 #include <QStringList>
-#include <QXmlStreamReader>
 
 namespace app {
 namespace {
@@ -33,33 +33,12 @@ QByteArray settingsFileText(const Settings &settings) {
 }
 
 bool parseSettings(const QByteArray &data, Settings *settings, QString *error) {
-    Settings parsed;
-    QXmlStreamReader xml(data);
-    bool seen[std::size(kFields)] = {};
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (depth != 2)
-                continue;
-            for (size_t i = 0; i < std::size(kFields); ++i) {
-                if (!seen[i] && xml.name() == QLatin1String(kFields[i].tag)) {
-                    seen[i] = true;
-                    parsed.*kFields[i].value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    --depth; // readElementText consumed the end element
-                    break;
-                }
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    if (xml.hasError()) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    QHash<QString, QString> found;
+    if (!readRootChildren(data, &found, error))
         return false;
-    }
+    Settings parsed;
+    for (const Field &f : kFields)
+        parsed.*f.value = found.value(QString::fromLatin1(f.tag));
     *settings = parsed;
     return true;
 }

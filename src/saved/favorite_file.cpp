@@ -1,10 +1,10 @@
 #include "saved/favorite_file.h"
 
 #include "app/files.h"
+#include "app/xml_children.h"
 
 #include <QFile>
 #include <QHash>
-#include <QXmlStreamReader>
 
 namespace saved {
 namespace {
@@ -42,39 +42,9 @@ QByteArray favoriteFileText(const Favorite &favorite) {
 }
 
 bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error) {
-    // The direct children of the root by tag, each with all the text inside it; the first of each tag
-    // counts. Collected token by token: reading an element's text in one call recurses into nested
-    // elements and would overflow the stack on a deeply nested file.
     QHash<QString, QString> found;
-    QString tag, text;
-    QXmlStreamReader xml(data);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth == 2) {
-                tag = xml.name().toString();
-                text.clear();
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 2 && !found.contains(tag))
-                found.insert(tag, text);
-            break;
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
-            if (depth >= 2)
-                text += xml.text();
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError()) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    if (!app::readRootChildren(data, &found, error))
         return false;
-    }
     StoredFavorite parsed;
     forEachElement(parsed, [&](const QString &tag, auto &member) {
         const auto it = found.constFind(tag);

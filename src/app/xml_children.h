@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace app {
+
+// The program's small XML files: the text of each direct child of the root element, by tag; the first
+// child of a tag counts; the root's name and the children's order are not examined. False with
+// "line N: reason" when the document is not well-formed.
+bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children, QString *error);
+
+} // namespace app
