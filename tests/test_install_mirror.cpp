@@ -69,6 +69,29 @@ bool buildSite(const QString &root, const QList<TestEntry> &release) {
             {{QStringLiteral("tiimagetool.jar"), "jar"}, {QStringLiteral("tiimagetool.sh"), "#!/bin/sh\n"}});
     for (const QString &disk : kDisks)
         ok = ok && testing::writeTestFile(root + QStringLiteral("/disks/") + disk, "disk " + disk.toUtf8());
+    // The other platforms' listings, each with one release.
+    const QByteArray script = emulatorScript(0);
+    const struct {
+        const char *folder, *archive;
+        QList<TestEntry> entries;
+    } others[] = {
+        {"windows",
+         "mame0251b_64bit.zip",
+         {{QStringLiteral("mame.exe"), script, 0755}, {QStringLiteral("chdman.exe"), "x"}}},
+        {"macos",
+         "mame0251-mac.zip",
+         {{QStringLiteral("mame0251-arm64/"), {}, 0755, TestEntry::Folder},
+          {QStringLiteral("mame0251-arm64/mame"), script, 0755}}},
+        {"rpi", "mame0251-pi.tar.gz", {{QStringLiteral("mame"), script, 0755}}},
+    };
+    for (const auto &other : others) {
+        const QString folder = root + QLatin1Char('/') + QLatin1String(other.folder) + QLatin1Char('/');
+        ok = ok &&
+             testing::writeTestFile(folder + QStringLiteral("index.html"),
+                                    QByteArray("<html><body><a href=\"whatsnew.txt\">new</a> <a href=\"") +
+                                        other.archive + "\">release</a></body></html>") &&
+             testing::writeTestArchive(folder + QLatin1String(other.archive), other.entries);
+    }
     return ok;
 }
 
@@ -142,6 +165,8 @@ private slots:
     void fullLinuxInstallation();
     void installationFaults_data();
     void installationFaults();
+    void otherPlatforms_data();
+    void otherPlatforms();
 
 private:
     // A program wired to the real network and real child processes, with the given index file.
@@ -553,6 +578,101 @@ void TestInstallMirror::installationFaults() {
         QVERIFY(!QFile::exists(e + QStringLiteral("mame.ini")));
     QVERIFY(p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
     QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+}
+
+void TestInstallMirror::otherPlatforms_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("processor");
+    QTest::addColumn<QString>("release");  // the listing's only archive
+    QTest::addColumn<QString>("emulator"); // E below the install folder
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QStringList>("chmods"); // folders made executable, below the install folder
+    QTest::addColumn<QString>("shortcut");   // the file the shortcut step writes: HOME/... or P/...
+
+    QTest::newRow("Windows") << "Windows"
+                             << "AMD64"
+                             << "Intel64 Family 6"
+                             << "mame0251b_64bit.zip"
+                             << "mame0251b_64bit/"
+                             << "mame.exe" << QStringList() << "HOME/Desktop/Brambixv4.lnk";
+    QTest::newRow("macOS: one level deeper, install folder executable")
+        << "Darwin"
+        << "x86_64"
+        << "x86_64"
+        << "mame0251-mac.zip"
+        << "mame0251-mac/mame0251-arm64/"
+        << "mame" << QStringList{QString(), QStringLiteral("mame0251-mac/mame0251-arm64/tiimagetool")}
+        << "P/bxlaunch.sh";
+    QTest::newRow("Raspberry Pi") << "Linux"
+                                  << "armv7l"
+                                  << "armv7l"
+                                  << "mame0251-pi.tar.gz"
+                                  << "mame0251-pi/"
+                                  << "mame" << QStringList{QStringLiteral("mame0251-pi/tiimagetool")}
+                                  << "HOME/Desktop/Brambixv4.desktop";
+}
+
+void TestInstallMirror::otherPlatforms() {
+    QFETCH(QString, system);
+    QFETCH(QString, machine);
+    QFETCH(QString, processor);
+    QFETCH(QString, release);
+    QFETCH(QString, emulator);
+    QFETCH(QString, executable);
+    QFETCH(QStringList, chmods);
+    QFETCH(QString, shortcut);
+
+    auto p = std::make_unique<TestProgram>();
+    p->host.system = system;
+    p->host.machine = machine;
+    p->host.processor = processor;
+    p->services.network = &install::realNetwork();
+    p->processes.forward = app::realServices().processes;
+    p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
+    p->start();
+    const QString install = m_work.path() + QStringLiteral("/install");
+    const QString e = install + QLatin1Char('/') + emulator;
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentText(), release);
+    p->dialogs.fileAnswers << install;
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
+    QCOMPARE(p->window->installProgress, fullProgress());
+    const app::Settings settings{e,
+                                 e,
+                                 e + executable,
+                                 e + QStringLiteral("tiimagetool/"),
+                                 e + QStringLiteral("carts"),
+                                 e + QStringLiteral("disks"),
+                                 QStringLiteral("SCRLOCK")};
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("roms/ti99_4a.zip")), QByteArray("rom"));
+    QVERIFY(testing::readTestFile(e + QStringLiteral("mame.ini")).contains("rompath                   roms;carts"));
+
+    QStringList chmodded;
+    for (const testing::FakeProcesses::Call &call : p->processes.calls) {
+        if (call.spec.program == QLatin1String("chmod")) {
+            QCOMPARE(call.spec.arguments.mid(0, 2), (QStringList{QStringLiteral("-R"), QStringLiteral("+x")}));
+            chmodded
+                << QDir(install).relativeFilePath(call.spec.arguments.value(2)).replace(QLatin1Char('.'), QString());
+        }
+    }
+    QCOMPARE(chmodded, chmods);
+
+    QString made = shortcut;
+    made.replace(QStringLiteral("HOME"), m_work.path() + QStringLiteral("/home"))
+        .replace(QStringLiteral("P/"), p->path() + QLatin1Char('/'));
+    QVERIFY2(QFile::exists(made), qPrintable(made));
+    if (system == QLatin1String("Windows"))
+        QCOMPARE(testing::readTestFile(p->path(QStringLiteral("Brambixv4.bat"))),
+                 QByteArray("\"") + p->path().toUtf8() + "/brambix.exe\"");
 }
 
 QTEST_MAIN(TestInstallMirror)
