@@ -660,8 +660,8 @@ void TestInstallMirror::otherPlatforms() {
     for (const testing::FakeProcesses::Call &call : p->processes.calls) {
         if (call.spec.program == QLatin1String("chmod")) {
             QCOMPARE(call.spec.arguments.mid(0, 2), (QStringList{QStringLiteral("-R"), QStringLiteral("+x")}));
-            chmodded
-                << QDir(install).relativeFilePath(call.spec.arguments.value(2)).replace(QLatin1Char('.'), QString());
+            const QString folder = QDir(install).relativeFilePath(call.spec.arguments.value(2));
+            chmodded << (folder == QLatin1String(".") ? QString() : folder);
         }
     }
     QCOMPARE(chmodded, chmods);
