@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -187,6 +189,12 @@ void TestAppForm::fitsOnSmallScreens() {
     const QSize needed = window.minimumSizeHint();
     QVERIFY2(needed.width() <= 1024 && needed.height() <= 768,
              qPrintable(QStringLiteral("needs %1x%2").arg(needed.width()).arg(needed.height())));
+    // Every tab title stays visible without scrolling the tab bar.
+    window.resize(1024, 768);
+    auto *tabs = program.widget<QTabWidget>("tabWidget");
+    QVERIFY2(tabs->tabBar()->sizeHint().width() <= tabs->width(),
+             qPrintable(
+                 QStringLiteral("tab bar needs %1 of %2").arg(tabs->tabBar()->sizeHint().width()).arg(tabs->width())));
 }
 
 void TestAppForm::fileMenu() {
