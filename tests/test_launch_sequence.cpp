@@ -225,6 +225,14 @@ void LaunchSequenceTest::printJobs() {
     QVERIFY(!print->isEnabled());
     QVERIFY(!started(p).last().arguments.contains("-parl"));
     QCOMPARE(QDir(p.path("print_output")).entryList(QDir::Files).size(), 4);
+
+    // The Geneve command carries no print job option, but the job file is made all the same.
+    choose(p.widget<QComboBox>("comborom"), "Myarc Geneve 9640");
+    chooseRs232(p);
+    print->setChecked(true);
+    launch(p);
+    QVERIFY(QFileInfo::exists(p.path("print_output/printjob6.txt")));
+    QVERIFY(!started(p).last().arguments.contains("-parl"));
 }
 
 void LaunchSequenceTest::startFailureIsReported() {

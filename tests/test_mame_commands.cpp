@@ -275,7 +275,10 @@ void MameCommandsTest::combinations() {
             ui->lineEditdsk1->clear();
             launch(QStringLiteral("%1, Hexbus and %2, drive 2 only").arg(text, card));
         }
+        // Unchecking the box empties the type lists of drives 1 and 2; the controller keeps them.
+        fillOpenRows();
         ui->checkBoxhexbusfloppy->setChecked(false);
+        launch(QStringLiteral("%1, Hexbus unchecked beside a controller").arg(text));
     }
     for (const char *text : {"TI-99/2 BASIC Computer (24 KiB ROM)", "TI-99/2 BASIC Computer (32 KiB ROM)"}) {
         system(text);
