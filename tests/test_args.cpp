@@ -15,6 +15,7 @@ class ArgsTest : public QObject {
 private slots:
     void splitting_data();
     void splitting();
+    void quotedValuesStayOneArgument();
     void blankFreeValuesStayUnquoted();
     void childReceivesExactArguments();
 };
@@ -50,6 +51,16 @@ void ArgsTest::splitting() {
     QFETCH(QString, line);
     QFETCH(QStringList, arguments);
     QCOMPARE(launch::splitArguments(line), arguments);
+}
+
+void ArgsTest::quotedValuesStayOneArgument() {
+    // A quote inside a value would end the quoted stretch and let the rest become options of its own.
+    const QString hostile = QStringLiteral("game\" -hard1 \"/etc/passwd");
+    QCOMPARE(launch::splitArguments("-cart1 " + launch::quoted(hostile) + " -verbose"),
+             (QStringList{"-cart1", "game -hard1 /etc/passwd", "-verbose"}));
+    QCOMPARE(launch::splitArguments(launch::quotedIfBlank("/opt/a\"b") + " ti99_4a"),
+             (QStringList{"/opt/ab", "ti99_4a"}));
+    QCOMPARE(launch::splitArguments(launch::quoted(QString())), QStringList{QString()});
 }
 
 void ArgsTest::blankFreeValuesStayUnquoted() {

@@ -26,8 +26,12 @@ QStringList splitArguments(const QString &line) {
     return arguments;
 }
 
+QString quoted(const QString &value) {
+    return QLatin1Char('"') + QString(value).remove(QLatin1Char('"')) + QLatin1Char('"');
+}
+
 QString quotedIfBlank(const QString &value) {
-    return value.contains(QLatin1Char(' ')) ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+    return value.contains(QLatin1Char(' ')) ? quoted(value) : QString(value).remove(QLatin1Char('"'));
 }
 
 } // namespace launch

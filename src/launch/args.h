@@ -10,7 +10,11 @@ namespace launch {
 // blanks and all, and the quotes themselves are dropped. Nothing else is special.
 QStringList splitArguments(const QString &line);
 
-// Encloses a value in double quotes when it holds a blank, so splitting keeps it one argument.
+// A value as exactly one argument: enclosed in double quotes. A double quote inside the value could not
+// survive splitting and would let the value break out into further arguments, so it is dropped.
+QString quoted(const QString &value);
+
+// The same, but enclosed only when the value holds a blank (blank-free values stay as they are).
 QString quotedIfBlank(const QString &value);
 
 } // namespace launch

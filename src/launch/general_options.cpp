@@ -1,5 +1,6 @@
 #include "launch/general_options.h"
 
+#include "launch/args.h"
 #include "machine/catalogue.h"
 #include "storage/drive_options.h"
 
@@ -69,7 +70,7 @@ QString cartridgeArgument(const QString &field, const QString &cartFolder) {
     if (field.isEmpty())
         return QString();
     const QString path = field.contains(QLatin1String(".rpk")) ? cartFolder + QLatin1Char('/') + field : field;
-    return QLatin1Char('"') + path + QLatin1Char('"');
+    return quoted(path);
 }
 
 void applyGeneralOptions(const GeneralForm &form, LaunchState &s) {

@@ -1,6 +1,7 @@
 #include "app/files.h"
 #include "app/main_window.h"
 #include "app/radio_pair.h"
+#include "launch/args.h"
 #include "launch/command.h"
 #include "launch/general_options.h"
 #include "launch/job_files.h"
@@ -168,7 +169,7 @@ void Main::_pullcheckboxprint() {
                                      error);
         return;
     }
-    m_state.printfile = QStringLiteral(" -parl \"") + job + QLatin1Char('"');
+    m_state.printfile = QStringLiteral(" -parl ") + launch::quoted(job);
 }
 
 void Main::_getserial_ports(int) {

@@ -1,5 +1,6 @@
 #include "storage/drive_options.h"
 
+#include "launch/args.h"
 #include "machine/catalogue.h"
 
 #include <algorithm>
@@ -41,13 +42,13 @@ bool isDisk(const QString &path) {
 }
 
 QString hardOption(const QString &prefix, const QString &connector, int number, const QString &path) {
-    return QStringLiteral(" %1%2 -hard%3 \"%4\"").arg(prefix, connector).arg(number).arg(path);
+    return QStringLiteral(" %1%2 -hard%3 ").arg(prefix, connector).arg(number) + launch::quoted(path);
 }
 
 } // namespace
 
 QString quotedImagePath(const QString &diskFolder, const QString &name) {
-    return QLatin1Char('"') + diskFolder + QLatin1Char('/') + name + QLatin1Char('"');
+    return launch::quoted(diskFolder + QLatin1Char('/') + name);
 }
 
 int controllerDriveCount(const QString &prefix, const QString &card) {

@@ -23,7 +23,7 @@ std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives);
 // How many floppy drives the slot-8 card puts into the command (0 for no card, or a card the prefix lacks).
 int controllerDriveCount(const QString &prefix, const QString &card);
 
-// A floppy image as an option argument: the disk folder and the name between double quotes.
+// A floppy image as one option argument: the disk folder and the name between double quotes.
 QString quotedImagePath(const QString &diskFolder, const QString &name);
 
 // The hard disk rows as read at launch: full image paths, indexed by their own number.
