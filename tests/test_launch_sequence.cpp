@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +65,7 @@ class LaunchSequenceTest : public QObject {
 private slots:
     void workedExample();
     void countsLaunchesIntoLogFiles();
+    void realChildThroughTheWindow();
     void tipiQuestion();
     void serialBridge();
     void serialBridgeNeedsRs232Card();
@@ -116,6 +119,32 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QCOMPARE(p.readFile("logs/1log.txt"), QByteArray());
     QCOMPARE(started(p).size(), 1);
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// The whole road to a real child: an executable in a folder with a blank stands in for the emulator.
+void LaunchSequenceTest::realChildThroughTheWindow() {
+    TestProgram p;
+    Main &w = startTi994a(p);
+    QDir().mkpath(p.path("my emulator"));
+    const QString recorder = p.path("my emulator/argrecorder");
+    QVERIFY(QFile::copy(BRAMBIX_PROGRAM_DIR "/../test-helpers/argrecorder", recorder));
+    w.state().mexec = recorder;
+    w.form()->lineEditcart1->setText("Extended Basic.rpk");
+    w.form()->lineEditcartdir->setText(p.path("my carts"));
+    const QString record = p.path("record.json");
+    qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
+    p.processes.forward = app::realServices().processes;
+    launch(p);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
+
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject recorded = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(recorded.value("arguments").toVariant().toStringList(), started(p)[0].arguments);
+    QVERIFY(started(p)[0].arguments.contains(p.path("my carts") + "/Extended Basic.rpk"));
+    QCOMPARE(recorded.value("workingFolder").toString(), QDir(p.path("emu")).canonicalPath());
+    const QByteArray log = p.readFile("logs/1log.txt");
+    QVERIFY2(log.contains("recorder standard output") && log.contains("recorder standard error"), log.constData());
 }
 
 void LaunchSequenceTest::tipiQuestion() {
