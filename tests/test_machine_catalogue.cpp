@@ -123,7 +123,7 @@ void TestMachineCatalogue::bootRoms() {
     QVERIFY(!systemByDisplay(selectItem));
     QVERIFY(!systemBySrom(QString()));
     QCOMPARE(familyOf(QString()), Family::Empty);
-    QCOMPARE(bootRomSrom(0), QStringLiteral("geneve -bios .98"));
+    QCOMPARE(bootRomSrom(0), QStringLiteral("geneve -bios 0.98"));
     QCOMPARE(bootRomSrom(2), QStringLiteral("geneve -bios 2"));
     QVERIFY(bootRomSrom(-1).isEmpty());
     QVERIFY(bootRomSrom(3).isEmpty());
@@ -190,7 +190,7 @@ void TestMachineCatalogue::slotFragments_data() {
                                   << " -peb:slot2 memex";
     QTest::newRow("Geneve RS232") << "geneve -bios 1" << 3 << "TI-99 RS232/PIO Interface Card"
                                   << " -peb:slot3 tirs232";
-    QTest::newRow("Geneve horizon no blank") << "geneve -bios .98" << 3 << "Horizon 4000 Ramdisk"
+    QTest::newRow("Geneve horizon no blank") << "geneve -bios 0.98" << 3 << "Horizon 4000 Ramdisk"
                                              << " -peb:slot3 horizon";
     QTest::newRow("Geneve forti") << "geneve -bios 2" << 7 << "FORTi Sound Card"
                                   << " -peb:slot7 forti";

@@ -244,7 +244,7 @@ void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 2"));
     QVERIFY(pick(program->widget<QComboBox>("comboslot2"), "Horizon 4000 Ramdisk"));
     ui->combobiosv->setCurrentIndex(0);
-    QCOMPARE(s.srom, QStringLiteral("geneve -bios .98"));
+    QCOMPARE(s.srom, QStringLiteral("geneve -bios 0.98"));
     QCOMPARE(s.slot[2], QStringLiteral(" -peb:slot2 horizon")); // the card table stays the same
 
     QVERIFY(pick(ui->comborom, "Myarc Geneve 9640 (GenMod)"));

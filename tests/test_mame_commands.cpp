@@ -93,11 +93,9 @@ QStringList linesWith(const QByteArray &output, std::initializer_list<const char
 }
 
 QStringList rejections(const QByteArray &output) {
-    return linesWith(output, {"unknown option", "Unknown slot option", "Ignoring MAME exception", "Error: "});
-}
-
-QStringList replacements(const QByteArray &output) {
-    return linesWith(output, {"invalid BIOS", "reverting to"});
+    // A value the emulator replaces by its own default is as wrong as one it rejects.
+    return linesWith(output, {"unknown option", "Unknown slot option", "Ignoring MAME exception",
+                              "Error: ", "invalid BIOS", "reverting to"});
 }
 
 } // namespace
@@ -349,9 +347,6 @@ void MameCommandsTest::everyCommandIsAccepted() {
         const QStringList said = rejections(o.output);
         if (!o.started || o.exitCode != 2 || !said.isEmpty())
             rejected << QStringLiteral("%1\n  status %2: %3").arg(m_runs[i].label).arg(o.exitCode).arg(said.join("; "));
-        // Accepted, but the emulator fell back to its own choice: shown, not failed.
-        for (const QString &line : replacements(o.output))
-            qWarning("%s\n  %s", qPrintable(m_runs[i].label), qPrintable(line));
     }
     qInfo("%d commands run", static_cast<int>(m_runs.size()));
     QVERIFY2(rejected.isEmpty(), qPrintable(rejected.join("\n")));

@@ -9,7 +9,7 @@ namespace {
 const QString peb = QStringLiteral("-peb:");
 const QString ioportPeb = QStringLiteral("-ioport:peb:");
 
-const QStringList bootRoms = {QStringLiteral("geneve -bios .98"), QStringLiteral("geneve -bios 1"),
+const QStringList bootRoms = {QStringLiteral("geneve -bios 0.98"), QStringLiteral("geneve -bios 1"),
                               QStringLiteral("geneve -bios 2")};
 
 // Card item texts.
