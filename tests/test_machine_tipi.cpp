@@ -1,6 +1,7 @@
 // The TIPI card's connection choice: how the radio pair and the host field open and close, and which of
 // the two fragment forms each step leaves in the TIPI slots.
 
+#include "launch/args.h"
 #include "machine/catalogue.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -31,6 +32,7 @@ private slots:
     void removingTheLastCardClosesTheChoice();
     void slot3ChangeResetsTheNamedHost();
     void storedChoiceDoesNotTouchTheHostField();
+    void hostTextStaysOneArgument();
 };
 
 void TestMachineTipi::cardChoiceThenClicks() {
@@ -157,6 +159,18 @@ void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
     QCOMPARE(state().slot[6], QStringLiteral(" -peb:slot6 tipi -conn rpi.localhost"));
     QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
+}
+
+void TestMachineTipi::hostTextStaysOneArgument() {
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(4), machine::tipiCard));
+    ui()->radiobuttonrpi->click();
+    host()->setText(QStringLiteral("pi -autoboot_script \"evil.lua\""));
+    QCOMPARE(launch::splitArguments(state().slot[4]),
+             QStringList({"-peb:slot4", "tipi", "-conn", "rpi.pi -autoboot_script evil.lua"}));
+    // Blank-free host names are written as typed.
+    host()->setText(QStringLiteral("tipi.local"));
+    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.tipi.local"));
 }
 
 QTEST_MAIN(TestMachineTipi)

@@ -1,5 +1,6 @@
 #include "machine/tipi.h"
 
+#include "launch/args.h"
 #include "machine/catalogue.h"
 
 namespace machine {
@@ -10,10 +11,14 @@ QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComp
         return QString();
     const bool cardChoice = step == TipiStep::CardChoice;
     QString hostPart;
-    if (thisComputer)
+    if (thisComputer) {
         hostPart = cardChoice ? QStringLiteral("localhost") : QStringLiteral("localhost:9901");
-    else
-        hostPart = cardChoice ? host + QStringLiteral(":9901") : host;
+    } else {
+        // The host text, typed or from a favorite file, must stay inside the connection argument: a blank
+        // in it would otherwise hand the emulator options of its own.
+        const QString name = launch::quotedIfBlank(host);
+        hostPart = cardChoice ? name + QStringLiteral(":9901") : name;
+    }
     return base + QStringLiteral(" -conn rpi.") + hostPart;
 }
 
