@@ -5,23 +5,32 @@
 #include "install/network.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     QTextStream err(stderr);
+    QTextStream out(stdout);
+    QElapsedTimer step;
+    step.start();
+    // The step's own time, without the start of this program and its libraries.
+    const auto done = [&](bool ok) {
+        out << "elapsed " << step.nsecsElapsed() / 1e9 << "\n";
+        return ok ? 0 : 1;
+    };
     if (args.size() == 4 && args[1] == QLatin1String("download")) {
         const install::Reply reply = install::realNetwork().download(args[2], args[3], 30000, install::Progress());
         if (!reply.ok)
             err << "download failed: " << reply.error << "\n";
-        return reply.ok ? 0 : 1;
+        return done(reply.ok);
     }
     if (args.size() == 4 && args[1] == QLatin1String("unpack")) {
         const install::UnpackResult result = install::munzip(args[2], args[3]);
         if (!result.ok)
             err << "unpack failed: " << result.error << "\n";
-        return result.ok ? 0 : 1;
+        return done(result.ok);
     }
     err << "usage: bench_install download URL FILE | unpack ARCHIVE FOLDER\n";
     return 2;

@@ -17,7 +17,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 MIB = 1 << 20
-ROUNDS = 3
+ROUNDS = 5
 
 
 def peak_memory(pid):
@@ -33,11 +33,12 @@ def peak_memory(pid):
 
 
 def run(command, env=None):
-    """Wall time in seconds and peak resident memory in MiB of one child process. The peak is sampled from
-    /proc while the child runs: the rusage figure would include the memory of this Python process, which the
-    child inherits across fork and exec."""
+    """Time in seconds and peak resident memory in MiB of one child process. The time is the wall time, or
+    the step's own time when the child reports it ("elapsed S" on standard output: bench_install leaves out
+    its start-up). The peak is sampled from /proc while the child runs: the rusage figure would include the
+    memory of this Python process, which the child inherits across fork and exec."""
     start = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
     peak = 0
     while True:
         pid, status, _ = os.wait4(process.pid, os.WNOHANG)
@@ -48,6 +49,9 @@ def run(command, env=None):
             peak = max(peak, sample)
         time.sleep(0.002)
     elapsed = time.monotonic() - start
+    for line in process.stdout.read().splitlines():
+        if line.startswith("elapsed "):
+            elapsed = float(line.split()[1])
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit("failed: %s" % " ".join(command))
