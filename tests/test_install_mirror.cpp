@@ -541,7 +541,8 @@ void TestInstallMirror::installationFaults() {
     QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
 
     auto p = program(urlIndex(m_mirror->httpsUrl(), changes));
-    p->window->downloadIdleMsecs = 1500;
+    if (fault == QLatin1String("stall"))
+        p->window->downloadIdleMsecs = 1500; // the other rows keep the real 30 s, so a busy host cannot fail them
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     if (fault == QLatin1String("no release"))
         p->widget<QComboBox>(QStringLiteral("combomverselect"))->clear();
