@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace install {
 namespace {
@@ -78,18 +79,23 @@ Reply transfer(const QString &address, int idleMsecs, const Sink &sink, const Pr
     QString sinkError;
     qint64 received = 0;
 
+    // One buffer for the whole transfer: a fresh allocation per chunk would contend with Qt's network
+    // thread for the allocator.
+    std::vector<char> buffer(static_cast<size_t>(kReadBuffer));
     const auto drain = [&] {
         idle.start();
         while (sinkError.isEmpty() && reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(kReadBuffer);
-            received += chunk.size();
+            const qint64 n = reply->read(buffer.data(), kReadBuffer);
+            if (n <= 0)
+                break;
+            received += n;
             if (sink.file) {
-                if (sink.file->write(chunk) != chunk.size())
+                if (sink.file->write(buffer.data(), n) != n)
                     sinkError = QStringLiteral("cannot write the file: ") + sink.file->errorString();
             } else if (received > sink.maxBytes) {
                 sinkError = QStringLiteral("the reply is larger than %1 bytes").arg(sink.maxBytes);
             } else {
-                sink.memory->append(chunk);
+                sink.memory->append(buffer.data(), int(n));
             }
         }
         if (!sinkError.isEmpty())
