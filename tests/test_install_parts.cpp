@@ -119,6 +119,11 @@ void TestInstallParts::urlIndexReading_data() {
         << QStringList{QStringLiteral("LINUX=top")};
     QTest::newRow("not well-formed") << QByteArray("<r><LINUX>x</r>") << false << QStringList();
     QTest::newRow("empty file") << QByteArray() << false << QStringList();
+    QTest::newRow("no root element") << QByteArray("<!-- nothing -->") << false << QStringList();
+    // A downloaded index must not be able to exhaust the stack.
+    const QByteArray open = QByteArray("<a>").repeated(200000), close = QByteArray("</a>").repeated(200000);
+    QTest::newRow("deep nesting") << "<r><LINUX>" + open + "https://x/" + close + "</LINUX><RPI>y</RPI></r>" << true
+                                  << QStringList{QStringLiteral("LINUX=https://x/"), QStringLiteral("RPI=y")};
 }
 
 void TestInstallParts::urlIndexReading() {

@@ -11,9 +11,11 @@ bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children,
     QString tag, text;
     QXmlStreamReader xml(data);
     int depth = 0;
+    bool sawRoot = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            sawRoot = true;
             if (++depth == 2) {
                 tag = xml.name().toString();
                 text.clear();
@@ -32,6 +34,8 @@ bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children,
             break;
         }
     }
+    if (!xml.hasError() && !sawRoot)
+        xml.raiseError(QStringLiteral("no root element"));
     if (xml.hasError()) {
         if (error)
             *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());

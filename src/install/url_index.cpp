@@ -1,7 +1,8 @@
 #include "install/url_index.h"
 
+#include "app/xml_children.h"
+
 #include <QFile>
-#include <QXmlStreamReader>
 
 namespace install {
 
@@ -20,31 +21,14 @@ const QStringList &urlIndexElements() {
 }
 
 bool parseUrlIndex(const QByteArray &data, UrlIndex *index, QString *error) {
-    UrlIndex parsed;
-    QXmlStreamReader xml(data);
-    int depth = 0;
-    bool sawRoot = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            sawRoot = true;
-            if (++depth != 2)
-                continue;
-            const QString name = xml.name().toString();
-            if (urlIndexElements().contains(name) && !parsed.contains(name)) {
-                parsed.insert(name, xml.readElementText(QXmlStreamReader::IncludeChildElements));
-                --depth; // readElementText consumed the end element
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    if (!xml.hasError() && !sawRoot)
-        xml.raiseError(QStringLiteral("no root element"));
-    if (xml.hasError()) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    QHash<QString, QString> children;
+    if (!app::readRootChildren(data, &children, error))
         return false;
+    UrlIndex parsed;
+    for (const QString &name : urlIndexElements()) {
+        const auto it = children.constFind(name);
+        if (it != children.constEnd())
+            parsed.insert(name, *it);
     }
     *index = parsed;
     return true;
