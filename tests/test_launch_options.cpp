@@ -92,8 +92,10 @@ void LaunchOptionsTest::floppyDriveOptions_data() {
         << QStringList{" -ioport:peb:slot8 ddcc1 -flop1 \"/home/user/disks/a.dsk\"", " -ioport:peb:slot8 ddcc1",
                        " -ioport:peb:slot8 ddcc1", " -ioport:peb:slot8 ddcc1"};
 
+    const QString b = " -peb:slot8 bwg -peb:slot8:bwg:";
     QTest::newRow("BwG on the expansion box of the SGCPU")
-        << drives(peb, "SNUG BwG Floppy Disk Controller Card") << QStringList{"", "", "", ""};
+        << drives(peb, "SNUG BwG Floppy Disk Controller Card")
+        << QStringList{b + "0 525dd", b + "1 525dd", b + "2 525dd", b + "3 525dd"};
     QTest::newRow("no card") << drives(io, "Select Item") << QStringList{"", "", "", ""};
     QTest::newRow("no expansion box") << drives(QString(), hfdc) << QStringList{"", "", "", ""};
 }

@@ -13,26 +13,23 @@ struct Controller {
     const char *card;
     const char *device;
     std::array<const char *, 5> tag; // by drive; null: the card has no such drive
-    bool ioportOnly;
 };
 
 const Controller controllers[] = {
-    {"Myarc Hard/Floppy Disk Controller Card", "hfdc", {nullptr, "f1", "f2", "f3", "f4"}, false},
-    {"TI-99 Standard DS/SD Disk Controller Card", "tifdc", {nullptr, "0", "1", "2", nullptr}, false},
-    {"CorComp Disk Controller Card", "ccdcc", {nullptr, "0", "1", "2", "3"}, false},
-    {"CorComp Disk Controller Card REV A", "ccfdc", {nullptr, "0", "1", "2", "3"}, false},
-    {"Myarc Disk Controller Card", "ddcc1", {nullptr, "0", "1", "2", "3"}, false},
-    {"SNUG BwG Floppy Disk Controller Card", "bwg", {nullptr, "0", "1", "2", "3"}, true},
+    {"Myarc Hard/Floppy Disk Controller Card", "hfdc", {nullptr, "f1", "f2", "f3", "f4"}},
+    {"TI-99 Standard DS/SD Disk Controller Card", "tifdc", {nullptr, "0", "1", "2", nullptr}},
+    {"CorComp Disk Controller Card", "ccdcc", {nullptr, "0", "1", "2", "3"}},
+    {"CorComp Disk Controller Card REV A", "ccfdc", {nullptr, "0", "1", "2", "3"}},
+    {"Myarc Disk Controller Card", "ddcc1", {nullptr, "0", "1", "2", "3"}},
+    {"SNUG BwG Floppy Disk Controller Card", "bwg", {nullptr, "0", "1", "2", "3"}},
 };
-
-const QString ioportPrefix = QStringLiteral("-ioport:peb:");
 
 const Controller *controllerFor(const QString &prefix, const QString &card) {
     if (prefix.isEmpty())
         return nullptr;
     for (const Controller &c : controllers) {
         if (card == QLatin1String(c.card))
-            return c.ioportOnly && prefix != ioportPrefix ? nullptr : &c;
+            return &c;
     }
     return nullptr;
 }
