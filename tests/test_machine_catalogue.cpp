@@ -337,7 +337,7 @@ void TestMachineCatalogue::driveTypes() {
     QFETCH(QStringList, types);
     const ControllerCard *controller = controllerCard(card);
     QVERIFY(controller);
-    QCOMPARE(controller->drives, drives);
+    QCOMPARE(controller->drives(), drives);
     QCOMPARE(machine::driveTypes(card), types);
     QVERIFY(types.contains(defaultDriveType));
     QVERIFY(!controllerCard(selectItem));

@@ -315,15 +315,17 @@ QString slotFragment(const QString &srom, int slot, const QString &card) {
 
 const QVector<ControllerCard> &controllerCards() {
     const QStringList fourTypes = {QStringLiteral("35dd"), QStringLiteral("525dd"), QStringLiteral("525qd")};
+    const QStringList fourDrives = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     static const QVector<ControllerCard> all = {
-        {tiFdcCard, Controller::TiFdc, 3, {QStringLiteral("525dd")}},
-        {corcomp, Controller::CcMy, 4, fourTypes},
-        {corcompA, Controller::CcMy, 4, fourTypes},
-        {myarcFdc, Controller::CcMy, 4, fourTypes},
-        {bwgCard, Controller::Bwg, 4, fourTypes},
+        {tiFdcCard, Controller::TiFdc, QStringLiteral("tifdc"), fourDrives.mid(0, 3), {QStringLiteral("525dd")}},
+        {corcomp, Controller::CcMy, QStringLiteral("ccdcc"), fourDrives, fourTypes},
+        {corcompA, Controller::CcMy, QStringLiteral("ccfdc"), fourDrives, fourTypes},
+        {myarcFdc, Controller::CcMy, QStringLiteral("ddcc1"), fourDrives, fourTypes},
+        {bwgCard, Controller::Bwg, QStringLiteral("bwg"), fourDrives, fourTypes},
         {hfdcCard,
          Controller::Hfdc,
-         4,
+         QStringLiteral("hfdc"),
+         {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4")},
          {QStringLiteral("35dd"), QStringLiteral("35hd"), QStringLiteral("525dd"), QStringLiteral("525qd")}},
     };
     return all;

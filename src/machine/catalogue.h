@@ -79,8 +79,11 @@ enum class Controller { None, TiFdc, CcMy, Bwg, Hfdc };
 struct ControllerCard {
     QString card;           // item text in comboslot8
     Controller handler;     // which controller handler sets the form up
-    int drives;             // floppy drives 1..drives
+    QString device;         // the emulator's name of the card in slot 8
+    QStringList driveTags;  // the emulator's connector of floppy drive 1, 2, ...; one per drive
     QStringList driveTypes; // items of combodsk1..combodsk4, by index
+
+    int drives() const { return int(driveTags.size()); }
 };
 const QVector<ControllerCard> &controllerCards();
 // nullptr when the text names no controller ("Select Item", empty, unknown).

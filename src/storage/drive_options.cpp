@@ -3,35 +3,14 @@
 #include "launch/args.h"
 #include "machine/catalogue.h"
 
-#include <algorithm>
 
 namespace storage {
 
 namespace {
 
-struct Controller {
-    const char *card;
-    const char *device;
-    std::array<const char *, 5> tag; // by drive; null: the card has no such drive
-};
-
-const Controller controllers[] = {
-    {"Myarc Hard/Floppy Disk Controller Card", "hfdc", {nullptr, "f1", "f2", "f3", "f4"}},
-    {"TI-99 Standard DS/SD Disk Controller Card", "tifdc", {nullptr, "0", "1", "2", nullptr}},
-    {"CorComp Disk Controller Card", "ccdcc", {nullptr, "0", "1", "2", "3"}},
-    {"CorComp Disk Controller Card REV A", "ccfdc", {nullptr, "0", "1", "2", "3"}},
-    {"Myarc Disk Controller Card", "ddcc1", {nullptr, "0", "1", "2", "3"}},
-    {"SNUG BwG Floppy Disk Controller Card", "bwg", {nullptr, "0", "1", "2", "3"}},
-};
-
-const Controller *controllerFor(const QString &prefix, const QString &card) {
-    if (prefix.isEmpty())
-        return nullptr;
-    for (const Controller &c : controllers) {
-        if (card == QLatin1String(c.card))
-            return &c;
-    }
-    return nullptr;
+// The slot-8 card, when the system has an expansion box for it.
+const machine::ControllerCard *controllerFor(const QString &prefix, const QString &card) {
+    return prefix.isEmpty() ? nullptr : machine::controllerCard(card);
 }
 
 bool isDisk(const QString &path) {
@@ -49,26 +28,22 @@ QString quotedImagePath(const QString &diskFolder, const QString &name) {
 }
 
 int controllerDriveCount(const QString &prefix, const QString &card) {
-    const Controller *c = controllerFor(prefix, card);
-    if (!c)
-        return 0;
-    return static_cast<int>(std::count_if(c->tag.begin() + 1, c->tag.end(), [](const char *t) { return t; }));
+    const machine::ControllerCard *c = controllerFor(prefix, card);
+    return c ? c->drives() : 0;
 }
 
 std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives) {
     std::array<QString, 5> options{};
-    const Controller *c = controllerFor(drives.prefix, drives.card);
+    const machine::ControllerCard *c = controllerFor(drives.prefix, drives.card);
     if (!c)
         return options;
-    const QString device = QLatin1String(c->device);
-    for (int n = 1; n <= 4; ++n) {
-        if (!c->tag[n])
-            continue;
+    const QString &device = c->device;
+    for (int n = 1; n <= c->drives(); ++n) {
         QString &option = options[n];
         option = QLatin1Char(' ') + drives.prefix + QStringLiteral("slot8 ") + device;
         if (!drives.type[n].isEmpty())
-            option += QStringLiteral(" %1slot8:%2:%3 %4")
-                          .arg(drives.prefix, device, QLatin1String(c->tag[n]), drives.type[n]);
+            option +=
+                QStringLiteral(" %1slot8:%2:%3 %4").arg(drives.prefix, device, c->driveTags[n - 1], drives.type[n]);
         if (!drives.image[n].isEmpty())
             option += QStringLiteral(" -flop%1 ").arg(n) + quotedImagePath(drives.diskFolder, drives.image[n]);
     }

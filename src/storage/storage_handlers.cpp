@@ -87,17 +87,17 @@ void Main::setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHard
 
 void Main::_tifdc() {
     if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::TiFdc))
-        setUpFloppyDrives(card->drives, card->driveTypes, false);
+        setUpFloppyDrives(card->drives(), card->driveTypes, false);
 }
 
 void Main::_ccmy() {
     if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::CcMy))
-        setUpFloppyDrives(card->drives, card->driveTypes, false);
+        setUpFloppyDrives(card->drives(), card->driveTypes, false);
 }
 
 void Main::_bwg() {
     if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::Bwg))
-        setUpFloppyDrives(card->drives, card->driveTypes, false);
+        setUpFloppyDrives(card->drives(), card->driveTypes, false);
 }
 
 void Main::_hfdc() {
@@ -112,7 +112,7 @@ void Main::_hfdc() {
 
 void Main::_enablehfdc() {
     const machine::ControllerCard *hfdc = machine::controllerCard(machine::hfdcCard);
-    setUpFloppyDrives(hfdc->drives, hfdc->driveTypes, true);
+    setUpFloppyDrives(hfdc->drives(), hfdc->driveTypes, true);
 }
 
 void Main::_disablehfdc() {
