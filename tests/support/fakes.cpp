@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 
 #include "app/startup.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,10 +129,7 @@ QString TestProgram::path(const QString &relative) const {
 }
 
 bool TestProgram::writeFile(const QString &relative, const QByteArray &data) const {
-    QFileInfo info(path(relative));
-    QDir().mkpath(info.absolutePath());
-    QFile file(info.absoluteFilePath());
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    return writeTestFile(path(relative), data);
 }
 
 QByteArray TestProgram::readFile(const QString &relative) const {
