@@ -4,7 +4,6 @@
 #include "support/test_files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace testing {
 
