@@ -11,7 +11,9 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    // write() only fills a buffer; a full disk shows in the flush, which commit() would not report, so
+    // the empty temporary file would replace the old one.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -1,5 +1,6 @@
 #include "shortcut/shortcut.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -17,15 +18,18 @@ bool writeFileAtomically(const std::string &path, const std::string &data, std::
     fs::path temporary = target;
     temporary += ".part";
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out)
             out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        // close() flushes: a full disk shows here, and the old file must then stay.
         out.close();
         if (!out) {
+            const int reason = errno;
             std::error_code ignored;
             fs::remove(temporary, ignored);
             if (error)
-                *error = "cannot write " + path;
+                *error = "cannot write " + path + (reason ? ": " + std::generic_category().message(reason) : "");
             return false;
         }
     }

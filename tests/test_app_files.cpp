@@ -1,0 +1,144 @@
+// The program's writers on a full disk: a small real file system (tmpfs, mounted when the test runs as
+// root) that is filled up before the write. The old file must stay whole and the reason must be told.
+#include "app/files.h"
+#include "app/services.h"
+#include "outside/chdman.h"
+#include "shortcut/shortcut.h"
+#include "support/fakes.h"
+#include "support/test_files.h"
+#include "ui_brambix.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using testing::readTestFile;
+using testing::TestProgram;
+using testing::writeTestFile;
+
+namespace {
+
+const QString kNoSpace = QStringLiteral("No space left on device");
+
+bool runQuietly(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A 64 KiB tmpfs on a folder, unmounted again at the end.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder) {
+        m_mounted =
+            geteuid() == 0 && runQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            runQuietly(QStringLiteral("umount"), {"-l", m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    // Takes all the space that is left (dd stops with an error once the disk is full).
+    void fill() const {
+        QProcess::execute(QStringLiteral("dd"), {"if=/dev/zero", "of=" + m_folder + "/filler", "bs=1k", "status=none"});
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+#define REQUIRE_SMALL_DISK(disk)                                                                                       \
+    if (!(disk).mounted())                                                                                             \
+    QSKIP("needs root to mount a 64 KiB tmpfs (as CI runs); the full-disk writes are not checked here")
+
+const QByteArray kOld(900, 'o');
+const QByteArray kNew(900, 'n');
+
+} // namespace
+
+class TestAppFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeFileWritersKeepOldFile_data();
+    void wholeFileWritersKeepOldFile();
+    void settingsSaveTellsAndKeepsFile();
+    void chdmanScratchDoesNotReplaceImage();
+};
+
+using Writer = bool (*)(const QString &path, const QByteArray &data, QString *error);
+Q_DECLARE_METATYPE(Writer)
+
+void TestAppFiles::wholeFileWritersKeepOldFile_data() {
+    QTest::addColumn<Writer>("write");
+    QTest::newRow("program files") << Writer(&app::writeWholeFile);
+    QTest::newRow("shortcut files") << Writer([](const QString &path, const QByteArray &data, QString *error) {
+        std::string reason;
+        const bool ok = shortcut::writeFileAtomically(path.toStdString(), data.toStdString(), &reason);
+        *error = QString::fromStdString(reason);
+        return ok;
+    });
+}
+
+void TestAppFiles::wholeFileWritersKeepOldFile() {
+    QFETCH(Writer, write);
+    QTemporaryDir folder;
+    SmallDisk disk(folder.path());
+    REQUIRE_SMALL_DISK(disk);
+    const QString path = folder.filePath("brambix.xml");
+    QString error;
+    QVERIFY2(write(path, kOld, &error), qPrintable(error));
+
+    disk.fill();
+    QVERIFY(!write(path, kNew, &error));
+    QVERIFY2(error.contains(kNoSpace), qPrintable(error));
+    QCOMPARE(readTestFile(path), kOld);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no scratch file left
+}
+
+void TestAppFiles::settingsSaveTellsAndKeepsFile() {
+    TestProgram program;
+    SmallDisk disk(program.path());
+    REQUIRE_SMALL_DISK(disk);
+    program.start();
+    const QByteArray old = program.readFile("brambix.xml");
+    QVERIFY(!old.isEmpty());
+    program.widget<QLineEdit>("lineEditmmdir")->setText(QString(2000, 'm'));
+
+    disk.fill();
+    program.dialogs.answers << QMessageBox::Yes;
+    program.widget<QPushButton>("buttonsavebrxconfig")->click();
+    QCOMPARE(program.readFile("brambix.xml"), old);
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    const auto &box = program.dialogs.boxes.last();
+    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QVERIFY2(box.text.contains(program.path("brambix.xml")) && box.text.contains(kNoSpace), qPrintable(box.text));
+    QVERIFY(program.dialogs.problems().isEmpty());
+}
+
+// The real chdman on a full disk: the old image stays, no scratch image is left, and the user hears why.
+void TestAppFiles::chdmanScratchDoesNotReplaceImage() {
+    QTemporaryDir folder;
+    SmallDisk disk(folder.path());
+    REQUIRE_SMALL_DISK(disk);
+    const QString image = folder.filePath("hd.chd");
+    QVERIFY(writeTestFile(image, kOld));
+
+    disk.fill();
+    const outside::ChdmanResult result = outside::runChdman(
+        *app::realServices().processes, QStringLiteral("/usr/bin"),
+        [](const QString &out) { return outside::chdCreateArguments(10 << 20, out, true); }, image);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.detail.isEmpty());
+    QCOMPARE(readTestFile(image), kOld);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+QTEST_MAIN(TestAppFiles)
+#include "test_app_files.moc"
