@@ -5,9 +5,11 @@
 #include "outside/chdman.h"
 #include "shortcut/shortcut.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,12 +33,13 @@ bool runQuietly(const QString &program, const QStringList &arguments) {
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// A 64 KiB tmpfs on a folder, unmounted again at the end.
+// A 64 KiB tmpfs on a folder (read-only when asked), unmounted again at the end.
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString &folder) : m_folder(folder) {
+    explicit SmallDisk(const QString &folder, bool readOnly = false) : m_folder(folder) {
+        const QString options = readOnly ? QStringLiteral("ro,size=64k") : QStringLiteral("size=64k");
         m_mounted =
-            geteuid() == 0 && runQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
+            geteuid() == 0 && runQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", folder});
     }
     ~SmallDisk() {
         if (m_mounted)
@@ -70,6 +73,7 @@ private slots:
     void wholeFileWritersKeepOldFile();
     void settingsSaveTellsAndKeepsFile();
     void chdmanScratchDoesNotReplaceImage();
+    void readOnlyProgramFolderIsNamed();
 };
 
 using Writer = bool (*)(const QString &path, const QByteArray &data, QString *error);
@@ -138,6 +142,31 @@ void TestAppFiles::chdmanScratchDoesNotReplaceImage() {
     QVERIFY(!result.detail.isEmpty());
     QCOMPARE(readTestFile(image), kOld);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Settings, favorites and logs live in the program folder: when it takes no files, that is what the user
+// hears, once at start-up and again on each save or launch, not Qt's "No such file or directory".
+void TestAppFiles::readOnlyProgramFolderIsNamed() {
+    TestProgram program;
+    SmallDisk disk(program.path(), true);
+    REQUIRE_SMALL_DISK(disk);
+    Main &window = program.start();
+    const QString problem = app::programFolderProblem(program.path());
+    QVERIFY(problem.contains(QLatin1String("is not writable")));
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].text, problem);
+
+    program.dialogs.answers << QMessageBox::Yes;
+    program.widget<QPushButton>("buttonsavebrxconfig")->click();
+    QCOMPARE(program.dialogs.boxes.last().text, problem);
+
+    window.state().mexec = QStringLiteral("/usr/games/mame");
+    QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
+    program.widget<QPushButton>("buttonlaunch")->click();
+    QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between
+    QCOMPARE(program.dialogs.boxes.last().text, problem);
+    QVERIFY(program.processes.calls.isEmpty());
+    QVERIFY(program.dialogs.problems().isEmpty());
 }
 
 QTEST_MAIN(TestAppFiles)

@@ -39,6 +39,7 @@ QString commandOf(Setup x) {
     s.cmyhd = hd.hfdc;
     s.cmyscsihd = hd.scsi;
     x.form.hexbusFloppyOffset = storage::controllerDriveCount(x.floppy.prefix, x.floppy.card);
+    x.floppy.hexbusFloppy = x.form.hexbusFloppy;
     x.form.dskImage = x.floppy.image;
     x.form.diskFolder = x.floppy.diskFolder;
     launch::applyGeneralOptions(x.form, s);
@@ -201,6 +202,7 @@ void LaunchCommandTest::command_data() {
            " -hexbus:hx5102:d1 525dd -flop2 \"/d/b.dsk\" -ioport peb -ioport:peb:slot3 tirs232"
            " -serl1 socket.localhost:10000 -natural -uimodekey PGUP -video opengl";
 
+    // Rows 1 and 2 are the Hexbus unit's: the controller's drives 1 and 2 get no image, drive 3 keeps its.
     QTest::newRow("TI-99/8: Hexbus drives follow the controller's drives")
         << Configure([](Setup &x) {
                x.system("TI-99/8 Home Computer EU", "ti99_8e", io);
@@ -209,13 +211,13 @@ void LaunchCommandTest::command_data() {
                x.form.joystick = "Mechatronics Mouse";
                x.form.hexbusFloppy = true;
                x.controller("TI-99 Standard DS/SD Disk Controller Card");
-               x.floppy.image = {QString(), "a.dsk", "b.dsk", QString(), QString()};
+               x.floppy.image = {QString(), "a.dsk", "b.dsk", "c.dsk", QString()};
                x.floppy.diskFolder = "/d";
            })
         << "/usr/games/mame ti99_8e -gromport single  -joyport mecmouse -ioport peb"
-           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:0 525dd -flop1 \"/d/a.dsk\""
-           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:1 525dd -flop2 \"/d/b.dsk\""
-           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:2 525dd"
+           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:0 525dd"
+           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:1 525dd"
+           " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:2 525dd -flop3 \"/d/c.dsk\""
            " -hexbus hx5102 -hexbus:hx5102:d0 525dd -flop4 \"/d/a.dsk\" -hexbus:hx5102:d1 525dd -flop5 \"/d/b.dsk\""
            " -natural -video opengl";
 }

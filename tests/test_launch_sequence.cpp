@@ -1,5 +1,6 @@
 // The launch sequence through the window and the process seam: counter and log files, the TIPI question,
 // the serial bridge decision, print jobs, start failures, and the buttons beside Launch.
+#include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -71,6 +72,9 @@ private slots:
     void serialBridgeNeedsRs232Card();
     void printJobs();
     void startFailureIsReported();
+    void tipiCardAfterFavoriteWithoutOne();
+    void hexbusUnitOwnsFloppyRowsOneAndTwo();
+    void noSystemStartsNothing();
     void imageToolAndLogViewer();
     void optionButtons();
 };
@@ -365,6 +369,59 @@ void LaunchSequenceTest::optionButtons() {
     QVERIFY(natural->isChecked() && !emulated->isChecked());
     emulated->click();
     QVERIFY(emulated->isChecked() && !natural->isChecked());
+}
+
+// A favorite saved without a TIPI card stores no connection; a TIPI card chosen after loading it must
+// still reach the command.
+void LaunchSequenceTest::tipiCardAfterFavoriteWithoutOne() {
+    TestProgram p;
+    Main &w = startTi994a(p);
+    saved::Favorite f;
+    f.rom = p.widget<QComboBox>("comborom")->findText("TI-99/4A Home Computer US");
+    QVERIFY(p.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
+    QTest::keyClick(&w, Qt::Key_F2);
+    QCOMPARE(w.state().emutipi, QString());
+    choose(p.widget<QComboBox>("comboslot4"), "TIPI Card");
+    p.dialogs.answers << QMessageBox::Yes;
+    launch(p);
+    QCOMPARE(started(p).size(), 1);
+    const QStringList args = started(p)[0].arguments;
+    const int slot = args.indexOf("-ioport:peb:slot4");
+    QVERIFY2(slot >= 0 && args.value(slot + 1) == "tipi", qPrintable(args.join(' ')));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// With the Hexbus floppy unit checked, rows 1 and 2 are its drives: the slot-8 controller gets their drive
+// types but not their images, so no image is opened by two drives at once.
+void LaunchSequenceTest::hexbusUnitOwnsFloppyRowsOneAndTwo() {
+    TestProgram p;
+    startTi994a(p);
+    choose(p.widget<QComboBox>("comborom"), "TI-99/8 Home Computer US");
+    choose(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card");
+    p.widget<QCheckBox>("checkBoxhexbusfloppy")->setChecked(true);
+    p.widget<QLineEdit>("lineEditdiskdir")->setText("/d");
+    for (int n = 1; n <= 3; ++n)
+        p.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->setText(QStringLiteral("%1.dsk").arg(n));
+    launch(p);
+    QCOMPARE(started(p).size(), 1);
+    const QStringList args = started(p)[0].arguments;
+    for (const char *image : {"/d/1.dsk", "/d/2.dsk", "/d/3.dsk"})
+        QCOMPARE(args.count(QString::fromLatin1(image)), 1);
+    QCOMPARE(args.value(args.indexOf("/d/3.dsk") - 1), QString("-flop3"));
+    QCOMPARE(args.value(args.indexOf("/d/1.dsk") - 1), QString("-flop4"));
+    QCOMPARE(args.value(args.indexOf("/d/2.dsk") - 1), QString("-flop5"));
+    QVERIFY(args.contains("-ioport:peb:slot8:tifdc:0") && args.contains("-ioport:peb:slot8:tifdc:1"));
+}
+
+// A favorite whose system index lies outside the list leaves no system chosen.
+void LaunchSequenceTest::noSystemStartsNothing() {
+    TestProgram p;
+    startTi994a(p);
+    p.widget<QComboBox>("comborom")->setCurrentIndex(-1);
+    p.window->_buttonLaunch(false); // the button is closed then; its handler must still be safe
+    QVERIFY(p.processes.calls.isEmpty());
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].text, QString("Choose a system first."));
 }
 
 QTEST_MAIN(LaunchSequenceTest)

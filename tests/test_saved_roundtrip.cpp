@@ -82,7 +82,7 @@ private slots:
     void roundTrip();
     void sameSlot8CardGetsFreshDriveTypes();
     void storedIndexBeyondItsList();
-    void emptyTipiChoiceLeavesTheButtons();
+    void emptyTipiChoiceTakesThisComputer();
     void thisComputerTipiEndsWithThePort();
     void hostileFileLoadsWhatItCan();
 };
@@ -274,7 +274,7 @@ void TestSavedRoundTrip::storedIndexBeyondItsList() {
     QVERIFY(program.dialogs.boxes.isEmpty());
 }
 
-void TestSavedRoundTrip::emptyTipiChoiceLeavesTheButtons() {
+void TestSavedRoundTrip::emptyTipiChoiceTakesThisComputer() {
     TestProgram program;
     Main &window = program.start();
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot4=TIPI Card", "radiobuttonrpi=click"});
@@ -287,9 +287,12 @@ void TestSavedRoundTrip::emptyTipiChoiceLeavesTheButtons() {
     QTest::keyClick(&window, Qt::Key_F2);
     QCOMPARE(window.state().emutipi, QString());
     QCOMPARE(program.widget<QComboBox>("comboslot4")->currentText(), QStringLiteral("TIPI Card"));
-    QVERIFY(!program.widget<QRadioButton>("radiobuttonlh")->isChecked());
+    // No connection stored: the card takes the start value, this computer, and stays in the command.
+    QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
     QVERIFY(!program.widget<QRadioButton>("radiobuttonrpi")->isChecked());
-    QCOMPARE(window.state().slot[4], QString()); // no connection chosen, no TIPI fragment
+    QCOMPARE(window.state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
+    window._combologic();
+    QVERIFY2(window.state().cmd.contains(QLatin1String(" -peb:slot4 tipi -conn")), qPrintable(window.state().cmd));
     QVERIFY(program.dialogs.boxes.isEmpty());
 }
 

@@ -1,6 +1,9 @@
-// Media choosers and clear buttons: titles and start folders, what each field receives, the ".zip" rule of
-// the cartridges and what a cancelled dialog leaves.
+// Media choosers and clear buttons: titles and start folders, what each field receives (short names for
+// files in the folder, full paths for others, the ".zip" rule of the cartridges) and what a cancelled
+// dialog leaves.
 
+#include "launch/general_options.h"
+#include "storage/drive_options.h"
 #include "storage/media.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -29,6 +32,8 @@ private slots:
         open();
         state().cartdir = QStringLiteral("/media/carts");
         state().diskdir = QStringLiteral("/media/disks");
+        field("lineEditcartdir")->setText(state().cartdir);
+        field("lineEditdiskdir")->setText(state().diskdir);
     }
     void cleanup() {
         QVERIFY2(program->dialogs.problems().isEmpty(), qPrintable(program->dialogs.problems().join('\n')));
@@ -37,8 +42,8 @@ private slots:
 
     void everyChooserFillsItsField_data();
     void everyChooserFillsItsField();
-    void cartridgeNames_data();
-    void cartridgeNames();
+    void chosenFiles_data();
+    void chosenFiles();
     void emptySettingOpensInTheWorkingFolder();
     void clearButtonsEmptyTheirFields_data();
     void clearButtonsEmptyTheirFields();
@@ -79,7 +84,7 @@ void TestStorageChoosers::everyChooserFillsItsField() {
     QFETCH(QString, folder);
     QFETCH(bool, fullPath);
     QFETCH(bool, cancelEmpties);
-    const QString chosen = QStringLiteral("/elsewhere/images/game.bin");
+    const QString chosen = folder + QStringLiteral("/game.bin");
     program->dialogs.fileAnswers.enqueue(chosen);
     click(button);
     QCOMPARE(program->dialogs.fileDialogs.size(), 1);
@@ -93,28 +98,104 @@ void TestStorageChoosers::everyChooserFillsItsField() {
     QCOMPARE(this->field(field)->text(), cancelEmpties ? QString() : (fullPath ? chosen : QStringLiteral("game.bin")));
 }
 
-void TestStorageChoosers::cartridgeNames_data() {
+// What a chosen file puts into its field and what the emulator then gets: a file in the folder the launch
+// joins keeps the short form (so favorites saved with short names start the same files), any other file
+// keeps its full path, and only ".zip" sets become bare software-list names.
+void TestStorageChoosers::chosenFiles_data() {
+    QTest::addColumn<QString>("row"); // "cart" or "dsk"
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("field");
-    QTest::newRow("zip dropped") << "/carts/parsec.zip"
-                                 << "parsec";
-    QTest::newRow("ZIP kept") << "/carts/Parsec.ZIP"
-                              << "Parsec.ZIP";
-    QTest::newRow("rpk kept") << "/carts/extended_basic.rpk"
-                              << "extended_basic.rpk";
-    QTest::newRow("only the last zip") << "/carts/a.zip.zip"
-                                       << "a.zip";
-    QTest::newRow("zip in the folder") << "/carts.zip/minimem"
-                                       << "minimem";
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("zip set: bare name") << "cart"
+                                        << "/carts"
+                                        << "/carts/parsec.zip"
+                                        << "parsec"
+                                        << "\"parsec\"";
+    QTest::newRow("zip set elsewhere: bare name") << "cart"
+                                                  << "/carts"
+                                                  << "/other/parsec.zip"
+                                                  << "parsec"
+                                                  << "\"parsec\"";
+    QTest::newRow("ZIP is no set") << "cart"
+                                   << "/carts"
+                                   << "/carts/Parsec.ZIP"
+                                   << "Parsec.ZIP"
+                                   << "\"/carts/Parsec.ZIP\"";
+    QTest::newRow("only the last zip") << "cart"
+                                       << "/carts"
+                                       << "/carts/a.zip.zip"
+                                       << "a.zip"
+                                       << "\"/carts/a.zip\"";
+    QTest::newRow("zip in the folder name") << "cart"
+                                            << "/carts.zip"
+                                            << "/carts.zip/minimem"
+                                            << "minimem"
+                                            << "\"minimem\"";
+    QTest::newRow("rpk in the folder") << "cart"
+                                       << "/carts"
+                                       << "/carts/extended_basic.rpk"
+                                       << "extended_basic.rpk"
+                                       << "\"/carts/extended_basic.rpk\"";
+    QTest::newRow("rpk elsewhere") << "cart"
+                                   << "/carts"
+                                   << "/home/me/x.rpk"
+                                   << "/home/me/x.rpk"
+                                   << "\"/home/me/x.rpk\"";
+    QTest::newRow("bin in the folder") << "cart"
+                                       << "/carts"
+                                       << "/carts/extbasic.bin"
+                                       << "extbasic.bin"
+                                       << "\"/carts/extbasic.bin\"";
+    QTest::newRow("bin elsewhere") << "cart"
+                                   << "/carts"
+                                   << "/home/me/extbasic.bin"
+                                   << "/home/me/extbasic.bin"
+                                   << "\"/home/me/extbasic.bin\"";
+    QTest::newRow("rpk, empty folder setting") << "cart"
+                                               << ""
+                                               << "/home/me/x.rpk"
+                                               << "/home/me/x.rpk"
+                                               << "\"/home/me/x.rpk\"";
+    QTest::newRow("disk in the folder") << "dsk"
+                                        << "/media/disks"
+                                        << "/media/disks/games.dsk"
+                                        << "games.dsk"
+                                        << "\"/media/disks/games.dsk\"";
+    QTest::newRow("disk folder with a final slash") << "dsk"
+                                                    << "/media/disks/"
+                                                    << "/media/disks/games.dsk"
+                                                    << "games.dsk"
+                                                    << "\"/media/disks//games.dsk\"";
+    QTest::newRow("disk elsewhere") << "dsk"
+                                    << "/media/disks"
+                                    << "/home/me/disks/games.dsk"
+                                    << "/home/me/disks/games.dsk"
+                                    << "\"/home/me/disks/games.dsk\"";
+    QTest::newRow("disk in a subfolder") << "dsk"
+                                         << "/media/disks"
+                                         << "/media/disks/more/games.dsk"
+                                         << "/media/disks/more/games.dsk"
+                                         << "\"/media/disks/more/games.dsk\"";
+    QTest::newRow("disk, empty folder setting") << "dsk"
+                                                << ""
+                                                << "/home/me/disks/games.dsk"
+                                                << "/home/me/disks/games.dsk"
+                                                << "\"/home/me/disks/games.dsk\"";
 }
 
-void TestStorageChoosers::cartridgeNames() {
+void TestStorageChoosers::chosenFiles() {
+    QFETCH(QString, row);
+    QFETCH(QString, folder);
     QFETCH(QString, chosen);
     QFETCH(QString, field);
-    QCOMPARE(storage::cartridgeFieldText(chosen), field);
+    QFETCH(QString, argument);
+    const bool cart = row == QLatin1String("cart");
+    this->field(cart ? "lineEditcartdir" : "lineEditdiskdir")->setText(folder);
     program->dialogs.fileAnswers.enqueue(chosen);
-    click("buttoncart3");
-    QCOMPARE(this->field("lineEditcart3")->text(), field);
+    click(cart ? "buttoncart3" : "buttondsk3");
+    QCOMPARE(this->field(cart ? "lineEditcart3" : "lineEditdsk3")->text(), field);
+    QCOMPARE(cart ? launch::cartridgeArgument(field, folder) : storage::quotedImagePath(folder, field), argument);
 }
 
 void TestStorageChoosers::emptySettingOpensInTheWorkingFolder() {

@@ -1,14 +1,44 @@
 #include "app/files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace app {
+
+QString folderProblem(const QString &folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
+    QTemporaryFile probe(folder + QStringLiteral("/.brambix-probe-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("the folder %1 is not writable").arg(QDir::toNativeSeparators(folder));
+    return QString();
+}
+
+QString programFolderProblem(const QString &programFolder) {
+    if (folderProblem(programFolder).isEmpty())
+        return QString();
+    return QStringLiteral("The program folder %1 is not writable. Brambix keeps its settings, favorites and logs "
+                          "there, so nothing can be saved or launched. Start Brambix from a folder you can write "
+                          "to, or make this one writable.")
+        .arg(QDir::toNativeSeparators(programFolder));
+}
+
+QString writeFailureText(const QString &programFolder, const QString &usual) {
+    const QString problem = programFolderProblem(programFolder);
+    return problem.isEmpty() ? usual : problem;
+}
 
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+        if (error) {
+            // Qt names the scratch file's failure ("No such file or directory"); the folder is what to mend.
+            const QString folder = folderProblem(QFileInfo(path).absolutePath());
+            *error = folder.isEmpty() ? file.errorString() : folder;
+        }
         return false;
     }
     // write() only fills a buffer; a full disk shows in the flush, which commit() would not report, so
@@ -41,11 +71,29 @@ QString xmlText(const QString &value) {
         case '>':
             out += QLatin1String("&gt;");
             break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
         default:
             out += c;
         }
     }
     return out;
+}
+
+QString xmlUnstorable(const QString &value) {
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const ushort u = c.unicode();
+        const bool control = u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+        if (control || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+            return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QString();
 }
 
 } // namespace app

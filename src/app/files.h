@@ -17,7 +17,26 @@ inline const char *lineEnd() {
 // Writes the whole file atomically: on any failure the old file is left as it was and *error says why.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error);
 
-// Element text as the program's XML files hold it: "&", "<" and ">" escaped, nothing else changed.
+// Why no file can be written into the folder (missing, or not writable for this user), or empty when the
+// folder takes new files. Tried with a real file, since permission bits do not tell for root or a read-only
+// mount.
+QString folderProblem(const QString &folder);
+
+// The message for a program folder that takes no files, or empty when it does.
+QString programFolderProblem(const QString &programFolder);
+
+// What to tell when a file of the program folder could not be written: the program folder's own problem
+// when it has one, else the usual text.
+QString writeFailureText(const QString &programFolder, const QString &usual);
+
+// Element text as the program's XML files hold it: "&", "<" and ">" escaped and a carriage return as the
+// reference "&#13;" (a reader turns a bare one into a line feed); nothing else changed. Every text that
+// xmlUnstorable() passes reads back equal.
 QString xmlText(const QString &value);
+
+// The first character of value that no XML 1.0 file can hold, as "U+0001", or empty when there is none:
+// control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF and a surrogate that is
+// not half of a pair.
+QString xmlUnstorable(const QString &value);
 
 } // namespace app

@@ -53,7 +53,9 @@ void getbrxconfig(Main &window) {
     } else {
         error.clear();
     }
-    if (!error.isEmpty())
+    // A settings file that could not be made in a read-only program folder was told about already.
+    const bool toldAlready = !file.exists() && !programFolderProblem(s.bxdir).isEmpty();
+    if (!error.isEmpty() && !toldAlready)
         window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                         QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
 
@@ -112,6 +114,12 @@ void Main::_ccdirs() {
 }
 
 void Main::_createbrxconfig() {
+    // Said once, here: every later failure to save or launch has the same cause.
+    const QString problem = app::programFolderProblem(m_state.bxdir);
+    if (!problem.isEmpty()) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), problem);
+        return;
+    }
     const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
     if (QFileInfo::exists(path))
         return;
@@ -147,8 +155,10 @@ void Main::_savebrxcfg(bool) {
     const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
     QString error;
     if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            app::writeFailureText(m_state.bxdir,
+                                  QStringLiteral("Could not write the settings file %1: %2").arg(path, error)));
 }
 
 namespace {

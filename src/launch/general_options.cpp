@@ -3,6 +3,7 @@
 #include "launch/args.h"
 #include "machine/catalogue.h"
 #include "storage/drive_options.h"
+#include "storage/media.h"
 
 #include <algorithm>
 
@@ -69,8 +70,11 @@ QString uiKeyOption(const QString &key) {
 QString cartridgeArgument(const QString &field, const QString &cartFolder) {
     if (field.isEmpty())
         return QString();
-    const QString path = field.contains(QLatin1String(".rpk")) ? cartFolder + QLatin1Char('/') + field : field;
-    return quoted(path);
+    // Software-list names (no extension, no folder) go bare; anything that names a file is a file in the
+    // cartridge folder, or where its full path says.
+    const bool fileName =
+        field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('/')) || field.contains(QLatin1Char('\\'));
+    return quoted(fileName ? storage::mediaPath(cartFolder, field) : field);
 }
 
 void applyGeneralOptions(const GeneralForm &form, LaunchState &s) {

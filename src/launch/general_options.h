@@ -32,7 +32,8 @@ bool hasRs232Card(const std::array<QString, 9> &slotText);
 // The UI mode key option for one of the five key texts; empty for any other text.
 QString uiKeyOption(const QString &key);
 
-// The argument of one cartridge: a bare name quoted, a ".rpk" file quoted together with its folder.
+// The argument of one cartridge: a software-list name quoted, a file quoted with its folder (a full path
+// as it is).
 QString cartridgeArgument(const QString &field, const QString &cartFolder);
 
 // Writes rs232result, uikey, kbtype, win, mysb, mycart1..4, gromport, cart, hexbus, args, joy, busmouse.

@@ -39,6 +39,12 @@ bool Main::startChild(const app::ProcessSpec &spec) {
 }
 
 void Main::_buttonLaunch(bool) {
+    // A favorite with an index outside the system list leaves no system: there is no command to start.
+    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Choose a system first."));
+        return;
+    }
     LaunchState &s = m_state;
     ++s.x;
     _combologic();
@@ -54,7 +60,8 @@ void Main::_buttonLaunch(bool) {
     QString error;
     if (!app::writeWholeFile(log, QByteArray(), &error)) {
         m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not create the log file ") + log + QStringLiteral(": ") + error);
+                                 app::writeFailureText(programFolder, QStringLiteral("Could not create the log file ") +
+                                                                          log + QStringLiteral(": ") + error));
         return;
     }
 
@@ -124,6 +131,7 @@ void Main::_combologic() {
         floppy.type[n] = m_dskType[n]->currentText();
         floppy.image[n] = m_dskImage[n]->text();
     }
+    floppy.hexbusFloppy = m_ui->checkBoxhexbusfloppy->isChecked();
 
     launch::GeneralForm form;
     form.system = m_ui->comborom->currentText();
@@ -138,7 +146,7 @@ void Main::_combologic() {
     for (int n = 1; n <= 4; ++n)
         form.cartField[n] = m_cartEdit[n]->text();
     form.cartFolder = m_ui->lineEditcartdir->text();
-    form.hexbusFloppy = m_ui->checkBoxhexbusfloppy->isChecked();
+    form.hexbusFloppy = floppy.hexbusFloppy;
     form.dskImage = floppy.image;
     form.diskFolder = floppy.diskFolder;
     form.hexbusFloppyOffset = storage::controllerDriveCount(prefix, s.ss8);

@@ -47,6 +47,10 @@ void Main::_emutipiset() {
 
 void Main::tipiCardChoice(int slot) {
     _emutipiset();
+    // A favorite saved without a TIPI card stores no connection; the card must still reach the command, so
+    // it takes the start value, this computer.
+    if (!m_ui->radiobuttonlh->isChecked() && !m_ui->radiobuttonrpi->isChecked())
+        app::setRadioChecked(m_ui->radiobuttonlh, true);
     const bool thisComputer = m_ui->radiobuttonlh->isChecked();
     if (thisComputer || m_ui->radiobuttonrpi->isChecked())
         m_state.slot[slot] = machine::tipiFragment(m_state.srom, slot, machine::TipiStep::CardChoice, thisComputer,

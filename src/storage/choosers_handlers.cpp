@@ -1,22 +1,26 @@
 // File choosers and clear buttons of the cartridge, floppy and hard disk rows. No file is checked; a
-// cancelled chooser leaves its field alone, except a floppy chooser, which empties it.
+// cancelled chooser leaves its field alone, except a floppy chooser, which empties it. A file outside the
+// folder the launch joins to short names is kept with its full path. The launch reads the folder fields,
+// so those are what "inside" means here.
 
 #include "app/main_window.h"
 #include "storage/media.h"
 #include "ui_brambix.h"
 
+#include <QFileInfo>
+
 void Main::chooseCartridge(int row) {
     const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Cartridge File"),
                                                              storage::chooserStartFolder(m_state.cartdir));
-    if (storage::floppyFieldText(path).isEmpty())
+    if (QFileInfo(path).fileName().isEmpty())
         return;
-    m_cartEdit[row]->setText(storage::cartridgeFieldText(path));
+    m_cartEdit[row]->setText(storage::cartridgeFieldText(path, m_ui->lineEditcartdir->text()));
 }
 
 void Main::chooseFloppy(int drive) {
     const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Floppy Disk Image"),
                                                              storage::chooserStartFolder(m_state.diskdir));
-    m_dskImage[drive]->setText(storage::floppyFieldText(path));
+    m_dskImage[drive]->setText(storage::floppyFieldText(path, m_ui->lineEditdiskdir->text()));
 }
 
 void Main::chooseHardDisk(QLineEdit *field, const QString &title) {

@@ -2,7 +2,7 @@
 
 #include "launch/args.h"
 #include "machine/catalogue.h"
-
+#include "storage/media.h"
 
 namespace storage {
 
@@ -24,7 +24,7 @@ QString hardOption(const QString &prefix, const QString &connector, int number, 
 } // namespace
 
 QString quotedImagePath(const QString &diskFolder, const QString &name) {
-    return launch::quoted(diskFolder + QLatin1Char('/') + name);
+    return launch::quoted(mediaPath(diskFolder, name));
 }
 
 int controllerDriveCount(const QString &prefix, const QString &card) {
@@ -44,7 +44,7 @@ std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives) {
         if (!drives.type[n].isEmpty())
             option +=
                 QStringLiteral(" %1slot8:%2:%3 %4").arg(drives.prefix, device, c->driveTags[n - 1], drives.type[n]);
-        if (!drives.image[n].isEmpty())
+        if (!drives.image[n].isEmpty() && !(drives.hexbusFloppy && n <= 2))
             option += QStringLiteral(" -flop%1 ").arg(n) + quotedImagePath(drives.diskFolder, drives.image[n]);
     }
     return options;

@@ -11,8 +11,11 @@ struct FloppyDrives {
     QString prefix; // slot prefix of the system; empty without an expansion box
     QString card;   // the slot-8 card as last chosen (ss8)
     std::array<QString, 5> type{};
-    std::array<QString, 5> image{}; // bare file names in the disk folder
+    std::array<QString, 5> image{}; // names in the disk folder, or full paths
     QString diskFolder;
+    // Rows 1 and 2 belong to the Hexbus floppy unit: the controller's drives 1 and 2 keep their drive types
+    // but get no image, so no file is written through two drives at once.
+    bool hexbusFloppy = false;
 };
 
 // The floppy drive options cmydsk1..4: each drive of the slot-8 controller names the card, the drive type

@@ -5,15 +5,43 @@
 
 namespace storage {
 
-QString cartridgeFieldText(const QString &chosenPath) {
-    QString name = floppyFieldText(chosenPath);
-    if (name.endsWith(QLatin1String(".zip"), Qt::CaseSensitive))
-        name.chop(4);
-    return name;
+namespace {
+
+QString shortOrFull(const QString &chosenPath, const QString &folder) {
+    if (chosenPath.isEmpty())
+        return QString();
+    return isInFolder(chosenPath, folder) ? QFileInfo(chosenPath).fileName() : QDir::cleanPath(chosenPath);
 }
 
-QString floppyFieldText(const QString &chosenPath) {
-    return QFileInfo(chosenPath).fileName();
+} // namespace
+
+QString cartridgeFieldText(const QString &chosenPath, const QString &cartFolder) {
+    QString name = QFileInfo(chosenPath).fileName();
+    if (name.endsWith(QLatin1String(".zip"), Qt::CaseSensitive)) {
+        name.chop(4);
+        return name;
+    }
+    return shortOrFull(chosenPath, cartFolder);
+}
+
+QString floppyFieldText(const QString &chosenPath, const QString &diskFolder) {
+    return shortOrFull(chosenPath, diskFolder);
+}
+
+bool isInFolder(const QString &filePath, const QString &folder) {
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo file(filePath);
+    const QFileInfo dir(folder);
+    if (QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(dir.absoluteFilePath()))
+        return true;
+    // The same folder reached through a link.
+    const QString canonicalDir = dir.canonicalFilePath();
+    return !canonicalDir.isEmpty() && QFileInfo(file.absolutePath()).canonicalFilePath() == canonicalDir;
+}
+
+QString mediaPath(const QString &folder, const QString &field) {
+    return QDir::isAbsolutePath(field) ? field : folder + QLatin1Char('/') + field;
 }
 
 QString chooserStartFolder(const QString &setting) {

@@ -4,12 +4,20 @@
 
 namespace storage {
 
-// What a cartridge field receives for a chosen file: its name without the folder, a final ".zip"
-// (exactly so, case-sensitive) removed. Empty for a cancelled dialog.
-QString cartridgeFieldText(const QString &chosenPath);
+// What a cartridge field receives for a chosen file. A ".zip" set (exactly so, case-sensitive) becomes its
+// bare name, which the emulator looks up in its software list; any other file in the cartridge folder its
+// name without the folder; a file elsewhere its full path. Empty for a cancelled dialog.
+QString cartridgeFieldText(const QString &chosenPath, const QString &cartFolder);
 
-// What a floppy field receives: the name without the folder (the launch looks for it in the disk folder).
-QString floppyFieldText(const QString &chosenPath);
+// What a floppy field receives: the name without the folder when the file is in the disk folder (the
+// launch looks for it there), otherwise the full path, so the emulator gets the file the user picked.
+QString floppyFieldText(const QString &chosenPath, const QString &diskFolder);
+
+// Whether the file lies directly in the folder (an empty folder holds nothing).
+bool isInFolder(const QString &filePath, const QString &folder);
+
+// A field's file as the emulator gets it: a full path as it is, a name joined to its folder.
+QString mediaPath(const QString &folder, const QString &field);
 
 // The folder a chooser opens in: the settings value, or the working folder when that is empty.
 QString chooserStartFolder(const QString &setting);
