@@ -1,0 +1,29 @@
+// Argument splitting and quoting on any text. The input's lines are values: each value placed with quoted()
+// (even lines) or quotedIfBlank() (odd lines) into one command line must split back into exactly the values,
+// less their double quotes; a value that quotedIfBlank() leaves empty makes no argument.
+
+#include "fuzz_support.h"
+#include "launch/args.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString text = QString::fromUtf8(fuzzing::bytesOf(data, size));
+    for (const QString &argument : launch::splitArguments(text))
+        fuzzing::require(!argument.contains(QLatin1Char('"')), "a split argument holds no double quote");
+
+    const QStringList values = text.split(QLatin1Char('\n'));
+    QStringList placed, expected;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString bare = QString(values[i]).remove(QLatin1Char('"'));
+        if (i % 2 == 0) {
+            placed << launch::quoted(values[i]);
+            expected << bare;
+        } else {
+            placed << launch::quotedIfBlank(values[i]);
+            if (!bare.isEmpty())
+                expected << bare;
+        }
+    }
+    fuzzing::require(launch::splitArguments(placed.join(QLatin1Char(' '))) == expected,
+                     "quoted values split back into themselves");
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// Helpers shared by the fuzz targets.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzzing {
+
+// A broken property ends the run like a crash does, so libFuzzer keeps the input and a replay fails.
+inline void require(bool holds, const char *property) {
+    if (!holds) {
+        std::fprintf(stderr, "property broken: %s\n", property);
+        std::abort();
+    }
+}
+
+// The input without a copy: a read past its end stays visible to the address sanitizer.
+inline QByteArray bytesOf(const uint8_t *data, size_t size) {
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+}
+
+// A reader's error for a document that is not well-formed: "line N: reason".
+inline bool isLineError(const QString &error) {
+    return error.startsWith(QLatin1String("line ")) && error.contains(QLatin1String(": "));
+}
+
+// Takes typed values off the front of the input; past its end every value is zero or empty.
+class InputReader {
+public:
+    InputReader(const uint8_t *data, size_t size) : m_data(data), m_left(size) {}
+
+    bool atEnd() const { return m_left == 0; }
+
+    uint8_t byte() {
+        if (m_left == 0)
+            return 0;
+        --m_left;
+        return *m_data++;
+    }
+
+    QByteArray bytes(size_t count) {
+        count = count < m_left ? count : m_left;
+        const QByteArray taken(reinterpret_cast<const char *>(m_data), int(count));
+        m_data += count;
+        m_left -= count;
+        return taken;
+    }
+
+    // Any int, negative ones included.
+    int number() {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(byte()) << (8 * i);
+        return int(value);
+    }
+
+    // A length byte, then UTF-8, or with its top bit set UTF-16: lone surrogates and control characters too.
+    QString text() {
+        const uint8_t head = byte();
+        const QByteArray raw = bytes(head & 0x7f);
+        if (!(head & 0x80))
+            return QString::fromUtf8(raw);
+        return QString(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2);
+    }
+
+private:
+    const uint8_t *m_data;
+    size_t m_left;
+};
+
+} // namespace fuzzing
