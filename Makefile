@@ -2,30 +2,39 @@
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, runs every test
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py)
+#   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
 
 BUILD_DIR ?= build
+ARM64_BUILD_DIR ?= build-arm64
 JOBS      ?= $(shell nproc)
 
-# Everything the build and the tests need, from Debian's own archive.
+# Everything the build and the tests need, from Debian's own archive. Every library here is named by its
+# -dev package: on x86-64 the arm64 cross-build (a test too) installs each of them again for arm64.
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
             libarchive-dev libgumbo-dev mingw-w64 mame mame-tools \
             python3 openssl curl libarchive-tools xdg-user-dirs
+ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
+CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
+endif
 
-.PHONY: all deps build run test benchmark clean
+.PHONY: all deps build run test benchmark cross-rpi clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	@missing=$$(for p in $(PACKAGES) $(CROSS_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || printf '%s ' $$p; done); \
+	addarch=; case "$$missing" in *:arm64*) \
+	    dpkg --print-foreign-architectures | grep -qx arm64 || addarch="dpkg --add-architecture arm64"; esac; \
 	if [ -n "$$missing" ]; then \
 	    if [ "$$(id -u)" = 0 ]; then \
 	        echo "Installing:" $$missing; \
 	        export DEBIAN_FRONTEND=noninteractive; \
+	        { [ -z "$$addarch" ] || $$addarch; } && \
 	        apt-get update && apt-get install -y --no-install-recommends $$missing; \
 	    else \
 	        echo "Missing packages. Run:"; \
-	        echo "  sudo apt-get update && sudo apt-get install -y $$missing"; \
+	        echo "  $${addarch:+sudo $$addarch && }sudo apt-get update && sudo apt-get install -y $$missing"; \
 	        exit 1; \
 	    fi; \
 	fi
@@ -45,5 +54,8 @@ test: build
 benchmark: build
 	python3 bench/run.py $(BUILD_DIR)
 
+cross-rpi: deps
+	cmake -D BINARY_DIR=$(abspath $(ARM64_BUILD_DIR)) -D JOBS=$(JOBS) -P cmake/cross_rpi.cmake
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ARM64_BUILD_DIR)
