@@ -2,27 +2,34 @@
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, runs every test
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py)
+#   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
+#   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
 #   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
 
 BUILD_DIR ?= build
 ARM64_BUILD_DIR ?= build-arm64
 JOBS      ?= $(shell nproc)
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 0
+SANITIZE_DIR ?= build-asan
 
 # Everything the build and the tests need, from Debian's own archive. Every library here is named by its
 # -dev package: on x86-64 the arm64 cross-build (a test too) installs each of them again for arm64.
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
             libarchive-dev libgumbo-dev mingw-w64 mame mame-tools \
             python3 openssl curl libarchive-tools xdg-user-dirs
+# Only `make fuzz` needs clang and its libFuzzer runtime; everything else builds with g++.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
 endif
 
-.PHONY: all deps build run test benchmark cross-rpi clean
+.PHONY: all deps build run test benchmark cross-rpi clean fuzz test-sanitize
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES) $(CROSS_PACKAGES); do \
+	@missing=$$(for p in $(PACKAGES) $(CROSS_PACKAGES) $(EXTRA_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || printf '%s ' $$p; done); \
 	addarch=; case "$$missing" in *:arm64*) \
 	    dpkg --print-foreign-architectures | grep -qx arm64 || addarch="dpkg --add-architecture arm64"; esac; \
@@ -56,6 +63,22 @@ benchmark: build
 
 cross-rpi: deps
 	cmake -D BINARY_DIR=$(abspath $(ARM64_BUILD_DIR)) -D JOBS=$(JOBS) -P cmake/cross_rpi.cmake
+
+# libFuzzer executables with AddressSanitizer and UBSan; FUZZ_SECONDS > 0 then fuzzes each that long (fuzz/run.sh).
+fuzz: EXTRA_PACKAGES = $(FUZZ_PACKAGES)
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DBRAMBIX_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS); fi
+
+# The whole suite with AddressSanitizer and UBSan: any report fails its test. tests/lsan.supp names the
+# leaks of system libraries that are not ours to mend.
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ARM64_BUILD_DIR)
