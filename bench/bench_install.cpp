@@ -21,7 +21,12 @@ int main(int argc, char *argv[]) {
         return ok ? 0 : 1;
     };
     if (args.size() == 4 && args[1] == QLatin1String("download")) {
-        const install::Reply reply = install::realNetwork().download(args[2], args[3], 30000, install::Progress());
+        install::Options options;
+        options.maxBytes = install::kMaxDownloadBytes;
+        // The window passes the byte count on as it goes; so does the benchmark, to count what that costs.
+        qint64 shown = 0;
+        options.progress = [&shown](qint64 received, qint64) { shown = received; };
+        const install::Reply reply = install::realNetwork().download(args[2], args[3], options);
         if (!reply.ok)
             err << "download failed: " << reply.error << "\n";
         return done(reply.ok);

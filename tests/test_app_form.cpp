@@ -90,6 +90,7 @@ const Family kInventory[] = {
     {"lineEditMameInstallDir", 0, 0, "QLineEdit"},
     {"butmameinstalldir", 0, 0, "QPushButton"},
     {"butinstallmame", 0, 0, "QPushButton"},
+    {"installcancel", 0, 0, "QPushButton"},
     {"textstatus", 0, 0, "QTextEdit"},
     {"progressBar", 0, 0, "QProgressBar"},
     {"combohdtypeselect", 0, 0, "QComboBox"},

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -102,7 +103,9 @@ QList<TestEntry> goodRelease(int ccStatus = 0) {
             {QStringLiteral("docs/readme.txt"), "MAME"}};
 }
 
-QByteArray urlIndex(const QString &base, const QMap<QString, QString> &changes = {}) {
+// sums: element name -> its sha256 attribute.
+QByteArray urlIndex(const QString &base, const QMap<QString, QString> &changes = {},
+                    const QMap<QString, QByteArray> &sums = {}) {
     QMap<QString, QString> v = {
         {QStringLiteral("WINDOWS"), base + QStringLiteral("windows/")},
         {QStringLiteral("LINUX"), base + QStringLiteral("linux/")},
@@ -132,8 +135,19 @@ QByteArray urlIndex(const QString &base, const QMap<QString, QString> &changes =
         v[it.key()] = it.value();
     QByteArray xml = "<MAMEURLS>\n";
     for (auto it = v.begin(); it != v.end(); ++it)
-        xml += "  <" + it.key().toUtf8() + ">" + it.value().toUtf8() + "</" + it.key().toUtf8() + ">\n";
+        xml += "  <" + it.key().toUtf8() +
+               (sums.contains(it.key()) ? " sha256=\"" + sums.value(it.key()) + "\"" : QByteArray()) + ">" +
+               it.value().toUtf8() + "</" + it.key().toUtf8() + ">\n";
     return xml + "</MAMEURLS>\n";
+}
+
+QByteArray sha256Of(const QString &path) {
+    return QCryptographicHash::hash(testing::readTestFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+// Serves `path` below the site with a fault of https_mirror.py while the marker exists.
+bool serveWithFault(const QString &site, const QString &path, const QByteArray &fault) {
+    return testing::writeTestFile(site + QLatin1Char('/') + path + QStringLiteral(".fault"), fault);
 }
 
 QStringList statusLines(TestProgram &program) {
@@ -175,7 +189,8 @@ private:
     std::unique_ptr<testing::TestCertificates> m_certs;
     QTemporaryDir m_siteDir, m_work;
     QString m_site;
-    std::unique_ptr<testing::HttpsMirror> m_mirror, m_stranger;
+    // Certificates: signed by the test CA; self-signed; for another host; expired; by the "system" CA.
+    std::unique_ptr<testing::HttpsMirror> m_mirror, m_stranger, m_wrongHost, m_expired, m_systemSigned;
     testing::ScopedEnv m_env;
 };
 
@@ -188,6 +203,13 @@ void TestInstallMirror::initTestCase() {
     QVERIFY2(m_mirror->ok(), qPrintable(m_mirror->error()));
     m_stranger = std::make_unique<testing::HttpsMirror>(m_site, m_certs->strangerCert(), m_certs->strangerKey());
     QVERIFY2(m_stranger->ok(), qPrintable(m_stranger->error()));
+    m_wrongHost = std::make_unique<testing::HttpsMirror>(m_site, m_certs->wrongHostCert(), m_certs->wrongHostKey());
+    QVERIFY2(m_wrongHost->ok(), qPrintable(m_wrongHost->error()));
+    m_expired = std::make_unique<testing::HttpsMirror>(m_site, m_certs->expiredCert(), m_certs->expiredKey());
+    QVERIFY2(m_expired->ok(), qPrintable(m_expired->error()));
+    m_systemSigned =
+        std::make_unique<testing::HttpsMirror>(m_site, m_certs->systemServerCert(), m_certs->systemServerKey());
+    QVERIFY2(m_systemSigned->ok(), qPrintable(m_systemSigned->error()));
     m_env.set("BRAMBIX_CA_FILE", m_certs->caFile().toUtf8());
     m_env.set("BRAMBIX_PROBE_URL", m_mirror->httpUrl().toUtf8());
     m_env.set("BRAMBIX_INDEX_URL", m_mirror->httpsUrl(QStringLiteral("published/mameurls.xml")).toUtf8());
@@ -204,6 +226,9 @@ void TestInstallMirror::init() {
 }
 
 void TestInstallMirror::cleanupTestCase() {
+    m_systemSigned.reset();
+    m_expired.reset();
+    m_wrongHost.reset();
     m_stranger.reset();
     m_mirror.reset();
 }
@@ -267,8 +292,25 @@ void TestInstallMirror::urlFileUpdate_data() {
     QTest::addColumn<QString>("boxText");      // empty: no box
     QTest::addColumn<bool>("replaced");
 
-    const QByteArray good = "<MAMEURLS><LINUX>https://new.example/linux/</LINUX></MAMEURLS>\n";
+    const QByteArray good = urlIndex(QStringLiteral("https://new.example/"));
     QTest::newRow("retrieved") << "mirror" << true << good << "Latest URL file retrieved!" << true;
+    QTest::newRow("an XHTML maintenance page")
+        << "mirror" << true
+        << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Down for "
+                      "maintenance</title></head><body><p>Back soon</p></body></html>")
+        << "its root element is <html>, not <MAMEURLS>" << false;
+    QTest::newRow("an index lacking what this platform needs")
+        << "mirror" << true
+        << urlIndex(QStringLiteral("https://new.example/"),
+                    {{QStringLiteral("LINUX"), QString()}, {QStringLiteral("HSGPL80FILE"), QString()}})
+               .replace("<ROMSFILE>roms.zip</ROMSFILE>", "")
+        << "it lacks LINUX, ROMSFILE, HSGPL80FILE." << false;
+    QTest::newRow("a folder on plain http") << "mirror" << true << urlIndex(QStringLiteral("http://new.example/"))
+                                            << "ending in /): LINUX, TITURL" << false;
+    QTest::newRow("a checksum that is no SHA-256")
+        << "mirror" << true
+        << urlIndex(QStringLiteral("https://new.example/"), {}, {{QStringLiteral("ROMSFILE"), "abc"}})
+        << "not SHA-256 values: ROMSFILE" << false;
     QTest::newRow("no location configured") << "" << true << good << "No URL index location is configured." << false;
     QTest::newRow("offline") << "mirror" << false << good << "" << false;
     QTest::newRow("not found") << "mirror" << true << QByteArray() << "The old mameurls.xml was kept." << false;
@@ -487,8 +529,38 @@ void TestInstallMirror::installationFaults_data() {
                                    << "Error!" << false;
     QTest::newRow("certificate not signed by the test CA") << "stranger"
                                                            << "Download of roms.zip failed:"
-                                                           << "SSL"
+                                                           << "not signed by a trusted authority; to trust a "
+                                                              "private authority, name its PEM file in the "
+                                                              "BRAMBIX_CA_FILE setting"
                                                            << "Error!" << false;
+    QTest::newRow("certificate for another host") << "wrong host"
+                                                  << "Download of roms.zip failed:"
+                                                  << "is not made out for 127.0.0.1 (wrong host name)"
+                                                  << "Error!" << false;
+    QTest::newRow("expired certificate") << "expired"
+                                         << "Download of roms.zip failed:"
+                                         << "the server's certificate has expired"
+                                         << "Error!" << false;
+    QTest::newRow("server trickles a byte at a time") << "trickle"
+                                                      << "Download of roms.zip failed:"
+                                                      << "slower than 1024 bytes per second for 2 seconds"
+                                                      << "Error!" << false;
+    QTest::newRow("cancelled while the server stalls") << "cancel"
+                                                       << "Download of roms.zip cancelled."
+                                                       << ""
+                                                       << "" << false;
+    QTest::newRow("wrong SHA-256") << "wrong sha256"
+                                   << "Download of roms.zip failed:"
+                                   << "the URL index expects aaaaaaaa"
+                                   << "Error!" << false;
+    QTest::newRow("body cut short without a length, caught by its SHA-256") << "cut"
+                                                                            << "Download of roms.zip failed:"
+                                                                            << "the download is damaged"
+                                                                            << "Error!" << false;
+    QTest::newRow("chunked body cut short") << "cut chunked"
+                                            << "Download of roms.zip failed:"
+                                            << "the connection ended before the whole reply arrived"
+                                            << "Error!" << false;
     QTest::newRow("archive with entries outside") << "unsafe"
                                                   << "Unpacking of mame0251.tar.gz failed:"
                                                   << "../../outside/evil.txt"
@@ -518,15 +590,28 @@ void TestInstallMirror::installationFaults() {
     const QString outside = m_work.path() + QStringLiteral("/outside");
     const QString e = install + QStringLiteral("/mame0251/");
     QMap<QString, QString> changes;
+    QMap<QString, QByteArray> sums;
     testing::ScopedEnv env;
-    if (fault == QLatin1String("offline"))
-        env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
     if (fault == QLatin1String("404"))
         QVERIFY(QFile::remove(m_site + QStringLiteral("/support/carts.tar.gz")));
-    if (fault == QLatin1String("stall"))
-        QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/support/roms.zip.stall"), ""));
-    if (fault == QLatin1String("stranger"))
-        changes[QStringLiteral("ROMSURL")] = m_stranger->httpsUrl(QStringLiteral("support/"));
+    const QString roms = QStringLiteral("support/roms.zip");
+    if (fault == QLatin1String("stall") || fault == QLatin1String("cancel"))
+        QVERIFY(serveWithFault(m_site, roms, "stall"));
+    if (fault == QLatin1String("trickle") || fault == QLatin1String("cut"))
+        QVERIFY(serveWithFault(m_site, roms, fault.toUtf8()));
+    if (fault == QLatin1String("cut chunked"))
+        QVERIFY(serveWithFault(m_site, roms, "cut-chunked"));
+    if (fault == QLatin1String("cut"))
+        sums[QStringLiteral("ROMSFILE")] = sha256Of(m_site + QLatin1Char('/') + roms);
+    if (fault == QLatin1String("wrong sha256"))
+        sums[QStringLiteral("ROMSFILE")] = QByteArray(64, 'a');
+    const std::unique_ptr<testing::HttpsMirror> *wrongCertificate = fault == QLatin1String("stranger") ? &m_stranger
+                                                                    : fault == QLatin1String("wrong host")
+                                                                        ? &m_wrongHost
+                                                                    : fault == QLatin1String("expired") ? &m_expired
+                                                                                                        : nullptr;
+    if (wrongCertificate)
+        changes[QStringLiteral("ROMSURL")] = (*wrongCertificate)->httpsUrl(QStringLiteral("support/"));
     if (fault == QLatin1String("index lacks"))
         changes[QStringLiteral("HSGPL80FILE")] = QString();
     QList<TestEntry> release = goodRelease(fault == QLatin1String("cc fails") ? 3 : 0);
@@ -540,10 +625,15 @@ void TestInstallMirror::installationFaults() {
                        QStringLiteral("hard"), {}, 0644, TestEntry::Hardlink, QStringLiteral("../../outside/keep.txt")};
     QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
 
-    auto p = program(urlIndex(m_mirror->httpsUrl(), changes));
+    auto p = program(urlIndex(m_mirror->httpsUrl(), changes, sums));
+    // Only the rows about them shorten the limits, so a busy host cannot fail the others.
     if (fault == QLatin1String("stall"))
-        p->window->downloadIdleMsecs = 1500; // the other rows keep the real 30 s, so a busy host cannot fail them
+        p->window->downloadIdleMsecs = 1500;
+    if (fault == QLatin1String("trickle"))
+        p->window->lowSpeedSecs = 2;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    if (fault == QLatin1String("offline"))
+        env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
     if (fault == QLatin1String("no release"))
         p->widget<QComboBox>(QStringLiteral("combomverselect"))->clear();
     else
@@ -554,8 +644,21 @@ void TestInstallMirror::installationFaults() {
     const QStringList programBefore = testing::folderTree(p->path(), true);
     const QStringList outsideBefore = testing::folderTree(outside, true);
 
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    QVERIFY(!cancel->isEnabled());
+    // Pressed once the ROMs download has begun: the stalled server never ends it by itself.
+    QTimer press;
+    connect(&press, &QTimer::timeout, cancel, [&] {
+        if (statusLines(*p).last() == QLatin1String("Downloading System ROMs...")) {
+            press.stop();
+            cancel->click();
+        }
+    });
+    if (fault == QLatin1String("cancel"))
+        press.start(50);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
 
+    QVERIFY(!cancel->isEnabled());
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     const QStringList lines = statusLines(*p);
     QVERIFY2(lines.last().startsWith(lastLine) && lines.last().contains(lineHas), qPrintable(lines.join('\n')));

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QButtonGroup;
@@ -183,7 +184,15 @@ public:
     void mamesetup();
     // install: further members below this line
     QList<int> installProgress;    // every progress value the last installation showed, in order
-    int downloadIdleMsecs = 30000; // a download that receives nothing for this long fails
+    int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
+    int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
+    int lowSpeedSecs = 60;         // for this many seconds
+    // The Install tab's Cancel (`installcancel`) raises this flag and emits installCancelRequested(); the
+    // listing, the downloads and the unpacking poll it (from any thread) and stop. Lowered as each starts.
+    std::atomic<bool> installCancel{false};
+
+signals:
+    void installCancelRequested();
 
 private:
     struct InstallRun; // the values one installation works with, and its steps

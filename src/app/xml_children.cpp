@@ -4,26 +4,34 @@
 
 namespace app {
 
-bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children, QString *error) {
+bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children, QString *error, QString *rootName,
+                      QHash<QString, QXmlStreamAttributes> *attributes) {
     // Collected token by token: reading an element's text in one call recurses into nested elements and
     // would overflow the stack on a deeply nested file.
     QHash<QString, QString> found;
-    QString tag, text;
+    QHash<QString, QXmlStreamAttributes> foundAttributes;
+    QString tag, text, root;
+    QXmlStreamAttributes tagAttributes;
     QXmlStreamReader xml(data);
     int depth = 0;
     bool sawRoot = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (!sawRoot)
+                root = xml.name().toString();
             sawRoot = true;
             if (++depth == 2) {
                 tag = xml.name().toString();
+                tagAttributes = xml.attributes();
                 text.clear();
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (depth-- == 2 && !found.contains(tag))
+            if (depth-- == 2 && !found.contains(tag)) {
                 found.insert(tag, text);
+                foundAttributes.insert(tag, tagAttributes);
+            }
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
@@ -42,6 +50,10 @@ bool readRootChildren(const QByteArray &data, QHash<QString, QString> *children,
         return false;
     }
     *children = found;
+    if (rootName)
+        *rootName = root;
+    if (attributes)
+        *attributes = foundAttributes;
     return true;
 }
 

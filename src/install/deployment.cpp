@@ -33,7 +33,11 @@ QString extraCaFile() {
 
 bool is_internet_available(Network &network) {
     const QString url = probeUrl();
-    return !url.isEmpty() && network.get(url, 1000, 1 << 20).ok;
+    Options probe;
+    probe.idleMsecs = 1000;
+    probe.maxBytes = 1 << 20;
+    probe.plainHttp = true;
+    return !url.isEmpty() && network.get(url, probe).ok;
 }
 
 } // namespace install

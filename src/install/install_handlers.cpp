@@ -28,24 +28,45 @@ bool isHttps(const QString &address) {
     return QUrl(address).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// Marks network work as under way and disables the given buttons until the scope ends.
+// Marks network work as under way and disables the given buttons until the scope ends; Cancel is
+// enabled meanwhile, with its flag lowered.
 class BusyScope {
 public:
-    BusyScope(bool &busy, std::initializer_list<QWidget *> widgets) : m_busy(busy), m_widgets(widgets) {
+    BusyScope(bool &busy, std::initializer_list<QWidget *> widgets, QWidget *cancel, std::atomic<bool> &cancelFlag)
+        : m_busy(busy), m_widgets(widgets), m_cancel(cancel) {
         m_busy = true;
+        cancelFlag = false;
         for (QWidget *widget : m_widgets)
             widget->setEnabled(false);
+        m_cancel->setEnabled(true);
     }
     ~BusyScope() {
         m_busy = false;
         for (QWidget *widget : m_widgets)
             widget->setEnabled(true);
+        m_cancel->setEnabled(false);
     }
 
 private:
     bool &m_busy;
     std::vector<QWidget *> m_widgets;
+    QWidget *m_cancel;
 };
+
+// The window's limits for one transfer, with its Cancel.
+install::Options transferOptions(Main &w, qint64 maxBytes) {
+    install::Options options;
+    options.idleMsecs = w.downloadIdleMsecs;
+    options.lowSpeedBytes = w.lowSpeedBytes;
+    options.lowSpeedSecs = w.lowSpeedSecs;
+    options.maxBytes = maxBytes;
+    options.cancel = &w.installCancel;
+    return options;
+}
+
+const QString kNoIndexYet = QStringLiteral(
+    "it does not exist yet. Fetch the current one with File > Update URL File (Ctrl+U), or place a URL index "
+    "(the format is described in data/mameurls.xml of the source) in the program folder.");
 
 } // namespace
 
@@ -55,6 +76,7 @@ struct Main::InstallRun {
     QString installFolder;
     QString release;
     install::UrlIndex urls;
+    install::Checksums checksums;
     QString topFolder; // macOS: the archive's top folder
     QString emulator;  // E: the emulator folder with its trailing "/"
     QString executable;
@@ -77,11 +99,13 @@ struct Main::InstallRun {
         return false;
     }
 
-    bool download(const QString &folder, const QString &name) {
+    bool download(const QString &folder, const QString &name, const QByteArray &sha256 = QByteArray()) {
         if (!install::isPlainFileName(name))
-            return fail(QStringLiteral("Download of \"%1\" failed: not a plain file name").arg(name));
+            return fail(
+                QStringLiteral("Download of \"%1\" failed: not a plain file name").arg(install::shortened(name)));
         if (!isHttps(folder))
-            return fail(QStringLiteral("Download of %1 failed: %2 is not an HTTPS address").arg(name, folder));
+            return fail(QStringLiteral("Download of %1 failed: %2 is not an HTTPS address")
+                            .arg(install::shortened(name), install::shortened(folder)));
         if (!w.m_services.network)
             return fail(QStringLiteral("Download of %1 failed: no network").arg(name));
         QElapsedTimer shown;
@@ -99,9 +123,16 @@ struct Main::InstallRun {
                                        .arg(total / mb, 0, 'f', 1)
                                  : QStringLiteral("Downloading %1: %2 MB").arg(name).arg(received / mb, 0, 'f', 1));
         };
-        const install::Reply reply =
-            w.m_services.network->download(folder + name, temp(name), w.downloadIdleMsecs, progress);
+        install::Options options = transferOptions(w, install::kMaxDownloadBytes);
+        options.sha256 = sha256;
+        options.progress = progress;
+        const install::Reply reply = w.m_services.network->download(folder + name, temp(name), options);
         bar->clearMessage();
+        if (reply.cancelled) {
+            say(QStringLiteral("Download of %1 cancelled.").arg(name));
+            InstallRun::progress(0);
+            return false;
+        }
         if (!reply.ok)
             return fail(QStringLiteral("Download of %1 failed: %2").arg(name, reply.error));
         return true;
@@ -181,7 +212,7 @@ struct Main::InstallRun {
             progress(s.value);
             return true;
         case Op::Download:
-            return download(urls.value(a), urls.value(b));
+            return download(urls.value(a), urls.value(b), checksums.value(b));
         case Op::Unpack:
             return unpack(urls.value(a), emulator + b);
         case Op::MakeFolder:
@@ -219,6 +250,10 @@ void Main::connectInstall() {
     connect(m_ui->btngetmamever, &QPushButton::clicked, this, &Main::_getmamever);
     connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &Main::_mameinstalldir);
     connect(m_ui->butinstallmame, &QPushButton::clicked, this, &Main::_installmame);
+    connect(m_ui->installcancel, &QPushButton::clicked, this, [this] {
+        installCancel = true;
+        emit installCancelRequested();
+    });
 }
 
 void Main::get_urlfile() {
@@ -227,11 +262,13 @@ void Main::get_urlfile() {
     const QString title = QStringLiteral("URL File");
     const QString address = install::indexUrl();
     if (address.isEmpty()) {
-        m_services.dialogs->tell(this, Dialogs::Icon::Information, title,
-                                 QStringLiteral("No URL index location is configured."));
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Information, title,
+            QStringLiteral("No URL index location is configured. Set BRAMBIX_INDEX_URL to the HTTPS address of "
+                           "the published mameurls.xml (or build with -DBRAMBIX_INDEX_URL=...), then update again."));
         return;
     }
-    BusyScope busy(m_networkBusy, {m_ui->btngetmamever});
+    BusyScope busy(m_networkBusy, {m_ui->btngetmamever, m_ui->butinstallmame}, m_ui->installcancel, installCancel);
     if (!m_services.network || !install::is_internet_available(*m_services.network))
         return;
     const auto keep = [&](const QString &reason) {
@@ -239,15 +276,20 @@ void Main::get_urlfile() {
             this, Dialogs::Icon::Warning, title,
             QStringLiteral("The URL file could not be updated: %1\nThe old mameurls.xml was kept.").arg(reason));
     };
+    const QString shown = install::shortened(address);
     if (!isHttps(address))
-        return keep(QStringLiteral("%1 is not an HTTPS address.").arg(address));
-    const install::Reply reply = m_services.network->get(address, 30000);
+        return keep(QStringLiteral("%1 is not an HTTPS address.").arg(shown));
+    const install::Reply reply = m_services.network->get(address, transferOptions(*this, 16 << 20));
+    if (reply.cancelled)
+        return keep(QStringLiteral("the update was cancelled."));
     if (!reply.ok)
-        return keep(QStringLiteral("%1: %2").arg(address, reply.error));
-    install::UrlIndex index;
+        return keep(QStringLiteral("%1: %2").arg(shown, reply.error));
+    const install::Platform *platform = install::platformFor(m_state.myos);
+    const QString problem =
+        install::unusableIndex(reply.body, platform ? QString::fromLatin1(platform->listing) : QString());
+    if (!problem.isEmpty())
+        return keep(QStringLiteral("%1: %2").arg(shown, problem));
     QString error;
-    if (!install::parseUrlIndex(reply.body, &index, &error))
-        return keep(QStringLiteral("%1 is not a well-formed XML file (%2).").arg(address, error));
     if (!app::writeWholeFile(m_state.bxdir + QStringLiteral("/mameurls.xml"), reply.body, &error))
         return keep(error);
     m_services.dialogs->tell(this, Dialogs::Icon::Information, title, QStringLiteral("Latest URL file retrieved!"));
@@ -263,25 +305,40 @@ void Main::_getmamever(bool) {
     install::UrlIndex urls;
     QString error;
     const QString indexFile = m_state.bxdir + QStringLiteral("/mameurls.xml");
+    if (!QFileInfo::exists(indexFile))
+        return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, kNoIndexYet));
     if (!install::getmameurl(m_state.bxdir, &urls, &error))
         return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, error));
     const install::Platform *platform = install::platformFor(m_state.myos);
     if (!platform)
         return failed(QStringLiteral("There are no MAME releases for this platform."));
     const QString listing = urls.value(QString::fromLatin1(platform->listing));
+    const QString shown = install::shortened(listing);
     if (!isHttps(listing))
         return failed(QStringLiteral("The URL index file %1 has no HTTPS address in <%2>.")
                           .arg(indexFile, QString::fromLatin1(platform->listing)));
     if (!m_services.network)
-        return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(listing));
+        return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(shown));
     QStringList links;
     {
-        BusyScope busy(m_networkBusy, {m_ui->btngetmamever});
-        if (!install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension), &links, &error))
-            return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(listing, error));
+        BusyScope busy(m_networkBusy, {m_ui->btngetmamever, m_ui->butinstallmame}, m_ui->installcancel,
+                       installCancel);
+        if (!install::is_internet_available(*m_services.network))
+            return failed(QStringLiteral("Cannot fetch the release listing: no internet connection. Please verify "
+                                         "your internet connection!"));
+        if (!install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension),
+                             transferOptions(*this, 16 << 20), &links, &error)) {
+            if (installCancel)
+                return;
+            return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(shown, error));
+        }
     }
+    if (links.isEmpty())
+        return failed(QStringLiteral("The release listing %1 links no MAME release (no link ending in \"%2\").")
+                          .arg(shown, QString::fromLatin1(platform->extension)));
+    // Each item keeps the address its link resolved to: that is where the release is downloaded from.
     for (const QString &link : links)
-        m_ui->combomverselect->addItem(install::lastPart(link));
+        m_ui->combomverselect->addItem(install::lastPart(link), link);
     m_ui->combomverselect->setCurrentIndex(m_ui->combomverselect->count() - 1);
 }
 
@@ -311,10 +368,11 @@ void Main::_installmame(bool) {
     if (!platform)
         return say(QStringLiteral("MAME cannot be installed on this platform."));
     if (!install::isPlainFileName(release))
-        return say(QStringLiteral("\"%1\" is not a release archive name.").arg(release));
+        return say(QStringLiteral("\"%1\" is not a release archive name.").arg(install::shortened(release)));
+    const QString source = m_ui->combomverselect->currentData().toString();
 
-    BusyScope busy(m_networkBusy, {m_ui->butinstallmame, m_ui->btngetmamever});
-    m_run = std::make_shared<InstallRun>(InstallRun{*this, *platform, installFolder, release, {}, {}, {}, {}});
+    BusyScope busy(m_networkBusy, {m_ui->butinstallmame, m_ui->btngetmamever}, m_ui->installcancel, installCancel);
+    m_run = std::make_shared<InstallRun>(InstallRun{*this, *platform, installFolder, release, {}, {}, {}, {}, {}});
     InstallRun &run = *m_run;
     struct Reset {
         std::shared_ptr<InstallRun> &run;
@@ -348,13 +406,12 @@ void Main::_installmame(bool) {
     say(QStringLiteral("Starting MAME Installation..."));
     say(QStringLiteral("Retrieving URLs based on OS..."));
     QString error;
-    if (!install::getmameurl(m_state.bxdir, &run.urls, &error)) {
+    if (!install::getmameurl(m_state.bxdir, &run.urls, &error, &run.checksums)) {
         run.fail(QStringLiteral("Cannot read the URL index file %1/mameurls.xml: %2").arg(m_state.bxdir, error));
         return;
     }
-    QStringList wanted = install::urlIndexElements().mid(4);
-    wanted.prepend(QString::fromLatin1(platform->listing));
-    const QStringList missing = install::missingElements(run.urls, wanted);
+    const QStringList missing =
+        install::missingElements(run.urls, install::neededElements(QString::fromLatin1(platform->listing)));
     if (!missing.isEmpty()) {
         run.fail(QStringLiteral("The URL index file lacks: %1").arg(missing.join(QStringLiteral(", "))));
         return;
@@ -364,7 +421,10 @@ void Main::_installmame(bool) {
 
     say(QStringLiteral("Downloading MAME to /temp folder..."));
     run.progress(3);
-    if (!run.download(run.urls.value(QString::fromLatin1(platform->listing)), release))
+    // From where the listing's link led (below the listing's folder), else the listing's folder.
+    const QString folder = install::lastPart(source) == release ? source.left(source.size() - release.size())
+                                                                : run.urls.value(QString::fromLatin1(platform->listing));
+    if (!run.download(folder, release))
         return;
     say(QStringLiteral("MAME Downloaded!"));
     run.progress(5);

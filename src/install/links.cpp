@@ -2,14 +2,44 @@
 
 #include "install/network.h"
 
+#include <QUrl>
+
 #include <gumbo.h>
 
 #include <vector>
 
 namespace install {
 
+namespace {
+
+// The page's own folder: its path up to and including the last "/".
+QString folderOf(const QUrl &page) {
+    const QString path = page.path();
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The link target resolved against the page, when the listing may offer it; empty otherwise.
+QString offered(const QUrl &page, const QString &folder, const QString &target, const QString &extension) {
+    if (target.trimmed().isEmpty())
+        return QString();
+    QUrl link = page.resolved(QUrl(target.trimmed()));
+    link.setQuery(QString());
+    link.setFragment(QString());
+    const QString path = link.path();
+    // resolved() has removed the dot segments, so a path still below the folder stays there.
+    if (!link.isValid() || link.scheme() != page.scheme() || link.host() != page.host() || link.port() != page.port() ||
+        !link.userInfo().isEmpty() || !path.startsWith(folder) || path.size() == folder.size() ||
+        !lastPart(path).endsWith(extension))
+        return QString();
+    return link.toString();
+}
+
+} // namespace
+
 QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const QString &extension) {
     QStringList links;
+    const QUrl page(pageUrl);
+    const QString folder = folderOf(page);
     GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
     // Depth first, children in order, without recursion: a deeply nested page cannot exhaust the stack.
     std::vector<const GumboNode *> pending{output->root};
@@ -21,9 +51,9 @@ QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const Q
         const GumboElement &element = node->v.element;
         if (element.tag == GUMBO_TAG_A) {
             if (const GumboAttribute *href = gumbo_get_attribute(&element.attributes, "href")) {
-                const QString target = QString::fromUtf8(href->value);
-                if (target.endsWith(extension))
-                    links << pageUrl + QLatin1Char('/') + target;
+                const QString link = offered(page, folder, QString::fromUtf8(href->value), extension);
+                if (!link.isEmpty())
+                    links << link;
             }
         }
         for (unsigned i = element.children.length; i > 0; --i)
@@ -33,14 +63,15 @@ QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const Q
     return links;
 }
 
-bool listFD(Network &network, const QString &pageUrl, const QString &extension, QStringList *links, QString *error) {
-    const Reply reply = network.get(pageUrl, 30000);
+bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,
+            QStringList *links, QString *error) {
+    const Reply reply = network.get(pageUrl, options);
     if (!reply.ok) {
         if (error)
             *error = reply.error;
         return false;
     }
-    *links = extractLinks(pageUrl, reply.body, extension);
+    *links = extractLinks(reply.url.isEmpty() ? pageUrl : reply.url, reply.body, extension);
     return true;
 }
 

@@ -2,196 +2,388 @@
 
 #include "install/deployment.h"
 
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <vector>
+#include <thread>
 
 namespace install {
 namespace {
 
-// What the transfer hands its bytes to: a file (download) or memory (get).
-struct Sink {
-    QIODevice *file = nullptr;
-    QByteArray *memory = nullptr;
+using Clock = std::chrono::steady_clock;
+
+// Larger reads than libcurl's 16 KiB mean fewer calls into the file for the same bytes.
+constexpr long kReceiveBuffer = 256 << 10;
+// How often the calling thread passes the byte count on.
+constexpr int kProgressMsecs = 100;
+
+// OpenSSL's verification results that get a message of their own.
+constexpr long kNotYetValid = 9, kExpired = 10, kSelfSigned = 18, kSelfSignedInChain = 19, kNoIssuer = 20,
+               kNoLeafIssuer = 21, kHostMismatch = 62;
+
+enum class Stop { None, Idle, Cancelled, Write, TooLarge };
+
+// One transfer: where the body goes, and what the worker thread tells the calling thread.
+struct Job {
+    QFile *file = nullptr;        // download
+    QByteArray *memory = nullptr; // get
+    QCryptographicHash *hash = nullptr;
     qint64 maxBytes = 0;
+    int idleMsecs = 0;
+    const std::atomic_bool *cancel = nullptr;
+
+    std::atomic<qint64> received{0}, total{-1};
+    std::atomic_bool done{false};
+    // The worker's own until it is done.
+    Clock::time_point lastData;
+    Stop stop = Stop::None;
+    QString writeError;
 };
 
-// The most taken from the reply at once. Every arrival is written out at once, so memory stays flat as
-// long as the disk keeps up with the network; a read buffer limit on the reply would make Qt's network
-// thread wait for this one after every chunk and cost a third of the throughput (see bench/run.py).
-constexpr qint64 kReadBuffer = 4 << 20;
-
-bool tlsConfiguration(QSslConfiguration *configuration, QString *error) {
-    *configuration = QSslConfiguration::defaultConfiguration();
-    configuration->setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QString bundle = extraCaFile();
-    if (bundle.isEmpty())
-        return true;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(bundle, QSsl::Pem);
-    if (certificates.isEmpty()) {
-        *error = QStringLiteral("the certificate bundle %1 (BRAMBIX_CA_FILE) holds no certificates").arg(bundle);
-        return false;
-    }
-    configuration->addCaCertificates(certificates);
-    return true;
+bool cancelled(const Job &job) {
+    return job.cancel && job.cancel->load(std::memory_order_relaxed);
 }
 
-Reply transfer(const QString &address, int idleMsecs, const Sink &sink, const Progress &progress) {
-    Reply result;
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        result.error = QStringLiteral("\"%1\" is not a web address").arg(address);
-        return result;
+// Every piece goes straight to its sink: nothing is held in memory for a download, whatever its size.
+size_t onData(char *data, size_t size, size_t count, void *user) {
+    Job &job = *static_cast<Job *>(user);
+    const qint64 n = qint64(size * count);
+    job.lastData = Clock::now();
+    if (cancelled(job)) {
+        job.stop = Stop::Cancelled;
+        return 0;
     }
-    QNetworkRequest request(url);
-    if (scheme == QLatin1String("https")) {
-        QSslConfiguration tls;
-        if (!tlsConfiguration(&tls, &result.error))
-            return result;
-        request.setSslConfiguration(tls);
+    const qint64 received = job.received.load(std::memory_order_relaxed) + n;
+    if (received > job.maxBytes) {
+        job.stop = Stop::TooLarge;
+        return 0;
     }
-    // Follow redirects, but never from HTTPS down to plain HTTP.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // The bytes stored are the bytes served: no transparent decompression.
-    request.setRawHeader("Accept-Encoding", "identity");
-
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(request);
-
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(idleMsecs);
-    bool timedOut = false;
-    QString sinkError;
-    qint64 received = 0;
-
-    // One buffer for the whole transfer: a fresh allocation per chunk would contend with Qt's network
-    // thread for the allocator.
-    std::vector<char> buffer(static_cast<size_t>(kReadBuffer));
-    const auto drain = [&] {
-        idle.start();
-        while (sinkError.isEmpty() && reply->bytesAvailable() > 0) {
-            const qint64 n = reply->read(buffer.data(), kReadBuffer);
-            if (n <= 0)
-                break;
-            received += n;
-            if (sink.file) {
-                if (sink.file->write(buffer.data(), n) != n)
-                    sinkError = QStringLiteral("cannot write the file: ") + sink.file->errorString();
-            } else if (received > sink.maxBytes) {
-                sinkError = QStringLiteral("the reply is larger than %1 bytes").arg(sink.maxBytes);
-            } else {
-                sink.memory->append(buffer.data(), int(n));
-            }
+    if (job.file) {
+        if (job.file->write(data, n) != n) {
+            job.stop = Stop::Write;
+            job.writeError = job.file->errorString();
+            return 0;
         }
-        if (!sinkError.isEmpty())
-            reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 done, qint64 total) {
-        idle.start();
-        if (progress)
-            progress(done, total);
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, qOverload<>(&QTimer::start));
-    QObject::connect(reply, &QNetworkReply::redirected, &idle, qOverload<>(&QTimer::start));
-    QObject::connect(reply, &QNetworkReply::encrypted, &idle, qOverload<>(&QTimer::start));
-    QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    idle.start();
-    if (!reply->isFinished())
-        loop.exec();
-    idle.stop();
-    if (!timedOut && sinkError.isEmpty() && reply->error() == QNetworkReply::NoError)
-        drain();
-
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (timedOut)
-        result.error = QStringLiteral("no data received for %1 seconds").arg(idleMsecs / 1000.0);
-    else if (!sinkError.isEmpty())
-        result.error = sinkError;
-    else if (reply->error() != QNetworkReply::NoError)
-        result.error = reply->errorString();
-    else if (result.status != 0 && (result.status < 200 || result.status > 299))
-        result.error = QStringLiteral("the server replied with status %1").arg(result.status);
-    else if (length.isValid() && length.toLongLong() != received)
-        result.error = QStringLiteral("incomplete: %1 of %2 bytes received").arg(received).arg(length.toLongLong());
-    else
-        result.ok = true;
-    delete reply;
-    return result;
+    } else {
+        job.memory->append(data, int(n));
+    }
+    if (job.hash)
+        job.hash->addData(data, int(n));
+    job.received.store(received, std::memory_order_relaxed);
+    return size_t(n);
 }
 
-class QtNetwork : public Network {
+// Called often while data flows and about once a second while nothing does.
+int onProgress(void *user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+    Job &job = *static_cast<Job *>(user);
+    if (downloadTotal > 0)
+        job.total.store(downloadTotal, std::memory_order_relaxed);
+    if (cancelled(job)) {
+        job.stop = Stop::Cancelled;
+        return 1;
+    }
+    if (Clock::now() - job.lastData > std::chrono::milliseconds(job.idleMsecs)) {
+        job.stop = Stop::Idle;
+        return 1;
+    }
+    return 0;
+}
+
+QString seconds(int msecs) {
+    return QString::number(msecs / 1000.0);
+}
+
+QString certificateProblem(long verifyResult, const QString &detail, const QString &host) {
+    switch (verifyResult) {
+    case kExpired:
+        return QStringLiteral("the server's certificate has expired (%1)").arg(host);
+    case kNotYetValid:
+        return QStringLiteral("the server's certificate is not valid yet; check this computer's clock (%1)").arg(host);
+    case kSelfSigned:
+    case kSelfSignedInChain:
+    case kNoIssuer:
+    case kNoLeafIssuer:
+        return QStringLiteral("the server's certificate (%1) is not signed by a trusted authority; to trust a "
+                              "private authority, name its PEM file in the BRAMBIX_CA_FILE setting")
+            .arg(host);
+    case kHostMismatch:
+        break;
+    default:
+        if (!detail.contains(QLatin1String("subject name")) && !detail.contains(QLatin1String("host name")))
+            return QStringLiteral("the server's certificate was refused (%1): %2").arg(host, detail);
+    }
+    return QStringLiteral("the server's certificate is not made out for %1 (wrong host name)").arg(host);
+}
+
+QString failure(CURL *easy, CURLcode code, const QString &detail, const QString &host, const Job &job,
+                const Options &options) {
+    switch (job.stop) {
+    case Stop::Cancelled:
+        return QStringLiteral("cancelled");
+    case Stop::Idle:
+        return QStringLiteral("no data received for %1 seconds").arg(seconds(job.idleMsecs));
+    case Stop::Write:
+        return QStringLiteral("cannot write the file: ") + job.writeError;
+    case Stop::TooLarge:
+        return QStringLiteral("the reply is larger than %1 bytes").arg(job.maxBytes);
+    case Stop::None:
+        break;
+    }
+    long verifyResult = 0;
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Host not found: %1").arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("cannot connect to %1 (%2)").arg(host, detail);
+    case CURLE_OPERATION_TIMEDOUT:
+        if (connectTime == 0)
+            return QStringLiteral("no connection to %1 within %2 seconds").arg(host, seconds(options.idleMsecs));
+        return QStringLiteral("the transfer was slower than %1 bytes per second for %2 seconds")
+            .arg(options.lowSpeedBytes)
+            .arg(options.lowSpeedSecs);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return certificateProblem(verifyResult, detail, host);
+    case CURLE_SSL_CONNECT_ERROR:
+        if (verifyResult != 0)
+            return certificateProblem(verifyResult, detail, host);
+        return QStringLiteral("the secure connection to %1 failed (%2)").arg(host, detail);
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("the certificate bundle cannot be read (%1)").arg(detail);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("only HTTPS addresses are fetched, redirects included (%1)").arg(detail);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QStringLiteral("too many redirects");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("the connection ended before the whole reply arrived (%1)").arg(detail);
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QStringLiteral("the server's compressed reply cannot be decoded (%1)").arg(detail);
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("the reply is larger than %1 bytes").arg(job.maxBytes);
+    default:
+        return detail;
+    }
+}
+
+class CurlNetwork : public Network {
 public:
-    Reply get(const QString &url, int idleMsecs, qint64 maxBytes) override {
+    explicit CurlNetwork(const QString &systemBundle) : m_systemBundle(systemBundle) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
+
+    Reply get(const QString &url, const Options &options) override {
         QByteArray body;
-        Sink sink;
-        sink.memory = &body;
-        sink.maxBytes = maxBytes;
-        Reply reply = transfer(url, idleMsecs, sink, Progress());
+        Job job;
+        job.memory = &body;
+        Reply reply = transfer(url, options, job);
         reply.body = body;
         return reply;
     }
 
-    Reply download(const QString &url, const QString &filePath, int idleMsecs, const Progress &progress) override {
+    Reply download(const QString &url, const QString &filePath, const Options &options) override {
         const QFileInfo target(filePath);
-        QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX.part"));
-        if (!part.open()) {
-            Reply failed;
-            failed.error =
+        QFile part(QStringLiteral("%1/.%2.%3.part")
+                       .arg(target.absolutePath(), target.fileName())
+                       .arg(QRandomGenerator::global()->generate64(), 0, 16));
+        Reply reply;
+        // Unbuffered: every write reaches the file system at once, so a full disk shows at the write.
+        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            reply.error =
                 QStringLiteral("cannot create a file in %1: %2").arg(target.absolutePath(), part.errorString());
-            return failed;
-        }
-        Sink sink;
-        sink.file = &part;
-        Reply reply = transfer(url, idleMsecs, sink, progress);
-        if (reply.ok && !part.flush()) {
-            reply.ok = false;
-            reply.error = QStringLiteral("cannot write the file: ") + part.errorString();
-        }
-        if (!reply.ok)
-            return reply; // the partial file goes with `part`
-        part.close();
-        // Replaces an older file of that name in one step.
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::u8path(part.fileName().toStdString()),
-                                std::filesystem::u8path(target.absoluteFilePath().toStdString()), ec);
-        if (ec) {
-            reply.ok = false;
-            reply.error = QStringLiteral("cannot rename the download to %1: %2")
-                              .arg(target.absoluteFilePath(), QString::fromStdString(ec.message()));
             return reply;
         }
-        part.setAutoRemove(false);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Job job;
+        job.file = &part;
+        job.hash = options.sha256.isEmpty() ? nullptr : &hash;
+        reply = transfer(url, options, job);
+        part.close();
+        if (reply.ok && part.error() != QFileDevice::NoError)
+            reply = failed(reply, QStringLiteral("cannot write the file: ") + part.errorString());
+        if (reply.ok && job.hash && hash.result().toHex() != options.sha256.trimmed().toLower())
+            reply = failed(reply, QStringLiteral("the file's SHA-256 is %1, the URL index expects %2: the download "
+                                                 "is damaged or not the file the index names")
+                                      .arg(QString::fromLatin1(hash.result().toHex()),
+                                           shortened(QString::fromLatin1(options.sha256), 64)));
+        if (reply.ok) {
+            // Replaces an older file of that name in one step.
+            std::error_code ec;
+            std::filesystem::rename(std::filesystem::u8path(part.fileName().toStdString()),
+                                    std::filesystem::u8path(target.absoluteFilePath().toStdString()), ec);
+            if (ec)
+                reply = failed(reply, QStringLiteral("cannot rename the download to %1: %2")
+                                          .arg(target.absoluteFilePath(), QString::fromStdString(ec.message())));
+        }
+        if (!reply.ok)
+            part.remove();
         return reply;
     }
+
+private:
+    static Reply failed(Reply reply, const QString &error) {
+        reply.ok = false;
+        reply.error = error;
+        return reply;
+    }
+
+    // System bundle and BRAMBIX_CA_FILE in one: libcurl takes a single bundle, and the extra file must add to
+    // the system's authorities, not replace them.
+    bool trust(CURL *easy, QString *error) {
+        const QString extra = extraCaFile();
+        if (extra.isEmpty()) {
+            if (!m_systemBundle.isEmpty())
+                curl_easy_setopt(easy, CURLOPT_CAINFO, m_systemBundle.toLocal8Bit().constData());
+            return true;
+        }
+        QFile file(extra);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("the certificate bundle %1 (BRAMBIX_CA_FILE) cannot be read: %2")
+                         .arg(extra, file.errorString());
+            return false;
+        }
+        QByteArray bundle = file.readAll();
+        if (!bundle.contains("-----BEGIN CERTIFICATE-----")) {
+            *error = QStringLiteral("the certificate bundle %1 (BRAMBIX_CA_FILE) holds no certificates").arg(extra);
+            return false;
+        }
+        QFile system(m_systemBundle);
+        if (system.open(QIODevice::ReadOnly))
+            bundle = system.readAll() + '\n' + bundle;
+        curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        return true;
+    }
+
+    Reply transfer(const QString &address, const Options &options, Job &job) {
+        Reply reply;
+        const QUrl url(address);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("https") && !(options.plainHttp && scheme == QLatin1String("http")))) {
+            reply.error = QStringLiteral("\"%1\" is not an %2 address")
+                              .arg(shortened(address), options.plainHttp ? QStringLiteral("HTTP") : "HTTPS");
+            return reply;
+        }
+        const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+        CURL *easy = handle.get();
+        if (!easy) {
+            reply.error = QStringLiteral("the network library cannot start a transfer");
+            return reply;
+        }
+        if (!trust(easy, &reply.error))
+            return reply;
+        job.maxBytes = options.maxBytes;
+        job.idleMsecs = options.idleMsecs;
+        job.cancel = options.cancel;
+        char detail[CURL_ERROR_SIZE] = {};
+        const QByteArray encoded = url.toEncoded();
+        const char *protocols = options.plainHttp ? "http,https" : "https";
+        curl_easy_setopt(easy, CURLOPT_URL, encoded.constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Whatever the server encodes is decoded: the bytes stored are the file, not its transfer form.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brambix");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.idleMsecs));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(options.lowSpeedBytes));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(options.lowSpeedSecs));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
+
+        const CURLcode code = perform(easy, job, options);
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        reply.status = int(status);
+        const char *effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        reply.url = effective ? QString::fromUtf8(effective) : address;
+        reply.cancelled = job.stop == Stop::Cancelled;
+        if (code != CURLE_OK || job.stop != Stop::None)
+            reply.error = failure(easy, code, QString::fromUtf8(detail).trimmed(), url.host(), job, options);
+        else if (status < 200 || status > 299)
+            reply.error = QStringLiteral("the server replied with status %1").arg(status);
+        else
+            reply.ok = true;
+        return reply;
+    }
+
+    // The transfer on a worker thread; this thread goes on processing events and passes the progress on.
+    static CURLcode perform(CURL *easy, Job &job, const Options &options) {
+        job.lastData = Clock::now();
+        CURLcode code = CURLE_OK;
+        if (!QCoreApplication::instance())
+            return curl_easy_perform(easy);
+        QEventLoop loop;
+        std::thread worker([&] {
+            code = curl_easy_perform(easy);
+            job.done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        QTimer shown;
+        QObject::connect(&shown, &QTimer::timeout, &loop, [&] {
+            if (options.progress)
+                options.progress(job.received.load(std::memory_order_relaxed),
+                                 job.total.load(std::memory_order_relaxed));
+        });
+        shown.start(kProgressMsecs);
+        if (!job.done)
+            loop.exec();
+        worker.join();
+        return code;
+    }
+
+    QString m_systemBundle;
 };
+
+// The bundle this libcurl was built to trust.
+QString systemBundle() {
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    return info && info->cainfo ? QString::fromLocal8Bit(info->cainfo) : QString();
+}
 
 } // namespace
 
 Network &realNetwork() {
-    static QtNetwork network;
+    static CurlNetwork network(systemBundle());
     return network;
+}
+
+std::unique_ptr<Network> curlNetwork(const QString &systemBundle) {
+    return std::make_unique<CurlNetwork>(systemBundle);
+}
+
+QString shortened(const QString &text, int most) {
+    if (text.size() <= most)
+        return text;
+    const int tail = most / 3;
+    return text.left(most - tail - 1) + QChar(0x2026) + text.right(tail);
 }
 
 } // namespace install

@@ -1,38 +1,62 @@
 #pragma once
 
 // The installer's window onto HTTP: fetch a small reply into memory, or stream a download to a file.
-// Runs on the GUI thread; pending window events keep being processed while a transfer is under way.
-// HTTPS peers are verified against the system's certificates plus the optional bundle in BRAMBIX_CA_FILE.
+// A transfer runs on a worker thread while the calling (GUI) thread keeps processing window events, so the
+// window repaints and its Cancel button works. HTTPS peers are verified against the system's certificates
+// plus the optional bundle in BRAMBIX_CA_FILE.
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace install {
 
 struct Reply {
-    bool ok = false; // transfer complete with a success status
-    int status = 0;  // HTTP status, 0 when none was received
-    QByteArray body; // get(): the reply body
-    QString error;   // why it failed
+    bool ok = false;        // transfer complete with a success status
+    bool cancelled = false; // stopped through Options::cancel
+    int status = 0;         // HTTP status, 0 when none was received
+    QByteArray body;        // get(): the reply body, decoded as the server encoded it
+    QString url;            // the address the reply came from, after redirects
+    QString error;          // why it failed
 };
 
-// Received bytes and the total size (-1 when the server did not say).
+// Received bytes and the total size (-1 when the server did not say); called on the calling thread.
 using Progress = std::function<void(qint64 received, qint64 total)>;
+
+// What a transfer may take before it fails, and how it can be stopped.
+struct Options {
+    int idleMsecs = 30000;      // nothing received for this long (connecting included) fails
+    int lowSpeedBytes = 1024;   // a transfer slower than this many bytes per second...
+    int lowSpeedSecs = 60;      // ...for this many seconds fails: a trickle cannot hold the window for good
+    qint64 maxBytes = 16 << 20; // a larger body fails
+    bool plainHttp = false;     // http:// allowed too (the internet probe); otherwise HTTPS only, redirects too
+    QByteArray sha256;          // download(): the expected SHA-256 in hex; empty: not checked
+    const std::atomic_bool *cancel = nullptr; // once true, the transfer stops as cancelled
+    Progress progress;
+};
+
+// The most a download may bring: far above any release archive, low enough to stop an endless body.
+constexpr qint64 kMaxDownloadBytes = qint64(8) << 30;
 
 class Network {
 public:
     virtual ~Network() = default;
-    // Fetches url; fails when no data arrives for idleMsecs (connecting included) or the body would exceed
-    // maxBytes.
-    virtual Reply get(const QString &url, int idleMsecs, qint64 maxBytes = 16 << 20) = 0;
-    // Streams url into a temporary file beside filePath and renames it to filePath only when complete;
-    // on failure an older filePath is left as it was.
-    virtual Reply download(const QString &url, const QString &filePath, int idleMsecs, const Progress &progress) = 0;
+    virtual Reply get(const QString &url, const Options &options) = 0;
+    // Streams url into a temporary file beside filePath and renames it to filePath only when complete (and
+    // matching options.sha256); on failure the temporary file is removed and an older filePath is kept.
+    virtual Reply download(const QString &url, const QString &filePath, const Options &options) = 0;
 };
 
-// The Qt Network implementation, alive for the program's life.
+// The libcurl implementation, alive for the program's life.
 Network &realNetwork();
+
+// A libcurl implementation that takes `systemBundle` (a PEM file) as the system's trusted certificates.
+std::unique_ptr<Network> curlNetwork(const QString &systemBundle);
+
+// Text for a message: a long name keeps its start and end around an ellipsis, so a box stays readable.
+QString shortened(const QString &text, int most = 120);
 
 } // namespace install

@@ -15,11 +15,27 @@ const QStringList &urlIndexElements();
 // one when repeated); the text is kept exactly as written.
 using UrlIndex = QMap<QString, QString>;
 
-// Reads "mameurls.xml" of the program folder anew; false with the reason when missing or not well-formed.
-bool getmameurl(const QString &programFolder, UrlIndex *index, QString *error);
+// Element name -> SHA-256 in hex, from the optional sha256 attribute of the elements that name files.
+using Checksums = QMap<QString, QByteArray>;
 
-// Parses the text of an index file; false with "line N: reason" when not well-formed.
-bool parseUrlIndex(const QByteArray &data, UrlIndex *index, QString *error);
+// The root element of an index file.
+inline const QString kUrlIndexRoot = QStringLiteral("MAMEURLS");
+
+// Reads "mameurls.xml" of the program folder anew; false with the reason when missing or not well-formed.
+bool getmameurl(const QString &programFolder, UrlIndex *index, QString *error, Checksums *checksums = nullptr);
+
+// Parses the text of an index file; false with "line N: reason" when not well-formed. rootName receives
+// the root element's name.
+bool parseUrlIndex(const QByteArray &data, UrlIndex *index, QString *error, Checksums *checksums = nullptr,
+                   QString *rootName = nullptr);
+
+// What an installation on a platform needs: its listing element and every support element.
+QStringList neededElements(const QString &listingElement);
+
+// Why a fetched index must not replace the one in use, in a sentence; empty when it serves an installation
+// with this listing element (an empty listingElement wants all four): the root is kUrlIndexRoot, every
+// needed element holds text, the folders are HTTPS addresses, the checksums are SHA-256 values.
+QString unusableIndex(const QByteArray &data, const QString &listingElement);
 
 // The names among `wanted` that the index lacks or holds empty.
 QStringList missingElements(const UrlIndex &index, const QStringList &wanted);

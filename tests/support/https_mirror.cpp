@@ -9,38 +9,59 @@
 
 namespace testing {
 
+namespace {
+
+const QStringList kEcKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+
+QByteArray serverExtensions(const QByteArray &altName) {
+    return "subjectAltName=" + altName +
+           "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n";
+}
+
+} // namespace
+
 TestCertificates::TestCertificates() {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return;
     }
-    const QString d = m_dir.path() + QLatin1Char('/');
-    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    writeTestFile(d + QStringLiteral("server.ext"), "subjectAltName=IP:127.0.0.1\n"
-                                                    "basicConstraints=CA:FALSE\n"
-                                                    "keyUsage=critical,digitalSignature\n"
-                                                    "extendedKeyUsage=serverAuth\n");
-    m_ok = openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                   QStringList{QStringLiteral("-keyout"), d + QStringLiteral("ca.key"), QStringLiteral("-out"),
-                               d + QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                               QStringLiteral("-subj"), QStringLiteral("/CN=Brambix Test CA"),
-                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
-           openssl(QStringList{QStringLiteral("req")} + ec +
-                   QStringList{QStringLiteral("-keyout"), d + QStringLiteral("server.key"), QStringLiteral("-out"),
-                               d + QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                               QStringLiteral("/CN=127.0.0.1")}) &&
-           openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                    d + QStringLiteral("server.csr"), QStringLiteral("-CA"), d + QStringLiteral("ca.pem"),
-                    QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                    QStringLiteral("-out"), d + QStringLiteral("server.pem"), QStringLiteral("-days"),
-                    QStringLiteral("2"), QStringLiteral("-extfile"), d + QStringLiteral("server.ext")}) &&
-           openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                   QStringList{QStringLiteral("-keyout"), d + QStringLiteral("stranger.key"), QStringLiteral("-out"),
-                               d + QStringLiteral("stranger.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                               QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+    const QByteArray ip = "IP:127.0.0.1";
+    m_ok = makeAuthority(QStringLiteral("ca"), QStringLiteral("/CN=Brambix Test CA")) &&
+           makeSigned(QStringLiteral("server"), QStringLiteral("ca"), serverExtensions(ip), 2) &&
+           makeSigned(QStringLiteral("wronghost"), QStringLiteral("ca"), serverExtensions("DNS:wrong.example"), 2) &&
+           makeSigned(QStringLiteral("expired"), QStringLiteral("ca"), serverExtensions(ip), -1) &&
+           makeAuthority(QStringLiteral("systemca"), QStringLiteral("/CN=Brambix Test System CA")) &&
+           makeSigned(QStringLiteral("systemserver"), QStringLiteral("systemca"), serverExtensions(ip), 2) &&
+           openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + kEcKey +
+                   QStringList{QStringLiteral("-keyout"), strangerKey(), QStringLiteral("-out"), strangerCert(),
+                               QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                               QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                                QStringLiteral("subjectAltName=IP:127.0.0.1")});
+}
+
+bool TestCertificates::makeAuthority(const QString &name, const QString &subject) {
+    const QString d = m_dir.path() + QLatin1Char('/');
+    return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + kEcKey +
+                   QStringList{QStringLiteral("-keyout"), d + name + QStringLiteral(".key"), QStringLiteral("-out"),
+                               d + name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-subj"), subject, QStringLiteral("-addext"),
+                               QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                               QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+}
+
+bool TestCertificates::makeSigned(const QString &name, const QString &ca, const QByteArray &ext, int days) {
+    const QString d = m_dir.path() + QLatin1Char('/') + name;
+    const QString authority = m_dir.path() + QLatin1Char('/') + ca;
+    return writeTestFile(d + QStringLiteral(".ext"), ext) &&
+           openssl(QStringList{QStringLiteral("req")} + kEcKey +
+                   QStringList{QStringLiteral("-keyout"), d + QStringLiteral(".key"), QStringLiteral("-out"),
+                               d + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+           openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), d + QStringLiteral(".csr"),
+                    QStringLiteral("-CA"), authority + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
+                    authority + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                    d + QStringLiteral(".pem"), QStringLiteral("-days"), QString::number(days),
+                    QStringLiteral("-extfile"), d + QStringLiteral(".ext")});
 }
 
 bool TestCertificates::openssl(const QStringList &arguments) {

@@ -11,21 +11,34 @@
 
 namespace testing {
 
-// Made once per test program: a test CA, a server certificate it signed for 127.0.0.1, and a
-// self-signed one for 127.0.0.1 that the test CA did not sign.
+// Made once per test program: a test CA and server certificates for 127.0.0.1 that it signed; one made out
+// for another host name; one that has expired; a self-signed one that the test CA did not sign; and a
+// second authority ("system CA") with a server certificate of its own, to stand in for the system's trust.
 class TestCertificates {
 public:
     TestCertificates();
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
-    QString caFile() const { return m_dir.path() + QStringLiteral("/ca.pem"); }
-    QString serverCert() const { return m_dir.path() + QStringLiteral("/server.pem"); }
-    QString serverKey() const { return m_dir.path() + QStringLiteral("/server.key"); }
-    QString strangerCert() const { return m_dir.path() + QStringLiteral("/stranger.pem"); }
-    QString strangerKey() const { return m_dir.path() + QStringLiteral("/stranger.key"); }
+    QString caFile() const { return path("ca.pem"); }
+    QString serverCert() const { return path("server.pem"); }
+    QString serverKey() const { return path("server.key"); }
+    QString strangerCert() const { return path("stranger.pem"); }
+    QString strangerKey() const { return path("stranger.key"); }
+    QString wrongHostCert() const { return path("wronghost.pem"); }
+    QString wrongHostKey() const { return path("wronghost.key"); }
+    QString expiredCert() const { return path("expired.pem"); }
+    QString expiredKey() const { return path("expired.key"); }
+    QString systemCaFile() const { return path("systemca.pem"); }
+    QString systemServerCert() const { return path("systemserver.pem"); }
+    QString systemServerKey() const { return path("systemserver.key"); }
 
 private:
+    QString path(const char *name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
     bool openssl(const QStringList &arguments);
+    // A key and a certificate request for `name`; the certificate signed by the authority `ca` for `days`
+    // (negative: already expired) with the extensions `ext`.
+    bool makeAuthority(const QString &name, const QString &subject);
+    bool makeSigned(const QString &name, const QString &ca, const QByteArray &ext, int days);
     QTemporaryDir m_dir;
     bool m_ok = false;
     QString m_error;
