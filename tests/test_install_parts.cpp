@@ -1,5 +1,5 @@
 // The installer's plain parts: link extraction, the URL index reader, the platform table, unpacking with
-// its refusals, the macOS top folder and the "mame.ini" rewrite.
+// its refusals and limits, the macOS top folder, the "mame.ini" rewrite and the setup steps' guards.
 #include "install/archive.h"
 #include "install/links.h"
 #include "install/platforms.h"
@@ -13,14 +13,76 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::TestEntry;
 
 namespace {
 
 const QString kPage = QStringLiteral("https://mirror.example/linux/");
+
+// Entries in short: "a/" a folder, "a -> t" a symbolic link, "a => t" a hard link, else a file holding
+// its own name.
+QList<TestEntry> entriesOf(const QStringList &specs) {
+    QList<TestEntry> entries;
+    for (const QString &spec : specs) {
+        if (spec.contains(QLatin1String(" -> ")))
+            entries << TestEntry{spec.section(QLatin1String(" -> "), 0, 0),
+                                 {},
+                                 0777,
+                                 TestEntry::Symlink,
+                                 spec.section(QLatin1String(" -> "), 1)};
+        else if (spec.contains(QLatin1String(" => ")))
+            entries << TestEntry{spec.section(QLatin1String(" => "), 0, 0),
+                                 {},
+                                 0644,
+                                 TestEntry::Hardlink,
+                                 spec.section(QLatin1String(" => "), 1)};
+        else if (spec.endsWith(QLatin1Char('/')))
+            entries << TestEntry{spec, {}, 0755, TestEntry::Folder};
+        else
+            entries << TestEntry{spec, spec.toUtf8()};
+    }
+    return entries;
+}
+
+QByteArray noise(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(99);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+// Paths below the folder that lead outside it when followed; dangling links lead nowhere.
+QStringList leadingOutside(const QString &folder, const QStringList &skip = {}) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    QStringList outside;
+    for (const QString &path : testing::folderTree(folder)) {
+        const QString real = QFileInfo(folder + QLatin1Char('/') + path).canonicalFilePath();
+        if (!real.isEmpty() && real != root && !real.startsWith(root + QLatin1Char('/')) && !skip.contains(path))
+            outside << path;
+    }
+    return outside;
+}
+
+unsigned modeOf(const QString &path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
+}
+
+unsigned currentUmask() {
+    const mode_t old = ::umask(0);
+    ::umask(old);
+    return old;
+}
 
 } // namespace
 
@@ -38,10 +100,19 @@ private slots:
     void unpackRefusesEntriesOutside_data();
     void unpackRefusesEntriesOutside();
     void unpackFailures();
+    void unpackLinkChains_data();
+    void unpackLinkChains();
+    void unpackSpecialFiles();
+    void unpackLimits_data();
+    void unpackLimits();
+    void unpackCancel();
     void topFolder_data();
     void topFolder();
     void mameConfigRewrite();
     void createFolderLines();
+    void stepGuards_data();
+    void stepGuards();
+    void installedFiles();
 };
 
 void TestInstallParts::linkExtraction_data() {
@@ -172,6 +243,15 @@ void TestInstallParts::platformTable() {
     for (const char *bad : {"", ".", "..", "a/b", "..\\x"})
         QVERIFY2(!install::isPlainFileName(QString::fromLatin1(bad)), bad);
     QVERIFY(install::isPlainFileName(QStringLiteral("mame0251.tar.gz")));
+    // A release name must give a folder inside the install folder.
+    for (const char *bad : {"...tar.gz", "..tar.gz", "bigz", ".tar.gz", "a/b.tar.gz", "a\\b.tar.gz"}) {
+        QVERIFY2(install::unpackFolderName(*linux, QString::fromLatin1(bad)).isEmpty(), bad);
+        QVERIFY2(install::unpackFolder(*linux, QStringLiteral("/opt"), QString::fromLatin1(bad)).isEmpty(), bad);
+    }
+    for (const char *bad : {"...zip", "..zip", ".zip", "x/.zip"})
+        QVERIFY2(install::unpackFolderName(*windows, QString::fromLatin1(bad)).isEmpty(), bad);
+    QCOMPARE(install::unpackFolderName(*linux, QStringLiteral(".mame.tar.gz")), QStringLiteral(".mame"));
+    QCOMPARE(install::unpackFolderName(*mac, QStringLiteral("mame 0.251.zip")), QStringLiteral("mame 0.251"));
 }
 
 void TestInstallParts::executableLookup() {
@@ -287,6 +367,227 @@ void TestInstallParts::unpackFailures() {
     QCOMPARE(QDir::currentPath(), workingFolder);
 }
 
+void TestInstallParts::unpackLinkChains_data() {
+    QTest::addColumn<QString>("maker");       // "tar", "zip" (the real tools) or "libarchive"
+    QTest::addColumn<QStringList>("entries"); // in archive order, as entriesOf() reads them
+    QTest::addColumn<QStringList>("earlier"); // links in the target folder before the unpacking
+    QTest::addColumn<QStringList>("refused");
+
+    const struct {
+        const char *name;
+        QStringList entries, earlier, refused;
+    } chains[] = {
+        {"two links: up, then out through up", {"pkg/", "pkg/up -> ..", "pkg/out -> up/.."}, {}, {"pkg/out"}},
+        {"the link gone through comes later", {"pkg/", "pkg/out -> up/..", "pkg/up -> .."}, {}, {"pkg/out"}},
+        {"a longer chain to the grandparent",
+         {"pkg/", "pkg/deep/", "pkg/deep/up -> ../..", "pkg/a -> b", "pkg/b -> deep/up", "pkg/out -> a/../../x"},
+         {},
+         {"pkg/out"}},
+        {"a file through a link", {"pkg/", "pkg/up -> ..", "pkg/up/evil"}, {}, {"pkg/up/evil"}},
+        {"through a link of an earlier run", {"pkg/", "pkg/out -> old/.."}, {"pkg/old -> .."}, {"pkg/out"}},
+        {"links that stay inside",
+         {"pkg/", "pkg/data", "pkg/alias -> data", "pkg/sub/", "pkg/sub/back -> ../alias", "pkg/self -> ."},
+         {},
+         {}},
+    };
+    for (const auto &chain : chains) {
+        for (const char *tool : {"tar", "zip"})
+            QTest::addRow("%s: %s", tool, chain.name)
+                << QString::fromLatin1(tool) << chain.entries << chain.earlier << chain.refused;
+    }
+    // Entry orders the tools cannot make from one folder on disk.
+    QTest::newRow("a link replacing a folder") << "libarchive" << QStringList{"pkg/sub/", "pkg/sub/f", "pkg/sub -> .."}
+                                               << QStringList() << QStringList{"pkg/sub"};
+    QTest::newRow("a folder replacing a link")
+        << "libarchive" << QStringList{"pkg/x -> ..", "pkg/x/", "pkg/x/f"} << QStringList() << QStringList();
+    QTest::newRow("hard links through a link and to a link")
+        << "libarchive"
+        << QStringList{"pkg/", "h1 => pkg/old/victim.txt", "h2 => pkg/old", "h3 => pkg/alias", "pkg/alias -> ../h1"}
+        << QStringList{"pkg/old -> ../../outside"} << QStringList{"h1", "h2", "h3"};
+    QTest::newRow("a chain ending at an absolute path") << "libarchive" << QStringList{"pkg/", "pkg/x -> abs/.."}
+                                                        << QStringList{"pkg/abs -> /etc"} << QStringList{"pkg/x"};
+    QTest::newRow("a loop of links") << "libarchive" << QStringList{"pkg/", "pkg/a -> b", "pkg/b -> a/c"}
+                                     << QStringList() << QStringList{"pkg/a"};
+    QTest::newRow("below a missing folder, .. is refused")
+        << "libarchive" << QStringList{"pkg/", "pkg/x -> missing/../.."} << QStringList() << QStringList{"pkg/x"};
+}
+
+void TestInstallParts::unpackLinkChains() {
+    QFETCH(QString, maker);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, refused);
+    QTemporaryDir work;
+    const QString outside = work.path() + QStringLiteral("/outside");
+    const QString target = work.path() + QStringLiteral("/target");
+    QVERIFY(testing::writeTestFile(outside + QStringLiteral("/victim.txt"), "untouched"));
+    QStringList earlierPaths;
+    for (const QString &link : earlier) {
+        const QString path = link.section(QLatin1String(" -> "), 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(target + QLatin1Char('/') + path).absolutePath()));
+        QVERIFY(QFile::link(link.section(QLatin1String(" -> "), 1), target + QLatin1Char('/') + path));
+        earlierPaths << path;
+    }
+    const QString archive =
+        work.path() + (maker == QLatin1String("zip") ? QStringLiteral("/chain.zip") : QStringLiteral("/chain.tar.gz"));
+    QString error;
+    if (maker == QLatin1String("libarchive"))
+        QVERIFY(testing::writeTestArchive(archive, entriesOf(entries)));
+    else
+        QVERIFY2(testing::writeToolArchive(archive, entriesOf(entries), &error), qPrintable(error));
+
+    const install::UnpackResult result = install::munzip(archive, target);
+    QCOMPARE(result.refused, refused);
+    QCOMPARE(result.ok, refused.isEmpty());
+    for (const QString &name : refused)
+        QVERIFY2(result.error.contains(name), qPrintable(result.error));
+    QCOMPARE(leadingOutside(target, earlierPaths), QStringList());
+    QCOMPARE(testing::folderTree(outside), QStringList{QStringLiteral("victim.txt")});
+    QCOMPARE(testing::readTestFile(outside + QStringLiteral("/victim.txt")), QByteArray("untouched"));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QFileInfo(archive).fileName(), QStringLiteral("outside"), QStringLiteral("target")}));
+    // What stays inside is written as it was; a later entry of the same path takes a link's place.
+    QStringList others;
+    for (const QString &spec : entries) {
+        if (!spec.contains(QLatin1String(" -> ")))
+            others << spec.section(QLatin1String(" => "), 0, 0)
+                          .section(QLatin1Char('/'), 0, -1, QString::SectionSkipEmpty);
+    }
+    for (const QString &spec : entries) {
+        const QString name = spec.section(QLatin1String(" -> "), 0, 0);
+        if (spec.contains(QLatin1String(" -> ")) && !refused.contains(name))
+            QVERIFY2(QFileInfo(target + QLatin1Char('/') + name).isSymLink() != others.contains(name),
+                     qPrintable(name));
+    }
+    if (entries.contains(QStringLiteral("pkg/sub/back -> ../alias")))
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/pkg/sub/back")), QByteArray("pkg/data"));
+}
+
+void TestInstallParts::unpackSpecialFiles() {
+    QTemporaryDir work;
+    const QString archive = work.path() + QStringLiteral("/special.tar.gz");
+    QString error;
+    QVERIFY2(testing::writePythonTar(archive,
+                                     {{QStringLiteral("good.txt"), "good"},
+                                      {QStringLiteral("mame.ini"), {}, 0644, TestEntry::Fifo},
+                                      {QStringLiteral("sub/"), {}, 0755, TestEntry::Folder},
+                                      {QStringLiteral("sub/pipe"), {}, 0644, TestEntry::Fifo},
+                                      {QStringLiteral("null"), {}, 0666, TestEntry::CharDevice},
+                                      {QStringLiteral("disk"), {}, 0660, TestEntry::BlockDevice}},
+                                     &error),
+             qPrintable(error));
+    const QString target = work.path() + QStringLiteral("/target");
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.refused, (QStringList{QStringLiteral("mame.ini"), QStringLiteral("sub/pipe"),
+                                          QStringLiteral("null"), QStringLiteral("disk")}));
+    for (const char *kind : {"mame.ini (fifo)", "null (character device)", "disk (block device)"})
+        QVERIFY2(result.error.contains(QLatin1String(kind)), qPrintable(result.error));
+    // Only what may be written was: as root, device nodes would otherwise be made.
+    QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("good.txt"), QStringLiteral("sub")}));
+    QVERIFY(QFileInfo(target + QStringLiteral("/good.txt")).isFile());
+}
+
+void TestInstallParts::unpackLimits_data() {
+    QTest::addColumn<QString>("archiveName");
+    QTest::addColumn<QByteArray>("contents"); // of the one big entry, after a small one
+    QTest::addColumn<qint64>("maxBytes");     // -1: the limit for the archive's size
+    QTest::addColumn<qint64>("freeBytes");    // -1: the disk's own
+    QTest::addColumn<QString>("stop");        // empty: unpacked whole
+
+    const QByteArray zeros(16 << 20, '\0'), random = noise(1 << 20);
+    // 16 MiB of zeros pack into some 16 KiB: far more than 50 times the archive.
+    QTest::newRow("zip bomb against the ratio")
+        << "bomb.zip" << zeros << qint64(-1) << qint64(-1) << "the most an archive of";
+    QTest::newRow("tar.gz bomb against the ratio")
+        << "bomb.tar.gz" << zeros << qint64(-1) << qint64(-1) << "the most an archive of";
+    QTest::newRow("lowered limit") << "big.zip" << random << qint64(256 << 10) << qint64(-1)
+                                   << "the most an archive of";
+    QTest::newRow("disk too small") << "big.tar.gz" << random << qint64(-1) << qint64(300 << 10) << "free on the disk";
+    QTest::newRow("within the limits") << "big.zip" << random << qint64(2 << 20) << qint64(-1) << "";
+}
+
+void TestInstallParts::unpackLimits() {
+    QFETCH(QString, archiveName);
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, freeBytes);
+    QFETCH(QString, stop);
+    QTemporaryDir work;
+    const QString archive = work.path() + QLatin1Char('/') + archiveName;
+    QVERIFY(testing::writeTestArchive(archive, {{QStringLiteral("small.txt"), "small"},
+                                                {QStringLiteral("big.bin"), contents},
+                                                {QStringLiteral("after.txt"), "after"}}));
+    const QString target = work.path() + QStringLiteral("/target");
+    install::UnpackOptions options;
+    options.maxBytes = maxBytes;
+    options.freeBytes = freeBytes;
+    const install::UnpackResult result = install::munzip(archive, target, options);
+    QCOMPARE(result.ok, stop.isEmpty());
+    QVERIFY2(result.error.contains(stop), qPrintable(result.error));
+    QCOMPARE(result.cancelled, false);
+    // A stop leaves no part of the big entry and nothing after it.
+    QCOMPARE(testing::folderTree(target),
+             stop.isEmpty()
+                 ? (QStringList{QStringLiteral("after.txt"), QStringLiteral("big.bin"), QStringLiteral("small.txt")})
+                 : QStringList{QStringLiteral("small.txt")});
+
+    QCOMPARE(install::unpackLimitFor(1 << 20), qint64(50) << 20);
+    QCOMPARE(install::unpackLimitFor(qint64(1) << 30), qint64(4) << 30);
+    QCOMPARE(install::unpackLimitFor(0), qint64(0));
+}
+
+void TestInstallParts::unpackCancel() {
+    QTemporaryDir work;
+    const QString archive = work.path() + QStringLiteral("/two.zip");
+    QVERIFY(testing::writeTestArchive(
+        archive, {{QStringLiteral("first.bin"), noise(4 << 20)}, {QStringLiteral("second.bin"), noise(4 << 20)}}));
+    // Cancelled in the middle of the first entry, from the unpacking thread itself.
+    std::atomic<bool> cancel{false};
+    install::UnpackOptions options;
+    options.cancel = &cancel;
+    options.progress = [&](qint64, qint64) { cancel = true; };
+    install::UnpackResult result = install::munzip(archive, work.path() + QStringLiteral("/direct"), options);
+    QVERIFY(!result.ok && result.cancelled);
+    QCOMPARE(result.error, QStringLiteral("cancelled"));
+    QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/direct")), QStringList());
+
+    // In the background: this thread's events keep running while the worker waits in its first block, and
+    // Cancel given here stops it.
+    cancel = false;
+    QSemaphore firstBlock, cancelled;
+    bool waited = false; // touched by the worker only
+    options.progress = [&](qint64, qint64) {
+        if (!waited) {
+            waited = true;
+            firstBlock.release();
+            cancelled.tryAcquire(1, 60000); // only a safety valve: the timer below releases it at once
+        }
+    };
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        firstBlock.acquire();
+        cancel = true;
+        cancelled.release();
+    });
+    result = install::munzipInBackground(archive, work.path() + QStringLiteral("/background"), options,
+                                         [&](qint64, qint64, qint64 size) {
+                                             QCOMPARE(size, QFileInfo(archive).size());
+                                             ++shown;
+                                         });
+    QVERIFY(result.cancelled);
+    QVERIFY(shown >= 1);
+    QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/background")), QStringList());
+
+    // Not cancelled, the same runs to the end.
+    cancel = false;
+    options.progress = nullptr;
+    result = install::munzipInBackground(archive, work.path() + QStringLiteral("/whole"), options, nullptr);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/whole")),
+             (QStringList{QStringLiteral("first.bin"), QStringLiteral("second.bin")}));
+}
+
 void TestInstallParts::topFolder_data() {
     QTest::addColumn<QStringList>("entries"); // a trailing "/" makes a folder entry
     QTest::addColumn<QString>("top");
@@ -334,6 +635,18 @@ void TestInstallParts::mameConfigRewrite() {
     QVERIFY(testing::writeTestFile(path, ini));
     QVERIFY(install::modifymameconfig(path, &error));
     QCOMPARE(testing::readTestFile(path), install::modifiedMameConfig(ini));
+
+    // A fifo would block the window for good when opened; a link would rewrite another file.
+    const QString fifo = work.path() + QStringLiteral("/fifo/mame.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QVERIFY(!install::modifymameconfig(fifo, &error));
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+    const QString link = work.path() + QStringLiteral("/link/mame.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+    QVERIFY(QFile::link(path, link));
+    QVERIFY(!install::modifymameconfig(link, &error));
+    QVERIFY2(error.contains(QStringLiteral("symbolic link")), qPrintable(error));
 }
 
 void TestInstallParts::createFolderLines() {
@@ -344,6 +657,88 @@ void TestInstallParts::createFolderLines() {
     QVERIFY(testing::writeTestFile(work.path() + QStringLiteral("/file"), "x"));
     const QString blocked = work.path() + QStringLiteral("/file/sub");
     QCOMPARE(install::createdir(blocked), QStringLiteral("Creation of '%1' directory failed!").arg(blocked));
+}
+
+void TestInstallParts::stepGuards_data() {
+    QTest::addColumn<QString>("path"); // below the base folder
+    QTest::addColumn<bool>("file");    // a file is expected, else a folder
+    QTest::addColumn<QString>("why");  // empty: safe
+
+    QTest::newRow("the base itself") << "" << false << "";
+    QTest::newRow("a real folder") << "/real" << false << "";
+    QTest::newRow("missing below a real folder") << "/real/new/deeper" << false << "";
+    QTest::newRow("a real file") << "/real/file" << true << "";
+    QTest::newRow("a link to a folder outside") << "/out" << false << "/out' is a symbolic link";
+    QTest::newRow("a file through the link") << "/out/keep.txt" << true << "/out' is a symbolic link";
+    QTest::newRow("a link to the parent") << "/real/up/x" << false << "/real/up' is a symbolic link";
+    QTest::newRow("a link as the file") << "/real/alias" << true << "/real/alias' is a symbolic link";
+    QTest::newRow("a dangling link") << "/real/dangling" << false << "/real/dangling' is a symbolic link";
+    QTest::newRow("a file where a folder goes") << "/real/file" << false << "/real/file' is not a folder";
+    QTest::newRow("a file on the way") << "/real/file/x" << true << "/real/file' is not a folder";
+    QTest::newRow("a folder where a file goes") << "/real" << true << "/real' is not a regular file";
+    QTest::newRow("a fifo where a file goes") << "/fifo" << true << "/fifo' is not a regular file";
+    QTest::newRow("climbing out") << "/real/../../x" << false << "is not inside";
+}
+
+void TestInstallParts::stepGuards() {
+    QFETCH(QString, path);
+    QFETCH(bool, file);
+    QFETCH(QString, why);
+    QTemporaryDir work;
+    const QString base = work.path() + QStringLiteral("/base");
+    QVERIFY(testing::writeTestFile(base + QStringLiteral("/real/file"), "x"));
+    QVERIFY(testing::writeTestFile(work.path() + QStringLiteral("/outside/keep.txt"), "keep"));
+    QVERIFY(QFile::link(QStringLiteral("../outside"), base + QStringLiteral("/out")));
+    QVERIFY(QFile::link(QStringLiteral(".."), base + QStringLiteral("/real/up")));
+    QVERIFY(QFile::link(QStringLiteral("file"), base + QStringLiteral("/real/alias")));
+    QVERIFY(QFile::link(QStringLiteral("nowhere"), base + QStringLiteral("/real/dangling")));
+    QCOMPARE(::mkfifo(QFile::encodeName(base + QStringLiteral("/fifo")).constData(), 0644), 0);
+    const QString reason = install::unsafeStepPath(base + QLatin1Char('/'), base + path,
+                                                   file ? install::Expect::File : install::Expect::Folder);
+    if (why.isEmpty())
+        QCOMPARE(reason, QString());
+    else
+        QVERIFY2(reason.contains(why), qPrintable(reason));
+}
+
+void TestInstallParts::installedFiles() {
+    QTemporaryDir work;
+    const QString e = work.path() + QStringLiteral("/mame/");
+    QVERIFY(QDir().mkpath(e + QStringLiteral("disks")));
+    // A download arrives with its temporary file's private mode.
+    const QString download = work.path() + QStringLiteral("/temp/genhd01.hd");
+    QVERIFY(testing::writeTestFile(download, "disk"));
+    QVERIFY(QFile::setPermissions(download, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QString error;
+    QVERIFY2(install::moveFile(download, e + QStringLiteral("disks/genhd01.hd"), &error), qPrintable(error));
+    QCOMPARE(modeOf(e + QStringLiteral("disks/genhd01.hd")), 0644u & ~currentUmask());
+    QVERIFY(!QFile::exists(download));
+
+    // What the configuration run leaves: every regular file is installed, nothing else.
+    const QString scratch = work.path() + QStringLiteral("/config");
+    for (const char *name : {"mame.ini", "ui.ini", "plugin.ini"})
+        QVERIFY(testing::writeTestFile(scratch + QLatin1Char('/') + QLatin1String(name), name));
+    QVERIFY(testing::writeTestFile(work.path() + QStringLiteral("/outside/keep.txt"), "keep"));
+    QVERIFY(QFile::link(work.path() + QStringLiteral("/outside/keep.txt"), scratch + QStringLiteral("/evil.ini")));
+    QCOMPARE(::mkfifo(QFile::encodeName(scratch + QStringLiteral("/pipe.ini")).constData(), 0644), 0);
+    QVERIFY(QDir().mkpath(scratch + QStringLiteral("/ini")));
+    QStringList moved;
+    QVERIFY2(install::moveConfigFiles(scratch, e, e, &moved, &error), qPrintable(error));
+    QCOMPARE(moved, (QStringList{QStringLiteral("mame.ini"), QStringLiteral("plugin.ini"), QStringLiteral("ui.ini")}));
+    QCOMPARE(testing::folderTree(e),
+             (QStringList{QStringLiteral("disks"), QStringLiteral("disks/genhd01.hd"), QStringLiteral("mame.ini"),
+                          QStringLiteral("plugin.ini"), QStringLiteral("ui.ini")}));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("ui.ini")), QByteArray("ui.ini"));
+
+    // A link waiting in the emulator folder under a configuration file's name stops the move.
+    for (const char *name : {"mame.ini", "ui.ini"})
+        QVERIFY(testing::writeTestFile(scratch + QLatin1Char('/') + QLatin1String(name), "again"));
+    QVERIFY(QFile::remove(e + QStringLiteral("ui.ini")));
+    QVERIFY(QFile::link(work.path() + QStringLiteral("/outside/keep.txt"), e + QStringLiteral("ui.ini")));
+    moved.clear();
+    QVERIFY(!install::moveConfigFiles(scratch, e, e, &moved, &error));
+    QVERIFY2(error.contains(QStringLiteral("ui.ini' is a symbolic link")), qPrintable(error));
+    QCOMPARE(testing::readTestFile(work.path() + QStringLiteral("/outside/keep.txt")), QByteArray("keep"));
 }
 
 QTEST_GUILESS_MAIN(TestInstallParts)

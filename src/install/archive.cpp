@@ -1,24 +1,43 @@
 #include "install/archive.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace install {
 namespace {
 
 using ReadArchive = std::unique_ptr<archive, int (*)(archive *)>;
+using WriteArchive = std::unique_ptr<archive, int (*)(archive *)>;
+using EntryCopy = std::unique_ptr<archive_entry, void (*)(archive_entry *)>;
 
 constexpr size_t kBlock = 1 << 20;
+constexpr int kMaxLinkHops = 40; // as the system's own limit for chains of links
 
 QString archiveError(archive *a) {
     const char *text = archive_error_string(a);
     return text ? QString::fromUtf8(text) : QStringLiteral("unknown archive error");
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
 ReadArchive openForReading(const QString &path, QString *error) {
@@ -35,6 +54,12 @@ ReadArchive openForReading(const QString &path, QString *error) {
         *error = QStringLiteral("%1 is neither a .zip nor a .tar.gz archive").arg(QFileInfo(path).fileName());
         return ReadArchive(nullptr, archive_read_free);
     }
+    // Opening a fifo or a device would wait for ever.
+    const QFileInfo file(path);
+    if (!file.exists() || file.isSymLink() || !file.isFile()) {
+        *error = QStringLiteral("%1 is not a regular file").arg(path);
+        return ReadArchive(nullptr, archive_read_free);
+    }
     if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kBlock) != ARCHIVE_OK) {
         *error = archiveError(reader.get());
         return ReadArchive(nullptr, archive_read_free);
@@ -42,13 +67,21 @@ ReadArchive openForReading(const QString &path, QString *error) {
     return reader;
 }
 
+QStringList splitPath(const QString &path) {
+    return path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+}
+
+bool isAbsolute(const QString &path) {
+    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
+           (path.size() > 1 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+}
+
 // Path components after removing "." and empty ones; false when the path is absolute or climbs with "..".
 bool relativeParts(const QString &path, QStringList *parts) {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
-        (path.size() > 1 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')))
+    if (isAbsolute(path))
         return false;
     parts->clear();
-    for (const QString &part : path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+    for (const QString &part : splitPath(path)) {
         if (part == QLatin1String(".."))
             return false;
         if (part != QLatin1String("."))
@@ -57,12 +90,12 @@ bool relativeParts(const QString &path, QStringList *parts) {
     return true;
 }
 
-// A symbolic link's target, seen from the folder of the link, must stay inside the target folder.
-bool linkStaysInside(const QStringList &linkParts, const QString &target) {
-    if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('\\')))
+// A symbolic link's text, read on its own from the folder of the link, must stay inside the target folder.
+bool linkTextStaysInside(const QStringList &linkParts, const QString &text) {
+    if (isAbsolute(text))
         return false;
     int depth = linkParts.size() - 1; // the link's own folder
-    for (const QString &part : target.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+    for (const QString &part : splitPath(text)) {
         if (part == QLatin1String(".."))
             --depth;
         else if (part != QLatin1String("."))
@@ -73,35 +106,390 @@ bool linkStaysInside(const QStringList &linkParts, const QString &target) {
     return true;
 }
 
-// Why an entry may not be written, or empty when it may.
-QString unsafeReason(archive_entry *entry) {
-    const char *rawPath = archive_entry_pathname(entry);
-    QStringList parts;
-    if (!rawPath || !relativeParts(QString::fromUtf8(rawPath), &parts))
-        return QStringLiteral("path outside the folder");
-    if (const char *hardlink = archive_entry_hardlink(entry)) {
-        QStringList linkParts;
-        if (!relativeParts(QString::fromUtf8(hardlink), &linkParts))
-            return QStringLiteral("hard link to %1").arg(QString::fromUtf8(hardlink));
-    }
-    if (const char *symlink = archive_entry_symlink(entry)) {
-        if (!linkStaysInside(parts, QString::fromUtf8(symlink)))
-            return QStringLiteral("symbolic link to %1").arg(QString::fromUtf8(symlink));
-    }
-    return QString();
+fs::path nativePath(const QString &path) {
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
-// The working folder for the life of the object: libarchive's checks then see the entries' own relative
-// paths, and a symbolic link in the folder's own path does not count against them.
-class WorkingFolder {
+QString fromNative(const fs::path &path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(path.string().c_str());
+#endif
+}
+
+// What an entry is, by the kinds the unpacking knows.
+enum class Kind { Missing, Folder, File, Link, Other };
+
+// The target folder as this archive leaves it: what is on disk, with the symbolic links of the archive,
+// which are written only once every entry is known, laid over it.
+class TargetModel {
 public:
-    explicit WorkingFolder(const QString &folder) : m_old(QDir::currentPath()), m_ok(QDir::setCurrent(folder)) {}
-    ~WorkingFolder() { QDir::setCurrent(m_old); }
-    bool ok() const { return m_ok; }
+    struct Link {
+        QStringList parts; // the link's path below the target
+        QString text;      // what it points to
+        QString name;      // the entry's name in the archive
+        EntryCopy entry{nullptr, archive_entry_free};
+        bool live = true; // false once refused or replaced by a later entry
+    };
+
+    explicit TargetModel(const QString &root) : m_root(root) {}
+
+    QString absolute(const QStringList &parts) const {
+        return parts.isEmpty() ? m_root : m_root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    }
+
+    // The kind on disk, without following a link; a link's text in *text.
+    Kind onDisk(const QStringList &parts, QString *text = nullptr) const {
+        std::error_code ec;
+        const fs::path path = nativePath(absolute(parts));
+        const fs::file_status status = fs::symlink_status(path, ec);
+        switch (status.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return Kind::Missing;
+        case fs::file_type::directory:
+            return Kind::Folder;
+        case fs::file_type::regular:
+            return Kind::File;
+        case fs::file_type::symlink:
+            if (text)
+                *text = fromNative(fs::read_symlink(path, ec));
+            return Kind::Link;
+        default:
+            return Kind::Other;
+        }
+    }
+
+    Link *pendingLink(const QStringList &parts) {
+        const auto found = m_linkAt.constFind(key(parts));
+        if (found == m_linkAt.constEnd() || !m_links[*found].live)
+            return nullptr;
+        return &m_links[*found];
+    }
+
+    // The first of the path's folders that is a symbolic link (of this archive or on disk), or empty.
+    QString linkOnTheWay(const QStringList &parts) {
+        for (int n = 1; n < parts.size(); ++n) {
+            const QStringList folder = parts.mid(0, n);
+            const QString folderKey = key(folder);
+            if (m_realFolders.contains(folderKey))
+                continue;
+            const Kind kind = onDisk(folder);
+            if (pendingLink(folder) || kind == Kind::Link)
+                return folder.join(QLatin1Char('/'));
+            // A real folder stays so while no later entry replaces it: a link may not replace a folder.
+            if (kind == Kind::Folder)
+                m_realFolders.insert(folderKey);
+        }
+        return QString();
+    }
+
+    // A later entry of the same path replaces an earlier link.
+    void replaced(const QStringList &parts) {
+        if (Link *link = pendingLink(parts))
+            link->live = false;
+        m_realFolders.remove(key(parts));
+    }
+
+    void addLink(const QStringList &parts, const QString &text, const QString &name, archive_entry *entry) {
+        replaced(parts);
+        m_linkAt.insert(key(parts), m_links.size());
+        m_links.push_back(Link{parts, text, name, EntryCopy(archive_entry_clone(entry), archive_entry_free)});
+    }
+
+    std::vector<Link> &links() { return m_links; }
+
+    // Why the link, followed through every link of the archive as it will be and of the disk, leads
+    // outside the target folder; empty when it stays inside.
+    QString leavesTarget(const Link &link) {
+        QStringList at = link.parts.mid(0, link.parts.size() - 1);
+        QStringList todo = splitPath(link.text);
+        bool missing = false; // below a path that does not exist, ".." cannot be known to stay inside
+        int hops = 0;
+        while (!todo.isEmpty()) {
+            const QString part = todo.takeFirst();
+            if (part == QLatin1String("."))
+                continue;
+            if (part == QLatin1String("..")) {
+                if (at.isEmpty())
+                    return QStringLiteral("symbolic link to %1 leads outside the folder").arg(link.text);
+                if (missing)
+                    return QStringLiteral("symbolic link to %1 climbs out of %2, which does not exist")
+                        .arg(link.text, at.join(QLatin1Char('/')));
+                at.removeLast();
+                continue;
+            }
+            const QStringList next = at + QStringList{part};
+            if (missing) {
+                at = next;
+                continue;
+            }
+            QString text;
+            Kind kind = Kind::Link;
+            if (const Link *other = pendingLink(next))
+                text = other->text;
+            else
+                kind = onDisk(next, &text);
+            if (kind != Kind::Link) {
+                at = next;
+                missing = kind != Kind::Folder;
+                continue;
+            }
+            if (++hops > kMaxLinkHops)
+                return QStringLiteral("symbolic link to %1 goes round a chain of links").arg(link.text);
+            if (isAbsolute(text))
+                return QStringLiteral("symbolic link to %1 leads through %2 to %3")
+                    .arg(link.text, next.join(QLatin1Char('/')), text);
+            todo = splitPath(text) + todo;
+        }
+        return QString();
+    }
 
 private:
-    QString m_old;
-    bool m_ok;
+    // Names as the file system compares them.
+    static QString key(const QStringList &parts) {
+        const QString joined = parts.join(QLatin1Char('/'));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        return joined.toCaseFolded();
+#else
+        return joined;
+#endif
+    }
+
+    QString m_root;
+    std::vector<Link> m_links;
+    QHash<QString, size_t> m_linkAt;
+    QSet<QString> m_realFolders;
+};
+
+QString typeName(unsigned type) {
+    switch (type) {
+    case AE_IFIFO:
+        return QStringLiteral("fifo");
+    case AE_IFCHR:
+        return QStringLiteral("character device");
+    case AE_IFBLK:
+        return QStringLiteral("block device");
+    case AE_IFSOCK:
+        return QStringLiteral("socket");
+    default:
+        return QStringLiteral("special file");
+    }
+}
+
+class Unpacker {
+public:
+    Unpacker(archive *reader, const QString &root, const UnpackOptions &options, qint64 archiveSize)
+        : m_reader(reader), m_model(root), m_options(options),
+          m_limit(options.maxBytes >= 0 ? options.maxBytes : unpackLimitFor(archiveSize)),
+          m_free(options.freeBytes >= 0 ? options.freeBytes : QStorageInfo(root).bytesAvailable()),
+          m_archiveSize(archiveSize) {
+        // Owners and permission bits beyond the user's own are not restored; the checks above decide what
+        // is safe, and libarchive refuses besides to write through any link on disk. The paths it gets are
+        // absolute (the canonical target folder and checked parts), so no "absolute path" refusal applies.
+        archive_write_disk_set_options(m_writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                           ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    }
+
+    UnpackResult run() {
+        archive_entry *entry = nullptr;
+        int status;
+        while ((status = archive_read_next_header(m_reader, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+            if (stopRequested())
+                return finish();
+            if (!unpackEntry(entry))
+                return finish();
+        }
+        if (status != ARCHIVE_EOF) {
+            m_result.error = archiveError(m_reader);
+            return m_result;
+        }
+        writeLinks();
+        if (archive_write_close(m_writer.get()) < ARCHIVE_WARN)
+            m_failures << archiveError(m_writer.get());
+        if (!m_failures.isEmpty()) {
+            m_result.error = QStringLiteral("entries not written: ") + m_failures.join(QStringLiteral(", "));
+            return m_result;
+        }
+        m_result.ok = true;
+        return m_result;
+    }
+
+private:
+    bool stopRequested() {
+        if ((m_options.cancel && m_options.cancel->load()) || QThread::currentThread()->isInterruptionRequested()) {
+            m_result.cancelled = true;
+            m_result.error = QStringLiteral("cancelled");
+            return true;
+        }
+        return false;
+    }
+
+    UnpackResult finish() {
+        archive_write_close(m_writer.get());
+        return m_result;
+    }
+
+    void refuse(const QString &name, const QString &reason) {
+        m_result.refused << name;
+        m_failures << QStringLiteral("%1 (%2)").arg(name, reason);
+    }
+
+    // Why the entry may not be written, or empty; *parts gets its checked path.
+    QString unsafeReason(archive_entry *entry, QStringList *parts) {
+        const char *rawPath = archive_entry_pathname(entry);
+        if (!rawPath || !relativeParts(QFile::decodeName(rawPath), parts))
+            return QStringLiteral("path outside the folder");
+        if (const QString link = m_model.linkOnTheWay(*parts); !link.isEmpty())
+            return QStringLiteral("path goes through the symbolic link %1").arg(link);
+        const unsigned type = archive_entry_filetype(entry);
+        if (parts->isEmpty() && (type != AE_IFDIR || archive_entry_hardlink(entry)))
+            return QStringLiteral("entry without a name");
+        if (const char *hardlink = archive_entry_hardlink(entry)) {
+            const QString text = QFile::decodeName(hardlink);
+            QStringList linkParts;
+            if (!relativeParts(text, &linkParts) || linkParts.isEmpty())
+                return QStringLiteral("hard link to %1").arg(text);
+            if (!m_model.linkOnTheWay(linkParts).isEmpty() || m_model.pendingLink(linkParts) ||
+                m_model.onDisk(linkParts) != Kind::File)
+                return QStringLiteral("hard link to %1, which is not a regular file of the folder").arg(text);
+        } else if (type == AE_IFLNK) {
+            const QString text = QFile::decodeName(archive_entry_symlink(entry));
+            if (!linkTextStaysInside(*parts, text))
+                return QStringLiteral("symbolic link to %1").arg(text);
+            if (m_model.onDisk(*parts) == Kind::Folder)
+                return QStringLiteral("symbolic link would replace the folder %1").arg(parts->join(QLatin1Char('/')));
+        } else if (type != AE_IFREG && type != AE_IFDIR) {
+            return typeName(type);
+        }
+        return QString();
+    }
+
+    // False when the unpacking must stop.
+    bool unpackEntry(archive_entry *entry) {
+        const QString name = QFile::decodeName(archive_entry_pathname(entry));
+        QStringList parts;
+        if (const QString unsafe = unsafeReason(entry, &parts); !unsafe.isEmpty()) {
+            refuse(name, unsafe);
+            return true;
+        }
+        const bool hardlink = archive_entry_hardlink(entry) != nullptr;
+        if (!hardlink && archive_entry_filetype(entry) == AE_IFLNK) {
+            m_model.addLink(parts, QFile::decodeName(archive_entry_symlink(entry)), name, entry);
+            return true;
+        }
+        if (parts.isEmpty())
+            return true; // the target folder itself
+        m_model.replaced(parts);
+        if (!hardlink && archive_entry_size_is_set(entry) && !withinLimits(archive_entry_size(entry)))
+            return false;
+        const QString path = m_model.absolute(parts);
+        archive_entry_copy_pathname(entry, QFile::encodeName(path).constData());
+        if (hardlink) {
+            QStringList target;
+            relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
+            archive_entry_copy_hardlink(entry, QFile::encodeName(m_model.absolute(target)).constData());
+        }
+        if (archive_write_header(m_writer.get(), entry) < ARCHIVE_WARN) {
+            refuse(name, archiveError(m_writer.get()));
+            return true;
+        }
+        const void *block;
+        size_t size;
+        la_int64_t offset;
+        qint64 end = 0; // a sparse entry counts by its length, not by what it fills
+        int copied;
+        while ((copied = archive_read_data_block(m_reader, &block, &size, &offset)) == ARCHIVE_OK) {
+            if (archive_write_data_block(m_writer.get(), block, size, offset) < ARCHIVE_WARN) {
+                copied = ARCHIVE_FATAL;
+                m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer.get()));
+                break;
+            }
+            end = std::max<qint64>(end, offset + qint64(size));
+            if (m_options.progress)
+                m_options.progress(m_unpacked + end, archive_filter_bytes(m_reader, -1));
+            if (stopRequested() || !withinLimits(end)) {
+                archive_write_finish_entry(m_writer.get());
+                QFile::remove(path);
+                return false;
+            }
+        }
+        m_unpacked += end;
+        if (copied != ARCHIVE_EOF && copied != ARCHIVE_FATAL) {
+            m_result.error = archiveError(m_reader);
+            archive_write_finish_entry(m_writer.get());
+            QFile::remove(path);
+            return false;
+        }
+        if (archive_write_finish_entry(m_writer.get()) < ARCHIVE_WARN)
+            m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer.get()));
+        return true;
+    }
+
+    // False, with the reason, when the entry's bytes so far would take the unpacked size past a limit.
+    bool withinLimits(qint64 entryBytes) {
+        const qint64 total = m_unpacked + entryBytes;
+        if (total > m_limit) {
+            m_result.error = QStringLiteral("unpacking stopped: the contents pass %1, the most an archive of %2 "
+                                            "may unpack to")
+                                 .arg(megabytes(m_limit), megabytes(m_archiveSize));
+            return false;
+        }
+        if (m_free >= 0 && total > m_free) {
+            m_result.error =
+                QStringLiteral("unpacking stopped: the contents pass the %1 free on the disk").arg(megabytes(m_free));
+            return false;
+        }
+        return true;
+    }
+
+    // The links, once every entry is known: each must stay inside through the links that are written
+    // with it; refusing one changes what the others lead through, so the check runs until none changes.
+    void writeLinks() {
+        std::vector<TargetModel::Link> &links = m_model.links();
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (TargetModel::Link &link : links) {
+                if (!link.live)
+                    continue;
+                const QString reason = m_model.leavesTarget(link);
+                if (!reason.isEmpty()) {
+                    link.live = false;
+                    refuse(link.name, reason);
+                    changed = true;
+                }
+            }
+        }
+        for (TargetModel::Link &link : links) {
+            if (!link.live)
+                continue;
+            // On a file system that ignores case, a folder of another spelling may have taken the place.
+            if (m_model.onDisk(link.parts) == Kind::Folder) {
+                refuse(
+                    link.name,
+                    QStringLiteral("symbolic link would replace the folder %1").arg(link.parts.join(QLatin1Char('/'))));
+                continue;
+            }
+            archive_entry_copy_pathname(link.entry.get(), QFile::encodeName(m_model.absolute(link.parts)).constData());
+            if (archive_write_header(m_writer.get(), link.entry.get()) < ARCHIVE_WARN ||
+                archive_write_finish_entry(m_writer.get()) < ARCHIVE_WARN)
+                refuse(link.name, archiveError(m_writer.get()));
+        }
+    }
+
+    archive *m_reader;
+    WriteArchive m_writer{archive_write_disk_new(), archive_write_free};
+    TargetModel m_model;
+    const UnpackOptions &m_options;
+    const qint64 m_limit, m_free, m_archiveSize;
+    qint64 m_unpacked = 0;
+    QStringList m_failures;
+    UnpackResult m_result;
 };
 
 } // namespace
@@ -115,7 +503,11 @@ ArchiveFormat archiveFormat(const QString &fileName) {
     return ArchiveFormat::Unknown;
 }
 
-UnpackResult munzip(const QString &archivePath, const QString &targetFolder) {
+qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit) {
+    return std::min(limit.maxBytes, std::max<qint64>(archiveSize, 0) * limit.maxRatio);
+}
+
+UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
     UnpackResult result;
     const QString archiveFile = QFileInfo(archivePath).absoluteFilePath();
     ReadArchive reader = openForReading(archiveFile, &result.error);
@@ -125,60 +517,47 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder) {
         result.error = QStringLiteral("cannot create the folder %1").arg(targetFolder);
         return result;
     }
-    WorkingFolder inside(targetFolder);
-    if (!inside.ok()) {
+    // Entries are written below the folder's canonical path: libarchive then finds no link on the way to
+    // the folder itself (the user's own choice), and the process's working folder is never changed.
+    const QString root = QFileInfo(targetFolder).canonicalFilePath();
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
         result.error = QStringLiteral("cannot enter the folder %1").arg(targetFolder);
         return result;
     }
-    std::unique_ptr<archive, int (*)(archive *)> writer(archive_write_disk_new(), archive_write_free);
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
-    QStringList failures;
-    archive_entry *entry = nullptr;
-    int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-        const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-        const QString unsafe = unsafeReason(entry);
-        if (!unsafe.isEmpty()) {
-            result.refused << name;
-            failures << QStringLiteral("%1 (%2)").arg(name, unsafe);
-            continue;
-        }
-        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
-            result.refused << name;
-            failures << QStringLiteral("%1 (%2)").arg(name, archiveError(writer.get()));
-            continue;
-        }
-        const void *block;
-        size_t size;
-        la_int64_t offset;
-        int copied;
-        while ((copied = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
-            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN) {
-                copied = ARCHIVE_FATAL;
-                failures << QStringLiteral("%1 (%2)").arg(name, archiveError(writer.get()));
-                break;
-            }
-        }
-        if (copied != ARCHIVE_EOF && copied != ARCHIVE_FATAL) {
-            result.error = archiveError(reader.get());
-            return result;
-        }
-        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-            failures << QStringLiteral("%1 (%2)").arg(name, archiveError(writer.get()));
+    return Unpacker(reader.get(), root, options, QFileInfo(archiveFile).size()).run();
+}
+
+UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
+                                const std::function<void(qint64 unpacked, qint64 read, qint64 size)> &shown) {
+    std::atomic<qint64> unpacked{0}, read{0};
+    UnpackOptions inWorker = options;
+    inWorker.progress = [&unpacked, &read, forward = options.progress](qint64 u, qint64 r) {
+        unpacked = u;
+        read = r;
+        if (forward)
+            forward(u, r);
+    };
+    const qint64 size = QFileInfo(archivePath).size();
+    UnpackResult result;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = munzip(archivePath, targetFolder, inWorker); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer ticks;
+    ticks.setInterval(100);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+        if (shown)
+            shown(unpacked, read, size);
+    });
+    if (shown)
+        shown(0, 0, size);
+    worker->start();
+    ticks.start();
+    // The finished signal is queued to this thread, so it reaches the loop even when the worker is done first.
+    loop.exec();
+    if (!worker->isFinished()) {
+        worker->requestInterruption(); // the program is ending
+        worker->wait();
     }
-    if (status != ARCHIVE_EOF) {
-        result.error = archiveError(reader.get());
-        return result;
-    }
-    if (archive_write_close(writer.get()) < ARCHIVE_WARN)
-        failures << archiveError(writer.get());
-    if (!failures.isEmpty()) {
-        result.error = QStringLiteral("entries not written: ") + failures.join(QStringLiteral(", "));
-        return result;
-    }
-    result.ok = true;
     return result;
 }
 
@@ -191,7 +570,7 @@ bool getziprootdir(const QString &archivePath, QString *topFolder, QString *erro
     archive_entry *entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-        const QString path = QString::fromUtf8(archive_entry_pathname(entry));
+        const QString path = QFile::decodeName(archive_entry_pathname(entry));
         const QString first = path.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
         if (firstEntry.isEmpty())
             firstEntry = first;

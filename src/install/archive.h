@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 namespace install {
 
 enum class ArchiveFormat { Unknown, Zip, TarGz };
@@ -12,16 +15,45 @@ enum class ArchiveFormat { Unknown, Zip, TarGz };
 // The format the archive's name gives: ".zip", ".tar.gz" (or ".tgz").
 ArchiveFormat archiveFormat(const QString &fileName);
 
-struct UnpackResult {
-    bool ok = false;
-    QString error;
-    QStringList refused; // entries not written because they would land outside the target folder
+// The most an archive may unpack to: a few megabytes of zeros can otherwise fill the disk.
+struct UnpackLimit {
+    qint64 maxBytes; // never more than this
+    int maxRatio;    // nor more than this many times the archive's own size
+};
+constexpr UnpackLimit kUnpackLimit{qint64(4) << 30, 50};
+
+// The limit for an archive of this size: the smaller of the two bounds.
+qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit = kUnpackLimit);
+
+struct UnpackOptions {
+    qint64 maxBytes = -1;                      // the most the entries may unpack to; -1: unpackLimitFor(size)
+    qint64 freeBytes = -1;                     // room on the target's disk; -1: asked of the disk
+    const std::atomic<bool> *cancel = nullptr; // set from any thread to stop the unpacking
+    // Called on the unpacking thread as data is written: bytes unpacked so far, bytes of the archive read.
+    std::function<void(qint64 unpacked, qint64 read)> progress;
 };
 
-// Unpacks the archive into targetFolder (created when missing; existing files are overwritten). Entries with
-// "..", absolute paths, and links pointing outside the folder are not written; any such entry, or any entry
-// that could not be written, makes the result a failure naming them.
-UnpackResult munzip(const QString &archivePath, const QString &targetFolder);
+struct UnpackResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString error;
+    QStringList refused; // entries not written because they are unsafe
+};
+
+// Unpacks the archive into targetFolder (created when missing; existing files are overwritten). Written
+// are only regular files, folders and symbolic links whose every resolution, through any chain of links
+// of this archive or already on disk, stays inside the folder; no entry is written through a link. Any
+// other entry, or one that could not be written, makes the result a failure naming them. The unpacking
+// stops, and fails, when the unpacked size passes the limit or the disk's free space, or when cancelled;
+// the entry being written then is removed.
+UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options = {});
+
+// munzip on a worker thread while the calling thread's events keep running. `shown` is called on the
+// calling thread at the start and then every tenth of a second with the bytes unpacked, the bytes of the
+// archive read and the archive's size. When the event loop is told to quit meanwhile, the unpacking is
+// cancelled.
+UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
+                                const std::function<void(qint64 unpacked, qint64 read, qint64 size)> &shown);
 
 // The archive's top folder: the first path component of its folder entries, the last one collected in
 // archive order; without folder entries, the first component of the first entry. False when there is none.

@@ -23,8 +23,17 @@ const Platform *platformFor(const QString &myos) {
     return nullptr;
 }
 
+QString unpackFolderName(const Platform &platform, const QString &archiveName) {
+    if (archiveName.size() <= platform.archiveSuffix)
+        return QString();
+    const QString name = archiveName.left(archiveName.size() - platform.archiveSuffix);
+    const bool dotsOnly = name.count(QLatin1Char('.')) == name.size();
+    return dotsOnly || !isPlainFileName(name) ? QString() : name;
+}
+
 QString unpackFolder(const Platform &platform, const QString &installFolder, const QString &archiveName) {
-    return installFolder + QLatin1Char('/') + archiveName.left(archiveName.size() - platform.archiveSuffix);
+    const QString name = unpackFolderName(platform, archiveName);
+    return name.isEmpty() ? QString() : installFolder + QLatin1Char('/') + name;
 }
 
 QString emulatorFolder(const Platform &platform, const QString &unpackFolder, const QString &topFolder) {

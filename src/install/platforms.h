@@ -21,7 +21,11 @@ struct Platform {
 // The entry for a platform identifier, or null for an unknown one.
 const Platform *platformFor(const QString &myos);
 
-// Install folder + "/" + the archive name less its suffix.
+// The archive name less its suffix, when that names a folder inside the install folder; empty when it is
+// empty, dots only or holds a separator (the listing's "...tar.gz" would otherwise unpack into the parent).
+QString unpackFolderName(const Platform &platform, const QString &archiveName);
+
+// Install folder + "/" + unpackFolderName, or empty when the name is refused.
 QString unpackFolder(const Platform &platform, const QString &installFolder, const QString &archiveName);
 
 // The folder holding the emulator, without a trailing "/".

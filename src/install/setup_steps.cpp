@@ -10,7 +10,75 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace install {
+namespace {
+
+// The process's umask, read without changing it where the system tells it (Linux), since another thread
+// may be creating files meanwhile.
+unsigned currentUmask() {
+#ifdef Q_OS_UNIX
+    static const unsigned mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const unsigned value = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return value;
+                }
+            }
+        }
+        const mode_t old = ::umask(0);
+        ::umask(old);
+        return unsigned(old);
+    }();
+    return mask;
+#else
+    return 0;
+#endif
+}
+
+// A regular file that is not a symbolic link: anything else may block when opened, or lead elsewhere.
+QString notRegularFile(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("%1 is a symbolic link").arg(path);
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    return QString();
+}
+
+// Downloads arrive with the temporary file's private mode; an installed file gets a new file's mode.
+bool setOrdinaryMode(const QString &path, QString *error) {
+    const unsigned mode = 0644u & ~currentUmask();
+    QFileDevice::Permissions permissions;
+    const struct {
+        unsigned bit;
+        QFileDevice::Permissions flags;
+    } bits[] = {{0400, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+                {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+                {0040, QFileDevice::ReadGroup},
+                {0020, QFileDevice::WriteGroup},
+                {0004, QFileDevice::ReadOther},
+                {0002, QFileDevice::WriteOther}};
+    for (const auto &b : bits) {
+        if (mode & b.bit)
+            permissions |= b.flags;
+    }
+    if (QFile::setPermissions(path, permissions))
+        return true;
+    *error = QStringLiteral("cannot set the mode of %1").arg(path);
+    return false;
+}
+
+} // namespace
 
 QString createdir(const QString &folder) {
     if (QFileInfo(folder).isDir())
@@ -44,6 +112,10 @@ QByteArray modifiedMameConfig(const QByteArray &text) {
 }
 
 bool modifymameconfig(const QString &path, QString *error) {
+    if (const QString reason = notRegularFile(path); !reason.isEmpty()) {
+        *error = reason;
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -55,15 +127,15 @@ bool modifymameconfig(const QString &path, QString *error) {
 }
 
 bool moveFile(const QString &from, const QString &to, QString *error) {
-    if (!QFileInfo(from).isFile()) {
-        *error = QStringLiteral("%1 does not exist").arg(from);
+    if (const QString reason = notRegularFile(from); !reason.isEmpty()) {
+        *error = reason;
         return false;
     }
     // A rename replaces the destination in one step; across file systems, copy and then delete.
     std::error_code ec;
     std::filesystem::rename(std::filesystem::u8path(from.toStdString()), std::filesystem::u8path(to.toStdString()), ec);
     if (!ec)
-        return true;
+        return setOrdinaryMode(to, error);
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(from, part)) {
@@ -77,6 +149,49 @@ bool moveFile(const QString &from, const QString &to, QString *error) {
         return false;
     }
     QFile::remove(from);
+    return setOrdinaryMode(to, error);
+}
+
+QString unsafeStepPath(const QString &base, const QString &path, Expect expect) {
+    const QString root = QDir::cleanPath(base), target = QDir::cleanPath(path);
+    if (target != root && !target.startsWith(root + QLatin1Char('/')))
+        return QStringLiteral("'%1' is not inside '%2'").arg(path, base);
+    const QStringList parts = target.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = root;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i] == QLatin1String("..") || parts[i] == QLatin1String("."))
+            return QStringLiteral("'%1' is not inside '%2'").arg(path, base);
+        at += QLatin1Char('/') + parts[i];
+        const QFileInfo info(at);
+        if (info.isSymLink())
+            return QStringLiteral("'%1' is a symbolic link: the installer works only on real folders and files of "
+                                  "'%2'")
+                .arg(at, root);
+        if (!info.exists())
+            return QString(); // created as a real folder or file
+        const bool last = i == parts.size() - 1;
+        if ((!last || expect == Expect::Folder) && !info.isDir())
+            return QStringLiteral("'%1' is not a folder").arg(at);
+        if (last && expect == Expect::File && !info.isFile())
+            return QStringLiteral("'%1' is not a regular file").arg(at);
+    }
+    return QString();
+}
+
+bool moveConfigFiles(const QString &from, const QString &base, const QString &emulatorFolder, QStringList *moved,
+                     QString *error) {
+    // Links, fifos and folders are left behind: only what the run wrote as plain files is installed.
+    const QStringList names = QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : names) {
+        const QString to = QDir(emulatorFolder).filePath(name);
+        if (const QString reason = unsafeStepPath(base, to, Expect::File); !reason.isEmpty()) {
+            *error = reason;
+            return false;
+        }
+        if (!moveFile(QDir(from).filePath(name), to, error))
+            return false;
+        *moved << name;
+    }
     return true;
 }
 

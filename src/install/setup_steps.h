@@ -4,6 +4,7 @@
 // as data.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,11 +25,25 @@ bool changeperm(app::Processes &processes, const QString &folder, QString *error
 // and cartridges are found on the ROM path. Other text stays as it was.
 QByteArray modifiedMameConfig(const QByteArray &text);
 
-// Rewrites the file with modifiedMameConfig, atomically; false with the reason (missing file included).
+// Rewrites the file with modifiedMameConfig, atomically; false with the reason (missing file, or one that
+// is not a regular file, included: a fifo would block the window for good).
 bool modifymameconfig(const QString &path, QString *error);
 
-// Moves the file, replacing a file of that name at the destination; false with the reason.
+// Moves the regular file, replacing a file of that name at the destination, and gives it the ordinary
+// mode of a new file (0644 less the umask); false with the reason.
 bool moveFile(const QString &from, const QString &to, QString *error);
+
+enum class Expect { Folder, File };
+
+// Why the installer may not work on `path`: it must lie below `base`, and no part of it below `base` may
+// be a symbolic link or, on the way, anything but a folder; the last part, when it exists, must be of the
+// expected kind. Empty when it is safe: nothing the installer then does follows a link out of the folder.
+QString unsafeStepPath(const QString &base, const QString &path, Expect expect);
+
+// Moves every regular file the emulator's "-cc" run wrote into `from` into the emulator folder, guarded as
+// above; the names moved, in *moved. False with the reason at the first that cannot be moved.
+bool moveConfigFiles(const QString &from, const QString &base, const QString &emulatorFolder, QStringList *moved,
+                     QString *error);
 
 enum class SetupOp {
     Say,            // append `a` to the status pane
