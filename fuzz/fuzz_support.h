@@ -59,13 +59,23 @@ public:
         return int(value);
     }
 
-    // A length byte, then UTF-8, or with its top bit set UTF-16: lone surrogates and control characters too.
+    static constexpr int kMaxText = 1 << 13;
+
+    // A head byte, then up to 63 bytes of UTF-8, or with the head's top bit UTF-16: lone surrogates and
+    // control characters too. With the head's 0x40 bit, a 16-bit count follows and the text is repeated
+    // that many times (up to kMaxText characters), so any length limit is within reach of a small input.
     QString text() {
         const uint8_t head = byte();
-        const QByteArray raw = bytes(head & 0x7f);
-        if (!(head & 0x80))
-            return QString::fromUtf8(raw);
-        return QString(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2);
+        int repeats = 1;
+        if (head & 0x40) {
+            repeats = byte();
+            repeats |= byte() << 8;
+        }
+        const QByteArray raw = bytes(head & 0x3f);
+        const QString once = head & 0x80 ? QString(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2)
+                                         : QString::fromUtf8(raw);
+        // Bounded, or a few input bytes would ask for gigabytes and every run would crawl.
+        return once.repeated(qMin(repeats, kMaxText / qMax(1, once.size())));
     }
 
 private:

@@ -23,6 +23,12 @@ fuzz_one() {
     done
 }
 
+# Scratch folders (the unpack target makes a few per run) in memory where there is a tmpfs: on a disk that
+# discards on delete they cost more than the unpacking itself.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+
 names=()
 for exe in "$build"/fuzz/fuzz_*; do
     [ -x "$exe" ] && [ -f "$exe" ] && names+=("${exe##*/fuzz_}")
