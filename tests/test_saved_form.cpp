@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using testing::TestProgram;
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -78,6 +81,29 @@ public:
     QStringList seen;
 };
 
+// While it lives, no file of this process may grow beyond a few bytes: every write of a whole favorite
+// fails in the kernel, as on a full disk, whoever runs the test.
+class TinyFileSizeLimit {
+public:
+    TinyFileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write then fails instead of ending the test
+        rlimit tiny = m_old;
+        tiny.rlim_cur = 64;
+        m_set = setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+    }
+    ~TinyFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
 // Cuts every connection from the form's widgets to the window, so the loader runs alone.
 void cutHandlers(TestProgram &program) {
     for (QWidget *w : program.window->findChildren<QWidget *>())
@@ -119,6 +145,10 @@ private slots:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failedSaveKeepsOldFileAndTells();
+    void failedOverwriteKeepsOldFavoriteAndTells();
+    void textsAFavoriteCannotHoldAreRefused_data();
+    void textsAFavoriteCannotHoldAreRefused();
+    void settingsTextsTheFileCannotHoldAreRefused();
     void storedValuesFollowTheirRules();
 
     void loaderStepsInOrder();
@@ -128,6 +158,8 @@ private slots:
     void storedIndexBeyondItsList();
     void unreadableFilesLeaveFormAndTell_data();
     void unreadableFilesLeaveFormAndTell();
+    void faultsOfAFileReadTwiceAreToldOnce_data();
+    void faultsOfAFileReadTwiceAreToldOnce();
 
     void quickLoadExistingFile_data();
     void quickLoadExistingFile();
@@ -328,6 +360,112 @@ void TestSavedForm::failedSaveKeepsOldFileAndTells() {
     QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing reloaded
 }
 
+void TestSavedForm::failedOverwriteKeepsOldFavoriteAndTells() {
+    TestProgram program;
+    const QByteArray old = markedFavorite("old.dsk");
+    QVERIFY(program.writeFile("favorites/fav2.xml", old));
+    Main &window = program.start();
+    program.widget<QLineEdit>("lineEditdsk1")->setText("new.dsk");
+    program.dialogs.textAnswers.enqueue(QStringLiteral("fav2"));
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    {
+        TinyFileSizeLimit limit;
+        QVERIFY(limit.set());
+        window._butsavecfg(false);
+    }
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 2); // the overwrite question, then the failure
+    const auto &box = program.dialogs.boxes[1];
+    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.title, QStringLiteral("Error!"));
+    QVERIFY2(box.text.startsWith("Could not write the favorite file " + program.path("favorites/fav2.xml") + ": "),
+             qPrintable(box.text));
+    QVERIFY2(box.text.size() > box.text.indexOf(": ") + 2, qPrintable(box.text)); // and a reason
+    QCOMPARE(program.readFile("favorites/fav2.xml"), old);
+    QCOMPARE(QDir(program.path("favorites")).entryList(QDir::Files | QDir::Hidden), QStringList{"fav2.xml"});
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("new.dsk")); // nothing reloaded
+}
+
+void TestSavedForm::textsAFavoriteCannotHoldAreRefused_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cause");
+    const QString cannot = QStringLiteral(" holds the character %1, which a favorite file cannot store");
+    QTest::newRow("control character in a cartridge") << "lineEditcart1"
+                                                      << "a\001b.rpk"
+                                                      << "Cartridge 1" + cannot.arg("U+0001");
+    QTest::newRow("escape in a floppy image") << "lineEditdsk3"
+                                              << "\x1b[1m.dsk"
+                                              << "DSK3 image file" + cannot.arg("U+001B");
+    QTest::newRow("U+FFFF in an HFDC disk") << "lineEdithd2"
+                                            << "h" + QString(QChar(0xFFFF)) << "HFDC HD2" + cannot.arg("U+FFFF");
+    QTest::newRow("lone surrogate in an IDE disk") << "lineEditidehd1" << QString(QChar(0xD800)) + ".hd"
+                                                   << "IDE 1" + cannot.arg("U+D800");
+    QTest::newRow("U+FFFE on a SCSI ID") << "lineEditscsi6" << QString(QChar(0xFFFE))
+                                         << "SCSI ID 6" + cannot.arg("U+FFFE");
+    QTest::newRow("nul in the TIPI host") << "lineEdittipihost"
+                                          << "pi" + QString(QChar(0)) << "TIPI host" + cannot.arg("U+0000");
+    QTest::newRow("path beyond 4096 characters")
+        << "lineEditdsk1"
+        << "/d/" + QString(4094, 'x') << QStringLiteral("DSK1 image file is longer than 4096 characters");
+}
+
+void TestSavedForm::textsAFavoriteCannotHoldAreRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, cause);
+    TestProgram program;
+    const QByteArray old = markedFavorite("old.dsk");
+    QVERIFY(program.writeFile("favorites/fav2.xml", old));
+    program.start();
+    const QStringList list = listItems(program.widget<QComboBox>("comboloadsystem"));
+    program.widget<QLineEdit>(field)->setText(text);
+    QCOMPARE(program.widget<QLineEdit>(field)->text(), text);
+    // A later field that cannot be stored either: the first in file order is named.
+    if (field != QLatin1String("lineEdittipihost"))
+        program.widget<QLineEdit>("lineEdittipihost")->setText("\x02");
+
+    program.widget<QPushButton>("buttonsavecfg")->click();
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QVERIFY(program.dialogs.textDialogs.isEmpty()); // refused before the name is asked
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]),
+             describe({app::Dialogs::Icon::Warning, "Error!", "The favorite was not saved: the field " + cause + ".",
+                       QMessageBox::Ok, QMessageBox::Ok}));
+    QCOMPARE(program.readFile("favorites/fav2.xml"), old);
+    QCOMPARE(QDir(program.path("favorites")).entryList(QDir::Files | QDir::Hidden), QStringList{"fav2.xml"});
+    QCOMPARE(listItems(program.widget<QComboBox>("comboloadsystem")), list);
+}
+
+// The settings file shares the favorites' text encoding, and its writer refuses what the file cannot hold.
+void TestSavedForm::settingsTextsTheFileCannotHoldAreRefused() {
+    TestProgram program;
+    program.start();
+    const QByteArray old = program.readFile("brambix.xml");
+    program.widget<QLineEdit>("lineEditmmdir")->setText("/mame\r\n/\tx");
+    program.widget<QLineEdit>("lineEditcartdir")->setText("/carts\x7f\x1f");
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    program.widget<QPushButton>("buttonsavebrxconfig")->click();
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(describe(program.dialogs.boxes[1]),
+             describe({app::Dialogs::Icon::Warning, "Error!",
+                       "Brambix Configuration Not Saved! The field Cartridge folder holds the character U+001F, "
+                       "which the settings file cannot store.",
+                       QMessageBox::Ok, QMessageBox::Ok}));
+    QCOMPARE(program.readFile("brambix.xml"), old);
+
+    // Line ends and tabs are stored, and read back at the next start.
+    program.widget<QLineEdit>("lineEditcartdir")->setText("/carts\x7f");
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    program.widget<QPushButton>("buttonsavebrxconfig")->click();
+    QCOMPARE(program.dialogs.boxes.size(), 3);
+    program.start();
+    QCOMPARE(program.widget<QLineEdit>("lineEditmmdir")->text(), QStringLiteral("/mame\r\n/\tx"));
+    QCOMPARE(program.widget<QLineEdit>("lineEditcartdir")->text(), QStringLiteral("/carts\x7f"));
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+}
+
 void TestSavedForm::storedValuesFollowTheirRules() {
     TestProgram program;
     Main &window = program.create();
@@ -520,7 +658,14 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     QCOMPARE(ui->combodsk1->currentIndex(), 2);
     QCOMPARE(ui->combodsk2->currentIndex(), 0);
     QCOMPARE(window.state().fd[2], 1);
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    // Missing elements are no fault; the two that hold no number are told, once, after the load.
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]), describe({app::Dialogs::Icon::Warning, "Error!",
+                                                           "The favorite file " + program.path("favorites/part.xml") +
+                                                               " was loaded without these elements:\n"
+                                                               "ROM is not a whole number\n"
+                                                               "DSK2TYPE is not a whole number",
+                                                           QMessageBox::Ok, QMessageBox::Ok}));
 }
 
 void TestSavedForm::storedIndexBeyondItsList() {
@@ -529,12 +674,27 @@ void TestSavedForm::storedIndexBeyondItsList() {
     saved::Favorite f;
     f.rom = 99;
     f.bootbios = 2147483647;
+    f.mouse = -1;
+    auto *rom = program.widget<QComboBox>("comborom");
+    rom->setCurrentIndex(rom->findText("Myarc Geneve 9640"));
+    auto *bios = program.widget<QComboBox>("combobiosv");
+    bios->setCurrentIndex(1);
+    auto *mouse = program.widget<QComboBox>("combomouse");
+    QVERIFY(mouse->count() > 0);
+    const int mouseIndex = mouse->currentIndex();
     QVERIFY(program.writeFile("favorites/far.xml", saved::favoriteFileText(f)));
     window.state().myfile = program.path("favorites/far.xml");
     window._loadfav();
-    QCOMPARE(program.widget<QComboBox>("comborom")->currentIndex(), -1);
-    QCOMPARE(program.widget<QComboBox>("combobiosv")->currentIndex(), -1);
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    // An index its list lacks would leave the combo without an item: each combo keeps the one it had.
+    QCOMPARE(rom->currentText(), QStringLiteral("Myarc Geneve 9640"));
+    QCOMPARE(bios->currentIndex(), 1);
+    QCOMPARE(mouse->currentIndex(), mouseIndex);
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].text, "The favorite file " + program.path("favorites/far.xml") +
+                                                " was loaded without these elements:\n"
+                                                "ROM holds 99, which is not an item of its list\n"
+                                                "BOOTBIOS holds 2147483647, which is not an item of its list\n"
+                                                "MOUSE holds -1, which is not an item of its list");
 }
 
 void TestSavedForm::unreadableFilesLeaveFormAndTell_data() {
@@ -577,6 +737,55 @@ void TestSavedForm::unreadableFilesLeaveFormAndTell() {
     list->setCurrentIndex(list->findText("good.xml"));
     QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("good.dsk"));
     QCOMPARE(program.dialogs.boxes.size(), 1);
+}
+
+void TestSavedForm::faultsOfAFileReadTwiceAreToldOnce_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told"); // %1: the file's path
+    const QByteArray good = markedFavorite("f1.dsk");
+    QTest::newRow("not well-formed") << good.left(good.indexOf("<SLOT5>"))
+                                     << "Could not load the favorite file %1: line 11: Premature end of document.";
+    QByteArray skipped = good;
+    skipped.replace("<SLOT2>0</SLOT2>", "<SLOT2>9999</SLOT2>")
+        .replace("<CART1></CART1>", "<CART1>/c/" + QByteArray(4094, 'x') + "</CART1>");
+    QTest::newRow("skipped elements") << skipped
+                                      << "The favorite file %1 was loaded without these elements:\n"
+                                         "SLOT2 holds 9999, which is not an item of its list\n"
+                                         "CART1 is longer than 4096 characters";
+}
+
+// Start-up, and a quick-load key while another favorite is current, read fav1.xml twice: through the list,
+// then directly. What is wrong with the file is told once each time.
+void TestSavedForm::faultsOfAFileReadTwiceAreToldOnce() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    TestProgram program;
+    QVERIFY(program.writeFile("favorites/fav1.xml", content));
+    QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
+    Main &window = program.create();
+    ReadingCounter readings(program);
+    runStartUp(window);
+    const auto expected = describe({app::Dialogs::Icon::Warning, "Error!", told.arg(program.path("favorites/fav1.xml")),
+                                    QMessageBox::Ok, QMessageBox::Ok});
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(describe(program.dialogs.boxes[0]), expected);
+
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->setCurrentIndex(list->findText("fav2.xml"));
+    program.widget<QLineEdit>("lineEditcart1")->setText("mine.rpk");
+    readings.seen.clear();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(program.dialogs.boxes.size(), 2);
+    QCOMPARE(describe(program.dialogs.boxes[1]), expected);
+    // Read twice all the same; a skipped path leaves its field as it was, not cut short.
+    const bool loads = !told.startsWith(QLatin1String("Could not"));
+    QCOMPARE(readings.seen, loads ? QStringList({"f1.dsk", "", "f1.dsk"}) : QStringList());
+    QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("mine.rpk"));
+
+    // The next key press is a new reading, and tells again.
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(program.dialogs.boxes.size(), 3);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
 }
 
 void TestSavedForm::quickLoadExistingFile_data() {

@@ -1,9 +1,13 @@
 // The favorite file: the writer's exact bytes, the reader's lookup rules and its robustness, the names.
 #include "app/files.h"
+#include "app/settings.h"
 #include "saved/favorite_file.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <type_traits>
 
 using saved::Favorite;
 using saved::StoredFavorite;
@@ -88,24 +92,56 @@ Favorite distinctFavorite() {
     return f;
 }
 
-StoredFavorite parsed(const QByteArray &data) {
+StoredFavorite parsed(const QByteArray &data, QList<saved::SkippedElement> *skipped = nullptr) {
     StoredFavorite f;
     QString error;
-    if (!saved::parseFavorite(data, &f, &error))
+    if (!saved::parseFavorite(data, &f, &error, skipped))
         qFatal("not parsed: %s", qPrintable(error));
     return f;
 }
 
-// Each member of a stored favorite as "TAG=value", "TAG absent" when the reader found none.
-QStringList describe(StoredFavorite f) {
+// Each member of a stored favorite as "TAG=value", "TAG absent" when the reader found none, or "TAG skipped:
+// reason" when the reader found it and could not use it.
+QStringList describe(StoredFavorite f, const QList<saved::SkippedElement> &skipped = {}) {
     QStringList out;
     saved::forEachElement(f, [&](const QString &tag, const auto &member) {
-        if (!member)
+        const auto it =
+            std::find_if(skipped.begin(), skipped.end(), [&](const saved::SkippedElement &s) { return s.tag == tag; });
+        if (it != skipped.end())
+            out << tag + QStringLiteral(" skipped: ") + it->reason + (member ? QStringLiteral(" (but read)") : "");
+        else if (!member)
             out << tag + QStringLiteral(" absent");
         else
             out << tag + QLatin1Char('=') + QVariant(*member).toString();
     });
     return out;
+}
+
+// The favorite with one text element set to text, the others as in the template.
+Favorite withText(const QString &tag, const QString &text) {
+    Favorite f;
+    saved::forEachElement(f, [&](const QString &t, auto &member) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(member)>, QString>) {
+            if (t == tag)
+                member = text;
+        }
+    });
+    return f;
+}
+
+// The tags of the text elements, in file order.
+QStringList textTags() {
+    QStringList tags;
+    Favorite f;
+    saved::forEachElement(f, [&](const QString &tag, const auto &member) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(member)>, QString>)
+            tags << tag;
+    });
+    return tags;
+}
+
+QString ucs4(char32_t c) {
+    return QString::fromUcs4(&c, 1);
 }
 
 QStringList describe(Favorite f) {
@@ -128,6 +164,10 @@ private slots:
     void textsAreEscaped();
     void writtenFileReadsBack_data();
     void writtenFileReadsBack();
+    void textsReadBackOrAreRefused_data();
+    void textsReadBackOrAreRefused();
+    void randomTextsReadBackOrAreRefused();
+    void fieldNamesAndSkippedText();
     void readerRules_data();
     void readerRules();
     void hostileFilesAreRefusedOrRead_data();
@@ -202,6 +242,10 @@ void TestSavedFormat::textsAreEscaped_data() {
         << R"(it's "x".rpk)" << QByteArray(R"(  <CART1>it's "x".rpk</CART1>)");
     QTest::newRow("blanks kept") << "  two  blanks  " << QByteArray("  <CART1>  two  blanks  </CART1>");
     QTest::newRow("non-ASCII as UTF-8") << "Übung–Ω.rpk" << QString("  <CART1>Übung–Ω.rpk</CART1>").toUtf8();
+    // A reader turns a bare carriage return into a line feed; tab and line feed in element text stay.
+    QTest::newRow("carriage return as a reference") << "a\rb" << QByteArray("  <CART1>a&#13;b</CART1>");
+    QTest::newRow("CR LF") << "a\r\nb" << QByteArray("  <CART1>a&#13;\nb</CART1>");
+    QTest::newRow("tab and line feed as they are") << "\ta\nb\n" << QByteArray("  <CART1>\ta\nb\n</CART1>");
 }
 
 void TestSavedFormat::textsAreEscaped() {
@@ -234,6 +278,188 @@ void TestSavedFormat::writtenFileReadsBack() {
     QCOMPARE(describe(parsed(crlf)), describe(favorite));
 }
 
+void TestSavedFormat::textsReadBackOrAreRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("character"); // the first one no XML file can hold, empty when none
+
+    QTest::newRow("plain") << "/disks/a b.dsk"
+                           << "";
+    QTest::newRow("carriage returns") << "a\rb\r"
+                                      << "";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "";
+    QTest::newRow("line ends and blanks only") << " \r\n \n\t "
+                                               << "";
+    QTest::newRow("DEL and C1 controls") << QString("\x7f") + QChar(0x80) + QChar(0x85) + QChar(0x9f) << "";
+    QTest::newRow("non-characters XML allows") << QString(QChar(0xFDD0)) + QChar(0xFFFD) + ucs4(0x1FFFE) << "";
+    QTest::newRow("beyond the BMP") << ucs4(0x1F4BE) + "x" + ucs4(0x10FFFF) << "";
+    QTest::newRow("at the length limit") << QString(saved::kMaxFavoriteText, 'a') << "";
+    QTest::newRow("nul") << QString("a") + QChar(0) << "U+0000";
+    QTest::newRow("U+0001") << "a\001b"
+                            << "U+0001";
+    QTest::newRow("backspace") << "\b"
+                               << "U+0008";
+    QTest::newRow("vertical tab") << "a\vb"
+                                  << "U+000B";
+    QTest::newRow("form feed") << "\f"
+                               << "U+000C";
+    QTest::newRow("escape") << "\x1b[0m"
+                            << "U+001B";
+    QTest::newRow("U+001F") << "\x1f"
+                            << "U+001F";
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << "U+FFFE";
+    QTest::newRow("U+FFFF") << "x" + QString(QChar(0xFFFF)) << "U+FFFF";
+    QTest::newRow("lone high surrogate") << "a" + QString(QChar(0xD800)) + "b"
+                                         << "U+D800";
+    QTest::newRow("high surrogate at the end") << "a" + QString(QChar(0xD83D)) << "U+D83D";
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + "b"
+                                        << "U+DC00";
+    QTest::newRow("surrogates the wrong way round") << QString(QChar(0xDE00)) + QChar(0xD83D) << "U+DE00";
+    QTest::newRow("first one named") << "ok\x02\x01"
+                                     << "U+0002";
+    QTest::newRow("beyond the length limit") << QString(saved::kMaxFavoriteText + 1, 'a') << "";
+    QTest::newRow("beyond the limit, with a control") << QString(saved::kMaxFavoriteText, 'a') + "\x01"
+                                                      << "U+0001";
+}
+
+// Every text element, and every settings value, either reads back equal or is refused by name.
+void TestSavedFormat::textsReadBackOrAreRefused() {
+    QFETCH(QString, text);
+    QFETCH(QString, character);
+    const bool tooLong = text.size() > saved::kMaxFavoriteText;
+    const QString reason =
+        tooLong ? QStringLiteral("is longer than 4096 characters")
+        : character.isEmpty()
+            ? QString()
+            : QStringLiteral("holds the character %1, which a favorite file cannot store").arg(character);
+    QCOMPARE(saved::unstorableText(text), reason);
+
+    for (const QString &tag : textTags()) {
+        const Favorite f = withText(tag, text);
+        QString why;
+        QCOMPARE(saved::unstorableElement(f, &why), reason.isEmpty() ? QString() : tag);
+        QCOMPARE(why, reason);
+        if (!reason.isEmpty())
+            continue;
+        QList<saved::SkippedElement> skipped;
+        QCOMPARE(describe(parsed(saved::favoriteFileText(f), &skipped), skipped), describe(f));
+    }
+
+    // The settings file shares the encoding; its values have no length limit.
+    app::Settings settings;
+    settings.mexec = text;
+    QString found;
+    QCOMPARE(app::unstorableSetting(settings, &found), character.isEmpty() ? QString() : "Emulator executable");
+    QCOMPARE(found, character);
+    if (character.isEmpty()) {
+        app::Settings back;
+        QString error;
+        QVERIFY2(app::parseSettings(app::settingsFileText(settings), &back, &error), qPrintable(error));
+        QCOMPARE(back.mexec, text);
+    }
+}
+
+// Random texts of pieces that XML holds as they are, as references or not at all: the writer's file reads
+// back equal, or the first element that cannot read back is named.
+void TestSavedFormat::randomTextsReadBackOrAreRefused() {
+    QRandomGenerator random(20261218);
+    const QStringList good = {"a",
+                              "Z",
+                              "0",
+                              " ",
+                              "/",
+                              "&",
+                              "<",
+                              ">",
+                              "]]>",
+                              "&amp;",
+                              "&#13;",
+                              "\"",
+                              "'",
+                              "\t",
+                              "\n",
+                              "\r",
+                              "\r\n",
+                              "Ü",
+                              "€",
+                              "\x7f",
+                              QString(QChar(0x85)),
+                              QString(QChar(0xA0)),
+                              QString(QChar(0xFDD0)),
+                              QString(QChar(0xFFFD)),
+                              ucs4(0x1F4BE),
+                              ucs4(0x10FFFF)};
+    // Lone surrogates come with a neighbour, so that two of them never make a pair.
+    const QStringList bad = {QString(QChar(0)),
+                             "\x01",
+                             "\x08",
+                             "\x0b",
+                             "\x1b",
+                             "\x1f",
+                             QString(QChar(0xFFFE)),
+                             QString(QChar(0xFFFF)),
+                             QString(QChar(0xD800)) + "x",
+                             "x" + QString(QChar(0xDFFF))};
+    const auto pick = [&](const QStringList &from) { return from[random.bounded(from.size())]; };
+
+    int texts = 0, refused = 0;
+    for (int round = 0; round < 250; ++round) {
+        Favorite f;
+        QString firstBad;
+        saved::forEachElement(f, [&](const QString &tag, auto &member) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(member)>, QString>) {
+                ++texts;
+                const int pieces = random.bounded(12);
+                for (int i = 0; i < pieces; ++i)
+                    member += pick(good);
+                const int kind = random.bounded(100);
+                if (kind < 2) // a bad piece somewhere
+                    member.insert(random.bounded(member.size() + 1), pick(bad));
+                else if (kind < 3)
+                    member += QString(saved::kMaxFavoriteText + 1 - random.bounded(2), 'x');
+                if (firstBad.isEmpty() && (kind < 2 || member.size() > saved::kMaxFavoriteText))
+                    firstBad = tag;
+            } else {
+                member = int(random.generate());
+            }
+        });
+        QCOMPARE(saved::unstorableElement(f), firstBad);
+        if (!firstBad.isEmpty()) {
+            ++refused;
+            continue;
+        }
+        QByteArray text = saved::favoriteFileText(f);
+        for (int lineEnds = 0; lineEnds < 2; ++lineEnds) {
+            QList<saved::SkippedElement> skipped;
+            QCOMPARE(describe(parsed(text, &skipped), skipped), describe(f));
+            // Written on the other platform: a line end in a text is then CR LF as well.
+            text.replace("\r\n", "\n").replace("\n", "\r\n");
+        }
+    }
+    QVERIFY(texts > 5000);
+    QVERIFY(refused > 50 && refused < 200); // both ways taken often
+}
+
+void TestSavedFormat::fieldNamesAndSkippedText() {
+    QCOMPARE(saved::elementFieldName("CART1"), QStringLiteral("Cartridge 1"));
+    QCOMPARE(saved::elementFieldName("DSK4IMAGE"), QStringLiteral("DSK4 image file"));
+    QCOMPARE(saved::elementFieldName("HD3IMAGE"), QStringLiteral("HFDC HD3"));
+    QCOMPARE(saved::elementFieldName("IDEHD2IMAGE"), QStringLiteral("IDE 2"));
+    QCOMPARE(saved::elementFieldName("SCSID0"), QStringLiteral("SCSI ID 0"));
+    QCOMPARE(saved::elementFieldName("TIPIHOST"), QStringLiteral("TIPI host"));
+    for (const QString &tag : textTags())
+        QVERIFY2(saved::elementFieldName(tag) != tag, qPrintable(tag));
+
+    // Told in file order, whichever step found them.
+    const QString text = saved::skippedElementsText(
+        "/p/favorites/f.xml",
+        {{"DSK2TYPE", "holds 7, which is not an item of its list"}, {"ROM", "is empty"}, {"CART1", "is long"}});
+    QCOMPARE(text, QStringLiteral("The favorite file /p/favorites/f.xml was loaded without these elements:\n"
+                                  "ROM is empty\n"
+                                  "CART1 is long\n"
+                                  "DSK2TYPE holds 7, which is not an item of its list"));
+}
+
 void TestSavedFormat::readerRules_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("tag");
@@ -263,13 +489,31 @@ void TestSavedFormat::readerRules_data() {
         << QByteArray("<R><CART1>a &amp; b &lt;c&gt; &#x20AC;</CART1></R>") << "CART1"
         << "CART1=a & b <c> €";
     QTest::newRow("empty index element") << QByteArray("<R><ROM></ROM></R>") << "ROM"
-                                         << "ROM absent";
+                                         << "ROM skipped: is empty";
+    QTest::newRow("blanks only in an index element") << QByteArray("<R><ROM> \n </ROM></R>") << "ROM"
+                                                     << "ROM skipped: is empty";
     QTest::newRow("word in an index element") << QByteArray("<R><SLOT3>three</SLOT3></R>") << "SLOT3"
-                                              << "SLOT3 absent";
+                                              << "SLOT3 skipped: is not a whole number";
     QTest::newRow("fraction") << QByteArray("<R><JOY>1.5</JOY></R>") << "JOY"
-                              << "JOY absent";
+                              << "JOY skipped: is not a whole number";
+    QTest::newRow("word in a flag element") << QByteArray("<R><SBE>on</SBE></R>") << "SBE"
+                                            << "SBE skipped: is not a whole number";
     QTest::newRow("number beyond int") << QByteArray("<R><ROM>99999999999999999999</ROM></R>") << "ROM"
-                                       << "ROM absent";
+                                       << "ROM skipped: is out of range";
+    QTest::newRow("negative number beyond int") << QByteArray("<R><SLOT2>-2147483649</SLOT2></R>") << "SLOT2"
+                                                << "SLOT2 skipped: is out of range";
+    const QByteArray limit(saved::kMaxFavoriteText, 'a');
+    QTest::newRow("text at the length limit") << "<R><CART1>" + limit + "</CART1></R>"
+                                              << "CART1"
+                                              << "CART1=" + QString(limit);
+    QTest::newRow("text beyond the length limit") << "<R><DSK1IMAGE>" + limit + "&amp;</DSK1IMAGE></R>"
+                                                  << "DSK1IMAGE"
+                                                  << "DSK1IMAGE skipped: is longer than 4096 characters";
+    QTest::newRow("carriage return by reference") << QByteArray("<R><CART1>a&#13;&#10;b&#9;</CART1></R>") << "CART1"
+                                                  << "CART1=a\r\nb\t";
+    QTest::newRow("bare carriage return reads as a line feed")
+        << QByteArray("<R><CART1>a\r\nb\rc</CART1></R>") << "CART1"
+        << "CART1=a\nb\nc";
     QTest::newRow("largest int") << QByteArray("<R><ROM>2147483647</ROM></R>") << "ROM"
                                  << "ROM=2147483647";
     QTest::newRow("no current item") << QByteArray("<R><JOY>-1</JOY></R>") << "JOY"
@@ -291,9 +535,13 @@ void TestSavedFormat::readerRules() {
     QFETCH(QByteArray, data);
     QFETCH(QString, tag);
     QFETCH(QString, found);
-    const QStringList all = describe(parsed(data));
+    QList<saved::SkippedElement> skipped;
+    const StoredFavorite f = parsed(data, &skipped);
+    const QStringList all = describe(f, skipped);
+    QVERIFY(skipped.size() <= 1); // only ever the element of the row
     const auto it = std::find_if(all.begin(), all.end(), [&](const QString &s) {
-        return s.startsWith(tag + QLatin1Char('=')) || s == tag + QStringLiteral(" absent");
+        return s.startsWith(tag + QLatin1Char('=')) || s == tag + QStringLiteral(" absent") ||
+               s.startsWith(tag + QStringLiteral(" skipped: "));
     });
     QVERIFY(it != all.end());
     QCOMPARE(*it, found);

@@ -194,6 +194,11 @@ void TestSavedRoundTrip::roundTrip_data() {
     QTest::newRow("SGCPU with the BwG card, the same card shown")
         << sgcpu << "sg" << QStringList{"comboslot2=#0", "combodsk2=35dd", "combodsk4=525qd"} << "list";
     QTest::newRow("TI-99/2, after reset") << ti99_2 << "fav12" << afterReset << "12";
+    // A reader turns a bare carriage return into a line feed; the writer keeps it as a reference.
+    const QStringList lineEnds = {"comborom=TI-99/4P (aka SGCPU)", "comboslot8=SNUG BwG Floppy Disk Controller Card",
+                                  "lineEditdsk1=\r\nfirst\rline\n\tdisk.dsk ", "lineEditdsk2= two\r"};
+    QTest::newRow("SGCPU, image names with line ends and tabs, after reset")
+        << lineEnds << "ends" << afterReset << "list";
     QTest::newRow("TI-99/2, with the other TI-99/2 shown")
         << ti99_2 << "two" << QStringList{"comborom=TI-99/2 BASIC Computer (24 KiB ROM)"} << "list";
 }
@@ -259,19 +264,33 @@ void TestSavedRoundTrip::storedIndexBeyondItsList() {
     f.slot[3] = 40;
     f.slot[8] = 5; // TI-99 Standard DS/SD Disk Controller Card
     f.dskType[2] = 7;
+    f.dskType[3] = -2;
     f.joy = 9;
+    f.slot[5] = -1;
     QVERIFY(program.writeFile("favorites/fav6.xml", saved::favoriteFileText(f)));
     QTest::keyClick(&window, Qt::Key_F6);
+    // The combos keep what the system change and the controller gave them.
     QCOMPARE(program.widget<QComboBox>("comborom")->currentText(), QStringLiteral("TI-99/4A Home Computer US"));
-    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentIndex(), -1);
-    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), -1);
-    QCOMPARE(program.widget<QComboBox>("combodsk2")->currentIndex(), -1);
+    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentText(), QStringLiteral("Select Item"));
+    QCOMPARE(program.widget<QComboBox>("comboslot5")->currentText(), QStringLiteral("Select Item"));
+    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), 0);
+    QCOMPARE(program.widget<QComboBox>("combodsk2")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk3")->currentText(), QStringLiteral("525dd"));
     QCOMPARE(program.widget<QComboBox>("comboslot8")->currentText(),
              QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"));
     QCOMPARE(window.state().slot[3], QString());
-    window._combologic(); // the launch still builds a command
+    window._combologic(); // the launch builds the command of what the form shows
     QVERIFY(window.state().cmd.contains(QLatin1String("ti99_4a")));
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    QVERIFY(window.state().cmd.contains(QLatin1String(":tifdc:1 525dd")));
+    // Told once, after the load.
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].text, "The favorite file " + program.path("favorites/fav6.xml") +
+                                                " was loaded without these elements:\n"
+                                                "JOY holds 9, which is not an item of its list\n"
+                                                "SLOT3 holds 40, which is not an item of its list\n"
+                                                "SLOT5 holds -1, which is not an item of its list\n"
+                                                "DSK2TYPE holds 7, which is not an item of its list\n"
+                                                "DSK3TYPE holds -2, which is not an item of its list");
 }
 
 void TestSavedRoundTrip::emptyTipiChoiceTakesThisComputer() {
@@ -319,11 +338,17 @@ void TestSavedRoundTrip::hostileFileLoadsWhatItCan() {
                                "<SBE>1</SBE></NOTAFAVORITE>";
     QVERIFY(program.writeFile("favorites/fav5.xml", hostile));
     QTest::keyClick(&window, Qt::Key_F5);
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(program.dialogs.boxes.size(), 1);
+    QCOMPARE(program.dialogs.boxes[0].text, "The favorite file " + program.path("favorites/fav5.xml") +
+                                                " was loaded without these elements:\n"
+                                                "JOY holds 2147483647, which is not an item of its list\n"
+                                                "SLOT3 holds -7, which is not an item of its list\n"
+                                                "SLOT8 is out of range");
     QCOMPARE(program.widget<QComboBox>("comborom")->currentText(), QStringLiteral("TI-99/4A Home Computer US"));
-    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentIndex(), -1);
-    QCOMPARE(program.widget<QComboBox>("comboslot8")->currentIndex(), 0); // refilled by the system change
-    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), -1);
+    // Refilled by the system change, and kept.
+    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentIndex(), 0);
+    QCOMPARE(program.widget<QComboBox>("comboslot8")->currentIndex(), 0);
+    QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), 0);
     QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("x"));
     QVERIFY(program.widget<QCheckBox>("checkboxsb")->isChecked());
     window._combologic();

@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 #include "launch/launch_state.h"
+#include "saved/favorite_file.h"
 
 #include <QMainWindow>
 
@@ -175,6 +176,27 @@ public:
     void quickLoad(int number);                                      // F1 to F12: fav1.xml to fav12.xml
     QByteArray favoriteText() const;                                 // the favorite file of the form as it is
     bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
+    saved::Favorite favoriteValues() const;                          // what favoriteText() writes
+    // While one lives, a favorite message shown once is not shown again: start-up and the quick-load keys
+    // read one file twice in a row, and what is wrong with it is told once.
+    class FavoriteMessagesOnce {
+    public:
+        explicit FavoriteMessagesOnce(Main &window);
+        ~FavoriteMessagesOnce();
+        FavoriteMessagesOnce(const FavoriteMessagesOnce &) = delete;
+        FavoriteMessagesOnce &operator=(const FavoriteMessagesOnce &) = delete;
+
+    private:
+        Main &m_window;
+        QStringList *m_outer;
+        QStringList m_shown;
+    };
+
+private:
+    void tellFavorite(const QString &text);          // a warning about a favorite file, once per guard
+    QStringList *m_favoriteMessagesShown = nullptr; // while a FavoriteMessagesOnce lives
+
+public:
 
     // ---- Emulator installation: src/install/*_handlers.cpp
     void get_urlfile();

@@ -11,12 +11,14 @@ namespace {
 struct Field {
     const char *tag;
     QString Settings::*value;
+    const char *label; // the form's name for the field
 };
 
 const Field kFields[] = {
-    {"MMDIR", &Settings::mmdir},   {"MTOOLS", &Settings::mtools},   {"MEXEC", &Settings::mexec},
-    {"TITDIR", &Settings::titdir}, {"CARTDIR", &Settings::cartdir}, {"DISKDIR", &Settings::diskdir},
-    {"UIKEY", &Settings::uikey},
+    {"MMDIR", &Settings::mmdir, "Emulator folder"},      {"MTOOLS", &Settings::mtools, "Tools folder"},
+    {"MEXEC", &Settings::mexec, "Emulator executable"},  {"TITDIR", &Settings::titdir, "TIImageTool folder"},
+    {"CARTDIR", &Settings::cartdir, "Cartridge folder"}, {"DISKDIR", &Settings::diskdir, "Disk folder"},
+    {"UIKEY", &Settings::uikey, "UI mode key"},
 };
 
 } // namespace
@@ -30,6 +32,18 @@ QByteArray settingsFileText(const Settings &settings) {
     }
     text += QStringLiteral("</BRAMBIX>") + nl;
     return text.toUtf8();
+}
+
+QString unstorableSetting(const Settings &settings, QString *character) {
+    for (const Field &f : kFields) {
+        const QString found = xmlUnstorable(settings.*f.value);
+        if (!found.isEmpty()) {
+            if (character)
+                *character = found;
+            return QString::fromLatin1(f.label);
+        }
+    }
+    return QString();
 }
 
 bool parseSettings(const QByteArray &data, Settings *settings, QString *error) {

@@ -152,6 +152,16 @@ void Main::_savebrxcfg(bool) {
                                  m_state.cartdir,
                                  m_state.diskdir,
                                  m_ui->combouikey->currentText()};
+    // A text the file cannot give back would make the whole file unreadable: the old one stays.
+    QString character;
+    const QString field = app::unstorableSetting(settings, &character);
+    if (!field.isEmpty()) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Brambix Configuration Not Saved! The field %1 holds the character "
+                                                "%2, which the settings file cannot store.")
+                                     .arg(field, character));
+        return;
+    }
     const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
     QString error;
     if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))

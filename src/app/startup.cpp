@@ -31,6 +31,8 @@ void runStartUp(Main &window) {
 
     // Adding the first item runs the list's handler with index 0, which loads nothing.
     window._getfavs();
+    // fav1.xml may be read twice below; what is wrong with it is told once.
+    const Main::FavoriteMessagesOnce once(window);
     const int fav1 = ui->comboloadsystem->findText(QStringLiteral("fav1.xml"));
     if (fav1 >= 0)
         ui->comboloadsystem->setCurrentIndex(fav1);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace saved {
 namespace {
@@ -17,19 +18,94 @@ QString elementText(const QString &text) {
     return app::xmlText(text);
 }
 
-// An index or flag element holds a whole number; anything else leaves the member empty.
-void take(const QString &text, std::optional<int> *member) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (ok)
-        *member = value;
+QString problemOf(int) {
+    return QString();
 }
 
-void take(const QString &text, std::optional<QString> *member) {
+QString problemOf(const QString &text) {
+    return unstorableText(text);
+}
+
+// An index or flag element holds a whole number; anything else leaves the member empty and says why.
+QString take(const QString &text, std::optional<int> *member) {
+    const QString number = text.trimmed();
+    bool ok = false;
+    const int value = number.toInt(&ok, 10);
+    if (ok) {
+        *member = value;
+        return QString();
+    }
+    if (number.isEmpty())
+        return QStringLiteral("is empty");
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    return digits.match(number).hasMatch() ? QStringLiteral("is out of range")
+                                           : QStringLiteral("is not a whole number");
+}
+
+QString take(const QString &text, std::optional<QString> *member) {
+    if (text.size() > kMaxFavoriteText)
+        return QStringLiteral("is longer than %1 characters").arg(kMaxFavoriteText);
     *member = text;
+    return QString();
 }
 
 } // namespace
+
+QString unstorableText(const QString &text) {
+    if (text.size() > kMaxFavoriteText)
+        return QStringLiteral("is longer than %1 characters").arg(kMaxFavoriteText);
+    const QString character = app::xmlUnstorable(text);
+    if (!character.isEmpty())
+        return QStringLiteral("holds the character %1, which a favorite file cannot store").arg(character);
+    return QString();
+}
+
+QString unstorableElement(const Favorite &favorite, QString *reason) {
+    QString found;
+    forEachElement(favorite, [&](const QString &tag, const auto &value) {
+        if (!found.isEmpty())
+            return;
+        const QString problem = problemOf(value);
+        if (problem.isEmpty())
+            return;
+        found = tag;
+        if (reason)
+            *reason = problem;
+    });
+    return found;
+}
+
+QString elementFieldName(const QString &tag) {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> n;
+        for (int i = 1; i <= 4; ++i) {
+            n.insert(QStringLiteral("CART%1").arg(i), QStringLiteral("Cartridge %1").arg(i));
+            n.insert(QStringLiteral("DSK%1IMAGE").arg(i), QStringLiteral("DSK%1 image file").arg(i));
+        }
+        for (int i = 1; i <= 3; ++i)
+            n.insert(QStringLiteral("HD%1IMAGE").arg(i), QStringLiteral("HFDC HD%1").arg(i));
+        for (int i = 1; i <= 2; ++i)
+            n.insert(QStringLiteral("IDEHD%1IMAGE").arg(i), QStringLiteral("IDE %1").arg(i));
+        for (int i = 0; i <= 6; ++i)
+            n.insert(QStringLiteral("SCSID%1").arg(i), QStringLiteral("SCSI ID %1").arg(i));
+        n.insert(QStringLiteral("TIPIEMU"), QStringLiteral("TIPI connection"));
+        n.insert(QStringLiteral("TIPIHOST"), QStringLiteral("TIPI host"));
+        return n;
+    }();
+    return names.value(tag, tag);
+}
+
+QString skippedElementsText(const QString &path, const QList<SkippedElement> &skipped) {
+    QString text = QStringLiteral("The favorite file %1 was loaded without these elements:").arg(path);
+    Favorite inFileOrder;
+    forEachElement(inFileOrder, [&](const QString &tag, const auto &) {
+        for (const SkippedElement &s : skipped) {
+            if (s.tag == tag)
+                text += QLatin1Char('\n') + tag + QLatin1Char(' ') + s.reason;
+        }
+    });
+    return text;
+}
 
 QByteArray favoriteFileText(const Favorite &favorite) {
     const QString nl = QString::fromLatin1(app::lineEnd());
@@ -41,21 +117,27 @@ QByteArray favoriteFileText(const Favorite &favorite) {
     return text.toUtf8();
 }
 
-bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error) {
+bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error, QList<SkippedElement> *skipped) {
     QHash<QString, QString> found;
     if (!app::readRootChildren(data, &found, error))
         return false;
     StoredFavorite parsed;
+    QList<SkippedElement> refused;
     forEachElement(parsed, [&](const QString &tag, auto &member) {
         const auto it = found.constFind(tag);
-        if (it != found.constEnd())
-            take(*it, &member);
+        if (it == found.constEnd())
+            return;
+        const QString problem = take(*it, &member);
+        if (!problem.isEmpty())
+            refused.append({tag, problem});
     });
     *favorite = parsed;
+    if (skipped)
+        *skipped = refused;
     return true;
 }
 
-bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error) {
+bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error, QList<SkippedElement> *skipped) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -68,7 +150,7 @@ bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *er
             *error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxFavoriteFileSize);
         return false;
     }
-    return parseFavorite(data, favorite, error);
+    return parseFavorite(data, favorite, error, skipped);
 }
 
 bool isValidFavoriteName(const QString &name) {

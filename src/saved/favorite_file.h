@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -67,12 +68,40 @@ QByteArray favoriteFileText(const Favorite &favorite);
 // Larger files are not favorites; the reader refuses them rather than reading them whole.
 constexpr qint64 kMaxFavoriteFileSize = 1024 * 1024;
 
+// Longer texts are no file names, and a form field would cut them; the reader skips them and the writer
+// refuses them.
+constexpr int kMaxFavoriteText = 4096;
+
+// Why a text element cannot hold this text so that it reads back equal ("holds U+0001, which ...", "is
+// longer than 4096 characters"), or empty when it can.
+QString unstorableText(const QString &text);
+
+// The tag of the first text element, in file order, that cannot be stored so that it reads back equal, or
+// empty when there is none; *reason then says why (as unstorableText()). Exactly when this is empty, the
+// reader gives back from favoriteFileText() every value of the favorite, with nothing skipped.
+QString unstorableElement(const Favorite &favorite, QString *reason = nullptr);
+
+// The form's name for the field of a text element: "Cartridge 1" for CART1, "SCSI ID 0" for SCSID0.
+QString elementFieldName(const QString &tag);
+
+// An element that the reader or the loader found but did not use, and why ("is not a whole number").
+struct SkippedElement {
+    QString tag, reason;
+};
+
+// The warning after a load that skipped elements: one line for each, in file order.
+QString skippedElementsText(const QString &path, const QList<SkippedElement> &skipped);
+
 // Reads a favorite file's content. Elements are looked up among the root's direct children; the first of
 // a tag counts; the root's name is not examined. False with "line N: reason" when not well-formed XML.
-bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error);
+// An index or flag element that holds no whole number, and a text element longer than kMaxFavoriteText,
+// leave their member empty and are added to *skipped.
+bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error,
+                   QList<SkippedElement> *skipped = nullptr);
 
 // Reads the file at path; false with the reason when it cannot be read, is too large or is not well-formed.
-bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error);
+bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error,
+                      QList<SkippedElement> *skipped = nullptr);
 
 // A typed favorite name that would leave the favorites folder or is no valid file name on Windows.
 bool isValidFavoriteName(const QString &name);

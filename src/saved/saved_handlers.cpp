@@ -15,9 +15,24 @@ using app::Dialogs;
 
 namespace {
 
-void setIndex(QComboBox *combo, const std::optional<int> &index) {
-    if (index)
+// Whether the combo can show this stored index. An empty list can show no item at all, which is what the
+// writer's 0 or -1 for it says.
+bool fitsList(const QComboBox *combo, int index) {
+    if (combo->count() == 0)
+        return index == 0 || index == -1;
+    return index >= 0 && index < combo->count();
+}
+
+// An index beyond the list would leave the combo without an item; the combo keeps its item instead and the
+// element is told as skipped.
+void setIndex(QComboBox *combo, const QString &tag, const std::optional<int> &index,
+              QList<saved::SkippedElement> *skipped) {
+    if (!index)
+        return;
+    if (fitsList(combo, *index))
         combo->setCurrentIndex(*index);
+    else
+        skipped->append({tag, QStringLiteral("holds %1, which is not an item of its list").arg(*index)});
 }
 
 void setText(QLineEdit *field, const std::optional<QString> &text) {
@@ -44,7 +59,29 @@ void Main::keyPressEvent(QKeyEvent *event) {
     quickLoad(number);
 }
 
+Main::FavoriteMessagesOnce::FavoriteMessagesOnce(Main &window)
+    : m_window(window), m_outer(window.m_favoriteMessagesShown) {
+    if (!m_outer)
+        m_window.m_favoriteMessagesShown = &m_shown;
+}
+
+Main::FavoriteMessagesOnce::~FavoriteMessagesOnce() {
+    if (!m_outer)
+        m_window.m_favoriteMessagesShown = nullptr;
+}
+
+void Main::tellFavorite(const QString &text) {
+    if (m_favoriteMessagesShown) {
+        if (m_favoriteMessagesShown->contains(text))
+            return;
+        m_favoriteMessagesShown->append(text);
+    }
+    m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+}
+
 void Main::quickLoad(int number) {
+    // The file may be read twice below; what is wrong with it is told once.
+    const FavoriteMessagesOnce once(*this);
     const QString fileName = QStringLiteral("fav%1.xml").arg(number);
     const QString path = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
     m_state.myfile = path;
@@ -99,6 +136,10 @@ void Main::_getsystem(int index) {
 }
 
 QByteArray Main::favoriteText() const {
+    return saved::favoriteFileText(favoriteValues());
+}
+
+saved::Favorite Main::favoriteValues() const {
     saved::Favorite f;
     f.rom = m_ui->comborom->currentIndex();
     f.bootbios = m_ui->combobiosv->currentIndex();
@@ -127,10 +168,21 @@ QByteArray Main::favoriteText() const {
     else if (m_ui->radiobuttonrpi->isChecked())
         f.tipiemu = QStringLiteral("1");
     f.tipihost = m_ui->lineEdittipihost->text();
-    return saved::favoriteFileText(f);
+    return f;
 }
 
 void Main::_butsavecfg(bool) {
+    // A text the file cannot give back would make the whole favorite unreadable: refused before anything
+    // is asked, and the old file stays.
+    const saved::Favorite favorite = favoriteValues();
+    QString reason;
+    const QString tag = saved::unstorableElement(favorite, &reason);
+    if (!tag.isEmpty()) {
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            QStringLiteral("The favorite was not saved: the field %1 %2.").arg(saved::elementFieldName(tag), reason));
+        return;
+    }
     const QString folder = m_ui->lineEditbxdir->text();
     const QString label = QStringLiteral("Do NOT include .XML extension!\n"
                                          "\n"
@@ -156,7 +208,7 @@ void Main::_butsavecfg(bool) {
                                      QStringLiteral("Do you want to overwrite?"), QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (!writeFavorite(path, favoriteText()))
+    if (!writeFavorite(path, saved::favoriteFileText(favorite)))
         return;
 
     // Rebuild the list; making the new item current loads the file just written back into the form.
@@ -168,11 +220,12 @@ void Main::_butsavecfg(bool) {
 }
 
 void Main::_loadfav() {
+    const QString path = m_state.myfile;
     saved::StoredFavorite f;
     QString error;
-    if (!saved::readFavoriteFile(m_state.myfile, &f, &error)) {
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not load the favorite file %1: %2").arg(m_state.myfile, error));
+    QList<saved::SkippedElement> skipped;
+    if (!saved::readFavoriteFile(path, &f, &error, &skipped)) {
+        tellFavorite(QStringLiteral("Could not load the favorite file %1: %2").arg(path, error));
         return;
     }
 
@@ -194,19 +247,19 @@ void Main::_loadfav() {
     if (m_slot[7]->currentText() == machine::scsiCard)
         _scsi();
 
-    setIndex(m_ui->comborom, f.rom);
-    setIndex(m_ui->combocart, f.cartconfig);
-    setIndex(m_ui->combobiosv, f.bootbios);
-    setIndex(m_ui->combojoy, f.joy);
-    setIndex(m_ui->combomouse, f.mouse);
+    setIndex(m_ui->comborom, QStringLiteral("ROM"), f.rom, &skipped);
+    setIndex(m_ui->combocart, QStringLiteral("CARTCONFIG"), f.cartconfig, &skipped);
+    setIndex(m_ui->combobiosv, QStringLiteral("BOOTBIOS"), f.bootbios, &skipped);
+    setIndex(m_ui->combojoy, QStringLiteral("JOY"), f.joy, &skipped);
+    setIndex(m_ui->combomouse, QStringLiteral("MOUSE"), f.mouse, &skipped);
     if (f.sbe) {
         const bool bridge = *f.sbe == 1;
         m_ui->checkboxsb->setEnabled(bridge);
         m_ui->checkboxsb->setChecked(bridge);
     }
-    setIndex(m_ui->combosb, f.comport);
+    setIndex(m_ui->combosb, QStringLiteral("COMPORT"), f.comport, &skipped);
     for (int n = 2; n <= 8; ++n)
-        setIndex(m_slot[n], f.slot[n]);
+        setIndex(m_slot[n], QStringLiteral("SLOT%1").arg(n), f.slot[n], &skipped);
 
     for (int n = 1; n <= 4; ++n)
         setText(m_cartEdit[n], f.cart[n]);
@@ -222,8 +275,8 @@ void Main::_loadfav() {
 
     // A stored 0 keeps the type the controller selected.
     for (int n = 1; n <= 4; ++n) {
-        if (f.dskType[n] && m_state.fd[n] > 0)
-            m_dskType[n]->setCurrentIndex(m_state.fd[n]);
+        if (f.dskType[n] && *f.dskType[n] != 0)
+            setIndex(m_dskType[n], QStringLiteral("DSK%1TYPE").arg(n), f.dskType[n], &skipped);
     }
 
     if (f.tipiemu)
@@ -232,6 +285,9 @@ void Main::_loadfav() {
 
     if (m_slot[3]->currentText() == machine::rs232Card)
         m_ui->checkboxsb->setEnabled(true);
+
+    if (!skipped.isEmpty())
+        tellFavorite(saved::skippedElementsText(path, skipped));
 }
 
 void Main::_butresetform(bool) {
