@@ -17,10 +17,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <unistd.h>
 
 using testing::TestEntry;
 using testing::TestProgram;
@@ -57,7 +62,11 @@ bool buildSite(const QString &root, const QList<TestEntry> &release) {
                                "<li><a href=\"mame0250.tar.gz\">0.250</a></li>"
                                "<li><a href=\"mame0251.tar.gz.sig\">signature</a></li>"
                                "<li><a href=\"readme.txt\">notes</a></li>"
-                               "<li><a href=\"mame0251.tar.gz\">0.251</a></li></ul></body></html>") &&
+                               "<li><a href=\"mame0251.tar.gz\">0.251</a></li>"
+                               // Links the listing does not vouch for: never offered.
+                               "<li><a href=\"https://elsewhere.example/linux/mame0252.tar.gz\">mirror</a></li>"
+                               "<li><a href=\"../mame0253.tar.gz\">up</a></li>"
+                               "<li><a href=\"javascript:get('mame0254.tar.gz')\">js</a></li></ul></body></html>") &&
         testing::writeTestArchive(l + QStringLiteral("mame0250.tar.gz"), release) &&
         testing::writeTestArchive(l + QStringLiteral("mame0251.tar.gz"), release) &&
         testing::writeTestArchive(s + QStringLiteral("roms.zip"),
@@ -70,11 +79,13 @@ bool buildSite(const QString &root, const QList<TestEntry> &release) {
             {{QStringLiteral("tiimagetool.jar"), "jar"}, {QStringLiteral("tiimagetool.sh"), "#!/bin/sh\n"}});
     for (const QString &disk : kDisks)
         ok = ok && testing::writeTestFile(root + QStringLiteral("/disks/") + disk, "disk " + disk.toUtf8());
-    // The other platforms' listings, each with one release.
+    // The other platforms' listings, each with one release; the Raspberry Pi's in a folder below the listing,
+    // linked with a query.
     const QByteArray script = emulatorScript(0);
     const struct {
         const char *folder, *archive;
         QList<TestEntry> entries;
+        const char *link = nullptr;
     } others[] = {
         {"windows",
          "mame0251b_64bit.zip",
@@ -83,14 +94,17 @@ bool buildSite(const QString &root, const QList<TestEntry> &release) {
          "mame0251-mac.zip",
          {{QStringLiteral("mame0251-arm64/"), {}, 0755, TestEntry::Folder},
           {QStringLiteral("mame0251-arm64/mame"), script, 0755}}},
-        {"rpi", "mame0251-pi.tar.gz", {{QStringLiteral("mame"), script, 0755}}},
+        {"rpi",
+         "builds/mame0251-pi.tar.gz",
+         {{QStringLiteral("mame"), script, 0755}},
+         "builds/mame0251-pi.tar.gz?download=1#top"},
     };
     for (const auto &other : others) {
         const QString folder = root + QLatin1Char('/') + QLatin1String(other.folder) + QLatin1Char('/');
         ok = ok &&
              testing::writeTestFile(folder + QStringLiteral("index.html"),
                                     QByteArray("<html><body><a href=\"whatsnew.txt\">new</a> <a href=\"") +
-                                        other.archive + "\">release</a></body></html>") &&
+                                        (other.link ? other.link : other.archive) + "\">release</a></body></html>") &&
              testing::writeTestArchive(folder + QLatin1String(other.archive), other.entries);
     }
     return ok;
@@ -181,6 +195,11 @@ private slots:
     void installationFaults();
     void otherPlatforms_data();
     void otherPlatforms();
+    void transfers_data();
+    void transfers();
+    void trustedAuthorities();
+    void listingEncodedOrCancelled();
+    void updateShortcutFromAnyField();
 
 private:
     // A program wired to the real network and real child processes, with the given index file.
@@ -777,6 +796,178 @@ void TestInstallMirror::otherPlatforms() {
     if (system == QLatin1String("Windows"))
         QCOMPARE(testing::readTestFile(p->path(QStringLiteral("Brambixv4.bat"))),
                  QByteArray("\"") + p->path().toUtf8() + "/brambix.exe\"");
+}
+
+void TestInstallMirror::transfers_data() {
+    QTest::addColumn<QString>("fault");  // https_mirror.py's fault for the file; "redirect": to plain HTTP
+    QTest::addColumn<QString>("sha256"); // "right", "wrong" or none
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QString>("disk");     // "full": the temp folder is a 64 KiB file system
+    QTest::addColumn<bool>("cancel");      // Cancel is pressed once the transfer is under way
+    QTest::addColumn<QString>("errorHas"); // empty: the file arrives whole
+
+    const qint64 any = install::kMaxDownloadBytes;
+    QTest::newRow("gzip-encoded file is stored decoded") << "gzip"
+                                                         << "" << any << "" << false << "";
+    QTest::newRow("right SHA-256") << ""
+                                   << "right" << any << "" << false << "";
+    QTest::newRow("wrong SHA-256") << ""
+                                   << "wrong" << any << "" << false << "the URL index expects";
+    QTest::newRow("cut short without a length: its SHA-256 tells")
+        << "cut"
+        << "right" << any << "" << false << "the download is damaged";
+    QTest::newRow("chunked body cut short") << "cut-chunked"
+                                            << "" << any << "" << false << "ended before";
+    QTest::newRow("redirect to plain HTTP") << "redirect"
+                                            << "" << any << "" << false << "only HTTPS";
+    QTest::newRow("trickle") << "trickle"
+                             << "" << any << "" << false << "slower than 1024 bytes per second";
+    QTest::newRow("larger than allowed") << ""
+                                         << "" << qint64(1000) << "" << false << "larger than 1000 bytes";
+    QTest::newRow("not found") << "missing"
+                               << "" << any << "" << false << "status 404";
+    QTest::newRow("full disk") << ""
+                               << "" << any << "full" << false << "No space left on device";
+    QTest::newRow("cancelled") << "stall"
+                               << "" << any << "" << true << "cancelled";
+}
+
+void TestInstallMirror::transfers() {
+    QFETCH(QString, fault);
+    QFETCH(QString, sha256);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QString, disk);
+    QFETCH(bool, cancel);
+    QFETCH(QString, errorHas);
+
+    // 200 KiB that do not compress: more than the small disk holds.
+    const QString name = QStringLiteral("support/big.bin");
+    QByteArray content;
+    while (content.size() < 200 << 10)
+        content += QCryptographicHash::hash(QByteArray::number(content.size()), QCryptographicHash::Sha256);
+    QVERIFY(testing::writeTestFile(m_site + QLatin1Char('/') + name, content));
+    if (fault == QLatin1String("missing"))
+        QVERIFY(QFile::remove(m_site + QLatin1Char('/') + name));
+    else if (fault == QLatin1String("redirect"))
+        QVERIFY(serveWithFault(m_site, name, "redirect " + m_mirror->httpUrl(name).toUtf8()));
+    else if (!fault.isEmpty())
+        QVERIFY(serveWithFault(m_site, name, fault.toUtf8()));
+
+    const QString temp = m_work.path() + QStringLiteral("/temp");
+    QVERIFY(QDir().mkpath(temp));
+    bool mounted = false;
+    if (disk == QLatin1String("full")) {
+        mounted = geteuid() == 0 &&
+                  QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", temp}) == 0;
+        if (!mounted)
+            QSKIP("needs root to mount a 64 KiB tmpfs (as CI runs)");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), temp});
+    });
+    const QString target = temp + QStringLiteral("/big.bin");
+    QVERIFY(testing::writeTestFile(target, "old"));
+
+    install::Options options;
+    options.maxBytes = maxBytes;
+    options.lowSpeedSecs = 2;
+    if (sha256 == QLatin1String("right"))
+        options.sha256 = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    if (sha256 == QLatin1String("wrong"))
+        options.sha256 = QByteArray(64, '0');
+    std::atomic<bool> pressed{false};
+    options.cancel = &pressed;
+    if (cancel)
+        options.progress = [&pressed](qint64, qint64) { pressed = true; };
+    const install::Reply reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options);
+
+    QCOMPARE(reply.cancelled, cancel);
+    if (errorHas.isEmpty()) {
+        QVERIFY2(reply.ok, qPrintable(reply.error));
+        QVERIFY(testing::readTestFile(target) == content);
+    } else {
+        QVERIFY(!reply.ok);
+        QVERIFY2(reply.error.contains(errorHas), qPrintable(reply.error));
+        QCOMPARE(testing::readTestFile(target), QByteArray("old"));
+    }
+    // No partial file is left beside it.
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.bin")});
+}
+
+void TestInstallMirror::trustedAuthorities() {
+    // The "system" authority stands in for the system's bundle; BRAMBIX_CA_FILE adds the test CA to it.
+    const std::unique_ptr<install::Network> network = install::curlNetwork(m_certs->systemCaFile());
+    const QString page = QStringLiteral("linux/index.html");
+    const QString notPem = m_work.path() + QStringLiteral("/notpem.txt");
+    QVERIFY(testing::writeTestFile(notPem, "no certificates here"));
+    const struct {
+        QString extra;
+        const testing::HttpsMirror *mirror;
+        QString errorHas; // empty: fetched
+    } rows[] = {
+        {m_certs->caFile(), m_systemSigned.get(), QString()},
+        {m_certs->caFile(), m_mirror.get(), QString()},
+        {QString(), m_systemSigned.get(), QString()},
+        {QString(), m_mirror.get(), QStringLiteral("not signed by a trusted authority")},
+        {notPem, m_systemSigned.get(), QStringLiteral("holds no certificates")},
+    };
+    for (const auto &row : rows) {
+        testing::ScopedEnv env("BRAMBIX_CA_FILE", row.extra.toUtf8());
+        const install::Reply reply = network->get(row.mirror->httpsUrl(page), install::Options());
+        QCOMPARE(reply.ok, row.errorHas.isEmpty());
+        QVERIFY2(reply.error.contains(row.errorHas), qPrintable(reply.error));
+    }
+}
+
+void TestInstallMirror::listingEncodedOrCancelled() {
+    const QStringList releases = {QStringLiteral("mame0250.tar.gz"), QStringLiteral("mame0251.tar.gz")};
+    for (const QByteArray &fault : {QByteArray("gzip"), QByteArray("stall")}) {
+        QVERIFY(serveWithFault(m_site, QStringLiteral("linux/index.html"), fault));
+        auto p = program(urlIndex(m_mirror->httpsUrl()));
+        auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+        QTimer press;
+        connect(&press, &QTimer::timeout, cancel, [&] {
+            if (cancel->isEnabled()) {
+                press.stop();
+                cancel->click();
+            }
+        });
+        if (fault == "stall")
+            press.start(50);
+        p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, fault == "gzip" ? releases : QStringList());
+        QVERIFY(p->dialogs.boxes.isEmpty());
+        QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+    }
+}
+
+void TestInstallMirror::updateShortcutFromAnyField() {
+    testing::ScopedEnv env("BRAMBIX_INDEX_URL", "");
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    p->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p->window.get()));
+    auto *update = p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"));
+    // Ctrl+U as shipped; and Ctrl+A, which a line edit claims on every platform (select all), as Ctrl+U
+    // (delete to the start of the line) is claimed where the X11 key bindings apply.
+    for (const Qt::Key key : {Qt::Key_U, Qt::Key_A}) {
+        update->setShortcut(QKeySequence(int(Qt::CTRL) | key));
+        for (const char *field : {"lineEditMameInstallDir", "lineEditmmdir"}) {
+            auto *edit = p->widget<QLineEdit>(QLatin1String(field));
+            edit->setText(QStringLiteral("kept"));
+            edit->setFocus();
+            p->dialogs.clear();
+            QTest::keyClick(edit, key, Qt::ControlModifier);
+            QCOMPARE(p->dialogs.boxes.size(), 1);
+            QVERIFY(p->dialogs.boxes[0].text.startsWith(QLatin1String("No URL index location is configured.")));
+            QCOMPARE(edit->text(), QStringLiteral("kept"));
+        }
+    }
 }
 
 QTEST_MAIN(TestInstallMirror)

@@ -5,7 +5,37 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+
+namespace {
+
+// A line edit claims the keys it edits with before the window's shortcuts see them (Ctrl+U deletes to
+// the start of the line where the X11 key bindings apply); the menu's keys win in every field.
+class MenuKeysFirst : public QObject {
+public:
+    explicit MenuKeysFirst(QMenu *menu) : QObject(menu), m_menu(menu) {}
+
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+        for (const QAction *action : m_menu->actions()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                event->ignore(); // not the field's: the shortcut runs
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenu *m_menu;
+};
+
+} // namespace
 
 Main::Main(QWidget *parent) : Main(app::realServices(), parent) {}
 
@@ -83,4 +113,8 @@ void Main::buildFileMenu() {
     exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     exit->setStatusTip(QStringLiteral("Exit Brambix"));
     connect(exit, &QAction::triggered, this, [] { app::close_application(); });
+
+    auto *menuKeys = new MenuKeysFirst(file);
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->installEventFilter(menuKeys);
 }

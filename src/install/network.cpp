@@ -70,10 +70,15 @@ size_t onData(char *data, size_t size, size_t count, void *user) {
         return 0;
     }
     if (job.file) {
-        if (job.file->write(data, n) != n) {
-            job.stop = Stop::Write;
-            job.writeError = job.file->errorString();
-            return 0;
+        // A short write is retried: the next one then fails with the system's reason (a full disk).
+        for (qint64 done = 0; done < n;) {
+            const qint64 written = job.file->write(data + done, n - done);
+            if (written <= 0) {
+                job.stop = Stop::Write;
+                job.writeError = job.file->errorString();
+                return 0;
+            }
+            done += written;
         }
     } else {
         job.memory->append(data, int(n));
