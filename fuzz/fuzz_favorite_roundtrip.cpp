@@ -1,5 +1,5 @@
-// The favorite writer and reader together: any favorite, read back from what the writer made of it, holds
-// exactly the values written.
+// The favorite writer and reader together, on any favorite: the writer takes it exactly when the reader gives
+// back from the written file every value as written, nothing skipped; otherwise the writer refuses it.
 
 #include "fuzz_support.h"
 #include "saved/favorite_file.h"
@@ -44,10 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     saved::Favorite favorite;
     saved::forEachElement(favorite, [&](const QString &, auto &member) { take(input, &member); });
 
-    const QByteArray file = saved::favoriteFileText(favorite);
+    const bool refused = !saved::unstorableElement(favorite).isEmpty();
     saved::StoredFavorite stored;
+    QList<saved::SkippedElement> skipped;
     QString error;
-    fuzzing::require(saved::parseFavorite(file, &stored, &error), "the reader takes what the writer wrote");
-    fuzzing::require(members(stored) == members(favorite), "the reader gives back the values written");
+    const bool read = saved::parseFavorite(saved::favoriteFileText(favorite), &stored, &error, &skipped);
+    const bool equal = read && skipped.isEmpty() && members(stored) == members(favorite);
+    fuzzing::require(refused || equal, "a favorite the writer takes reads back equal");
+    fuzzing::require(!refused || !equal, "the writer refuses only what would not read back equal");
     return 0;
 }
