@@ -85,8 +85,9 @@ void ArgsTest::childReceivesExactArguments() {
     QVERIFY(QFile(log).open(QIODevice::WriteOnly));
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
 
-    const QString command =
-        launch::quotedIfBlank(recorder) + " ti99_4a -cart1 \"/c/Extended Basic.rpk\" ; $(reboot) `id` & | * -verbose";
+    const QStringList command{recorder, "ti99_4a",   "-cart1",  "/c/Extended \"Basic\".rpk",
+                              ";",      "$(reboot)", "`id`",    "&",
+                              "|",      "*",         "-verbose"};
     const app::ProcessSpec spec = outside::emulatorCall(command, workingFolder, log);
     QString error;
     QVERIFY2(app::realServices().processes->startDetached(spec, &error), qPrintable(error));
@@ -98,8 +99,7 @@ void ArgsTest::childReceivesExactArguments() {
     QStringList received;
     for (const QJsonValue &v : recorded.value("arguments").toArray())
         received << v.toString();
-    QCOMPARE(received, (QStringList{"ti99_4a", "-cart1", "/c/Extended Basic.rpk", ";", "$(reboot)", "`id`", "&", "|",
-                                    "*", "-verbose"}));
+    QCOMPARE(received, command.mid(1));
     QCOMPARE(recorded.value("workingFolder").toString(), QDir(workingFolder).canonicalPath());
     // Both streams land in the log file; the recorder wrote them before its record.
     QFile logFile(log);

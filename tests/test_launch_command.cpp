@@ -1,7 +1,7 @@
-// The finished command line of every command group, from the fragments the form's handlers hand over.
-#include "launch/command.h"
-#include "launch/general_options.h"
-#include "storage/drive_options.h"
+// The finished command of every command group from a snapshot of the form, through the same pure builder
+// the launch uses: the printed line, the started arguments and which part of the form each came from.
+#include "launch/builder.h"
+#include "machine/catalogue.h"
 
 #include <QtTest>
 
@@ -11,55 +11,37 @@ namespace {
 
 // One launch's inputs: what the machine handlers left in the state, and the form as read at launch.
 struct Setup {
-    LaunchState state;
-    launch::GeneralForm form;
-    storage::FloppyDrives floppy;
-    storage::HardDisks disks;
+    launch::FormSnapshot f;
 
-    // A system with its driver and slot prefix, and the form as a fresh choice of it leaves it.
-    Setup &system(const QString &text, const QString &srom, const QString &prefix) {
-        form.system = text;
-        form.prefix = floppy.prefix = disks.prefix = prefix;
-        state.srom = srom;
+    // A system with its driver, as a fresh choice of it leaves the form.
+    Setup &system(const QString &text, const QString &srom) {
+        f.general.system = text;
+        f.state.srom = srom;
         return *this;
     }
-    void slot(int n, const QString &word) {
-        state.slot[n] = " " + form.prefix + "slot" + QString::number(n) + " " + word;
-    }
+    void slot(int n, const QString &card) { f.slotCard[n] = card; }
     void controller(const QString &card, const QString &type = "525dd") {
-        floppy.card = disks.slot8Card = card;
-        floppy.type = {QString(), type, type, type, type};
+        f.state.ss8 = f.slotCard[8] = f.disks.slot8Card = card;
+        f.floppy.type = {QString(), type, type, type, type};
     }
 };
 
-QString commandOf(Setup x) {
-    LaunchState &s = x.state;
-    const storage::HardDiskOptions hd = storage::hardDiskOptions(x.disks);
-    s.cmyidehd = hd.ide;
-    s.cmyhd = hd.hfdc;
-    s.cmyscsihd = hd.scsi;
-    x.form.hexbusFloppyOffset = storage::controllerDriveCount(x.floppy.prefix, x.floppy.card);
-    x.floppy.hexbusFloppy = x.form.hexbusFloppy;
-    x.form.dskImage = x.floppy.image;
-    x.form.diskFolder = x.floppy.diskFolder;
-    launch::applyGeneralOptions(x.form, s);
-    s.cmydsk = storage::floppyDriveOptions(x.floppy);
-    return launch::assembleCommand(launch::commandGroupOf(x.form.system), s);
+launch::BuiltCommand built(const Setup &x) {
+    return launch::buildCommand(x.f);
 }
 
 using Configure = std::function<void(Setup &)>;
 
 const QString mame = QStringLiteral("/usr/games/mame");
-const QString io = QStringLiteral("-ioport:peb:");
 const QString rs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
 
 void ti994a(Setup &x) {
-    x.system("TI-99/4A Home Computer US", "ti99_4a", io);
-    x.state.mexec = mame;
-    x.form.cartMode = "Single";
-    x.form.joystick = "Twin Joysticks";
-    x.form.emulatedKeyboard = x.form.fullscreen = true;
-    x.form.uiKey = "SCRLOCK";
+    x.system("TI-99/4A Home Computer US", "ti99_4a");
+    x.f.state.mexec = mame;
+    x.f.general.cartMode = "Single";
+    x.f.general.joystick = "Twin Joysticks";
+    x.f.general.emulatedKeyboard = x.f.general.fullscreen = true;
+    x.f.general.uiKey = "SCRLOCK";
 }
 
 } // namespace
@@ -72,6 +54,8 @@ class LaunchCommandTest : public QObject {
 private slots:
     void command_data();
     void command();
+    void argumentsAreNeverSplit();
+    void originsOfArguments();
     void groups();
 };
 
@@ -86,12 +70,12 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("executable with a blank, cartridge, windowed")
         << Configure([](Setup &x) {
                ti994a(x);
-               x.state.mexec = "/opt/my mame/mame";
-               x.form.fullscreen = false;
-               x.form.windowed = true;
-               x.form.cartField[1] = "Parsec.rpk";
-               x.form.cartFolder = "/c";
-               x.form.uiKey = "HOME";
+               x.f.state.mexec = "/opt/my mame/mame";
+               x.f.general.fullscreen = false;
+               x.f.general.windowed = true;
+               x.f.general.cartField[1] = "Parsec.rpk";
+               x.f.general.cartFolder = "/c";
+               x.f.general.uiKey = "HOME";
            })
         << "\"/opt/my mame/mame\" ti99_4a -gromport single -cart1 \"/c/Parsec.rpk\" -joyport twinjoy -ioport peb "
            "-window -uimodekey HOME -video opengl";
@@ -99,15 +83,16 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("TI-99/4A with RS232, print job, serial bridge, IDE, SCSI-free floppies")
         << Configure([](Setup &x) {
                ti994a(x);
-               x.slot(3, "tirs232");
-               x.slot(7, "ide");
-               x.disks.slot7Card = "Nouspikel IDE Interface Card";
-               x.disks.ide[2] = "/hd/ide 2.chd";
-               x.form.rs232 = x.form.serialBridge = true;
-               x.state.printfile = " -parl \"/p/print_output/printjob1.txt\"";
+               x.slot(3, rs232);
+               x.slot(7, machine::ideCard);
+               x.f.disks.slot7Card = "Nouspikel IDE Interface Card";
+               x.f.disks.ide[2] = "/hd/ide 2.chd";
+               x.f.general.serialBridge = true;
+               x.f.printJobChecked = true;
+               x.f.printJob = "/p/print_output/printjob1.txt";
                x.controller("TI-99 Standard DS/SD Disk Controller Card");
-               x.floppy.image[1] = "a.dsk";
-               x.floppy.diskFolder = "/d";
+               x.f.floppy.image[1] = "a.dsk";
+               x.f.floppy.diskFolder = "/d";
            })
         << "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -ioport:peb:slot3 tirs232"
            " -parl \"/p/print_output/printjob1.txt\" -ioport:peb:slot7 ide -serl1 socket.localhost:10000"
@@ -119,14 +104,14 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("EVPC: bus mouse after slot 2, SCSI before the floppy and HFDC disks")
         << Configure([](Setup &x) {
                ti994a(x);
-               x.system("TI-99/4A With EVPC US", "ti99_4ev", io);
-               x.form.mouse = "Geneve Bus Mouse";
-               x.slot(2, "evpc");
-               x.slot(7, "whtscsi");
-               x.disks.slot7Card = "Western Horizon Tech SCSI host adapter";
-               x.disks.scsi[2] = "/s2";
+               x.system("TI-99/4A With EVPC US", "ti99_4ev");
+               x.f.general.mouse = "Geneve Bus Mouse";
+               x.slot(2, "SNUG Enhanced Video Processor Card");
+               x.slot(7, machine::scsiCard);
+               x.f.disks.slot7Card = "Western Horizon Tech SCSI host adapter";
+               x.f.disks.scsi[2] = "/s2";
                x.controller("Myarc Hard/Floppy Disk Controller Card");
-               x.disks.hfdc[1] = "/h1";
+               x.f.disks.hfdc[1] = "/h1";
            })
         << "/usr/games/mame ti99_4ev -gromport single  -joyport twinjoy -ioport peb -ioport:peb:slot2 evpc"
            " -ioport:peb:slot2:evpc:colorbus busmouse -ioport:peb:slot7 whtscsi"
@@ -140,21 +125,23 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("TIPI cards in two slots are numbered, one keeps its name")
         << Configure([](Setup &x) {
                ti994a(x);
-               x.slot(3, "tipi -conn rpi.localhost");
-               x.slot(5, "tipi -conn rpi.TIPI:9901");
+               x.slot(3, machine::tipiCard);
+               x.slot(5, machine::tipiCard);
+               x.f.tipiThisComputer = true;
+               x.f.tipiStep[5] = machine::TipiStep::HostChange;
            })
         << "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -ioport:peb:slot3 tipi -conn1 "
-           "rpi.localhost -ioport:peb:slot5 tipi -conn2 rpi.TIPI:9901 -uimodekey SCRLOCK -video opengl";
+           "rpi.localhost -ioport:peb:slot5 tipi -conn2 rpi.localhost:9901 -uimodekey SCRLOCK -video opengl";
 
     QTest::newRow("Geneve: bus mouse, serial bridge, no keyboard option")
         << Configure([](Setup &x) {
-               x.system("Myarc Geneve 9640", "geneve -bios 0.98", "-peb:");
-               x.state.mexec = mame;
-               x.form.joystick = "Twin Joysticks";
-               x.form.mouse = "Geneve Bus Mouse";
-               x.form.uiKey = "PGDN";
-               x.slot(3, "tirs232");
-               x.form.rs232 = x.form.serialBridge = true;
+               x.system("Myarc Geneve 9640", "geneve -bios 0.98");
+               x.f.state.mexec = mame;
+               x.f.general.joystick = "Twin Joysticks";
+               x.f.general.mouse = "Geneve Bus Mouse";
+               x.f.general.uiKey = "PGDN";
+               x.slot(3, rs232);
+               x.f.general.serialBridge = true;
                x.controller("CorComp Disk Controller Card REV A", "35dd");
            })
         << "/usr/games/mame geneve -bios 0.98 -joyport twinjoy -colorbus busmouse -peb:slot3 tirs232"
@@ -164,39 +151,39 @@ void LaunchCommandTest::command_data() {
 
     QTest::newRow("SGCPU: always natural, its own bus mouse")
         << Configure([](Setup &x) {
-               x.system("TI-99/4P (aka SGCPU)", "ti99_4p", "-peb:");
-               x.state.mexec = mame;
-               x.form.joystick = "Twin Joysticks";
-               x.form.mouse = "Geneve Bus Mouse";
-               x.form.emulatedKeyboard = true;
-               x.form.windowed = true;
-               x.slot(2, "evpc");
+               x.system("TI-99/4P (aka SGCPU)", "ti99_4p");
+               x.f.state.mexec = mame;
+               x.f.general.joystick = "Twin Joysticks";
+               x.f.general.mouse = "Geneve Bus Mouse";
+               x.f.general.emulatedKeyboard = true;
+               x.f.general.windowed = true;
+               x.slot(2, "SNUG Enhanced Video Processor Card");
            })
         << "/usr/games/mame ti99_4p -joyport twinjoy -peb:slot2:evpc:colorbus busmouse -peb:slot2 evpc -window"
            " -natural -video opengl";
 
     QTest::newRow("TI-99/2: Hexbus, natural, no UI key") << Configure([](Setup &x) {
-        x.system("TI-99/2 BASIC Computer (32 KiB ROM)", "ti99_232", QString());
-        x.state.mexec = mame;
-        x.form.uiKey = "END";
-        x.form.hexbusFloppy = true;
-        x.floppy.image[1] = "h.dsk";
-        x.floppy.diskFolder = "/d";
+        x.system("TI-99/2 BASIC Computer (32 KiB ROM)", "ti99_232");
+        x.f.state.mexec = mame;
+        x.f.general.uiKey = "END";
+        x.f.floppy.hexbusFloppy = true;
+        x.f.floppy.image[1] = "h.dsk";
+        x.f.floppy.diskFolder = "/d";
     }) << "/usr/games/mame ti99_232 -hexbus hx5102 -hexbus:hx5102:d0 525dd -flop1 \"/d/h.dsk\" -natural -video opengl";
 
     QTest::newRow("TI-99/8: serial bridge once after slot 7, Hexbus in place without a controller")
         << Configure([](Setup &x) {
-               x.system("TI-99/8 Home Computer US", "ti99_8", io);
-               x.state.mexec = mame;
-               x.form.cartMode = "Multi";
-               x.form.cartField[2] = "phm3";
-               x.form.joystick = "Twin Joysticks";
-               x.form.uiKey = "PGUP";
-               x.slot(3, "tirs232");
-               x.form.rs232 = x.form.serialBridge = true;
-               x.form.hexbusFloppy = true;
-               x.floppy.image[2] = "b.dsk";
-               x.floppy.diskFolder = "/d";
+               x.system("TI-99/8 Home Computer US", "ti99_8");
+               x.f.state.mexec = mame;
+               x.f.general.cartMode = "Multi";
+               x.f.general.cartField[2] = "phm3";
+               x.f.general.joystick = "Twin Joysticks";
+               x.f.general.uiKey = "PGUP";
+               x.slot(3, rs232);
+               x.f.general.serialBridge = true;
+               x.f.floppy.hexbusFloppy = true;
+               x.f.floppy.image[2] = "b.dsk";
+               x.f.floppy.diskFolder = "/d";
            })
         << "/usr/games/mame ti99_8 -gromport multi  -cart2 \"phm3\" -joyport twinjoy -hexbus hx5102"
            " -hexbus:hx5102:d1 525dd -flop2 \"/d/b.dsk\" -ioport peb -ioport:peb:slot3 tirs232"
@@ -205,14 +192,14 @@ void LaunchCommandTest::command_data() {
     // Rows 1 and 2 are the Hexbus unit's: the controller's drives 1 and 2 get no image, drive 3 keeps its.
     QTest::newRow("TI-99/8: Hexbus drives follow the controller's drives")
         << Configure([](Setup &x) {
-               x.system("TI-99/8 Home Computer EU", "ti99_8e", io);
-               x.state.mexec = mame;
-               x.form.cartMode = "Single";
-               x.form.joystick = "Mechatronics Mouse";
-               x.form.hexbusFloppy = true;
+               x.system("TI-99/8 Home Computer EU", "ti99_8e");
+               x.f.state.mexec = mame;
+               x.f.general.cartMode = "Single";
+               x.f.general.joystick = "Mechatronics Mouse";
+               x.f.floppy.hexbusFloppy = true;
                x.controller("TI-99 Standard DS/SD Disk Controller Card");
-               x.floppy.image = {QString(), "a.dsk", "b.dsk", "c.dsk", QString()};
-               x.floppy.diskFolder = "/d";
+               x.f.floppy.image = {QString(), "a.dsk", "b.dsk", "c.dsk", QString()};
+               x.f.floppy.diskFolder = "/d";
            })
         << "/usr/games/mame ti99_8e -gromport single  -joyport mecmouse -ioport peb"
            " -ioport:peb:slot8 tifdc -ioport:peb:slot8:tifdc:0 525dd"
@@ -227,7 +214,51 @@ void LaunchCommandTest::command() {
     QFETCH(QString, command);
     Setup setup;
     configure(setup);
-    QCOMPARE(commandOf(setup), command);
+    const launch::BuiltCommand b = built(setup);
+    QCOMPARE(b.command.line(), command);
+    QCOMPARE(b.state.cmd, command);
+}
+
+// Names and values with double quotes, blanks and shell characters reach the emulator as they are; only the
+// printed line drops the quotes it cannot show inside a quoted stretch.
+void LaunchCommandTest::argumentsAreNeverSplit() {
+    Setup x;
+    ti994a(x);
+    x.f.state.mexec = "/opt/my mame/mame";
+    x.f.general.cartField[1] = "say \"hi\" ; $(id).rpk";
+    x.f.general.cartFolder = "/c";
+    x.controller(machine::tiFdcCard);
+    x.f.floppy.image[1] = "/d/it's \"the\" disk.dsk";
+    const launch::BuiltCommand b = built(x);
+    const QStringList args = b.command.arguments();
+    QCOMPARE(args.first(), QString("/opt/my mame/mame"));
+    QCOMPARE(args.value(args.indexOf("-cart1") + 1), QString("/c/say \"hi\" ; $(id).rpk"));
+    QCOMPARE(args.value(args.indexOf("-flop1") + 1), QString("/d/it's \"the\" disk.dsk"));
+    QVERIFY(b.command.line().contains("-cart1 \"/c/say hi ; $(id).rpk\""));
+}
+
+// Every argument leads back to the part of the form it came from.
+void LaunchCommandTest::originsOfArguments() {
+    Setup x;
+    ti994a(x);
+    x.slot(3, rs232);
+    x.controller(machine::hfdcCard);
+    x.f.disks.hfdc[2] = "/h2.chd";
+    x.f.general.cartField[1] = "parsec";
+    const launch::Command c = built(x).command;
+    const QStringList args = c.arguments();
+    const auto originOf = [&](const QString &argument) { return c.pieceOfArgument(args.indexOf(argument))->origin(); };
+    QCOMPARE(originOf("ti99_4a").kind, launch::Origin::System);
+    QCOMPARE(originOf("tirs232").kind, launch::Origin::Slot);
+    QCOMPARE(originOf("tirs232").number, 3);
+    QCOMPARE(originOf("tirs232").detail, rs232);
+    QCOMPARE(originOf("parsec").kind, launch::Origin::Cartridge);
+    QCOMPARE(originOf("-ioport:peb:slot8:hfdc:f2").kind, launch::Origin::FloppyDrive);
+    QCOMPARE(originOf("-ioport:peb:slot8:hfdc:f2").number, 2);
+    QCOMPARE(originOf("/h2.chd").kind, launch::Origin::HardDisk);
+    QCOMPARE(originOf("/h2.chd").detail, QString("HFDC"));
+    QCOMPARE(originOf("/h2.chd").number, 2);
+    QVERIFY(!c.pieceOfArgument(int(args.size())));
 }
 
 void LaunchCommandTest::groups() {
@@ -238,7 +269,7 @@ void LaunchCommandTest::groups() {
     QCOMPARE(launch::commandGroupOf("TI-99/2 BASIC Computer (24 KiB ROM)"), CommandGroup::Ti992);
     QCOMPARE(launch::commandGroupOf("Select Item"), CommandGroup::None);
     QCOMPARE(launch::commandGroupOf(QString()), CommandGroup::None);
-    QCOMPARE(launch::assembleCommand(CommandGroup::None, LaunchState()), QString());
+    QVERIFY(launch::assembleCommand(CommandGroup::None, launch::CommandParts()).arguments().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)

@@ -1,6 +1,7 @@
 // The command of every configuration of the shared walk, as printed and as started, against the recorded
 // file tests/golden/commands.txt. Any change to what reaches the emulator shows here as a line of the diff.
 // BRAMBIX_UPDATE_GOLDEN=1 writes the file anew (review the diff before committing it).
+#include "launch/builder.h"
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
 #include "support/test_files.h"
@@ -45,11 +46,16 @@ void LaunchGoldenTest::commandsAsRecorded() {
         program.processes.calls.clear();
         program.widget<QPushButton>("buttonlaunch")->click();
         lines << "# " + label << "cmd " + portable(window.state().cmd);
+        // The builder makes the slot pieces from the cards; the slot handlers' fragments must say the same.
+        const std::array<launch::Piece, 9> slotPieces = launch::slotPieces(window.formSnapshot());
+        for (int n = 2; n <= 7; ++n)
+            QCOMPARE(slotPieces[n].line(), window.state().slot[n]);
         for (const auto &call : program.processes.calls) {
             if (call.spec.program == mame)
                 lines << "args\t" + portable(call.spec.arguments.join('\t'));
         }
     });
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY2(program.dialogs.problems().isEmpty(), qPrintable(program.dialogs.problems().join('\n')));
     const QByteArray text = (lines.join('\n') + '\n').toUtf8();
 

@@ -10,6 +10,12 @@ Q_DECLARE_METATYPE(storage::FloppyDrives)
 Q_DECLARE_METATYPE(storage::HardDisks)
 
 namespace {
+
+// The general options written into the state as the launch writes them.
+void applyGeneralOptions(const launch::GeneralForm &form, LaunchState &s) {
+    launch::writeGeneralOptions(launch::generalPieces(form, s.win == QLatin1String(" -window")), s);
+}
+
 const QString io = QStringLiteral("-ioport:peb:");
 const QString peb = QStringLiteral("-peb:");
 const QString hfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
@@ -103,7 +109,7 @@ void LaunchOptionsTest::floppyDriveOptions_data() {
 void LaunchOptionsTest::floppyDriveOptions() {
     QFETCH(storage::FloppyDrives, input);
     QFETCH(QStringList, options);
-    const std::array<QString, 5> built = storage::floppyDriveOptions(input);
+    const std::array<QString, 5> built = launch::linesOf(storage::floppyDrivePieces(input));
     QCOMPARE(QStringList(built.begin() + 1, built.end()), options);
     const int drives = static_cast<int>(nonEmpty(built.begin() + 1, built.end()).size());
     QCOMPARE(storage::controllerDriveCount(input.prefix, input.card), drives);
@@ -178,7 +184,7 @@ void LaunchOptionsTest::hardDiskOptions() {
     QFETCH(storage::HardDisks, input);
     QFETCH(QStringList, options);
     QFETCH(int, hard);
-    const storage::HardDiskOptions built = storage::hardDiskOptions(input);
+    const storage::HardDiskOptions built = storage::hardDiskOptions(storage::hardDiskPieces(input));
     QStringList all = nonEmpty(built.ide.begin(), built.ide.end());
     all << nonEmpty(built.scsi.begin(), built.scsi.end()) << nonEmpty(built.hfdc.begin(), built.hfdc.end());
     QCOMPARE(all, options);
@@ -217,7 +223,7 @@ void LaunchOptionsTest::cartridges() {
     form.cartFolder = "/home/user/my carts";
     std::copy(fields.begin(), fields.end(), form.cartField.begin() + 1);
     LaunchState s;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.gromport, gromport);
     QCOMPARE(s.cart, cart);
 }
@@ -256,7 +262,7 @@ void LaunchOptionsTest::hexbus() {
     form.diskFolder = "/d";
     form.hexbusFloppyOffset = offset;
     LaunchState s;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.hexbus, hexbus);
 }
 
@@ -277,18 +283,18 @@ void LaunchOptionsTest::generalOptions() {
 
     // The serial bridge needs both the box and an RS232 card.
     form.serialBridge = true;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.mysb, QString());
     QCOMPARE(s.rs232result, QString("0"));
     form.rs232 = true;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.mysb, QString(" -serl1 socket.localhost:10000"));
     QCOMPARE(s.rs232result, QString("1"));
 
     // Keyboard: natural unless the emulated keyboard is checked.
     QCOMPARE(s.kbtype, QString(" -natural"));
     form.emulatedKeyboard = true;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.kbtype, QString());
 
     struct Case {
@@ -310,7 +316,7 @@ void LaunchOptionsTest::generalOptions() {
         form.prefix = c.prefix;
         form.joystick = c.joystick;
         form.mouse = c.mouse;
-        launch::applyGeneralOptions(form, s);
+        applyGeneralOptions(form, s);
         QCOMPARE(s.joy, QString(c.joy));
         QCOMPARE(s.busmouse, QString(c.busmouse));
         QCOMPARE(s.args, QString(c.args));
@@ -321,14 +327,14 @@ void LaunchOptionsTest::windowModeKeepsItsValueWhenNeitherIsChecked() {
     launch::GeneralForm form;
     LaunchState s;
     s.win = " -window";
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.win, QString(" -window"));
     form.fullscreen = true;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.win, QString());
     form.fullscreen = false;
     form.windowed = true;
-    launch::applyGeneralOptions(form, s);
+    applyGeneralOptions(form, s);
     QCOMPARE(s.win, QString(" -window"));
 }
 

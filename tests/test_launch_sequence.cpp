@@ -39,7 +39,7 @@ Main &startTi994a(TestProgram &p) {
     return w;
 }
 
-void launch(TestProgram &p) {
+void pressLaunch(TestProgram &p) {
     p.widget<QPushButton>("buttonlaunch")->click();
 }
 
@@ -84,7 +84,7 @@ void LaunchSequenceTest::workedExample() {
     Main &w = startTi994a(p);
     p.widget<QRadioButton>("radiobuttonfullscreen")->click();
     p.widget<QComboBox>("combouikey")->setCurrentText("SCRLOCK");
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(w.state().cmd, "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -uimodekey SCRLOCK "
                             "-video opengl");
     QCOMPARE(started(p).size(), 1);
@@ -96,7 +96,7 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     TestProgram p;
     Main &w = startTi994a(p);
     for (int i = 0; i < 3; ++i)
-        launch(p);
+        pressLaunch(p);
     QCOMPARE(w.state().x, 3);
     const QList<app::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 3);
@@ -118,7 +118,7 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QDir::setCurrent(p.path());
     p.processes.calls.clear();
     startTi994a(p);
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.window->state().x, 1);
     QCOMPARE(p.readFile("logs/1log.txt"), QByteArray());
     QCOMPARE(started(p).size(), 1);
@@ -138,7 +138,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
     p.processes.forward = app::realServices().processes;
-    launch(p);
+    pressLaunch(p);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
 
     QFile file(record);
@@ -156,7 +156,7 @@ void LaunchSequenceTest::tipiQuestion() {
     startTi994a(p);
     choose(p.widget<QComboBox>("comboslot5"), "TIPI Card");
     p.dialogs.answers << QMessageBox::No;
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Verify!"));
     QCOMPARE(p.dialogs.boxes[0].text, QString("Ensure your dedicated or emulated TIPI is booted and at login before "
@@ -167,7 +167,7 @@ void LaunchSequenceTest::tipiQuestion() {
     QVERIFY(QFileInfo::exists(p.path("logs/1log.txt")));
 
     p.dialogs.answers << QMessageBox::Yes;
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(started(p).size(), 1);
     QVERIFY(p.dialogs.problems().isEmpty());
 }
@@ -186,7 +186,7 @@ void LaunchSequenceTest::serialBridge() {
     QCOMPARE(ports->itemText(0), QString("Select Item"));
 
     // No port chosen: the error box, nothing started, the log file there all the same.
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
     QCOMPARE(p.dialogs.boxes[0].text, QString("Serial bridge not configured correctly!"));
@@ -195,7 +195,7 @@ void LaunchSequenceTest::serialBridge() {
 
     // The bridge first, then the emulator with the bridge's connection.
     ports->setCurrentIndex(2);
-    launch(p);
+    pressLaunch(p);
     const QList<app::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 2);
     QCOMPARE(specs[0].program, QString("java"));
@@ -225,7 +225,7 @@ void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
     // Taking the card out leaves the box checked but disabled; the launch unchecks it.
     choose(p.widget<QComboBox>("comboslot3"), "Select Item");
     QVERIFY(box->isChecked());
-    launch(p);
+    pressLaunch(p);
     QVERIFY(!box->isChecked());
     QCOMPARE(p.window->state().sbe, QString("0"));
     QCOMPARE(p.widget<QComboBox>("combosb")->count(), 0);
@@ -242,7 +242,7 @@ void LaunchSequenceTest::printJobs() {
     print->setChecked(true);
     for (const char *name : {"print_output/a", "print_output/b", "print_output/printjob4.txt"})
         QVERIFY(p.writeFile(name, "kept"));
-    launch(p);
+    pressLaunch(p);
     // Three files: printjob4.txt is taken and kept, printjob5.txt is the new job.
     const QString job = p.path("print_output/printjob5.txt");
     QVERIFY(QFileInfo::exists(job));
@@ -253,7 +253,7 @@ void LaunchSequenceTest::printJobs() {
 
     // Without the RS232 card the box ends unchecked and disabled, and no job is made.
     choose(p.widget<QComboBox>("comboslot3"), "Select Item");
-    launch(p);
+    pressLaunch(p);
     QVERIFY(!print->isChecked());
     QVERIFY(!print->isEnabled());
     QVERIFY(!started(p).last().arguments.contains("-parl"));
@@ -263,7 +263,7 @@ void LaunchSequenceTest::printJobs() {
     choose(p.widget<QComboBox>("comborom"), "Myarc Geneve 9640");
     chooseRs232(p);
     print->setChecked(true);
-    launch(p);
+    pressLaunch(p);
     QVERIFY(QFileInfo::exists(p.path("print_output/printjob6.txt")));
     QVERIFY(!started(p).last().arguments.contains("-parl"));
 }
@@ -272,7 +272,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     TestProgram p;
     startTi994a(p);
     p.processes.failingPrograms[mame] = "No such file or directory";
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
@@ -281,7 +281,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     // No executable set: said so, rather than starting the driver name.
     p.window->state().mexec.clear();
     p.processes.calls.clear();
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.last().text, QString("Could not start the emulator: no emulator executable is set."));
     QVERIFY(started(p).isEmpty());
     p.window->state().mexec = mame;
@@ -294,7 +294,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     chooseRs232(p);
     p.widget<QCheckBox>("checkboxsb")->setChecked(true);
     p.widget<QComboBox>("combosb")->setCurrentIndex(1);
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.last().text, QString("Could not start java: not found"));
     QCOMPARE(started(p).size(), 1);
 }
@@ -383,7 +383,7 @@ void LaunchSequenceTest::tipiCardAfterFavoriteWithoutOne() {
     QCOMPARE(w.state().emutipi, QString());
     choose(p.widget<QComboBox>("comboslot4"), "TIPI Card");
     p.dialogs.answers << QMessageBox::Yes;
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(started(p).size(), 1);
     const QStringList args = started(p)[0].arguments;
     const int slot = args.indexOf("-ioport:peb:slot4");
@@ -402,7 +402,7 @@ void LaunchSequenceTest::hexbusUnitOwnsFloppyRowsOneAndTwo() {
     p.widget<QLineEdit>("lineEditdiskdir")->setText("/d");
     for (int n = 1; n <= 3; ++n)
         p.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->setText(QStringLiteral("%1.dsk").arg(n));
-    launch(p);
+    pressLaunch(p);
     QCOMPARE(started(p).size(), 1);
     const QStringList args = started(p)[0].arguments;
     for (const char *image : {"/d/1.dsk", "/d/2.dsk", "/d/3.dsk"})

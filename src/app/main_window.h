@@ -2,6 +2,8 @@
 
 #include "app/services.h"
 #include "launch/launch_state.h"
+#include "launch/piece.h"
+#include "machine/tipi.h"
 #include "saved/favorite_file.h"
 
 #include <QMainWindow>
@@ -21,6 +23,10 @@ class QSplashScreen;
 
 namespace Ui {
 class Main;
+}
+
+namespace launch {
+struct FormSnapshot;
 }
 
 // The one main window. Every handler of every subsystem is a member; each group below names the file
@@ -165,6 +171,18 @@ public:
     int bridgeDelayMs = 2000;
     // Starts a program without waiting for it; one that cannot be started is reported in an "Error!" box.
     bool startChild(const app::ProcessSpec &spec);
+    // The form and the settings as the command builder reads them; nothing is changed.
+    launch::FormSnapshot formSnapshot() const;
+    // The command the last launch built.
+    const launch::Command &lastCommand() const { return m_command; }
+
+private:
+    launch::Command m_command;
+    QString m_printJob; // the print job file of the last launch, empty for none
+    // Which step wrote each TIPI slot last: the two place the connection's port differently.
+    std::array<machine::TipiStep, 9> m_tipiStep{};
+
+public:
 
     // ---- Saved configurations: src/saved/*_handlers.cpp
     void _butsavecfg(bool checked);

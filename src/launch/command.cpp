@@ -1,6 +1,6 @@
 #include "launch/command.h"
 
-#include "launch/args.h"
+#include <algorithm>
 
 namespace launch {
 
@@ -27,7 +27,7 @@ const GroupOfSystem groups[] = {
     {"TI-99/8 Home Computer EU", CommandGroup::Ti998},
 };
 
-enum class Piece {
+enum class PieceKind {
     Executable,
     Blank,
     Driver,
@@ -57,7 +57,7 @@ enum class Piece {
 enum : unsigned { G = 1, S = 2, A = 4, T2 = 8, T8 = 16, All = G | S | A | T2 | T8 };
 
 struct Row {
-    Piece piece;
+    PieceKind piece;
     unsigned groups;
 };
 
@@ -66,31 +66,31 @@ struct Row {
 // that creates its device: the serial bridge after the RS232 card, SCSI disks before the floppy drives,
 // and on the TI-99/8 the Hexbus drives after a slot-8 controller's drives.
 const Row rows[] = {
-    {Piece::Executable, All},
-    {Piece::Blank, All},
-    {Piece::Driver, All},
-    {Piece::Gromport, A | T8},
-    {Piece::Cartridges, A | T8},
-    {Piece::Joystick, G | S | A | T8},
-    {Piece::BusMouse, G | S},
-    {Piece::HexbusEarly, T2 | T8},
-    {Piece::ExpansionBox, G | S | A | T8},
-    {Piece::Slot2, G | S | A | T8},
-    {Piece::BusMouse, A},
-    {Piece::Slot3, G | S | A | T8},
-    {Piece::PrintJob, A},
-    {Piece::Slots4To7, G | S | A | T8},
-    {Piece::SerialBridge, G | S | A | T8},
-    {Piece::IdeDisks, G | S | A | T8},
-    {Piece::ScsiDisks, A},
-    {Piece::FloppyDrives, G | S | A | T8},
-    {Piece::HexbusLate, T8},
-    {Piece::HfdcDisks, G | S | A | T8},
-    {Piece::Window, All},
-    {Piece::Natural, S},
-    {Piece::Keyboard, A | T2 | T8},
-    {Piece::UiKey, G | S | A | T8},
-    {Piece::Video, All},
+    {PieceKind::Executable, All},
+    {PieceKind::Blank, All},
+    {PieceKind::Driver, All},
+    {PieceKind::Gromport, A | T8},
+    {PieceKind::Cartridges, A | T8},
+    {PieceKind::Joystick, G | S | A | T8},
+    {PieceKind::BusMouse, G | S},
+    {PieceKind::HexbusEarly, T2 | T8},
+    {PieceKind::ExpansionBox, G | S | A | T8},
+    {PieceKind::Slot2, G | S | A | T8},
+    {PieceKind::BusMouse, A},
+    {PieceKind::Slot3, G | S | A | T8},
+    {PieceKind::PrintJob, A},
+    {PieceKind::Slots4To7, G | S | A | T8},
+    {PieceKind::SerialBridge, G | S | A | T8},
+    {PieceKind::IdeDisks, G | S | A | T8},
+    {PieceKind::ScsiDisks, A},
+    {PieceKind::FloppyDrives, G | S | A | T8},
+    {PieceKind::HexbusLate, T8},
+    {PieceKind::HfdcDisks, G | S | A | T8},
+    {PieceKind::Window, All},
+    {PieceKind::Natural, S},
+    {PieceKind::Keyboard, A | T2 | T8},
+    {PieceKind::UiKey, G | S | A | T8},
+    {PieceKind::Video, All},
 };
 
 unsigned bitOf(CommandGroup group) {
@@ -111,70 +111,102 @@ unsigned bitOf(CommandGroup group) {
     return 0;
 }
 
-template <std::size_t N> QString joined(const std::array<QString, N> &fragments, std::size_t from, std::size_t to) {
-    QString all;
+template <std::size_t N>
+void addAll(Command &command, const std::array<Piece, N> &pieces, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i <= to; ++i)
-        all += fragments[i];
-    return all;
+        command.add(pieces[i]);
 }
 
-bool hasFloppyDrives(const LaunchState &s) {
-    return !joined(s.cmydsk, 1, 4).isEmpty();
+void addAll(Command &command, const std::vector<Piece> &pieces) {
+    for (const Piece &p : pieces)
+        command.add(p);
 }
 
-QString piece(Piece p, const LaunchState &s, const std::array<QString, 9> &slot) {
-    switch (p) {
-    case Piece::Executable:
-        return quotedIfBlank(s.mexec);
-    case Piece::Blank:
-        return QStringLiteral(" ");
-    case Piece::Driver:
-        return s.srom;
-    case Piece::Gromport:
-        return s.gromport;
-    case Piece::Cartridges:
-        return s.cart;
-    case Piece::Joystick:
-        // Without a known device the option is left out rather than taking the next option as its value.
-        return s.joy.isEmpty() ? QString() : QStringLiteral(" -joyport ") + s.joy;
-    case Piece::BusMouse:
-        return s.busmouse;
-    case Piece::HexbusEarly:
-        return hasFloppyDrives(s) ? QString() : s.hexbus;
-    case Piece::HexbusLate:
-        return hasFloppyDrives(s) ? s.hexbus : QString();
-    case Piece::ExpansionBox:
-        return s.args;
-    case Piece::Slot2:
-        return slot[2];
-    case Piece::Slot3:
-        return slot[3];
-    case Piece::PrintJob:
-        return s.printfile;
-    case Piece::Slots4To7:
-        return joined(slot, 4, 7);
-    case Piece::SerialBridge:
-        return s.mysb;
-    case Piece::IdeDisks:
-        return joined(s.cmyidehd, 1, 2);
-    case Piece::ScsiDisks:
-        return joined(s.cmyscsihd, 0, 6);
-    case Piece::FloppyDrives:
-        return joined(s.cmydsk, 1, 4);
-    case Piece::HfdcDisks:
-        return joined(s.cmyhd, 1, 3);
-    case Piece::Window:
-        return s.win;
-    case Piece::Natural:
-        return QStringLiteral(" -natural");
-    case Piece::Keyboard:
-        return s.kbtype;
-    case Piece::UiKey:
-        return s.uikey;
-    case Piece::Video:
-        return QStringLiteral(" -video opengl");
+bool hasFloppyDrives(const CommandParts &parts) {
+    for (const Piece &p : parts.floppy) {
+        if (!p.isEmpty())
+            return true;
     }
-    return QString();
+    return false;
+}
+
+void add(Command &command, PieceKind p, const CommandParts &parts) {
+    switch (p) {
+    case PieceKind::Executable:
+        command.add(parts.executable);
+        break;
+    case PieceKind::Blank:
+        command.add(Piece(Origin::Layout).text(QStringLiteral(" ")));
+        break;
+    case PieceKind::Driver:
+        command.add(parts.driver);
+        break;
+    case PieceKind::Gromport:
+        command.add(parts.cartridgePort);
+        break;
+    case PieceKind::Cartridges:
+        addAll(command, parts.cartridges);
+        break;
+    case PieceKind::Joystick:
+        command.add(parts.joystick);
+        break;
+    case PieceKind::BusMouse:
+        command.add(parts.busMouse);
+        break;
+    case PieceKind::HexbusEarly:
+        if (!hasFloppyDrives(parts))
+            addAll(command, parts.hexbus);
+        break;
+    case PieceKind::HexbusLate:
+        if (hasFloppyDrives(parts))
+            addAll(command, parts.hexbus);
+        break;
+    case PieceKind::ExpansionBox:
+        command.add(parts.expansionBox);
+        break;
+    case PieceKind::Slot2:
+        command.add(parts.slot[2]);
+        break;
+    case PieceKind::Slot3:
+        command.add(parts.slot[3]);
+        break;
+    case PieceKind::PrintJob:
+        command.add(parts.printJob);
+        break;
+    case PieceKind::Slots4To7:
+        addAll(command, parts.slot, 4, 7);
+        break;
+    case PieceKind::SerialBridge:
+        command.add(parts.serialBridge);
+        break;
+    case PieceKind::IdeDisks:
+        addAll(command, parts.ide, 1, 2);
+        break;
+    case PieceKind::ScsiDisks:
+        addAll(command, parts.scsi, 0, 6);
+        break;
+    case PieceKind::FloppyDrives:
+        addAll(command, parts.floppy, 1, 4);
+        break;
+    case PieceKind::HfdcDisks:
+        addAll(command, parts.hfdc, 1, 3);
+        break;
+    case PieceKind::Window:
+        command.add(parts.window);
+        break;
+    case PieceKind::Natural:
+        command.add(Piece(Origin::Keyboard).arg(QStringLiteral("-natural")));
+        break;
+    case PieceKind::Keyboard:
+        command.add(parts.keyboard);
+        break;
+    case PieceKind::UiKey:
+        command.add(parts.uiKey);
+        break;
+    case PieceKind::Video:
+        command.add(Piece(Origin::Video).arg(QStringLiteral("-video")).arg(QStringLiteral("opengl")));
+        break;
+    }
 }
 
 } // namespace
@@ -187,29 +219,26 @@ CommandGroup commandGroupOf(const QString &systemText) {
     return CommandGroup::None;
 }
 
-std::array<QString, 9> numberTipiConnections(const std::array<QString, 9> &slot) {
-    static const QString conn = QStringLiteral(" tipi -conn ");
-    std::array<QString, 9> numbered = slot;
-    int cards = 0;
-    for (int n = 3; n <= 6; ++n)
-        cards += slot[n].contains(conn) ? 1 : 0;
+void numberTipiConnections(std::array<Piece, 9> &slot) {
+    const auto isTipi = [](const Piece &p) { return p.arguments().contains(QStringLiteral("-conn")); };
+    const int cards = int(std::count_if(slot.begin() + 3, slot.begin() + 7, isTipi));
     if (cards < 2)
-        return numbered;
+        return;
     int number = 0;
     for (int n = 3; n <= 6; ++n) {
-        if (slot[n].contains(conn))
-            numbered[n].replace(conn, QStringLiteral(" tipi -conn%1 ").arg(++number));
+        if (isTipi(slot[n]))
+            slot[n].replaceArgument(QStringLiteral("-conn"), QStringLiteral("-conn%1").arg(++number));
     }
-    return numbered;
 }
 
-QString assembleCommand(CommandGroup group, const LaunchState &state) {
+Command assembleCommand(CommandGroup group, const CommandParts &parts) {
     const unsigned bit = bitOf(group);
-    const std::array<QString, 9> slot = numberTipiConnections(state.slot);
-    QString command;
+    CommandParts numbered = parts;
+    numberTipiConnections(numbered.slot);
+    Command command;
     for (const Row &row : rows) {
         if (row.groups & bit)
-            command += piece(row.piece, state, slot);
+            add(command, row.piece, numbered);
     }
     return command;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "launch/launch_state.h"
+#include "launch/piece.h"
 
 #include <QString>
+
+#include <array>
+#include <vector>
 
 namespace launch {
 
@@ -12,11 +15,27 @@ enum class CommandGroup { None, Geneve, Sgcpu, Ti994a, Ti992, Ti998 };
 // The command group of a system by its text in comborom; None for any other text.
 CommandGroup commandGroupOf(const QString &systemText);
 
-// The finished command line of a command group, from the fragments in the state.
-QString assembleCommand(CommandGroup group, const LaunchState &state);
+// Every piece a command template chooses from; empty pieces are left out.
+struct CommandParts {
+    Piece executable, driver, cartridgePort;
+    std::vector<Piece> cartridges;
+    Piece joystick, busMouse;
+    std::vector<Piece> hexbus;
+    Piece expansionBox;
+    std::array<Piece, 9> slot{}; // [2] .. [7]
+    Piece printJob, serialBridge;
+    std::array<Piece, 3> ide{};    // [1], [2]
+    std::array<Piece, 7> scsi{};   // [0] .. [6]
+    std::array<Piece, 5> floppy{}; // [1] .. [4]
+    std::array<Piece, 4> hfdc{};   // [1] .. [3]
+    Piece window, keyboard, uiKey;
+};
+
+// The command of a command group: the template's pieces in the order of the command line.
+Command assembleCommand(CommandGroup group, const CommandParts &parts);
 
 // With TIPI cards in more than one slot, their connection options are numbered in slot order
 // ("-conn1", "-conn2", ...); a single card keeps "-conn". Slots are indexed by their own number.
-std::array<QString, 9> numberTipiConnections(const std::array<QString, 9> &slot);
+void numberTipiConnections(std::array<Piece, 9> &slot);
 
 } // namespace launch

@@ -11,50 +11,77 @@ namespace launch {
 
 namespace {
 
-struct TextPair {
-    const char *from;
-    const char *to;
+// A form text and the option with its value that it stands for.
+struct OptionOf {
+    const char *text;
+    const char *option;
+    const char *value;
 };
 
-template <std::size_t N> QString lookUp(const TextPair (&table)[N], const QString &text) {
-    for (const TextPair &pair : table) {
-        if (text == QLatin1String(pair.from))
-            return QString::fromLatin1(pair.to);
+template <std::size_t N> const OptionOf *lookUp(const OptionOf (&table)[N], const QString &text) {
+    for (const OptionOf &row : table) {
+        if (text == QLatin1String(row.text))
+            return &row;
     }
-    return QString();
+    return nullptr;
 }
 
-const TextPair uiKeys[] = {{"SCRLOCK", " -uimodekey SCRLOCK"},
-                           {"PGUP", " -uimodekey PGUP"},
-                           {"PGDN", " -uimodekey PGDN"},
-                           {"HOME", " -uimodekey HOME"},
-                           {"END", " -uimodekey END"}};
+const OptionOf uiKeys[] = {{"SCRLOCK", "-uimodekey", "SCRLOCK"},
+                           {"PGUP", "-uimodekey", "PGUP"},
+                           {"PGDN", "-uimodekey", "PGDN"},
+                           {"HOME", "-uimodekey", "HOME"},
+                           {"END", "-uimodekey", "END"}};
 
-const TextPair joysticks[] = {
-    {"Twin Joysticks", "twinjoy"}, {"Mechatronics Mouse", "mecmouse"}, {"TI-99/4 IR Handset", "handset"}};
+const OptionOf joysticks[] = {{"Twin Joysticks", "-joyport", "twinjoy"},
+                              {"Mechatronics Mouse", "-joyport", "mecmouse"},
+                              {"TI-99/4 IR Handset", "-joyport", "handset"}};
 
-const TextPair gromports[] = {
-    {"Single", " -gromport single "}, {"Multi", " -gromport multi "}, {"Gram Kracker", " -gromport gkracker "}};
+const OptionOf gromports[] = {
+    {"Single", "-gromport", "single"}, {"Multi", "-gromport", "multi"}, {"Gram Kracker", "-gromport", "gkracker"}};
 
 // The bus mouse option by system, when the mouse combo shows the bus mouse.
-const TextPair busMice[] = {{"Myarc Geneve 9640", " -colorbus busmouse"},
-                            {"Myarc Geneve 9640 (GenMod)", " -colorbus busmouse"},
-                            {"TI-99/4P (aka SGCPU)", " -peb:slot2:evpc:colorbus busmouse"},
-                            {"TI-99/4A With EVPC US", " -ioport:peb:slot2:evpc:colorbus busmouse"}};
+const OptionOf busMice[] = {{"Myarc Geneve 9640", "-colorbus", "busmouse"},
+                            {"Myarc Geneve 9640 (GenMod)", "-colorbus", "busmouse"},
+                            {"TI-99/4P (aka SGCPU)", "-peb:slot2:evpc:colorbus", "busmouse"},
+                            {"TI-99/4A With EVPC US", "-ioport:peb:slot2:evpc:colorbus", "busmouse"}};
 
-QString hexbusOption(const GeneralForm &form) {
+Piece optionPiece(Origin origin, const OptionOf *row) {
+    if (!row)
+        return Piece();
+    return Piece(origin).arg(QString::fromLatin1(row->option)).arg(QString::fromLatin1(row->value));
+}
+
+// Software-list names (no extension, no folder) go bare; anything that names a file is a file in the
+// cartridge folder, or where its full path says.
+QString cartridgeValue(const QString &field, const QString &cartFolder) {
+    const bool fileName =
+        field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('/')) || field.contains(QLatin1Char('\\'));
+    return fileName ? storage::mediaPath(cartFolder, field) : field;
+}
+
+std::vector<Piece> hexbusPieces(const GeneralForm &form) {
+    std::vector<Piece> pieces;
     if (!form.hexbusFloppy)
-        return QString();
-    QString option = QStringLiteral(" -hexbus hx5102");
+        return pieces;
+    pieces.push_back(Piece(Origin::Hexbus).arg(QStringLiteral("-hexbus")).arg(QStringLiteral("hx5102")));
     for (int drive = 1; drive <= 2; ++drive) {
         if (form.dskImage[drive].isEmpty())
             continue;
         // The Hexbus unit takes only this drive type, whatever the shared drive row shows.
-        option +=
-            QStringLiteral(" -hexbus:hx5102:d%1 525dd -flop%2 ").arg(drive - 1).arg(form.hexbusFloppyOffset + drive) +
-            storage::quotedImagePath(form.diskFolder, form.dskImage[drive]);
+        pieces.push_back(Piece(Origin::Hexbus, drive)
+                             .arg(QStringLiteral("-hexbus:hx5102:d%1").arg(drive - 1))
+                             .arg(machine::defaultDriveType)
+                             .arg(QStringLiteral("-flop%1").arg(form.hexbusFloppyOffset + drive))
+                             .quotedArg(storage::mediaPath(form.diskFolder, form.dskImage[drive])));
     }
-    return option;
+    return pieces;
+}
+
+QString joinedLines(const std::vector<Piece> &pieces) {
+    QString all;
+    for (const Piece &p : pieces)
+        all += p.line();
+    return all;
 }
 
 } // namespace
@@ -64,47 +91,67 @@ bool hasRs232Card(const std::array<QString, 9> &slotText) {
 }
 
 QString uiKeyOption(const QString &key) {
-    return lookUp(uiKeys, key);
+    return optionPiece(Origin::UiKey, lookUp(uiKeys, key)).line();
 }
 
 QString cartridgeArgument(const QString &field, const QString &cartFolder) {
-    if (field.isEmpty())
-        return QString();
-    // Software-list names (no extension, no folder) go bare; anything that names a file is a file in the
-    // cartridge folder, or where its full path says.
-    const bool fileName =
-        field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('/')) || field.contains(QLatin1Char('\\'));
-    return quoted(fileName ? storage::mediaPath(cartFolder, field) : field);
+    return field.isEmpty() ? QString() : quoted(cartridgeValue(field, cartFolder));
 }
 
-void applyGeneralOptions(const GeneralForm &form, LaunchState &s) {
-    s.rs232result = form.rs232 ? QStringLiteral("1") : QStringLiteral("0");
-    s.uikey = uiKeyOption(form.uiKey);
-    s.kbtype = form.emulatedKeyboard ? QString() : QStringLiteral(" -natural");
-    if (form.fullscreen)
-        s.win.clear();
-    if (form.windowed)
-        s.win = QStringLiteral(" -window");
-    s.mysb = form.serialBridge && form.rs232 ? QStringLiteral(" -serl1 socket.localhost:10000") : QString();
+GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
+    GeneralPieces p;
+    p.rs232 = form.rs232;
+    p.uiKey = optionPiece(Origin::UiKey, lookUp(uiKeys, form.uiKey));
+    if (!form.emulatedKeyboard)
+        p.keyboard = Piece(Origin::Keyboard).arg(QStringLiteral("-natural"));
+    const bool windowed = form.windowed || (!form.fullscreen && lastWindowed);
+    if (windowed)
+        p.window = Piece(Origin::Window).arg(QStringLiteral("-window"));
+    if (form.serialBridge && form.rs232)
+        p.serialBridge = Piece(Origin::SerialBridge)
+                             .arg(QStringLiteral("-serl1"))
+                             .arg(QStringLiteral("socket.localhost:%1").arg(machine::serialBridgePort));
 
     for (int n = 1; n <= 4; ++n)
-        s.mycart[n] = cartridgeArgument(form.cartField[n], form.cartFolder);
-    s.gromport = lookUp(gromports, form.cartMode);
-    s.cart.clear();
-    if (!s.gromport.isEmpty()) {
-        if (!form.cartField[1].isEmpty())
-            s.cart = QStringLiteral("-cart1 ") + s.mycart[1];
+        p.cartArgument[n] = cartridgeArgument(form.cartField[n], form.cartFolder);
+    if (const OptionOf *port = lookUp(gromports, form.cartMode)) {
+        // The port mode's fragment ends in a blank; the first cartridge follows it without one.
+        p.cartridgePort = optionPiece(Origin::CartridgePort, port).text(QStringLiteral(" "));
         const int last = form.cartMode == QLatin1String("Multi") ? 4 : 1;
-        for (int n = 2; n <= last; ++n) {
-            if (!form.cartField[n].isEmpty())
-                s.cart += QStringLiteral(" -cart%1 ").arg(n) + s.mycart[n];
+        for (int n = 1; n <= last; ++n) {
+            if (form.cartField[n].isEmpty())
+                continue;
+            const QString option = QStringLiteral("-cart%1").arg(n);
+            const QString value = cartridgeValue(form.cartField[n], form.cartFolder);
+            p.cartridges.push_back(Piece(Origin::Cartridge, n)
+                                       .word(n == 1 ? QString() : QStringLiteral(" "), option, option)
+                                       .word(QStringLiteral(" "), value, p.cartArgument[n]));
         }
     }
 
-    s.hexbus = hexbusOption(form);
-    s.args = form.prefix == QLatin1String("-peb:") ? QString() : QStringLiteral(" -ioport peb");
-    s.joy = lookUp(joysticks, form.joystick);
-    s.busmouse = form.mouse == QLatin1String("Geneve Bus Mouse") ? lookUp(busMice, form.system) : QString();
+    p.hexbus = hexbusPieces(form);
+    if (form.prefix != QLatin1String("-peb:"))
+        p.expansionBox = Piece(Origin::ExpansionBox).arg(QStringLiteral("-ioport")).arg(QStringLiteral("peb"));
+    p.joystick = optionPiece(Origin::Joystick, lookUp(joysticks, form.joystick));
+    if (form.mouse == QLatin1String("Geneve Bus Mouse"))
+        p.busMouse = optionPiece(Origin::BusMouse, lookUp(busMice, form.system));
+    return p;
+}
+
+void writeGeneralOptions(const GeneralPieces &p, LaunchState &s) {
+    s.rs232result = p.rs232 ? QStringLiteral("1") : QStringLiteral("0");
+    s.uikey = p.uiKey.line();
+    s.kbtype = p.keyboard.line();
+    s.win = p.window.line();
+    s.mysb = p.serialBridge.line();
+    s.mycart = p.cartArgument;
+    s.gromport = p.cartridgePort.line();
+    s.cart = joinedLines(p.cartridges);
+    s.hexbus = joinedLines(p.hexbus);
+    s.args = p.expansionBox.line();
+    // The joystick field holds the device alone; the command puts the port option before it.
+    s.joy = p.joystick.isEmpty() ? QString() : p.joystick.arguments().value(1);
+    s.busmouse = p.busMouse.line();
 }
 
 } // namespace launch

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "launch/launch_state.h"
+#include "launch/piece.h"
 
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace launch {
 
@@ -26,6 +28,15 @@ struct GeneralForm {
     QString joystick, mouse;
 };
 
+// The general options as pieces of the command.
+struct GeneralPieces {
+    Piece uiKey, keyboard, window, serialBridge, cartridgePort, expansionBox, joystick, busMouse;
+    std::vector<Piece> cartridges;         // in row order, only the rows the port mode carries
+    std::vector<Piece> hexbus;             // the unit, then its drives
+    std::array<QString, 5> cartArgument{}; // mycart1..4 as printed
+    bool rs232 = false;
+};
+
 // Whether one of slots 3 to 7 (texts indexed by slot) holds the RS232 card.
 bool hasRs232Card(const std::array<QString, 9> &slotText);
 
@@ -36,7 +47,11 @@ QString uiKeyOption(const QString &key);
 // as it is).
 QString cartridgeArgument(const QString &field, const QString &cartFolder);
 
+// The general options of the form. The window option keeps its last value (`lastWindowed`) while neither
+// window-mode button is checked.
+GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed);
+
 // Writes rs232result, uikey, kbtype, win, mysb, mycart1..4, gromport, cart, hexbus, args, joy, busmouse.
-void applyGeneralOptions(const GeneralForm &form, LaunchState &state);
+void writeGeneralOptions(const GeneralPieces &pieces, LaunchState &state);
 
 } // namespace launch

@@ -2,13 +2,11 @@
 #include "app/main_window.h"
 #include "app/radio_pair.h"
 #include "launch/args.h"
-#include "launch/command.h"
-#include "launch/general_options.h"
+#include "launch/builder.h"
 #include "launch/job_files.h"
 #include "machine/catalogue.h"
 #include "outside/emulator.h"
 #include "outside/tiimagetool.h"
-#include "storage/drive_options.h"
 #include "ui_brambix.h"
 
 #include <QDir>
@@ -100,66 +98,71 @@ void Main::_buttonLaunch(bool) {
         QThread::msleep(static_cast<unsigned long>(bridgeDelayMs));
     }
 
-    startChild(outside::emulatorCall(s.cmd + QStringLiteral(" -verbose"), s.mmdir, log));
+    startChild(outside::emulatorCall(m_command.arguments() << QStringLiteral("-verbose"), s.mmdir, log));
+}
+
+launch::FormSnapshot Main::formSnapshot() const {
+    launch::FormSnapshot f;
+    f.state = m_state;
+    for (int n = 2; n <= 8; ++n)
+        f.slotCard[n] = m_slot[n]->currentText();
+    f.tipiThisComputer = m_ui->radiobuttonlh->isChecked();
+    f.tipiNamedHost = m_ui->radiobuttonrpi->isChecked();
+    f.tipiHost = m_ui->lineEdittipihost->text();
+    f.tipiStep = m_tipiStep;
+    f.printJobChecked = m_ui->checkbox_print->isChecked();
+    f.printJob = m_printJob;
+
+    launch::GeneralForm &g = f.general;
+    g.system = m_ui->comborom->currentText();
+    g.uiKey = m_ui->combouikey->currentText();
+    g.emulatedKeyboard = m_ui->radiobuttonemukb->isChecked();
+    g.fullscreen = m_ui->radiobuttonfullscreen->isChecked();
+    g.windowed = m_ui->radiobuttonwindowed->isChecked();
+    g.serialBridge = m_ui->checkboxsb->isChecked();
+    g.cartMode = m_ui->combocart->currentText();
+    for (int n = 1; n <= 4; ++n)
+        g.cartField[n] = m_cartEdit[n]->text();
+    g.cartFolder = m_ui->lineEditcartdir->text();
+    g.joystick = m_ui->combojoy->currentText();
+    g.mouse = m_ui->combomouse->currentText();
+
+    f.floppy.diskFolder = m_ui->lineEditdiskdir->text();
+    f.floppy.hexbusFloppy = m_ui->checkBoxhexbusfloppy->isChecked();
+    for (int n = 1; n <= 4; ++n) {
+        f.floppy.type[n] = m_dskType[n]->currentText();
+        f.floppy.image[n] = m_dskImage[n]->text();
+    }
+
+    f.disks.slot7Card = f.slotCard[7];
+    f.disks.slot8Card = f.slotCard[8];
+    for (int n = 1; n <= 2; ++n)
+        f.disks.ide[n] = m_ideEdit[n]->text();
+    for (int n = 1; n <= 3; ++n)
+        f.disks.hfdc[n] = m_hdEdit[n]->text();
+    for (int id = 0; id <= 6; ++id)
+        f.disks.scsi[id] = m_scsiEdit[id]->text();
+    return f;
 }
 
 void Main::_combologic() {
-    LaunchState &s = m_state;
-    s.cmydsk.fill(QString());
-    s.uikey.clear();
-    s.rs232result = QStringLiteral("0");
-
+    // What the form must change before it is read: without an RS232 card in slots 3 to 7 the print job
+    // and the serial bridge have no port.
     std::array<QString, 9> slotText{};
     for (int n = 2; n <= 8; ++n)
         slotText[n] = m_slot[n]->currentText();
-    const bool rs232 = launch::hasRs232Card(slotText);
-    if (!rs232) {
+    if (!launch::hasRs232Card(slotText)) {
         m_ui->checkbox_print->setChecked(false);
         m_ui->checkbox_print->setEnabled(false);
         m_ui->checkboxsb->setChecked(false); // its handler empties the port list
     }
-
     _hdimagelogic();
-    _pullcheckboxprint();
+    _pullcheckboxprint(); // makes the print job file
 
-    const QString prefix = machine::slotPrefixForSrom(s.srom);
-    storage::FloppyDrives floppy;
-    floppy.prefix = prefix;
-    floppy.card = s.ss8;
-    floppy.diskFolder = m_ui->lineEditdiskdir->text();
-    for (int n = 1; n <= 4; ++n) {
-        floppy.type[n] = m_dskType[n]->currentText();
-        floppy.image[n] = m_dskImage[n]->text();
-    }
-    floppy.hexbusFloppy = m_ui->checkBoxhexbusfloppy->isChecked();
-
-    launch::GeneralForm form;
-    form.system = m_ui->comborom->currentText();
-    form.prefix = prefix;
-    form.rs232 = rs232;
-    form.uiKey = m_ui->combouikey->currentText();
-    form.emulatedKeyboard = m_ui->radiobuttonemukb->isChecked();
-    form.fullscreen = m_ui->radiobuttonfullscreen->isChecked();
-    form.windowed = m_ui->radiobuttonwindowed->isChecked();
-    form.serialBridge = m_ui->checkboxsb->isChecked();
-    form.cartMode = m_ui->combocart->currentText();
-    for (int n = 1; n <= 4; ++n)
-        form.cartField[n] = m_cartEdit[n]->text();
-    form.cartFolder = m_ui->lineEditcartdir->text();
-    form.hexbusFloppy = floppy.hexbusFloppy;
-    form.dskImage = floppy.image;
-    form.diskFolder = floppy.diskFolder;
-    form.hexbusFloppyOffset = storage::controllerDriveCount(prefix, s.ss8);
-    form.joystick = m_ui->combojoy->currentText();
-    form.mouse = m_ui->combomouse->currentText();
-    launch::applyGeneralOptions(form, s);
-
-    s.cmydsk = storage::floppyDriveOptions(floppy);
-
-    const launch::CommandGroup group = launch::commandGroupOf(form.system);
-    if (group != launch::CommandGroup::None)
-        s.cmd = launch::assembleCommand(group, s);
-    std::fputs((s.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    const launch::BuiltCommand built = launch::buildCommand(formSnapshot());
+    m_state = built.state;
+    m_command = built.command;
+    std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
 }
 
@@ -167,6 +170,7 @@ void Main::_pullcheckboxprint() {
     const QString folder = m_state.bxdir + QStringLiteral("/print_output");
     QDir().mkpath(folder);
     m_state.printfile.clear();
+    m_printJob.clear();
     if (!m_ui->checkbox_print->isChecked())
         return;
     const QString job = launch::nextPrintJobPath(folder);
@@ -177,6 +181,7 @@ void Main::_pullcheckboxprint() {
                                      error);
         return;
     }
+    m_printJob = job;
     m_state.printfile = QStringLiteral(" -parl ") + launch::quoted(job);
 }
 

@@ -301,23 +301,28 @@ QString optionWord(CardTable table, int slot, const QString &card) {
     return QString::fromLatin1(row->word);
 }
 
-QString slotFragment(const QString &srom, int slot, const QString &card) {
+SlotOption slotOption(const QString &srom, int slot, const QString &card) {
     const CardTable table = cardTableForSrom(srom);
     const QString word = optionWord(table, slot, card);
     if (word.isEmpty())
+        return {};
+    return {slotPrefixForSrom(srom) + QStringLiteral("slot%1").arg(slot), word,
+            bool(cardRow(card)->trailingBlank[column(table)] & at(slot))};
+}
+
+QString slotFragment(const QString &srom, int slot, const QString &card) {
+    const SlotOption option = slotOption(srom, slot, card);
+    if (option.word.isEmpty())
         return QString();
-    const bool blank = cardRow(card)->trailingBlank[column(table)] & at(slot);
-    return QStringLiteral(" %1slot%2 %3%4")
-        .arg(slotPrefixForSrom(srom))
-        .arg(slot)
-        .arg(word, blank ? QStringLiteral(" ") : QString());
+    return QStringLiteral(" %1 %2%3")
+        .arg(option.connector, option.word, option.trailingBlank ? QStringLiteral(" ") : QString());
 }
 
 const QVector<ControllerCard> &controllerCards() {
-    const QStringList fourTypes = {QStringLiteral("35dd"), QStringLiteral("525dd"), QStringLiteral("525qd")};
+    const QStringList fourTypes = {QStringLiteral("35dd"), defaultDriveType, QStringLiteral("525qd")};
     const QStringList fourDrives = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     static const QVector<ControllerCard> all = {
-        {tiFdcCard, Controller::TiFdc, QStringLiteral("tifdc"), fourDrives.mid(0, 3), {QStringLiteral("525dd")}},
+        {tiFdcCard, Controller::TiFdc, QStringLiteral("tifdc"), fourDrives.mid(0, 3), {defaultDriveType}},
         {corcomp, Controller::CcMy, QStringLiteral("ccdcc"), fourDrives, fourTypes},
         {corcompA, Controller::CcMy, QStringLiteral("ccfdc"), fourDrives, fourTypes},
         {myarcFdc, Controller::CcMy, QStringLiteral("ddcc1"), fourDrives, fourTypes},
@@ -326,7 +331,7 @@ const QVector<ControllerCard> &controllerCards() {
          Controller::Hfdc,
          QStringLiteral("hfdc"),
          {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4")},
-         {QStringLiteral("35dd"), QStringLiteral("35hd"), QStringLiteral("525dd"), QStringLiteral("525qd")}},
+         {QStringLiteral("35dd"), QStringLiteral("35hd"), defaultDriveType, QStringLiteral("525qd")}},
     };
     return all;
 }

@@ -21,6 +21,8 @@ inline const QString tiFdcCard = QStringLiteral("TI-99 Standard DS/SD Disk Contr
 inline const QString bwgCard = QStringLiteral("SNUG BwG Floppy Disk Controller Card");
 inline const QString geneve9640 = QStringLiteral("Myarc Geneve 9640");
 inline const QString defaultDriveType = QStringLiteral("525dd");
+// The TCP port of this computer on which the serial bridge listens and the emulator's RS232 card connects.
+constexpr int serialBridgePort = 10000;
 
 enum class Family { Empty, Ti992, HomeComputer, Ti998, EvpcSgcpu, Geneve };
 
@@ -69,6 +71,15 @@ QStringList slotItems(const System *system, int slot);
 
 // Option word of a card in a slot under a card table; empty when the table gives the card none there.
 QString optionWord(CardTable table, int slot, const QString &card);
+// A card's option in a slot: the slot's connector ("<prefix>slotN") and the card's word; the printed
+// fragment of a few cards ends in a blank. An empty word when the srom has no card table or the table
+// gives the card no word in that slot.
+struct SlotOption {
+    QString connector, word;
+    bool trailingBlank = false;
+};
+SlotOption slotOption(const QString &srom, int slot, const QString &card);
+
 // The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
 // says so); empty when the srom has no card table or the table gives the card no word in that slot.
 // The TIPI card's fragment goes on behind this (see tipi.h).

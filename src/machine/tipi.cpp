@@ -5,21 +5,30 @@
 
 namespace machine {
 
-QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
-    const QString base = slotFragment(srom, slot, tipiCard);
-    if (base.isEmpty())
-        return QString();
+launch::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
+    const SlotOption option = slotOption(srom, slot, tipiCard);
+    if (option.word.isEmpty())
+        return launch::Piece();
     const bool cardChoice = step == TipiStep::CardChoice;
-    QString hostPart;
+    QString argument, shown;
     if (thisComputer) {
-        hostPart = cardChoice ? QStringLiteral("localhost") : QStringLiteral("localhost:9901");
+        argument = shown = cardChoice ? QStringLiteral("localhost") : QStringLiteral("localhost:9901");
     } else {
-        // The host text, typed or from a favorite file, must stay inside the connection argument: a blank
-        // in it would otherwise hand the emulator options of its own.
-        const QString name = launch::quotedIfBlank(host);
-        hostPart = cardChoice ? name + QStringLiteral(":9901") : name;
+        // The printed line quotes a host text with blanks, so that the line read back gives it whole.
+        const QString port = cardChoice ? QStringLiteral(":9901") : QString();
+        argument = host + port;
+        shown = launch::quotedIfBlank(host) + port;
     }
-    return base + QStringLiteral(" -conn rpi.") + hostPart;
+    const QString rpi = QStringLiteral("rpi.");
+    return launch::Piece(launch::Origin::Slot, slot, tipiCard)
+        .arg(option.connector)
+        .arg(option.word)
+        .arg(QStringLiteral("-conn"))
+        .word(QStringLiteral(" "), rpi + argument, rpi + shown);
+}
+
+QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
+    return tipiPiece(srom, slot, step, thisComputer, host).line();
 }
 
 } // namespace machine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/piece.h"
+
 #include <QString>
 
 namespace machine {
@@ -12,5 +14,7 @@ enum class TipiStep { CardChoice, HostChange };
 // "localhost:9901" (host change); for a named host the host text then ":9901" (card choice) or the host
 // text alone (host change). Empty when the srom has no card table giving the TIPI card in that slot.
 QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
+// The same as a piece of the command: the host text stays one argument whatever it holds.
+launch::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
 
 } // namespace machine

@@ -52,9 +52,11 @@ void Main::tipiCardChoice(int slot) {
     if (!m_ui->radiobuttonlh->isChecked() && !m_ui->radiobuttonrpi->isChecked())
         app::setRadioChecked(m_ui->radiobuttonlh, true);
     const bool thisComputer = m_ui->radiobuttonlh->isChecked();
-    if (thisComputer || m_ui->radiobuttonrpi->isChecked())
+    if (thisComputer || m_ui->radiobuttonrpi->isChecked()) {
         m_state.slot[slot] = machine::tipiFragment(m_state.srom, slot, machine::TipiStep::CardChoice, thisComputer,
                                                    m_ui->lineEdittipihost->text());
+        m_tipiStep[slot] = machine::TipiStep::CardChoice;
+    }
 }
 
 void Main::_pulltipihost(const QString &) {
@@ -64,7 +66,9 @@ void Main::_pulltipihost(const QString &) {
     if (!thisComputer && !m_ui->radiobuttonrpi->isChecked())
         return;
     for (int n = 3; n <= 6; ++n)
-        if (m_slot[n]->currentText() == machine::tipiCard)
+        if (m_slot[n]->currentText() == machine::tipiCard) {
             m_state.slot[n] = machine::tipiFragment(m_state.srom, n, machine::TipiStep::HostChange, thisComputer,
                                                     m_ui->lineEdittipihost->text());
+            m_tipiStep[n] = machine::TipiStep::HostChange;
+        }
 }

@@ -1,12 +1,9 @@
 #include "outside/emulator.h"
 
-#include "launch/args.h"
-
 namespace outside {
 
-app::ProcessSpec emulatorCall(const QString &commandLine, const QString &workingFolder, const QString &logFile) {
+app::ProcessSpec emulatorCall(QStringList arguments, const QString &workingFolder, const QString &logFile) {
     app::ProcessSpec spec;
-    QStringList arguments = launch::splitArguments(commandLine);
     if (!arguments.isEmpty())
         spec.program = arguments.takeFirst();
     spec.arguments = arguments;

@@ -1,5 +1,7 @@
 #include "outside/tiimagetool.h"
 
+#include "machine/catalogue.h"
+
 namespace outside {
 
 app::ProcessSpec imageToolCall(const QString &toolFolder) {
@@ -11,7 +13,7 @@ app::ProcessSpec imageToolCall(const QString &toolFolder) {
 
 app::ProcessSpec serialBridgeCall(const QString &toolFolder, const QString &serialPort) {
     app::ProcessSpec spec = imageToolCall(toolFolder);
-    spec.arguments << QStringLiteral("BRIDGE") << serialPort << QStringLiteral("10000");
+    spec.arguments << QStringLiteral("BRIDGE") << serialPort << QString::number(machine::serialBridgePort);
     return spec;
 }
 

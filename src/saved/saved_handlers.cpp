@@ -111,8 +111,10 @@ bool Main::writeFavorite(const QString &path, const QByteArray &text) {
     QString error;
     if (app::writeWholeFile(path, text, &error))
         return true;
-    m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                             QStringLiteral("Could not write the favorite file %1: %2").arg(path, error));
+    m_services.dialogs->tell(
+        this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+        app::writeFailureText(m_ui->lineEditbxdir->text(),
+                              QStringLiteral("Could not write the favorite file %1: %2").arg(path, error)));
     return false;
 }
 

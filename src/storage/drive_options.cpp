@@ -17,8 +17,13 @@ bool isDisk(const QString &path) {
     return path.size() >= 3;
 }
 
-QString hardOption(const QString &prefix, const QString &connector, int number, const QString &path) {
-    return QStringLiteral(" %1%2 -hard%3 ").arg(prefix, connector).arg(number) + launch::quoted(path);
+launch::Piece hardPiece(const QString &controller, int drive, const QString &connector, const QString &device,
+                        int number, const QString &path) {
+    return launch::Piece(launch::Origin::HardDisk, drive, controller)
+        .arg(connector)
+        .arg(device)
+        .arg(QStringLiteral("-hard%1").arg(number))
+        .quotedArg(path);
 }
 
 } // namespace
@@ -32,49 +37,56 @@ int controllerDriveCount(const QString &prefix, const QString &card) {
     return c ? c->drives() : 0;
 }
 
-std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives) {
-    std::array<QString, 5> options{};
+std::array<launch::Piece, 5> floppyDrivePieces(const FloppyDrives &drives) {
+    std::array<launch::Piece, 5> pieces{};
     const machine::ControllerCard *c = controllerFor(drives.prefix, drives.card);
     if (!c)
-        return options;
+        return pieces;
     const QString &device = c->device;
+    const QString connector = drives.prefix + QStringLiteral("slot8");
     for (int n = 1; n <= c->drives(); ++n) {
-        QString &option = options[n];
-        option = QLatin1Char(' ') + drives.prefix + QStringLiteral("slot8 ") + device;
+        launch::Piece &piece = pieces[n];
+        piece = launch::Piece(launch::Origin::FloppyDrive, n, c->card).arg(connector).arg(device);
         if (!drives.type[n].isEmpty())
-            option +=
-                QStringLiteral(" %1slot8:%2:%3 %4").arg(drives.prefix, device, c->driveTags[n - 1], drives.type[n]);
+            piece.arg(QStringLiteral("%1:%2:%3").arg(connector, device, c->driveTags[n - 1])).arg(drives.type[n]);
         if (!drives.image[n].isEmpty() && !(drives.hexbusFloppy && n <= 2))
-            option += QStringLiteral(" -flop%1 ").arg(n) + quotedImagePath(drives.diskFolder, drives.image[n]);
+            piece.arg(QStringLiteral("-flop%1").arg(n)).quotedArg(mediaPath(drives.diskFolder, drives.image[n]));
     }
-    return options;
+    return pieces;
 }
 
-HardDiskOptions hardDiskOptions(const HardDisks &disks) {
-    HardDiskOptions o;
+HardDiskPieces hardDiskPieces(const HardDisks &disks) {
+    HardDiskPieces o;
+    const QString &p = disks.prefix;
     int next = 0;
     if (disks.slot7Card == machine::ideCard) {
         next = 1; // drive 0 is always there, with or without an image
-        if (isDisk(disks.ide[1]))
-            o.ide[1] = hardOption(disks.prefix, QStringLiteral("slot7:ide:ata:0 hdd"), 1, disks.ide[1]);
-        if (isDisk(disks.ide[2]))
-            o.ide[2] = hardOption(disks.prefix, QStringLiteral("slot7:ide:ata:1 hdd"), ++next, disks.ide[2]);
+        for (int n = 1; n <= 2; ++n) {
+            if (isDisk(disks.ide[n]))
+                o.ide[n] = hardPiece(QStringLiteral("IDE"), n, p + QStringLiteral("slot7:ide:ata:%1").arg(n - 1),
+                                     QStringLiteral("hdd"), n == 1 ? 1 : ++next, disks.ide[n]);
+        }
     } else if (disks.slot7Card == machine::scsiCard) {
         for (int id = 0; id <= 6; ++id) {
             if (isDisk(disks.scsi[id]))
-                o.scsi[id] = hardOption(disks.prefix, QStringLiteral("slot7:whtscsi:scsibus:%1 harddisk").arg(id),
-                                        ++next, disks.scsi[id]);
+                o.scsi[id] =
+                    hardPiece(QStringLiteral("SCSI"), id, p + QStringLiteral("slot7:whtscsi:scsibus:%1").arg(id),
+                              QStringLiteral("harddisk"), ++next, disks.scsi[id]);
         }
     }
     if (disks.slot8Card == machine::hfdcCard) {
         for (int k = 1; k <= 3; ++k) {
             if (isDisk(disks.hfdc[k]))
-                o.hfdc[k] =
-                    hardOption(disks.prefix, QStringLiteral("slot8:hfdc:h%1 generic").arg(k), ++next, disks.hfdc[k]);
+                o.hfdc[k] = hardPiece(QStringLiteral("HFDC"), k, p + QStringLiteral("slot8:hfdc:h%1").arg(k),
+                                      QStringLiteral("generic"), ++next, disks.hfdc[k]);
         }
     }
     o.hard = next;
     return o;
+}
+
+HardDiskOptions hardDiskOptions(const HardDiskPieces &pieces) {
+    return {launch::linesOf(pieces.ide), launch::linesOf(pieces.hfdc), launch::linesOf(pieces.scsi), pieces.hard};
 }
 
 } // namespace storage

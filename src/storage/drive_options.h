@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/piece.h"
+
 #include <QString>
 
 #include <array>
@@ -18,10 +20,10 @@ struct FloppyDrives {
     bool hexbusFloppy = false;
 };
 
-// The floppy drive options cmydsk1..4: each drive of the slot-8 controller names the card, the drive type
-// (left out when the drive has no type, since the emulator would take the next option as the type) and,
-// with an image, the image.
-std::array<QString, 5> floppyDriveOptions(const FloppyDrives &drives);
+// The floppy drive options cmydsk1..4, indexed by drive: each drive of the slot-8 controller names the card,
+// the drive type (left out when the drive has no type, since the emulator would take the next option as
+// the type) and, with an image, the image.
+std::array<launch::Piece, 5> floppyDrivePieces(const FloppyDrives &drives);
 
 // How many floppy drives the slot-8 card puts into the command (0 for no card, or a card the prefix lacks).
 int controllerDriveCount(const QString &prefix, const QString &card);
@@ -45,9 +47,18 @@ struct HardDiskOptions {
     int hard = 0; // hard disk devices in the command, and so the last "-hard" number in use
 };
 
+struct HardDiskPieces {
+    std::array<launch::Piece, 3> ide{};
+    std::array<launch::Piece, 4> hfdc{};
+    std::array<launch::Piece, 7> scsi{};
+    int hard = 0; // hard disk devices in the command, and so the last "-hard" number in use
+};
+
 // The hard disk options, numbered in the emulator's device order: slot 7's disks first, then slot 8's.
 // The IDE card always has its first drive; SCSI disks count in ID order; a path under three characters is
 // no disk.
-HardDiskOptions hardDiskOptions(const HardDisks &disks);
+HardDiskPieces hardDiskPieces(const HardDisks &disks);
+// The options as printed.
+HardDiskOptions hardDiskOptions(const HardDiskPieces &pieces);
 
 } // namespace storage

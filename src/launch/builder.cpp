@@ -1,0 +1,117 @@
+#include "launch/builder.h"
+
+#include "launch/args.h"
+#include "machine/catalogue.h"
+
+namespace launch {
+
+namespace {
+
+bool noCard(const QString &text) {
+    return text.isEmpty() || text == machine::selectItem;
+}
+
+Piece driverPiece(const QString &srom) {
+    // The Geneve's srom carries its boot ROM option behind the driver name ("geneve -bios 1").
+    Piece piece(Origin::System);
+    const QStringList words = srom.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < words.size(); ++i)
+        piece.word(i == 0 ? QString() : QStringLiteral(" "), words[i], words[i]);
+    return piece;
+}
+
+} // namespace
+
+storage::HardDiskPieces hardDiskPieces(const FormSnapshot &form) {
+    storage::HardDisks disks = form.disks;
+    disks.prefix = machine::slotPrefixForSrom(form.state.srom);
+    // Hard disks sit only in the expansion box; every system without one names it like the home computers.
+    if (disks.prefix.isEmpty())
+        disks.prefix = QStringLiteral("-ioport:peb:");
+    return storage::hardDiskPieces(disks);
+}
+
+std::array<Piece, 9> slotPieces(const FormSnapshot &form) {
+    std::array<Piece, 9> slot{};
+    const QString &srom = form.state.srom;
+    for (int n = 2; n <= 7; ++n) {
+        const QString &card = form.slotCard[n];
+        if (noCard(card))
+            continue;
+        if (card == machine::tipiCard) {
+            if (n >= 3 && n <= 6 && (form.tipiThisComputer || form.tipiNamedHost))
+                slot[n] = machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost);
+            continue;
+        }
+        const machine::SlotOption option = machine::slotOption(srom, n, card);
+        if (option.word.isEmpty())
+            continue;
+        slot[n] = Piece(Origin::Slot, n, card).arg(option.connector).arg(option.word);
+        if (option.trailingBlank)
+            slot[n].text(QStringLiteral(" "));
+    }
+    return slot;
+}
+
+BuiltCommand buildCommand(const FormSnapshot &form) {
+    BuiltCommand built;
+    LaunchState &s = built.state;
+    s = form.state;
+    const QString prefix = machine::slotPrefixForSrom(s.srom);
+    const bool rs232 = hasRs232Card(form.slotCard);
+
+    const storage::HardDiskPieces hd = hardDiskPieces(form);
+
+    storage::FloppyDrives floppy = form.floppy;
+    floppy.prefix = prefix;
+    floppy.card = s.ss8;
+    const std::array<Piece, 5> drives = storage::floppyDrivePieces(floppy);
+
+    GeneralForm general = form.general;
+    general.prefix = prefix;
+    general.rs232 = rs232;
+    general.hexbusFloppy = floppy.hexbusFloppy;
+    general.dskImage = floppy.image;
+    general.diskFolder = floppy.diskFolder;
+    general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, s.ss8);
+    const GeneralPieces options = generalPieces(general, s.win == QLatin1String(" -window"));
+
+    CommandParts parts;
+    parts.executable = Piece(Origin::Program).word(QString(), s.mexec, quotedIfBlank(s.mexec));
+    parts.driver = driverPiece(s.srom);
+    parts.cartridgePort = options.cartridgePort;
+    parts.cartridges = options.cartridges;
+    parts.joystick = options.joystick;
+    parts.busMouse = options.busMouse;
+    parts.hexbus = options.hexbus;
+    parts.expansionBox = options.expansionBox;
+    parts.slot = slotPieces(form);
+    if (rs232 && form.printJobChecked && !form.printJob.isEmpty())
+        parts.printJob = Piece(Origin::PrintJob).arg(QStringLiteral("-parl")).quotedArg(form.printJob);
+    parts.serialBridge = options.serialBridge;
+    parts.ide = hd.ide;
+    parts.scsi = hd.scsi;
+    parts.floppy = drives;
+    parts.hfdc = hd.hfdc;
+    parts.window = options.window;
+    parts.keyboard = options.keyboard;
+    parts.uiKey = options.uiKey;
+
+    // The fields of the state the launch computes, as the printed line shows them.
+    s.cmyidehd = linesOf(hd.ide);
+    s.cmyhd = linesOf(hd.hfdc);
+    s.cmyscsihd = linesOf(hd.scsi);
+    s.hard = hd.hard;
+    s.printfile = parts.printJob.line();
+    writeGeneralOptions(options, s);
+    s.cmydsk = linesOf(drives);
+
+    built.group = commandGroupOf(general.system);
+    if (built.group != CommandGroup::None) {
+        built.command = assembleCommand(built.group, parts);
+        s.cmd = built.command.line();
+    }
+    return built;
+}
+
+} // namespace launch
