@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Benchmark of the installer's download and unpack steps against curl and bsdtar.
 
-Serves a 512 MiB file from the local HTTPS mirror (tests/support/https_mirror.py, test CA made here) and
-downloads it with curl and with the installer's download step, alternately; then unpacks a large tar.gz with
-bsdtar -xf and with the installer's unpack step. Prints throughput, the ratio, and each run's peak memory.
+Serves a 512 MiB and a 2 GiB file from the local HTTPS mirror (tests/support/https_mirror.py, test CA made
+here) and downloads each with curl and with the installer's download step, alternately; then unpacks a large
+tar.gz with bsdtar -xf and with the installer's unpack step. Prints the median throughput and its ratio, CPU
+time, context switches and peak memory of each side. The download targets: median at least 0.95 of curl's,
+peak memory under 64 MiB whatever the size.
 
     python3 bench/run.py [BUILD_DIR]        (or: make benchmark)
 """
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -32,16 +35,23 @@ def peak_memory(pid):
     return None
 
 
+class Run:
+    """One child process: seconds, peak resident MiB, CPU seconds (user and system), context switches."""
+
+    def __init__(self, seconds, peak, cpu, switches):
+        self.seconds, self.peak, self.cpu, self.switches = seconds, peak, cpu, switches
+
+
 def run(command, env=None):
-    """Time in seconds and peak resident memory in MiB of one child process. The time is the wall time, or
-    the step's own time when the child reports it ("elapsed S" on standard output: bench_install leaves out
-    its start-up). The peak is sampled from /proc while the child runs: the rusage figure would include the
-    memory of this Python process, which the child inherits across fork and exec."""
+    """Measures one child process. The time is the wall time, or the step's own time when the child reports
+    it ("elapsed S" on standard output: bench_install leaves out its start-up). The peak is sampled from /proc
+    while the child runs: the rusage figure would include the memory of this Python process, which the child
+    inherits across fork and exec. CPU time and context switches are the child's rusage."""
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
     peak = 0
     while True:
-        pid, status, _ = os.wait4(process.pid, os.WNOHANG)
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
         if pid:
             break
         sample = peak_memory(process.pid)
@@ -55,7 +65,7 @@ def run(command, env=None):
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit("failed: %s" % " ".join(command))
-    return elapsed, peak / 1024.0
+    return Run(elapsed, peak / 1024.0, usage.ru_utime + usage.ru_stime, usage.ru_nvcsw + usage.ru_nivcsw)
 
 
 def openssl(*arguments):
@@ -77,13 +87,14 @@ def make_certificates(folder):
 
 
 def report(title, unit_size, ours, theirs, their_name):
-    best = lambda runs: min(t for t, _ in runs)
-    peak = lambda runs: max(m for _, m in runs)
-    ours_rate, their_rate = unit_size / best(ours) / MIB, unit_size / best(theirs) / MIB
-    print("%s (best of %d):" % (title, ROUNDS))
-    print("  %-9s %8.1f MiB/s   peak memory %6.1f MiB" % (their_name, their_rate, peak(theirs)))
-    print("  %-9s %8.1f MiB/s   peak memory %6.1f MiB" % ("brambix", ours_rate, peak(ours)))
-    print("  ratio brambix/%s: %.2f" % (their_name, ours_rate / their_rate))
+    """Medians over the rounds; the peak memory is the highest of any round."""
+    median = lambda runs, field: statistics.median(getattr(r, field) for r in runs)
+    rate = lambda runs: unit_size / median(runs, "seconds") / MIB
+    print("%s (median of %d):" % (title, ROUNDS))
+    for name, runs in ((their_name, theirs), ("brambix", ours)):
+        print("  %-9s %8.1f MiB/s   CPU %5.2f s   context switches %7d   peak memory %6.1f MiB" %
+              (name, rate(runs), median(runs, "cpu"), median(runs, "switches"), max(r.peak for r in runs)))
+    print("  ratio brambix/%s: %.2f" % (their_name, rate(ours) / rate(theirs)))
 
 
 def main():
@@ -95,30 +106,32 @@ def main():
         ca, cert, key = make_certificates(work)
         root = os.path.join(work, "site")
         os.makedirs(root)
-        size = 512 * MIB
-        with open(os.path.join(root, "big.bin"), "wb") as big:
-            for _ in range(size // (16 * MIB)):
-                big.write(os.urandom(16 * MIB))
         server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tests", "support", "https_mirror.py"),
                                    "--root", root, "--cert", cert, "--key", key],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
-            words = server.stdout.readline().split()
-            url = "https://127.0.0.1:%s/big.bin" % words[1]
+            port = server.stdout.readline().split()[1]
             env = dict(os.environ, BRAMBIX_CA_FILE=ca)
-            target = os.path.join(work, "download.bin")
-            curl, ours = [], []
-            for _ in range(ROUNDS):
-                curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
-                os.remove(target)
-                ours.append(run([tool, "download", url, target], env))
-                if os.path.getsize(target) != size:
-                    sys.exit("the download is incomplete")
-                os.remove(target)
+            for size in (512 * MIB, 2048 * MIB):
+                name = "big%d.bin" % (size // MIB)
+                with open(os.path.join(root, name), "wb") as big:
+                    for _ in range(size // (16 * MIB)):
+                        big.write(os.urandom(16 * MIB))
+                url = "https://127.0.0.1:%s/%s" % (port, name)
+                target = os.path.join(work, "download.bin")
+                curl, ours = [], []
+                for _ in range(ROUNDS):
+                    curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
+                    os.remove(target)
+                    ours.append(run([tool, "download", url, target], env))
+                    if os.path.getsize(target) != size:
+                        sys.exit("the download is incomplete")
+                    os.remove(target)
+                os.remove(os.path.join(root, name))
+                report("Download of %d MiB over HTTPS from 127.0.0.1" % (size // MIB), size, ours, curl, "curl")
         finally:
             server.stdin.close()
             server.wait(timeout=10)
-        report("Download of 512 MiB over HTTPS from 127.0.0.1", size, ours, curl, "curl")
         if os.environ.get("BENCH_ONLY") == "download":
             return
 

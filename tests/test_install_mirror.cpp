@@ -278,20 +278,35 @@ void TestInstallMirror::releaseListing() {
 }
 
 void TestInstallMirror::releaseListingFailures() {
+    const QString good = QString::fromUtf8(urlIndex(m_mirror->httpsUrl()));
     const struct {
         QByteArray index;
         QString text;
+        QString probe; // the probe's address when not the mirror's
     } rows[] = {
-        {QByteArray(), QStringLiteral("Cannot read the URL index file")},
-        {"<MAMEURLS><LINUX>", QStringLiteral("Cannot read the URL index file")},
+        {QByteArray(), QStringLiteral("it does not exist yet. Fetch the current one with File > Update URL File"), {}},
+        {"<MAMEURLS><LINUX>", QStringLiteral("Cannot read the URL index file"), {}},
+        {good.toUtf8(), QStringLiteral("no internet connection"), testing::closedPortUrl()},
+        {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl(QStringLiteral("disks/"))}}),
+         QStringLiteral("links no MAME release (no link ending in \"gz\")"),
+         {}},
         {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl(QStringLiteral("none/"))}}),
-         QStringLiteral("Cannot fetch the release listing")},
+         QStringLiteral("Cannot fetch the release listing"),
+         {}},
         {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_stranger->httpsUrl(QStringLiteral("linux/"))}}),
-         QStringLiteral("Cannot fetch the release listing")},
+         QStringLiteral("Cannot fetch the release listing"),
+         {}},
         {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpUrl(QStringLiteral("linux/"))}}),
-         QStringLiteral("has no HTTPS address in <LINUX>")},
+         QStringLiteral("has no HTTPS address in <LINUX>"),
+         {}},
+        {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl(QString(4000, 'x') + '/')}}),
+         QStringLiteral("xxx\u2026xxx"),
+         {}},
     };
     for (const auto &row : rows) {
+        testing::ScopedEnv env;
+        if (!row.probe.isEmpty())
+            env.set("BRAMBIX_PROBE_URL", row.probe.toUtf8());
         auto p = program(row.index);
         auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
         combo->addItem(QStringLiteral("stale.tar.gz"));
@@ -300,6 +315,7 @@ void TestInstallMirror::releaseListingFailures() {
         QCOMPARE(p->dialogs.boxes.size(), 1);
         QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("Error!"));
         QVERIFY2(p->dialogs.boxes[0].text.contains(row.text), qPrintable(p->dialogs.boxes[0].text));
+        QVERIFY2(p->dialogs.boxes[0].text.size() < 400, "a long address is shortened");
         QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
     }
 }
@@ -313,6 +329,9 @@ void TestInstallMirror::urlFileUpdate_data() {
 
     const QByteArray good = urlIndex(QStringLiteral("https://new.example/"));
     QTest::newRow("retrieved") << "mirror" << true << good << "Latest URL file retrieved!" << true;
+    QTest::newRow("the documented example")
+        << "mirror" << true << testing::readTestFile(QStringLiteral(BRAMBIX_SOURCE_DIR "/data/mameurls.xml"))
+        << "Latest URL file retrieved!" << true;
     QTest::newRow("an XHTML maintenance page")
         << "mirror" << true
         << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Down for "

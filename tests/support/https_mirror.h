@@ -35,9 +35,10 @@ public:
 private:
     QString path(const char *name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
     bool openssl(const QStringList &arguments);
-    // A key and a certificate request for `name`; the certificate signed by the authority `ca` for `days`
-    // (negative: already expired) with the extensions `ext`.
+    // name.pem and name.key: a self-signed authority.
     bool makeAuthority(const QString &name, const QString &subject);
+    // name.pem and name.key for 127.0.0.1, signed by the authority `ca`, valid for `days` (negative: expired
+    // already), with the extensions `ext`.
     bool makeSigned(const QString &name, const QString &ca, const QByteArray &ext, int days);
     QTemporaryDir m_dir;
     bool m_ok = false;
