@@ -224,6 +224,7 @@ public:
     void mamesetup();
     // install: further members below this line
     QList<int> installProgress;    // every progress value the last installation showed, in order
+    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
     int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
     int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
     int lowSpeedSecs = 60;         // for this many seconds

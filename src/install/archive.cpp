@@ -36,7 +36,9 @@ QString archiveError(archive *a) {
     return text ? QString::fromUtf8(text) : QStringLiteral("unknown archive error");
 }
 
-QString megabytes(qint64 bytes) {
+QString sizeText(qint64 bytes) {
+    if (bytes < (1 << 20))
+        return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -437,12 +439,12 @@ private:
         if (total > m_limit) {
             m_result.error = QStringLiteral("unpacking stopped: the contents pass %1, the most an archive of %2 "
                                             "may unpack to")
-                                 .arg(megabytes(m_limit), megabytes(m_archiveSize));
+                                 .arg(sizeText(m_limit), sizeText(m_archiveSize));
             return false;
         }
         if (m_free >= 0 && total > m_free) {
             m_result.error =
-                QStringLiteral("unpacking stopped: the contents pass the %1 free on the disk").arg(megabytes(m_free));
+                QStringLiteral("unpacking stopped: the contents pass the %1 free on the disk").arg(sizeText(m_free));
             return false;
         }
         return true;

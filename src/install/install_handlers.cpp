@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using app::Dialogs;
@@ -138,10 +139,36 @@ struct Main::InstallRun {
         return true;
     }
 
-    // Unpacks the downloaded archive and deletes it from the temp folder.
+    // The folder the release was unpacked into: no step follows a link out of it.
+    QString base() const { return install::unpackFolder(platform, installFolder, release); }
+
+    bool guard(const QString &path, install::Expect expect) {
+        const QString reason = install::unsafeStepPath(base(), path, expect);
+        return reason.isEmpty() || fail(QStringLiteral("Installation stopped: %1").arg(reason));
+    }
+
+    // Unpacks the downloaded archive on a worker thread, the window staying usable, and deletes it from the
+    // temp folder.
     bool unpack(const QString &name, const QString &target) {
-        const install::UnpackResult result = install::munzip(temp(name), target);
+        QStatusBar *bar = w.statusBar();
+        install::UnpackOptions options;
+        options.maxBytes = w.unpackLimitBytes;
+        options.cancel = &w.installCancel;
+        const install::UnpackResult result =
+            install::munzipInBackground(temp(name), target, options, [&](qint64 unpacked, qint64 read, qint64 size) {
+                const double mb = 1024.0 * 1024.0;
+                bar->showMessage(QStringLiteral("Unpacking %1: %2% read, %3 MB unpacked")
+                                     .arg(name)
+                                     .arg(size > 0 ? 100 * read / size : 0)
+                                     .arg(unpacked / mb, 0, 'f', 1));
+            });
+        bar->clearMessage();
         QFile::remove(temp(name));
+        if (result.cancelled) {
+            say(QStringLiteral("Unpacking of %1 cancelled.").arg(name));
+            progress(0);
+            return false;
+        }
         if (!result.ok)
             return fail(QStringLiteral("Unpacking of %1 failed: %2").arg(name, result.error));
         return true;
@@ -214,15 +241,24 @@ struct Main::InstallRun {
         case Op::Download:
             return download(urls.value(a), urls.value(b), checksums.value(b));
         case Op::Unpack:
+            if (!guard(emulator + b, install::Expect::Folder)) {
+                QFile::remove(temp(urls.value(a)));
+                return false;
+            }
             return unpack(urls.value(a), emulator + b);
         case Op::MakeFolder:
+            if (!guard(emulator + a, install::Expect::Folder))
+                return false;
             createdir(emulator + a);
             return true;
         case Op::Move:
-            return move(temp(a), emulator + b + QLatin1Char('/') + a);
+            return guard(emulator + b + QLatin1Char('/') + a, install::Expect::File) &&
+                   move(temp(a), emulator + b + QLatin1Char('/') + a);
         case Op::RewriteIni: {
             QString error;
             const QString ini = emulator + QStringLiteral("mame.ini");
+            if (!guard(ini, install::Expect::File))
+                return false;
             if (!install::modifymameconfig(ini, &error))
                 return fail(QStringLiteral("Updating %1 failed: %2").arg(ini, error));
             return true;
@@ -231,8 +267,11 @@ struct Main::InstallRun {
             shortcut();
             return true;
         case Op::MakeExecutable:
-            if (platform.chmodTools)
-                makeExecutable(emulator + a);
+            if (!platform.chmodTools)
+                return true;
+            if (!guard(emulator + a, install::Expect::Folder))
+                return false;
+            makeExecutable(emulator + a);
             return true;
         case Op::WriteSettings:
             return writeSettings();
@@ -367,7 +406,7 @@ void Main::_installmame(bool) {
         return say(QStringLiteral("Select an install folder first."));
     if (!platform)
         return say(QStringLiteral("MAME cannot be installed on this platform."));
-    if (!install::isPlainFileName(release))
+    if (!install::isPlainFileName(release) || install::unpackFolderName(*platform, release).isEmpty())
         return say(QStringLiteral("\"%1\" is not a release archive name.").arg(install::shortened(release)));
     const QString source = m_ui->combomverselect->currentData().toString();
 
@@ -454,6 +493,8 @@ void Main::mamesetup() {
     InstallRun &run = *m_run;
     run.executable = install::findExecutable(run.platform, run.emulator);
     run.progress(15);
+    if (!run.guard(run.emulator, install::Expect::Folder))
+        return;
     run.createdir(run.emulator);
     if (run.executable.isEmpty()) {
         run.progress(0);
@@ -465,16 +506,34 @@ void Main::mamesetup() {
 
     run.say(QStringLiteral("Creating MAME default configuration files...."));
     run.progress(15);
-    app::ProcessSpec config;
-    config.program = run.emulator + run.executable;
-    config.arguments = QStringList{QStringLiteral("-cc")};
-    config.workingDirectory = m_state.bxdir;
-    const app::ProcessResult result = m_services.processes->run(config, 120000);
-    if (result.started && !result.crashed && result.exitCode == 0) {
-        if (!run.move(m_state.bxdir + QStringLiteral("/mame.ini"), run.emulator + QStringLiteral("mame.ini")))
+    {
+        app::ProcessSpec config;
+        config.program = run.emulator + run.executable;
+        config.arguments = QStringList{QStringLiteral("-cc")};
+        // In a folder of its own: every file the run writes (mame.ini, ui.ini, plugin.ini, ...) is then known
+        // and installed alike, and nothing is left in the program folder.
+        QTemporaryDir scratch(m_state.bxdir + QStringLiteral("/temp/config-XXXXXX"));
+        if (!scratch.isValid()) {
+            run.fail(QStringLiteral("Cannot create a folder for the default configuration: %1")
+                         .arg(scratch.errorString()));
             return;
-        run.say(QStringLiteral("MAME default configuration files created!"));
-        run.progress(17);
+        }
+        config.workingDirectory = scratch.path();
+        const app::ProcessResult result = m_services.processes->run(config, 120000);
+        if (result.started && !result.crashed && result.exitCode == 0) {
+            QStringList moved;
+            QString error;
+            if (!install::moveConfigFiles(scratch.path(), run.base(), run.emulator, &moved, &error)) {
+                run.fail(QStringLiteral("Installing the default configuration files failed: %1").arg(error));
+                return;
+            }
+            if (!moved.contains(QStringLiteral("mame.ini"))) {
+                run.fail(QStringLiteral("The default configuration run wrote no mame.ini."));
+                return;
+            }
+            run.say(QStringLiteral("MAME default configuration files created!"));
+            run.progress(17);
+        }
     }
 
     for (const install::SetupStep &step : install::setupSteps()) {
