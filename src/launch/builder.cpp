@@ -24,10 +24,7 @@ Piece driverPiece(const QString &srom) {
 
 storage::HardDiskPieces hardDiskPieces(const FormSnapshot &form) {
     storage::HardDisks disks = form.disks;
-    disks.prefix = machine::slotPrefixForSrom(form.state.srom);
-    // Hard disks sit only in the expansion box; every system without one names it like the home computers.
-    if (disks.prefix.isEmpty())
-        disks.prefix = QStringLiteral("-ioport:peb:");
+    disks.prefix = machine::hardDiskPrefixForSrom(form.state.srom);
     return storage::hardDiskPieces(disks);
 }
 

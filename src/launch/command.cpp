@@ -1,96 +1,70 @@
 #include "launch/command.h"
 
+#include "machine/catalogue.h"
+
 #include <algorithm>
 
 namespace launch {
 
 namespace {
 
-struct GroupOfSystem {
-    const char *system;
-    CommandGroup group;
-};
-
-const GroupOfSystem groups[] = {
-    {"Myarc Geneve 9640", CommandGroup::Geneve},
-    {"Myarc Geneve 9640 (GenMod)", CommandGroup::Geneve},
-    {"TI-99/4P (aka SGCPU)", CommandGroup::Sgcpu},
-    {"TI-99/4 Home Computer US", CommandGroup::Ti994a},
-    {"TI-99/4 Home Computer EU", CommandGroup::Ti994a},
-    {"TI-99/4A Home Computer US", CommandGroup::Ti994a},
-    {"TI-99/4A Home Computer EU", CommandGroup::Ti994a},
-    {"TI-99/4A QI Home Computer US", CommandGroup::Ti994a},
-    {"TI-99/4A With EVPC US", CommandGroup::Ti994a},
-    {"TI-99/2 BASIC Computer (24 KiB ROM)", CommandGroup::Ti992},
-    {"TI-99/2 BASIC Computer (32 KiB ROM)", CommandGroup::Ti992},
-    {"TI-99/8 Home Computer US", CommandGroup::Ti998},
-    {"TI-99/8 Home Computer EU", CommandGroup::Ti998},
-};
-
-enum class PieceKind {
-    Executable,
-    Blank,
-    Driver,
-    Gromport,
-    Cartridges,
-    Joystick,
-    BusMouse,
-    HexbusEarly,
-    ExpansionBox,
-    Slot2,
-    Slot3,
-    PrintJob,
-    Slots4To7,
-    SerialBridge,
-    IdeDisks,
-    ScsiDisks,
-    FloppyDrives,
-    HexbusLate,
-    HfdcDisks,
-    Window,
-    Natural,
-    Keyboard,
-    UiKey,
-    Video,
-};
-
 enum : unsigned { G = 1, S = 2, A = 4, T2 = 8, T8 = 16, All = G | S | A | T2 | T8 };
 
+template <std::size_t N>
+void addRange(Command &c, const std::array<Piece, N> &pieces, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i <= to; ++i)
+        c.add(pieces[i]);
+}
+
+void addAll(Command &c, const std::vector<Piece> &pieces) {
+    for (const Piece &p : pieces)
+        c.add(p);
+}
+
+bool hasFloppyDrives(const CommandParts &p) {
+    return std::any_of(p.floppy.begin(), p.floppy.end(), [](const Piece &d) { return !d.isEmpty(); });
+}
+
+using Place = void (*)(Command &, const CommandParts &);
+
 struct Row {
-    PieceKind piece;
+    Place place;
     unsigned groups;
 };
+
+using P = const CommandParts &;
 
 // The template of every command group, in the order of the command line. The emulator numbers image
 // devices in its own device order and reads options left to right, so every option follows the option
 // that creates its device: the serial bridge after the RS232 card, SCSI disks before the floppy drives,
 // and on the TI-99/8 the Hexbus drives after a slot-8 controller's drives.
 const Row rows[] = {
-    {PieceKind::Executable, All},
-    {PieceKind::Blank, All},
-    {PieceKind::Driver, All},
-    {PieceKind::Gromport, A | T8},
-    {PieceKind::Cartridges, A | T8},
-    {PieceKind::Joystick, G | S | A | T8},
-    {PieceKind::BusMouse, G | S},
-    {PieceKind::HexbusEarly, T2 | T8},
-    {PieceKind::ExpansionBox, G | S | A | T8},
-    {PieceKind::Slot2, G | S | A | T8},
-    {PieceKind::BusMouse, A},
-    {PieceKind::Slot3, G | S | A | T8},
-    {PieceKind::PrintJob, A},
-    {PieceKind::Slots4To7, G | S | A | T8},
-    {PieceKind::SerialBridge, G | S | A | T8},
-    {PieceKind::IdeDisks, G | S | A | T8},
-    {PieceKind::ScsiDisks, A},
-    {PieceKind::FloppyDrives, G | S | A | T8},
-    {PieceKind::HexbusLate, T8},
-    {PieceKind::HfdcDisks, G | S | A | T8},
-    {PieceKind::Window, All},
-    {PieceKind::Natural, S},
-    {PieceKind::Keyboard, A | T2 | T8},
-    {PieceKind::UiKey, G | S | A | T8},
-    {PieceKind::Video, All},
+    {[](Command &c, P p) { c.add(p.executable); }, All},
+    {[](Command &c, P) { c.add(Piece(Origin::Layout).text(QStringLiteral(" "))); }, All},
+    {[](Command &c, P p) { c.add(p.driver); }, All},
+    {[](Command &c, P p) { c.add(p.cartridgePort); }, A | T8},
+    {[](Command &c, P p) { addAll(c, p.cartridges); }, A | T8},
+    {[](Command &c, P p) { c.add(p.joystick); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.busMouse); }, G | S},
+    {[](Command &c, P p) { addAll(c, hasFloppyDrives(p) ? std::vector<Piece>() : p.hexbus); }, T2 | T8},
+    {[](Command &c, P p) { c.add(p.expansionBox); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.slot[2]); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.busMouse); }, A},
+    {[](Command &c, P p) { c.add(p.slot[3]); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.printJob); }, A},
+    {[](Command &c, P p) { addRange(c, p.slot, 4, 7); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.serialBridge); }, G | S | A | T8},
+    {[](Command &c, P p) { addRange(c, p.ide, 1, 2); }, G | S | A | T8},
+    {[](Command &c, P p) { addRange(c, p.scsi, 0, 6); }, A},
+    {[](Command &c, P p) { addRange(c, p.floppy, 1, 4); }, G | S | A | T8},
+    {[](Command &c, P p) { addAll(c, hasFloppyDrives(p) ? p.hexbus : std::vector<Piece>()); }, T8},
+    {[](Command &c, P p) { addRange(c, p.hfdc, 1, 3); }, G | S | A | T8},
+    {[](Command &c, P p) { c.add(p.window); }, All},
+    {[](Command &c, P) { c.add(Piece(Origin::Keyboard).arg(QStringLiteral("-natural"))); }, S},
+    {[](Command &c, P p) { c.add(p.keyboard); }, A | T2 | T8},
+    {[](Command &c, P p) { c.add(p.uiKey); }, G | S | A | T8},
+    {[](Command &c, P) { c.add(Piece(Origin::Video).arg(QStringLiteral("-video")).arg(QStringLiteral("opengl"))); },
+     All},
 };
 
 unsigned bitOf(CommandGroup group) {
@@ -111,112 +85,11 @@ unsigned bitOf(CommandGroup group) {
     return 0;
 }
 
-template <std::size_t N>
-void addAll(Command &command, const std::array<Piece, N> &pieces, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i <= to; ++i)
-        command.add(pieces[i]);
-}
-
-void addAll(Command &command, const std::vector<Piece> &pieces) {
-    for (const Piece &p : pieces)
-        command.add(p);
-}
-
-bool hasFloppyDrives(const CommandParts &parts) {
-    for (const Piece &p : parts.floppy) {
-        if (!p.isEmpty())
-            return true;
-    }
-    return false;
-}
-
-void add(Command &command, PieceKind p, const CommandParts &parts) {
-    switch (p) {
-    case PieceKind::Executable:
-        command.add(parts.executable);
-        break;
-    case PieceKind::Blank:
-        command.add(Piece(Origin::Layout).text(QStringLiteral(" ")));
-        break;
-    case PieceKind::Driver:
-        command.add(parts.driver);
-        break;
-    case PieceKind::Gromport:
-        command.add(parts.cartridgePort);
-        break;
-    case PieceKind::Cartridges:
-        addAll(command, parts.cartridges);
-        break;
-    case PieceKind::Joystick:
-        command.add(parts.joystick);
-        break;
-    case PieceKind::BusMouse:
-        command.add(parts.busMouse);
-        break;
-    case PieceKind::HexbusEarly:
-        if (!hasFloppyDrives(parts))
-            addAll(command, parts.hexbus);
-        break;
-    case PieceKind::HexbusLate:
-        if (hasFloppyDrives(parts))
-            addAll(command, parts.hexbus);
-        break;
-    case PieceKind::ExpansionBox:
-        command.add(parts.expansionBox);
-        break;
-    case PieceKind::Slot2:
-        command.add(parts.slot[2]);
-        break;
-    case PieceKind::Slot3:
-        command.add(parts.slot[3]);
-        break;
-    case PieceKind::PrintJob:
-        command.add(parts.printJob);
-        break;
-    case PieceKind::Slots4To7:
-        addAll(command, parts.slot, 4, 7);
-        break;
-    case PieceKind::SerialBridge:
-        command.add(parts.serialBridge);
-        break;
-    case PieceKind::IdeDisks:
-        addAll(command, parts.ide, 1, 2);
-        break;
-    case PieceKind::ScsiDisks:
-        addAll(command, parts.scsi, 0, 6);
-        break;
-    case PieceKind::FloppyDrives:
-        addAll(command, parts.floppy, 1, 4);
-        break;
-    case PieceKind::HfdcDisks:
-        addAll(command, parts.hfdc, 1, 3);
-        break;
-    case PieceKind::Window:
-        command.add(parts.window);
-        break;
-    case PieceKind::Natural:
-        command.add(Piece(Origin::Keyboard).arg(QStringLiteral("-natural")));
-        break;
-    case PieceKind::Keyboard:
-        command.add(parts.keyboard);
-        break;
-    case PieceKind::UiKey:
-        command.add(parts.uiKey);
-        break;
-    case PieceKind::Video:
-        command.add(Piece(Origin::Video).arg(QStringLiteral("-video")).arg(QStringLiteral("opengl")));
-        break;
-    }
-}
-
 } // namespace
 
 CommandGroup commandGroupOf(const QString &systemText) {
-    for (const GroupOfSystem &g : groups) {
-        if (systemText == QLatin1String(g.system))
-            return g.group;
-    }
-    return CommandGroup::None;
+    const machine::System *system = machine::systemByDisplay(systemText);
+    return system ? system->commandGroup : CommandGroup::None;
 }
 
 void numberTipiConnections(std::array<Piece, 9> &slot) {
@@ -238,7 +111,7 @@ Command assembleCommand(CommandGroup group, const CommandParts &parts) {
     Command command;
     for (const Row &row : rows) {
         if (row.groups & bit)
-            add(command, row.piece, numbered);
+            row.place(command, numbered);
     }
     return command;
 }

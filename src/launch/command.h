@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launch/piece.h"
+#include "machine/catalogue.h"
 
 #include <QString>
 
@@ -9,8 +10,7 @@
 
 namespace launch {
 
-// The sets of systems that share one command template.
-enum class CommandGroup { None, Geneve, Sgcpu, Ti994a, Ti992, Ti998 };
+using machine::CommandGroup;
 
 // The command group of a system by its text in comborom; None for any other text.
 CommandGroup commandGroupOf(const QString &systemText);

@@ -39,12 +39,6 @@ const OptionOf joysticks[] = {{"Twin Joysticks", "-joyport", "twinjoy"},
 const OptionOf gromports[] = {
     {"Single", "-gromport", "single"}, {"Multi", "-gromport", "multi"}, {"Gram Kracker", "-gromport", "gkracker"}};
 
-// The bus mouse option by system, when the mouse combo shows the bus mouse.
-const OptionOf busMice[] = {{"Myarc Geneve 9640", "-colorbus", "busmouse"},
-                            {"Myarc Geneve 9640 (GenMod)", "-colorbus", "busmouse"},
-                            {"TI-99/4P (aka SGCPU)", "-peb:slot2:evpc:colorbus", "busmouse"},
-                            {"TI-99/4A With EVPC US", "-ioport:peb:slot2:evpc:colorbus", "busmouse"}};
-
 Piece optionPiece(Origin origin, const OptionOf *row) {
     if (!row)
         return Piece();
@@ -133,8 +127,9 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
     if (form.prefix != QLatin1String("-peb:"))
         p.expansionBox = Piece(Origin::ExpansionBox).arg(QStringLiteral("-ioport")).arg(QStringLiteral("peb"));
     p.joystick = optionPiece(Origin::Joystick, lookUp(joysticks, form.joystick));
-    if (form.mouse == QLatin1String("Geneve Bus Mouse"))
-        p.busMouse = optionPiece(Origin::BusMouse, lookUp(busMice, form.system));
+    const machine::System *system = machine::systemByDisplay(form.system);
+    if (form.mouse == QLatin1String("Geneve Bus Mouse") && system && !system->busMouseOption.isEmpty())
+        p.busMouse = Piece(Origin::BusMouse).arg(system->busMouseOption).arg(QStringLiteral("busmouse"));
     return p;
 }
 

@@ -167,32 +167,34 @@ const QVector<System> &systems() {
     using F = Family;
     using T = CardTable;
     using L = SlotLists;
+    using G = CommandGroup;
+    const QString colorbus = QStringLiteral("-colorbus");
     static const QVector<System> all = {
         {QStringLiteral("TI-99/2 BASIC Computer (24 KiB ROM)"), QStringLiteral("ti99_224"), QString(), F::Ti992, false,
-         false, T::None, L::None},
+         false, T::None, L::None, G::Ti992, ioportPeb, QString()},
         {QStringLiteral("TI-99/2 BASIC Computer (32 KiB ROM)"), QStringLiteral("ti99_232"), QString(), F::Ti992, false,
-         false, T::None, L::None},
+         false, T::None, L::None, G::Ti992, ioportPeb, QString()},
         {QStringLiteral("TI-99/4 Home Computer US"), QStringLiteral("ti99_4"), ioportPeb, F::HomeComputer, true, false,
-         T::HomeComputer, L::HomeComputer},
+         T::HomeComputer, L::HomeComputer, G::Ti994a, ioportPeb, QString()},
         {QStringLiteral("TI-99/4 Home Computer EU"), QStringLiteral("ti99_4e"), ioportPeb, F::HomeComputer, true, false,
-         T::HomeComputer, L::HomeComputer},
+         T::HomeComputer, L::HomeComputer, G::Ti994a, ioportPeb, QString()},
         {QStringLiteral("TI-99/4A Home Computer US"), QStringLiteral("ti99_4a"), ioportPeb, F::HomeComputer, false,
-         false, T::HomeComputer, L::HomeComputer},
+         false, T::HomeComputer, L::HomeComputer, G::Ti994a, ioportPeb, QString()},
         {QStringLiteral("TI-99/4A Home Computer EU"), QStringLiteral("ti99_4ae"), ioportPeb, F::HomeComputer, false,
-         false, T::HomeComputer, L::HomeComputer},
+         false, T::HomeComputer, L::HomeComputer, G::Ti994a, ioportPeb, QString()},
         {QStringLiteral("TI-99/4A QI Home Computer US"), QStringLiteral("ti99_4qi"), ioportPeb, F::HomeComputer, false,
-         false, T::HomeComputer, L::HomeComputer},
+         false, T::HomeComputer, L::HomeComputer, G::Ti994a, ioportPeb, QString()},
         {QStringLiteral("TI-99/8 Home Computer US"), QStringLiteral("ti99_8"), ioportPeb, F::Ti998, false, false,
-         T::HomeComputer, L::Ti998},
+         T::HomeComputer, L::Ti998, G::Ti998, ioportPeb, QString()},
         {QStringLiteral("TI-99/8 Home Computer EU"), QStringLiteral("ti99_8e"), ioportPeb, F::Ti998, false, false,
-         T::HomeComputer, L::Ti998},
+         T::HomeComputer, L::Ti998, G::Ti998, ioportPeb, QString()},
         {QStringLiteral("TI-99/4A With EVPC US"), QStringLiteral("ti99_4ev"), ioportPeb, F::EvpcSgcpu, false, false,
-         T::Evpc, L::Evpc},
+         T::Evpc, L::Evpc, G::Ti994a, ioportPeb, QStringLiteral("-ioport:peb:slot2:evpc:colorbus")},
         {QStringLiteral("TI-99/4P (aka SGCPU)"), QStringLiteral("ti99_4p"), peb, F::EvpcSgcpu, false, false, T::Sgcpu,
-         L::Sgcpu},
-        {geneve9640, bootRoms.first(), peb, F::Geneve, false, true, T::Geneve, L::Geneve},
+         L::Sgcpu, G::Sgcpu, peb, QStringLiteral("-peb:slot2:evpc:colorbus")},
+        {geneve9640, bootRoms.first(), peb, F::Geneve, false, true, T::Geneve, L::Geneve, G::Geneve, peb, colorbus},
         {QStringLiteral("Myarc Geneve 9640 (GenMod)"), QStringLiteral("genmod"), peb, F::Geneve, false, false,
-         T::Geneve, L::Geneve},
+         T::Geneve, L::Geneve, G::Geneve, peb, colorbus},
     };
     return all;
 }
@@ -215,6 +217,11 @@ const System *systemBySrom(const QString &srom) {
 
 QString bootRomSrom(int index) {
     return bootRoms.value(index);
+}
+
+QString hardDiskPrefixForSrom(const QString &srom) {
+    const System *system = systemBySrom(srom);
+    return system ? system->hardDiskPrefix : ioportPeb;
 }
 
 QString slotPrefixForSrom(const QString &srom) {

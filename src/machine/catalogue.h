@@ -33,6 +33,9 @@ enum class CardTable { None, Geneve, Sgcpu, HomeComputer, Evpc };
 // Which set of slot item lists a system shows.
 enum class SlotLists { None, Geneve, HomeComputer, Ti998, Evpc, Sgcpu };
 
+// The sets of systems that share one command template.
+enum class CommandGroup { None, Geneve, Sgcpu, Ti994a, Ti992, Ti998 };
+
 struct System {
     QString display;    // item text in comborom
     QString srom;       // driver value; for the Geneve 9640 the one of boot ROM index 0 (see bootRomSrom)
@@ -42,6 +45,12 @@ struct System {
     bool hasBootRom; // srom follows the boot ROM box
     CardTable cardTable;
     SlotLists slotLists;
+    CommandGroup commandGroup;
+    // The prefix of the hard disk options: the slot prefix, or for a system without an expansion box the
+    // home computers' (it then has no hard disk rows open).
+    QString hardDiskPrefix;
+    // The option that puts the bus mouse on the system's video bus; empty where there is none.
+    QString busMouseOption;
 };
 
 // The thirteen systems in the order of comborom after "Select Item" (index i here is combo index i + 1).
@@ -53,6 +62,7 @@ const System *systemBySrom(const QString &srom);
 // srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
 QString bootRomSrom(int index);
 QString slotPrefixForSrom(const QString &srom);
+QString hardDiskPrefixForSrom(const QString &srom);
 CardTable cardTableForSrom(const QString &srom);
 // Family of a comborom text; Family::Empty for "Select Item", empty or unknown text.
 Family familyOf(const QString &display);
