@@ -286,16 +286,16 @@ QString typeName(unsigned type) {
 
 class Unpacker {
 public:
-    Unpacker(archive *reader, const QString &root, const UnpackOptions &options, qint64 archiveSize)
-        : m_reader(reader), m_model(root), m_options(options),
+    Unpacker(archive *reader, archive *writer, const QString &root, const UnpackOptions &options, qint64 archiveSize)
+        : m_reader(reader), m_writer(writer), m_model(root), m_options(options),
           m_limit(options.maxBytes >= 0 ? options.maxBytes : unpackLimitFor(archiveSize)),
           m_free(options.freeBytes >= 0 ? options.freeBytes : QStorageInfo(root).bytesAvailable()),
           m_archiveSize(archiveSize) {
         // Owners and permission bits beyond the user's own are not restored; the checks above decide what
         // is safe, and libarchive refuses besides to write through any link on disk. The paths it gets are
         // absolute (the canonical target folder and checked parts), so no "absolute path" refusal applies.
-        archive_write_disk_set_options(m_writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                           ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+        archive_write_disk_set_options(m_writer, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     }
 
     UnpackResult run() {
@@ -312,8 +312,8 @@ public:
             return m_result;
         }
         writeLinks();
-        if (archive_write_close(m_writer.get()) < ARCHIVE_WARN)
-            m_failures << archiveError(m_writer.get());
+        if (archive_write_close(m_writer) < ARCHIVE_WARN)
+            m_failures << archiveError(m_writer);
         if (!m_failures.isEmpty()) {
             m_result.error = QStringLiteral("entries not written: ") + m_failures.join(QStringLiteral(", "));
             return m_result;
@@ -333,7 +333,7 @@ private:
     }
 
     UnpackResult finish() {
-        archive_write_close(m_writer.get());
+        archive_write_close(m_writer);
         return m_result;
     }
 
@@ -397,8 +397,8 @@ private:
             relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
             archive_entry_copy_hardlink(entry, QFile::encodeName(m_model.absolute(target)).constData());
         }
-        if (archive_write_header(m_writer.get(), entry) < ARCHIVE_WARN) {
-            refuse(name, archiveError(m_writer.get()));
+        if (archive_write_header(m_writer, entry) < ARCHIVE_WARN) {
+            refuse(name, archiveError(m_writer));
             return true;
         }
         const void *block;
@@ -407,16 +407,16 @@ private:
         qint64 end = 0; // a sparse entry counts by its length, not by what it fills
         int copied;
         while ((copied = archive_read_data_block(m_reader, &block, &size, &offset)) == ARCHIVE_OK) {
-            if (archive_write_data_block(m_writer.get(), block, size, offset) < ARCHIVE_WARN) {
+            if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_WARN) {
                 copied = ARCHIVE_FATAL;
-                m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer.get()));
+                m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer));
                 break;
             }
             end = std::max<qint64>(end, offset + qint64(size));
             if (m_options.progress)
                 m_options.progress(m_unpacked + end, archive_filter_bytes(m_reader, -1));
             if (stopRequested() || !withinLimits(end)) {
-                archive_write_finish_entry(m_writer.get());
+                archive_write_finish_entry(m_writer);
                 QFile::remove(path);
                 return false;
             }
@@ -424,12 +424,12 @@ private:
         m_unpacked += end;
         if (copied != ARCHIVE_EOF && copied != ARCHIVE_FATAL) {
             m_result.error = archiveError(m_reader);
-            archive_write_finish_entry(m_writer.get());
+            archive_write_finish_entry(m_writer);
             QFile::remove(path);
             return false;
         }
-        if (archive_write_finish_entry(m_writer.get()) < ARCHIVE_WARN)
-            m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer.get()));
+        if (archive_write_finish_entry(m_writer) < ARCHIVE_WARN)
+            m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer));
         return true;
     }
 
@@ -478,14 +478,14 @@ private:
                 continue;
             }
             archive_entry_copy_pathname(link.entry.get(), QFile::encodeName(m_model.absolute(link.parts)).constData());
-            if (archive_write_header(m_writer.get(), link.entry.get()) < ARCHIVE_WARN ||
-                archive_write_finish_entry(m_writer.get()) < ARCHIVE_WARN)
-                refuse(link.name, archiveError(m_writer.get()));
+            if (archive_write_header(m_writer, link.entry.get()) < ARCHIVE_WARN ||
+                archive_write_finish_entry(m_writer) < ARCHIVE_WARN)
+                refuse(link.name, archiveError(m_writer));
         }
     }
 
     archive *m_reader;
-    WriteArchive m_writer{archive_write_disk_new(), archive_write_free};
+    archive *m_writer;
     TargetModel m_model;
     const UnpackOptions &m_options;
     const qint64 m_limit, m_free, m_archiveSize;
@@ -509,7 +509,16 @@ qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit) {
     return std::min(limit.maxBytes, std::max<qint64>(archiveSize, 0) * limit.maxRatio);
 }
 
-UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
+namespace {
+
+// The disk writer reads the umask by setting and restoring it, which must not happen while another thread
+// creates files: it is made on the calling thread.
+WriteArchive diskWriter() {
+    return WriteArchive(archive_write_disk_new(), archive_write_free);
+}
+
+UnpackResult unpackWith(archive *writer, const QString &archivePath, const QString &targetFolder,
+                        const UnpackOptions &options) {
     UnpackResult result;
     const QString archiveFile = QFileInfo(archivePath).absoluteFilePath();
     ReadArchive reader = openForReading(archiveFile, &result.error);
@@ -526,7 +535,13 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
         result.error = QStringLiteral("cannot enter the folder %1").arg(targetFolder);
         return result;
     }
-    return Unpacker(reader.get(), root, options, QFileInfo(archiveFile).size()).run();
+    return Unpacker(reader.get(), writer, root, options, QFileInfo(archiveFile).size()).run();
+}
+
+} // namespace
+
+UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
+    return unpackWith(diskWriter().get(), archivePath, targetFolder, options);
 }
 
 UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
@@ -541,7 +556,9 @@ UnpackResult munzipInBackground(const QString &archivePath, const QString &targe
     };
     const qint64 size = QFileInfo(archivePath).size();
     UnpackResult result;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = munzip(archivePath, targetFolder, inWorker); }));
+    const WriteArchive writer = diskWriter();
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = unpackWith(writer.get(), archivePath, targetFolder, inWorker); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticks;
