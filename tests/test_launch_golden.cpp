@@ -1,6 +1,7 @@
 // The command of every configuration of the shared walk, as printed and as started, against the recorded
-// file tests/golden/commands.txt. Any change to what reaches the emulator shows here as a line of the diff.
-// BRAMBIX_UPDATE_GOLDEN=1 writes the file anew (review the diff before committing it).
+// file tests/golden/commands.txt; the preview before each launch gives the same arguments. Any change to what reaches
+// the emulator shows here as a line of the diff. BRAMBIX_UPDATE_GOLDEN=1 writes the file anew (review the diff before
+// committing it).
 #include "launch/builder.h"
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
@@ -44,6 +45,7 @@ void LaunchGoldenTest::commandsAsRecorded() {
             }
         }
         program.processes.calls.clear();
+        const QStringList preview = window.commandPreview().command.arguments();
         program.widget<QPushButton>("buttonlaunch")->click();
         lines << "# " + label << "cmd " + portable(window.state().cmd);
         // The builder makes the slot pieces from the cards; the slot handlers' fragments must say the same.
@@ -51,8 +53,11 @@ void LaunchGoldenTest::commandsAsRecorded() {
         for (int n = 2; n <= 7; ++n)
             QCOMPARE(slotPieces[n].line(), window.state().slot[n]);
         for (const auto &call : program.processes.calls) {
-            if (call.spec.program == mame)
+            if (call.spec.program == mame) {
                 lines << "args\t" + portable(call.spec.arguments.join('\t'));
+                // What a preview shows is what the launch then starts.
+                QCOMPARE(QStringList(call.spec.program) + call.spec.arguments, preview + QStringList("-verbose"));
+            }
         }
     });
     QVERIFY(!QTest::currentTestFailed());

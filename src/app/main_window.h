@@ -26,8 +26,9 @@ class Main;
 }
 
 namespace launch {
+struct BuiltCommand;
 struct FormSnapshot;
-}
+} // namespace launch
 
 // The one main window. Every handler of every subsystem is a member; each group below names the file
 // that defines it. Handlers are public so tests can drive a step directly as well as through the form.
@@ -175,6 +176,9 @@ public:
     launch::FormSnapshot formSnapshot() const;
     // The command the last launch built.
     const launch::Command &lastCommand() const { return m_command; }
+    // The command for the form as it is now, as the next launch would build it; no file is made, nothing
+    // changes.
+    launch::BuiltCommand commandPreview() const;
 
 private:
     launch::Command m_command;

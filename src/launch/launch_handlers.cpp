@@ -145,6 +145,14 @@ launch::FormSnapshot Main::formSnapshot() const {
     return f;
 }
 
+launch::BuiltCommand Main::commandPreview() const {
+    launch::FormSnapshot form = formSnapshot();
+    // The print job the launch would make; the file itself is made only by the launch.
+    form.printJob =
+        form.printJobChecked ? launch::nextPrintJobPath(m_state.bxdir + QStringLiteral("/print_output")) : QString();
+    return launch::buildCommand(form);
+}
+
 void Main::_combologic() {
     // What the form must change before it is read: without an RS232 card in slots 3 to 7 the print job
     // and the serial bridge have no port.
