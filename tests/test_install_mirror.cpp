@@ -275,6 +275,8 @@ void TestInstallMirror::releaseListing() {
     }
     QVERIFY(p->dialogs.boxes.isEmpty());
     QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
+    // No install folder is chosen yet: the listing leaves the installation's button as it was.
+    QVERIFY(!p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
 }
 
 void TestInstallMirror::releaseListingFailures() {
@@ -389,6 +391,7 @@ void TestInstallMirror::urlFileUpdate() {
     }
     QCOMPARE(QDir(p->path()).entryList(QDir::Files),
              (QStringList{QStringLiteral("brambix.xml"), QStringLiteral("mameurls.xml")}));
+    QVERIFY(!p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
 }
 
 void TestInstallMirror::fullLinuxInstallation() {

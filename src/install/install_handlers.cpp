@@ -307,7 +307,8 @@ void Main::get_urlfile() {
                            "the published mameurls.xml (or build with -DBRAMBIX_INDEX_URL=...), then update again."));
         return;
     }
-    BusyScope busy(m_networkBusy, {m_ui->btngetmamever, m_ui->butinstallmame}, m_ui->installcancel, installCancel);
+    // The installation's button keeps its state: a press meanwhile is refused by the busy flag.
+    BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
     if (!m_services.network || !install::is_internet_available(*m_services.network))
         return;
     const auto keep = [&](const QString &reason) {
@@ -360,8 +361,7 @@ void Main::_getmamever(bool) {
         return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(shown));
     QStringList links;
     {
-        BusyScope busy(m_networkBusy, {m_ui->btngetmamever, m_ui->butinstallmame}, m_ui->installcancel,
-                       installCancel);
+        BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
         if (!install::is_internet_available(*m_services.network))
             return failed(QStringLiteral("Cannot fetch the release listing: no internet connection. Please verify "
                                          "your internet connection!"));
@@ -461,8 +461,9 @@ void Main::_installmame(bool) {
     say(QStringLiteral("Downloading MAME to /temp folder..."));
     run.progress(3);
     // From where the listing's link led (below the listing's folder), else the listing's folder.
-    const QString folder = install::lastPart(source) == release ? source.left(source.size() - release.size())
-                                                                : run.urls.value(QString::fromLatin1(platform->listing));
+    const QString folder = install::lastPart(source) == release
+                               ? source.left(source.size() - release.size())
+                               : run.urls.value(QString::fromLatin1(platform->listing));
     if (!run.download(folder, release))
         return;
     say(QStringLiteral("MAME Downloaded!"));

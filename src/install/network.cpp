@@ -45,6 +45,7 @@ struct Job {
 
     std::atomic<qint64> received{0}, total{-1};
     std::atomic_bool done{false};
+    std::atomic_bool abandoned{false}; // the caller stopped waiting (the program is quitting)
     // The worker's own until it is done.
     Clock::time_point lastData;
     Stop stop = Stop::None;
@@ -52,7 +53,7 @@ struct Job {
 };
 
 bool cancelled(const Job &job) {
-    return job.cancel && job.cancel->load(std::memory_order_relaxed);
+    return job.abandoned.load(std::memory_order_relaxed) || (job.cancel && job.cancel->load(std::memory_order_relaxed));
 }
 
 // Every piece goes straight to its sink: nothing is held in memory for a download, whatever its size.
@@ -360,6 +361,8 @@ private:
         shown.start(kProgressMsecs);
         if (!job.done)
             loop.exec();
+        // Also left when the application quits: the transfer then stops at its next callback.
+        job.abandoned = true;
         worker.join();
         return code;
     }
