@@ -72,6 +72,8 @@ private slots:
     void everyOfferedCardWithAWordIsAcceptedByTheEmulator();
     void driveTypes_data();
     void driveTypes();
+    void systemLayouts_data();
+    void systemLayouts();
 };
 
 void TestMachineCatalogue::systemsLookUp_data() {
@@ -342,6 +344,57 @@ void TestMachineCatalogue::driveTypes() {
     QVERIFY(types.contains(defaultDriveType));
     QVERIFY(!controllerCard(selectItem));
     QVERIFY(machine::driveTypes(QString()).isEmpty());
+}
+
+// The form a change of system leaves, one row a family (and the TI-99/4 variant): joystick and mouse,
+// cartridge port, slot combos, Hexbus floppy box, keyboard mode, boot ROM box.
+void TestMachineCatalogue::systemLayouts_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("empty selection") << "Select Item"
+                                     << "closed joy0 mouse0 modes- slots:refill,closed hexbus:uncheck,closed kb:off";
+    QTest::newRow("TI-99/2") << "TI-99/2 BASIC Computer (24 KiB ROM)"
+                             << "open joy0 mouse0 modes0,closed slots:keep,closed hexbus:keep,open kb:off";
+    QTest::newRow("TI-99/4") << "TI-99/4 Home Computer US"
+                             << "open joy3,open mouse0 modes3,open slots:refill,open hexbus:uncheck,closed kb:emulated";
+    QTest::newRow("TI-99/4A")
+        << "TI-99/4A Home Computer EU"
+        << "open joy2,open mouse0,open modes3,open slots:refill,open hexbus:uncheck,closed kb:emulated";
+    QTest::newRow("TI-99/8") << "TI-99/8 Home Computer US"
+                             << "open joy2,open mouse0 modes2,open slots:refill,open hexbus:uncheck,open kb:natural";
+    QTest::newRow("EVPC")
+        << "TI-99/4A With EVPC US"
+        << "open joy1,open mouse1,open modes3,open slots:refill,open hexbus:uncheck,closed kb:emulated";
+    QTest::newRow("Geneve")
+        << "Myarc Geneve 9640"
+        << "open joy1,open mouse1,open modes0,closed slots:refill,open hexbus:uncheck,closed kb:off bios";
+    QTest::newRow("GenMod")
+        << "Myarc Geneve 9640 (GenMod)"
+        << "open joy1,open mouse1,open modes0,closed slots:refill,open hexbus:uncheck,closed kb:off";
+}
+
+void TestMachineCatalogue::systemLayouts() {
+    QFETCH(QString, system);
+    QFETCH(QString, layout);
+    const machine::SystemLayout l = machine::systemLayout(machine::systemByDisplay(system));
+    const auto open = [](bool on) { return on ? QStringLiteral(",open") : QString(); };
+    const char *keyboard[] = {"off", "emulated", "natural"};
+    QString said = QStringLiteral("%1 joy%2%3 mouse%4%5 modes%6%7 slots:%8,%9 hexbus:%10,%11 kb:%12")
+                       .arg(l.chosen ? "open" : "closed")
+                       .arg(l.joystickItems.size())
+                       .arg(open(l.joystickEnabled))
+                       .arg(l.mouseItems.size())
+                       .arg(open(l.mouseEnabled))
+                       .arg(l.refillCartridgeModes ? QString::number(l.cartridgeModes.size()) : QStringLiteral("-"))
+                       .arg(l.refillCartridgeModes ? (l.cartridgePort ? ",open" : ",closed") : "")
+                       .arg(l.refillSlots ? "refill" : "keep")
+                       .arg(l.slotsEnabled ? "open" : "closed")
+                       .arg(l.keepHexbusChecks ? "keep" : "uncheck")
+                       .arg(l.hexbusFloppyEnabled ? "open" : "closed")
+                       .arg(keyboard[int(l.keyboard)]);
+    if (l.bootRomBox)
+        said += " bios";
+    QCOMPARE(said, layout);
 }
 
 QTEST_GUILESS_MAIN(TestMachineCatalogue)

@@ -199,6 +199,57 @@ const QVector<System> &systems() {
     return all;
 }
 
+namespace {
+
+// What a family opens on the form besides its item lists.
+struct FamilyForm {
+    Family family;
+    bool joystick;
+    bool mouse;
+    bool cartridgePort;
+    bool hexbusFloppy;
+    KeyboardMode keyboard;
+    bool expansionBox;
+};
+
+const FamilyForm familyForms[] = {
+    {Family::Ti992, false, false, false, true, KeyboardMode::Off, false},
+    {Family::HomeComputer, true, true, true, false, KeyboardMode::Emulated, true},
+    {Family::Ti998, true, false, true, true, KeyboardMode::Natural, true},
+    {Family::EvpcSgcpu, true, true, true, false, KeyboardMode::Emulated, true},
+    {Family::Geneve, true, true, false, false, KeyboardMode::Off, true},
+};
+
+} // namespace
+
+SystemLayout systemLayout(const System *system) {
+    SystemLayout layout;
+    if (!system) {
+        layout.refillSlots = true; // with "Select Item" alone
+        return layout;
+    }
+    const FamilyForm *form = &familyForms[0];
+    for (const FamilyForm &f : familyForms) {
+        if (f.family == system->family)
+            form = &f;
+    }
+    layout.chosen = true;
+    layout.joystickItems = joystickItems(system);
+    layout.mouseItems = mouseItems(system);
+    layout.joystickEnabled = form->joystick;
+    layout.mouseEnabled = form->mouse && !system->ti994;
+    layout.cartridgePort = form->cartridgePort;
+    layout.refillCartridgeModes = true;
+    layout.cartridgeModes = cartridgeModes(system);
+    layout.refillSlots = form->expansionBox;
+    layout.slotsEnabled = form->expansionBox;
+    layout.keepHexbusChecks = system->family == Family::Ti992;
+    layout.hexbusFloppyEnabled = form->hexbusFloppy;
+    layout.keyboard = form->keyboard;
+    layout.bootRomBox = system->hasBootRom;
+    return layout;
+}
+
 const System *systemByDisplay(const QString &display) {
     for (const System &system : systems())
         if (system.display == display)

@@ -67,6 +67,25 @@ CardTable cardTableForSrom(const QString &srom);
 // Family of a comborom text; Family::Empty for "Select Item", empty or unknown text.
 Family familyOf(const QString &display);
 
+// The form a change of system leaves, as a function of the system alone (nullptr: the empty selection).
+// What the refills then set off (the slot handlers' empty steps, the cartridge mode step) comes on top.
+enum class KeyboardMode { Off, Emulated, Natural };
+struct SystemLayout {
+    bool chosen = false; // a system: the launch button and the slot combos open
+    QStringList joystickItems, mouseItems;
+    bool joystickEnabled = false, mouseEnabled = false;
+    bool cartridgePort = false;        // the mode combo opens; without a port the cartridge rows close
+    bool refillCartridgeModes = false; // the empty selection leaves the mode combo as it was
+    QStringList cartridgeModes;
+    bool refillSlots = false; // the slot combos get slotItems(); a TI-99/2 leaves them as they were
+    bool slotsEnabled = false;
+    bool keepHexbusChecks = false; // a TI-99/2 keeps them; every other system unchecks both
+    bool hexbusFloppyEnabled = false;
+    KeyboardMode keyboard = KeyboardMode::Off;
+    bool bootRomBox = false;
+};
+SystemLayout systemLayout(const System *system);
+
 // Item lists by system; nullptr stands for the empty selection.
 QStringList joystickItems(const System *system);
 QStringList mouseItems(const System *system);

@@ -7,42 +7,17 @@
 #include "ui_brambix.h"
 
 #include <QButtonGroup>
-
-using machine::Family;
+#include <QSignalBlocker>
 
 namespace {
 
-enum class Keyboard { Off, Emulated, Natural };
-
-// What a family opens on the form besides its item lists.
-struct FamilyForm {
-    Family family;
-    bool joystick;
-    bool mouse;
-    bool cartridgePort;
-    bool hexbusFloppy;
-    Keyboard keyboard;
-    bool expansionBox;
-};
-
-const FamilyForm familyForms[] = {
-    {Family::Ti992, false, false, false, true, Keyboard::Off, false},
-    {Family::HomeComputer, true, true, true, false, Keyboard::Emulated, true},
-    {Family::Ti998, true, false, true, true, Keyboard::Natural, true},
-    {Family::EvpcSgcpu, true, true, true, false, Keyboard::Emulated, true},
-    {Family::Geneve, true, true, false, false, Keyboard::Off, true},
-};
-
-const FamilyForm &familyForm(Family family) {
-    for (const FamilyForm &form : familyForms)
-        if (form.family == family)
-            return form;
-    return familyForms[0];
-}
-
-// Rebuilding a combo runs its handler with the empty text, then with the first new item.
+// Rebuilding a combo runs its handler once, with the first new item: emptying it first would only run the
+// same empty step twice.
 void refill(QComboBox *combo, const QStringList &items) {
-    combo->clear();
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+    }
     combo->addItems(items);
 }
 
@@ -93,85 +68,61 @@ void Main::_pullcomboromText(const QString &text) {
 
 void Main::applySystemForm(const QString &display) {
     const machine::System *system = machine::systemByDisplay(display);
-    if (!system) {
-        for (QWidget *widget :
-             std::initializer_list<QWidget *>{m_ui->buttonlaunch, m_ui->combojoy, m_ui->combomouse, m_ui->checkboxsb,
-                                              m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb})
-            widget->setEnabled(false);
-        for (int n = 2; n <= 8; ++n)
-            m_slot[n]->setEnabled(false);
-        for (int n = 1; n <= 4; ++n)
-            m_cartChoose[n]->setEnabled(false);
-        m_ui->combojoy->clear();
-        m_ui->combomouse->clear();
-        for (int n = 1; n <= 4; ++n)
-            m_dskType[n]->clear();
-        for (int n = 1; n <= 3; ++n) {
-            m_hdChoose[n]->setEnabled(false);
-            m_hdEdit[n]->setEnabled(false);
-        }
-        for (int n = 2; n <= 8; ++n)
-            refill(m_slot[n], machine::slotItems(nullptr, n));
-        for (QCheckBox *box : {m_ui->checkBoxhexbusfloppy, m_ui->checkBoxhexbusrs232}) {
-            box->setChecked(false);
-            box->setEnabled(false);
-        }
-        app::clearPair(m_keyboardPair);
-        app::clearPair(m_connectionPair);
-        m_ui->lineEdittipihost->clear();
-        m_ui->lineEdittipihost->setEnabled(false);
-        return;
-    }
+    const machine::SystemLayout layout = machine::systemLayout(system);
 
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->combojoy, m_ui->combomouse, m_ui->buttonlaunch})
-        widget->setEnabled(true);
-    for (int n = 2; n <= 8; ++n)
-        m_slot[n]->setEnabled(true);
+    m_ui->buttonlaunch->setEnabled(layout.chosen);
+    refill(m_ui->combojoy, layout.joystickItems);
+    m_ui->combojoy->setEnabled(layout.joystickEnabled);
+    refill(m_ui->combomouse, layout.mouseItems);
+    m_ui->combomouse->setEnabled(layout.mouseEnabled);
     app::clearPair(m_connectionPair);
     m_ui->radiobuttonlh->setEnabled(false);
     m_ui->radiobuttonrpi->setEnabled(false);
     m_ui->lineEdittipihost->clear();
     m_ui->lineEdittipihost->setEnabled(false);
 
-    const FamilyForm &form = familyForm(system->family);
-    refill(m_ui->combojoy, machine::joystickItems(system));
-    m_ui->combojoy->setEnabled(form.joystick);
-    refill(m_ui->combomouse, machine::mouseItems(system));
-    m_ui->combomouse->setEnabled(form.mouse && !system->ti994);
-
     // Refilling the mode combo selects "Single", whose mode step sets the cartridge rows.
-    refill(m_ui->combocart, machine::cartridgeModes(system));
-    m_ui->combocart->setEnabled(form.cartridgePort);
-    if (!form.cartridgePort) {
-        for (int n = 1; n <= 4; ++n) {
+    if (layout.refillCartridgeModes) {
+        refill(m_ui->combocart, layout.cartridgeModes);
+        m_ui->combocart->setEnabled(layout.cartridgePort);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        if (!layout.chosen) {
+            m_cartChoose[n]->setEnabled(false);
+        } else if (!layout.cartridgePort) {
             m_cartEdit[n]->clear();
             m_cartEdit[n]->setEnabled(false);
             m_cartChoose[n]->setEnabled(false);
         }
     }
 
-    if (form.expansionBox) {
-        for (int n = 2; n <= 8; ++n)
+    if (!layout.chosen) {
+        for (int n = 1; n <= 4; ++n)
+            m_dskType[n]->clear();
+        for (int n = 1; n <= 3; ++n) {
+            m_hdChoose[n]->setEnabled(false);
+            m_hdEdit[n]->setEnabled(false);
+        }
+    }
+    for (int n = 2; n <= 8; ++n) {
+        if (layout.refillSlots)
             refill(m_slot[n], machine::slotItems(system, n));
-    } else {
-        for (int n = 2; n <= 8; ++n)
-            m_slot[n]->setEnabled(false);
+        m_slot[n]->setEnabled(layout.slotsEnabled);
     }
 
-    // A TI-99/2 keeps the Hexbus check marks; every other system starts without the Hexbus units.
-    if (system->family != Family::Ti992) {
+    if (!layout.keepHexbusChecks) {
         m_ui->checkBoxhexbusfloppy->setChecked(false);
         m_ui->checkBoxhexbusrs232->setChecked(false);
     }
-    m_ui->checkBoxhexbusfloppy->setEnabled(form.hexbusFloppy);
+    m_ui->checkBoxhexbusfloppy->setEnabled(layout.hexbusFloppyEnabled);
     m_ui->checkBoxhexbusrs232->setEnabled(false);
 
-    const bool keyboard = form.keyboard != Keyboard::Off;
+    const bool keyboard = layout.keyboard != machine::KeyboardMode::Off;
     if (!keyboard)
         app::clearPair(m_keyboardPair);
     else
-        app::setRadioChecked(form.keyboard == Keyboard::Natural ? m_ui->radiobuttonnatkb : m_ui->radiobuttonemukb,
-                             true);
+        app::setRadioChecked(
+            layout.keyboard == machine::KeyboardMode::Natural ? m_ui->radiobuttonnatkb : m_ui->radiobuttonemukb, true);
     m_ui->radiobuttonemukb->setEnabled(keyboard);
     m_ui->radiobuttonnatkb->setEnabled(keyboard);
 
