@@ -3,8 +3,10 @@
 // shares its inode with one outside), nothing beside the target was created or changed, and the canary
 // folder beside it is as it was.
 //
-// The first byte picks how the rest becomes the archive: 0 a .zip as it is, 1 a .tar.gz as it is, 2 and 3
-// entry lines written as a .tar.gz or a .zip. An entry line is a kind ('f' file, 'd' folder, 'l' symbolic
+// The first byte's low two bits pick how the rest becomes the archive: 0 a .zip as it is, 1 a .tar.gz as it
+// is, 2 and 3 entry lines written as a .tar.gz or a .zip. With its 0x04 bit the target already holds links
+// out to the canary folder and file, as a target an earlier step left could: the archive must not write
+// through them. An entry line is a kind ('f' file, 'd' folder, 'l' symbolic
 // link, 'h' hard link), the path, then optionally a tab and the file's data or the link's target; lines
 // let the fuzzer vary paths and links without first having to forge checksums and compressed streams.
 
@@ -172,7 +174,8 @@ void makeRemovable(const fs::path &root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    const int kind = data[0] % 4;
+    const int kind = data[0] & 3;
+    const bool planted = data[0] & 4;
     const QByteArray body = fuzzing::bytesOf(data + 1, size - 1);
 
     QTemporaryDir scratch;
@@ -186,6 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     {
         QFile keep(QString::fromStdString((canary / "keep.txt").string()));
         fuzzing::require(keep.open(QIODevice::WriteOnly) && keep.write("canary\n") == 7, "the canary is written");
+    }
+    const std::map<fs::path, fs::path> plantedLinks = {{target / "out", "../canary"},
+                                                       {target / "outfile", "../canary/keep.txt"}};
+    if (planted) {
+        fs::create_directories(target);
+        for (const auto &[link, to] : plantedLinks)
+            fs::create_symlink(to, link);
     }
     const QString archive = QString::fromStdString((work / (kind % 3 == 0 ? "input.zip" : "input.tar.gz")).string());
     if (kind < 2) {
@@ -207,6 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(target, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+        const auto plantedLink = plantedLinks.find(it->path());
+        if (planted && plantedLink != plantedLinks.end() && fs::is_symlink(it->symlink_status()) &&
+            fs::read_symlink(it->path(), ec) == plantedLink->second)
+            continue;
         const std::string lands = destination(it->path().string());
         fuzzing::require(lands.rfind(target.string() + "/", 0) == 0 || lands == target.string(),
                          "every path under the target stays inside it");
