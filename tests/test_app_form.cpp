@@ -2,6 +2,7 @@
 // and which signals code-driven changes fire.
 #include "app/radio_pair.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -108,12 +109,7 @@ const Family kInventory[] = {
     {"buttonclearchdtgt", 0, 0, "QPushButton"},
 };
 
-QStringList items(QComboBox *combo) {
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
+using testing::items;
 
 } // namespace
 

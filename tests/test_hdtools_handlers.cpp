@@ -2,6 +2,7 @@
 // chdman's argument lists, refusals, the overwrite question, the busy window and failed runs.
 #include "outside/chdman.h"
 #include "support/chd_program.h"
+#include "support/form_driver.h"
 #include "ui_brambix.h"
 
 #include <QApplication>
@@ -16,12 +17,7 @@ namespace {
 
 const QString kChdman = QStringLiteral("/opt/mame tools/chdman");
 
-QStringList items(QComboBox *combo) {
-    QStringList all;
-    for (int i = 0; i < combo->count(); ++i)
-        all << combo->itemText(i);
-    return all;
-}
+using testing::items;
 
 QStringList mfmSizes() {
     return {"Select Type", "5", "10", "20", "40"};
@@ -273,7 +269,7 @@ private slots:
 
         QVERIFY(program.processes.calls.isEmpty());
         QCOMPARE(program.dialogs.boxes.size(), 1);
-        QCOMPARE(program.lastBox().icon, Icon::Information);
+        QCOMPARE(program.lastBox().icon, Icon::Warning);
         QCOMPARE(program.lastBox().title, QStringLiteral("Error!"));
         QCOMPARE(program.lastBox().text, text);
         QVERIFY(filesIn(program.diskFolder).isEmpty());

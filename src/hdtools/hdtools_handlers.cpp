@@ -45,7 +45,7 @@ const ImageJob kConvert = {"Converting into the hard disk image %1 with chdman..
                            "Hard Disk Image Conversion Aborted!"};
 
 void refuse(Main &window, const QString &text) {
-    window.services().dialogs->tell(&window, Dialogs::Icon::Information, QStringLiteral("Error!"), text);
+    window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
 }
 
 // An empty disk folder would put the image into the root of the file system.

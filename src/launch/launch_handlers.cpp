@@ -86,7 +86,7 @@ void Main::_buttonLaunch(bool) {
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
-            m_services.dialogs->tell(this, app::Dialogs::Icon::Information, QStringLiteral("Error!"),
+            m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                      QStringLiteral("Serial bridge not configured correctly!"));
             return;
         }

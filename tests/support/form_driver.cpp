@@ -15,14 +15,18 @@ bool pick(QComboBox *combo, const QString &text) {
     return true;
 }
 
+QStringList items(const QComboBox *combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
 QString widgetState(const QWidget *widget) {
     QString state =
         widget->objectName() + (widget->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
     if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        state += QStringLiteral(" [%1] at %2").arg(items.join(QLatin1Char('|'))).arg(combo->currentIndex());
+        state += QStringLiteral(" [%1] at %2").arg(items(combo).join(QLatin1Char('|'))).arg(combo->currentIndex());
     } else if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
         state += QStringLiteral(" \"%1\"").arg(edit->text());
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {

@@ -5,6 +5,7 @@
 #include "support/fakes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ protected:
 
 // Selects the item with this exact text; false when the combo has none.
 bool pick(QComboBox *combo, const QString &text);
+
+// The combo's item texts in order.
+QStringList items(const QComboBox *combo);
 
 // Enabled state, text or items with the current index, and check state of a form widget, as one line.
 QString widgetState(const QWidget *widget);
