@@ -380,7 +380,7 @@ void TestSavedForm::failedOverwriteKeepsOldFavoriteAndTells() {
     QCOMPARE(box.title, QStringLiteral("Error!"));
     QVERIFY2(box.text.startsWith("Could not write the favorite file " + program.path("favorites/fav2.xml") + ": "),
              qPrintable(box.text));
-    QVERIFY2(box.text.size() > box.text.indexOf(": ") + 2, qPrintable(box.text)); // and a reason
+    QVERIFY2(box.text.endsWith(": File too large"), qPrintable(box.text)); // the system's reason
     QCOMPARE(program.readFile("favorites/fav2.xml"), old);
     QCOMPARE(QDir(program.path("favorites")).entryList(QDir::Files | QDir::Hidden), QStringList{"fav2.xml"});
     QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("new.dsk")); // nothing reloaded

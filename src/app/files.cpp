@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace app {
 
 QString folderProblem(const QString &folder) {
@@ -43,9 +45,13 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
     }
     // write() only fills a buffer; a full disk shows in the flush, which commit() would not report, so
     // the empty temporary file would replace the old one.
+    errno = 0;
     if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        // Some failures (a file size limit) reach Qt only as "Unknown error"; the system's reason says more.
+        const int reason = errno;
         if (error)
-            *error = file.errorString();
+            *error = reason != 0 && file.errorString() == QLatin1String("Unknown error") ? qt_error_string(reason)
+                                                                                         : file.errorString();
         file.cancelWriting();
         return false;
     }
