@@ -21,6 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 MIB = 1 << 20
 ROUNDS = 5
+# The loopback server is Python's and its pace varies from run to run: more rounds steady the median.
+DOWNLOAD_ROUNDS = 9
 
 
 def peak_memory(pid):
@@ -90,7 +92,7 @@ def report(title, unit_size, ours, theirs, their_name):
     """Medians over the rounds; the peak memory is the highest of any round."""
     median = lambda runs, field: statistics.median(getattr(r, field) for r in runs)
     rate = lambda runs: unit_size / median(runs, "seconds") / MIB
-    print("%s (median of %d):" % (title, ROUNDS))
+    print("%s (median of %d):" % (title, len(ours)))
     for name, runs in ((their_name, theirs), ("brambix", ours)):
         print("  %-9s %8.1f MiB/s   CPU %5.2f s   context switches %7d   peak memory %6.1f MiB" %
               (name, rate(runs), median(runs, "cpu"), median(runs, "switches"), max(r.peak for r in runs)))
@@ -120,7 +122,7 @@ def main():
                 url = "https://127.0.0.1:%s/%s" % (port, name)
                 target = os.path.join(work, "download.bin")
                 curl, ours = [], []
-                for _ in range(ROUNDS):
+                for _ in range(DOWNLOAD_ROUNDS):
                     curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
                     os.remove(target)
                     ours.append(run([tool, "download", url, target], env))
