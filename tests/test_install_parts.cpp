@@ -13,7 +13,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -106,6 +108,7 @@ private slots:
     void unpackLimits_data();
     void unpackLimits();
     void unpackCancel();
+    void unpackFullDisk();
     void topFolder_data();
     void topFolder();
     void mameConfigRewrite();
@@ -294,6 +297,8 @@ void TestInstallParts::unpackBothFormats() {
         QCOMPARE(testing::readTestFile(target + QStringLiteral("/loose.txt")), QByteArray("loose"));
         QCOMPARE(testing::readTestFile(target + QStringLiteral("/top/inside")), QByteArray("new"));
         QVERIFY(QFileInfo(target + QStringLiteral("/top/run")).isExecutable());
+        QCOMPARE(modeOf(target + QStringLiteral("/top/data.txt")), 0644u & ~currentUmask());
+        QCOMPARE(QFileInfo(target + QStringLiteral("/top/data.txt")).lastModified().toSecsSinceEpoch(), 1700000000);
         QVERIFY(QFile::exists(archive)); // deleting the download is the installer's step
     }
 }
@@ -404,6 +409,8 @@ void TestInstallParts::unpackLinkChains_data() {
         << "libarchive"
         << QStringList{"pkg/", "h1 => pkg/old/victim.txt", "h2 => pkg/old", "h3 => pkg/alias", "pkg/alias -> ../h1"}
         << QStringList{"pkg/old -> ../../outside"} << QStringList{"h1", "h2", "h3"};
+    QTest::newRow("a hard link to a file before it")
+        << "libarchive" << QStringList{"pkg/", "pkg/data", "pkg/same => pkg/data"} << QStringList() << QStringList();
     QTest::newRow("a chain ending at an absolute path") << "libarchive" << QStringList{"pkg/", "pkg/x -> abs/.."}
                                                         << QStringList{"pkg/abs -> /etc"} << QStringList{"pkg/x"};
     QTest::newRow("a loop of links") << "libarchive" << QStringList{"pkg/", "pkg/a -> b", "pkg/b -> a/c"}
@@ -459,6 +466,8 @@ void TestInstallParts::unpackLinkChains() {
             QVERIFY2(QFileInfo(target + QLatin1Char('/') + name).isSymLink() != others.contains(name),
                      qPrintable(name));
     }
+    if (entries.contains(QStringLiteral("pkg/same => pkg/data")))
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/pkg/same")), QByteArray("pkg/data"));
     if (entries.contains(QStringLiteral("pkg/sub/back -> ../alias")))
         QCOMPARE(testing::readTestFile(target + QStringLiteral("/pkg/sub/back")), QByteArray("pkg/data"));
 }
@@ -586,6 +595,31 @@ void TestInstallParts::unpackCancel() {
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/whole")),
              (QStringList{QStringLiteral("first.bin"), QStringLiteral("second.bin")}));
+}
+
+void TestInstallParts::unpackFullDisk() {
+    QTemporaryDir work;
+    const QString target = work.path() + QStringLiteral("/target");
+    QVERIFY(QDir().mkpath(target));
+    const bool mounted = geteuid() == 0 && QProcess::execute(QStringLiteral("mount"),
+                                                             {"-t", "tmpfs", "-o", "size=256k", "tmpfs", target}) == 0;
+    if (!mounted)
+        QSKIP("needs root to mount a 256 KiB tmpfs (as CI runs)");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), target});
+    });
+    const QString archive = work.path() + QStringLiteral("/big.zip");
+    QVERIFY(testing::writeTestArchive(archive, {{QStringLiteral("small.txt"), "small"},
+                                                {QStringLiteral("big.bin"), noise(1 << 20)},
+                                                {QStringLiteral("after.txt"), "after"}}));
+    install::UnpackOptions options;
+    options.freeBytes = qint64(1) << 40; // as if the disk said there was room: the write itself fails
+    const install::UnpackResult result = install::munzip(archive, target, options);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.refused, QStringList{QStringLiteral("big.bin")});
+    QVERIFY2(result.error.contains(QStringLiteral("big.bin (No space left on device)")), qPrintable(result.error));
+    // The part written goes; what comes after still fits.
+    QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("after.txt"), QStringLiteral("small.txt")}));
 }
 
 void TestInstallParts::topFolder_data() {

@@ -1,10 +1,10 @@
 #include "install/archive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
@@ -19,14 +19,16 @@
 #include <system_error>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace install {
 namespace {
 
 using ReadArchive = std::unique_ptr<archive, int (*)(archive *)>;
-using WriteArchive = std::unique_ptr<archive, int (*)(archive *)>;
-using EntryCopy = std::unique_ptr<archive_entry, void (*)(archive_entry *)>;
 
 constexpr size_t kBlock = 1 << 20;
 constexpr int kMaxLinkHops = 40; // as the system's own limit for chains of links
@@ -69,8 +71,18 @@ ReadArchive openForReading(const QString &path, QString *error) {
     return reader;
 }
 
+// Components between "/" or "\\", empty ones left out.
 QStringList splitPath(const QString &path) {
-    return path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    QStringList parts;
+    int start = 0;
+    for (int i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path.at(i) == QLatin1Char('/') || path.at(i) == QLatin1Char('\\')) {
+            if (i > start)
+                parts << path.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return parts;
 }
 
 bool isAbsolute(const QString &path) {
@@ -135,8 +147,7 @@ public:
         QStringList parts; // the link's path below the target
         QString text;      // what it points to
         QString name;      // the entry's name in the archive
-        EntryCopy entry{nullptr, archive_entry_free};
-        bool live = true; // false once refused or replaced by a later entry
+        bool live = true;  // false once refused or replaced by a later entry
     };
 
     explicit TargetModel(const QString &root) : m_root(root) {}
@@ -198,10 +209,10 @@ public:
         m_realFolders.remove(key(parts));
     }
 
-    void addLink(const QStringList &parts, const QString &text, const QString &name, archive_entry *entry) {
+    void addLink(const QStringList &parts, const QString &text, const QString &name) {
         replaced(parts);
         m_linkAt.insert(key(parts), m_links.size());
-        m_links.push_back(Link{parts, text, name, EntryCopy(archive_entry_clone(entry), archive_entry_free)});
+        m_links.push_back(Link{parts, text, name});
     }
 
     std::vector<Link> &links() { return m_links; }
@@ -284,36 +295,144 @@ QString typeName(unsigned type) {
     }
 }
 
+// Writes the entries that passed the checks, with the system's own calls, which apply the umask themselves:
+// libarchive's disk writer sets the process's umask to 0 and back for every entry, and a file made or a
+// program started by another thread meanwhile would get no umask at all.
+class DiskWriter {
+public:
+    explicit DiskWriter(unsigned umask) : m_umask(umask) {}
+
+    // Each returns why it failed, or empty.
+    QString folder(const QString &path, unsigned mode) {
+        std::error_code ec;
+        const fs::path at = nativePath(path);
+        if (fs::symlink_status(at, ec).type() == fs::file_type::directory)
+            return QString();
+        if (QString why = makeRoom(path); !why.isEmpty())
+            return why;
+        fs::create_directory(at, ec);
+        // The owner keeps the right to write into it: later entries go there, and a second run replaces them.
+        if (!ec)
+            fs::permissions(at, fs::perms((mode & 0777u) | 0700u) & ~fs::perms(m_umask), ec);
+        return ec ? QString::fromStdString(ec.message()) : QString();
+    }
+
+    QString beginFile(const QString &path, unsigned mode) {
+        if (QString why = makeRoom(path); !why.isEmpty())
+            return why;
+        m_file.setFileName(path);
+        m_mode = mode;
+        m_end = 0;
+        // A new file only: nothing that appeared in its place meanwhile is followed.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return m_file.errorString();
+        return QString();
+    }
+
+    QString block(const void *data, size_t size, qint64 offset) {
+        if (m_file.pos() != offset && !m_file.seek(offset))
+            return m_file.errorString();
+        // A short write says nothing; the next one tells why (a full disk).
+        for (qint64 done = 0; done < qint64(size);) {
+            const qint64 n = m_file.write(static_cast<const char *>(data) + done, qint64(size) - done);
+            if (n <= 0)
+                return m_file.errorString();
+            done += n;
+        }
+        m_end = std::max(m_end, offset + qint64(size));
+        return QString();
+    }
+
+    QString endFile(qint64 length, const QDateTime &modified) {
+        std::error_code ec;
+        bool ok = m_end >= length || m_file.resize(length); // a hole at the end of a sparse entry
+        if (ok && modified.isValid())
+            m_file.setFileTime(modified, QFileDevice::FileModificationTime);
+        m_file.close();
+        ok = ok && m_file.error() == QFileDevice::NoError;
+        const QString why = ok ? QString() : m_file.errorString();
+        if (ok)
+            fs::permissions(nativePath(m_file.fileName()), fs::perms(m_mode & 0777u) & ~fs::perms(m_umask), ec);
+        if (!ok)
+            QFile::remove(m_file.fileName());
+        return ok ? (ec ? QString::fromStdString(ec.message()) : QString()) : why;
+    }
+
+    // The file being written goes: the unpacking stopped in its middle.
+    void abandonFile() {
+        m_file.close();
+        QFile::remove(m_file.fileName());
+    }
+
+    QString symlink(const QString &path, const QString &text) {
+        if (QString why = makeRoom(path); !why.isEmpty())
+            return why;
+        std::error_code ec;
+#ifdef Q_OS_WIN
+        // Windows tells links to folders from links to files.
+        if (fs::is_directory(nativePath(path).parent_path() / nativePath(text), ec))
+            fs::create_directory_symlink(nativePath(text), nativePath(path), ec);
+        else
+#endif
+            fs::create_symlink(nativePath(text), nativePath(path), ec);
+        return ec ? QString::fromStdString(ec.message()) : QString();
+    }
+
+    QString hardlink(const QString &path, const QString &target) {
+        std::error_code ec;
+        if (fs::equivalent(nativePath(path), nativePath(target), ec))
+            return QString(); // already the same file
+        if (QString why = makeRoom(path); !why.isEmpty())
+            return why;
+        fs::create_hard_link(nativePath(target), nativePath(path), ec);
+        return ec ? QString::fromStdString(ec.message()) : QString();
+    }
+
+private:
+    // Existing files are overwritten: a file or link in the entry's place is removed, so is an empty folder.
+    static QString makeRoom(const QString &path) {
+        std::error_code ec;
+        const fs::path at = nativePath(path);
+        fs::create_directories(at.parent_path(), ec);
+        if (ec)
+            return QString::fromStdString(ec.message());
+        const fs::file_type type = fs::symlink_status(at, ec).type();
+        if (type == fs::file_type::not_found)
+            return QString();
+        if (!fs::remove(at, ec) || ec)
+            return type == fs::file_type::directory ? QStringLiteral("a folder is in the way")
+                                                    : QString::fromStdString(ec.message());
+        return QString();
+    }
+
+    QFile m_file;
+    unsigned m_mode = 0;
+    qint64 m_end = 0; // of what was written
+    unsigned m_umask;
+};
+
 class Unpacker {
 public:
-    Unpacker(archive *reader, archive *writer, const QString &root, const UnpackOptions &options, qint64 archiveSize)
-        : m_reader(reader), m_writer(writer), m_model(root), m_options(options),
+    // Owners and the set-id and sticky bits are not restored; entries are written below the root, an
+    // absolute path, by checked parts only.
+    Unpacker(archive *reader, const QString &root, const UnpackOptions &options, qint64 archiveSize)
+        : m_reader(reader), m_writer(processUmask()), m_model(root), m_options(options),
           m_limit(options.maxBytes >= 0 ? options.maxBytes : unpackLimitFor(archiveSize)),
           m_free(options.freeBytes >= 0 ? options.freeBytes : QStorageInfo(root).bytesAvailable()),
-          m_archiveSize(archiveSize) {
-        // Owners and permission bits beyond the user's own are not restored; the checks above decide what
-        // is safe, and libarchive refuses besides to write through any link on disk. The paths it gets are
-        // absolute (the canonical target folder and checked parts), so no "absolute path" refusal applies.
-        archive_write_disk_set_options(m_writer, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-    }
+          m_archiveSize(archiveSize) {}
 
     UnpackResult run() {
         archive_entry *entry = nullptr;
         int status;
         while ((status = archive_read_next_header(m_reader, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-            if (stopRequested())
-                return finish();
-            if (!unpackEntry(entry))
-                return finish();
+            if (stopRequested() || !unpackEntry(entry))
+                return m_result;
         }
         if (status != ARCHIVE_EOF) {
             m_result.error = archiveError(m_reader);
             return m_result;
         }
         writeLinks();
-        if (archive_write_close(m_writer) < ARCHIVE_WARN)
-            m_failures << archiveError(m_writer);
         if (!m_failures.isEmpty()) {
             m_result.error = QStringLiteral("entries not written: ") + m_failures.join(QStringLiteral(", "));
             return m_result;
@@ -330,11 +449,6 @@ private:
             return true;
         }
         return false;
-    }
-
-    UnpackResult finish() {
-        archive_write_close(m_writer);
-        return m_result;
     }
 
     void refuse(const QString &name, const QString &reason) {
@@ -382,7 +496,7 @@ private:
         }
         const bool hardlink = archive_entry_hardlink(entry) != nullptr;
         if (!hardlink && archive_entry_filetype(entry) == AE_IFLNK) {
-            m_model.addLink(parts, QFile::decodeName(archive_entry_symlink(entry)), name, entry);
+            m_model.addLink(parts, QFile::decodeName(archive_entry_symlink(entry)), name);
             return true;
         }
         if (parts.isEmpty())
@@ -391,14 +505,21 @@ private:
         if (!hardlink && archive_entry_size_is_set(entry) && !withinLimits(archive_entry_size(entry)))
             return false;
         const QString path = m_model.absolute(parts);
-        archive_entry_copy_pathname(entry, QFile::encodeName(path).constData());
+        const unsigned mode = unsigned(archive_entry_perm(entry));
         if (hardlink) {
             QStringList target;
             relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
-            archive_entry_copy_hardlink(entry, QFile::encodeName(m_model.absolute(target)).constData());
+            if (const QString why = m_writer.hardlink(path, m_model.absolute(target)); !why.isEmpty())
+                refuse(name, why);
+            return true;
         }
-        if (archive_write_header(m_writer, entry) < ARCHIVE_WARN) {
-            refuse(name, archiveError(m_writer));
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            if (const QString why = m_writer.folder(path, mode); !why.isEmpty())
+                refuse(name, why);
+            return true;
+        }
+        if (const QString why = m_writer.beginFile(path, mode); !why.isEmpty()) {
+            refuse(name, why);
             return true;
         }
         const void *block;
@@ -407,29 +528,31 @@ private:
         qint64 end = 0; // a sparse entry counts by its length, not by what it fills
         int copied;
         while ((copied = archive_read_data_block(m_reader, &block, &size, &offset)) == ARCHIVE_OK) {
-            if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_WARN) {
-                copied = ARCHIVE_FATAL;
-                m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer));
-                break;
+            if (const QString why = m_writer.block(block, size, offset); !why.isEmpty()) {
+                m_writer.abandonFile();
+                refuse(name, why);
+                return archive_read_data_skip(m_reader) == ARCHIVE_OK;
             }
             end = std::max<qint64>(end, offset + qint64(size));
             if (m_options.progress)
                 m_options.progress(m_unpacked + end, archive_filter_bytes(m_reader, -1));
             if (stopRequested() || !withinLimits(end)) {
-                archive_write_finish_entry(m_writer);
-                QFile::remove(path);
+                m_writer.abandonFile();
                 return false;
             }
         }
-        m_unpacked += end;
-        if (copied != ARCHIVE_EOF && copied != ARCHIVE_FATAL) {
+        if (copied != ARCHIVE_EOF) {
             m_result.error = archiveError(m_reader);
-            archive_write_finish_entry(m_writer);
-            QFile::remove(path);
+            m_writer.abandonFile();
             return false;
         }
-        if (archive_write_finish_entry(m_writer) < ARCHIVE_WARN)
-            m_failures << QStringLiteral("%1 (%2)").arg(name, archiveError(m_writer));
+        m_unpacked += end;
+        const qint64 length = archive_entry_size_is_set(entry) ? std::max<qint64>(end, archive_entry_size(entry)) : end;
+        const QDateTime modified = archive_entry_mtime_is_set(entry)
+                                       ? QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry), Qt::UTC)
+                                       : QDateTime();
+        if (const QString why = m_writer.endFile(length, modified); !why.isEmpty())
+            refuse(name, why);
         return true;
     }
 
@@ -477,15 +600,13 @@ private:
                     QStringLiteral("symbolic link would replace the folder %1").arg(link.parts.join(QLatin1Char('/'))));
                 continue;
             }
-            archive_entry_copy_pathname(link.entry.get(), QFile::encodeName(m_model.absolute(link.parts)).constData());
-            if (archive_write_header(m_writer, link.entry.get()) < ARCHIVE_WARN ||
-                archive_write_finish_entry(m_writer) < ARCHIVE_WARN)
-                refuse(link.name, archiveError(m_writer));
+            if (const QString why = m_writer.symlink(m_model.absolute(link.parts), link.text); !why.isEmpty())
+                refuse(link.name, why);
         }
     }
 
     archive *m_reader;
-    archive *m_writer;
+    DiskWriter m_writer;
     TargetModel m_model;
     const UnpackOptions &m_options;
     const qint64 m_limit, m_free, m_archiveSize;
@@ -509,16 +630,30 @@ qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit) {
     return std::min(limit.maxBytes, std::max<qint64>(archiveSize, 0) * limit.maxRatio);
 }
 
-namespace {
-
-// The disk writer reads the umask by setting and restoring it, which must not happen while another thread
-// creates files: it is made on the calling thread.
-WriteArchive diskWriter() {
-    return WriteArchive(archive_write_disk_new(), archive_write_free);
+unsigned processUmask() {
+#ifdef Q_OS_UNIX
+    static const unsigned mask = [] {
+        // Linux tells it without changing it; elsewhere it is set and restored, once.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                bool ok = false;
+                const unsigned value = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+                if (ok)
+                    return value;
+            }
+        }
+        const mode_t old = ::umask(0);
+        ::umask(old);
+        return unsigned(old);
+    }();
+    return mask;
+#else
+    return 0;
+#endif
 }
 
-UnpackResult unpackWith(archive *writer, const QString &archivePath, const QString &targetFolder,
-                        const UnpackOptions &options) {
+UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
     UnpackResult result;
     const QString archiveFile = QFileInfo(archivePath).absoluteFilePath();
     ReadArchive reader = openForReading(archiveFile, &result.error);
@@ -528,20 +663,14 @@ UnpackResult unpackWith(archive *writer, const QString &archivePath, const QStri
         result.error = QStringLiteral("cannot create the folder %1").arg(targetFolder);
         return result;
     }
-    // Entries are written below the folder's canonical path: libarchive then finds no link on the way to
-    // the folder itself (the user's own choice), and the process's working folder is never changed.
+    // Entries are written below the folder's canonical path, so the process's working folder is never
+    // changed; links on the way to the folder itself are the user's own choice.
     const QString root = QFileInfo(targetFolder).canonicalFilePath();
     if (root.isEmpty() || !QFileInfo(root).isDir()) {
         result.error = QStringLiteral("cannot enter the folder %1").arg(targetFolder);
         return result;
     }
-    return Unpacker(reader.get(), writer, root, options, QFileInfo(archiveFile).size()).run();
-}
-
-} // namespace
-
-UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
-    return unpackWith(diskWriter().get(), archivePath, targetFolder, options);
+    return Unpacker(reader.get(), root, options, QFileInfo(archiveFile).size()).run();
 }
 
 UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
@@ -556,9 +685,8 @@ UnpackResult munzipInBackground(const QString &archivePath, const QString &targe
     };
     const qint64 size = QFileInfo(archivePath).size();
     UnpackResult result;
-    const WriteArchive writer = diskWriter();
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { result = unpackWith(writer.get(), archivePath, targetFolder, inWorker); }));
+    processUmask(); // read here, before another thread runs, where it must be set and restored
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = munzip(archivePath, targetFolder, inWorker); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticks;

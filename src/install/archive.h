@@ -48,6 +48,9 @@ struct UnpackResult {
 // the entry being written then is removed.
 UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options = {});
 
+// The process's umask, read once without changing it where the system allows (0 where there is none).
+unsigned processUmask();
+
 // munzip on a worker thread while the calling thread's events keep running. `shown` is called on the
 // calling thread at the start and then every tenth of a second with the bytes unpacked, the bytes of the
 // archive read and the archive's size. When the event loop is told to quit meanwhile, the unpacking is

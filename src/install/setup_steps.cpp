@@ -2,6 +2,7 @@
 
 #include "app/files.h"
 #include "app/services.h"
+#include "install/archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,38 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace install {
 namespace {
-
-// The process's umask, read without changing it where the system tells it (Linux), since another thread
-// may be creating files meanwhile.
-unsigned currentUmask() {
-#ifdef Q_OS_UNIX
-    static const unsigned mask = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("Umask:")) {
-                    bool ok = false;
-                    const unsigned value = line.mid(6).trimmed().toUInt(&ok, 8);
-                    if (ok)
-                        return value;
-                }
-            }
-        }
-        const mode_t old = ::umask(0);
-        ::umask(old);
-        return unsigned(old);
-    }();
-    return mask;
-#else
-    return 0;
-#endif
-}
 
 // A regular file that is not a symbolic link: anything else may block when opened, or lead elsewhere.
 QString notRegularFile(const QString &path) {
@@ -57,7 +28,7 @@ QString notRegularFile(const QString &path) {
 
 // Downloads arrive with the temporary file's private mode; an installed file gets a new file's mode.
 bool setOrdinaryMode(const QString &path, QString *error) {
-    const unsigned mode = 0644u & ~currentUmask();
+    const unsigned mode = 0644u & ~processUmask();
     QFileDevice::Permissions permissions;
     const struct {
         unsigned bit;
