@@ -395,7 +395,14 @@ void TestInstallMirror::urlFileUpdate() {
 }
 
 void TestInstallMirror::fullLinuxInstallation() {
-    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    // The listing and the ROMs come gzip-encoded, as some servers send them; the ROMs' and the cartridges'
+    // checksums are in the index.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("linux/index.html"), "gzip"));
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "gzip"));
+    auto p =
+        program(urlIndex(m_mirror->httpsUrl(), {},
+                         {{QStringLiteral("ROMSFILE"), sha256Of(m_site + QStringLiteral("/support/roms.zip"))},
+                          {QStringLiteral("CARTSFILE"), sha256Of(m_site + QStringLiteral("/support/carts.tar.gz"))}}));
     const QString install = m_work.path() + QStringLiteral("/install");
     const QString e = install + QStringLiteral("/mame0251/");
     p->widget<QComboBox>(QStringLiteral("combouikey"))->setCurrentIndex(3);
