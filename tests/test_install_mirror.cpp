@@ -18,12 +18,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ using testing::TestProgram;
 
 namespace {
 
-// The stand-in emulator: "-cc" writes the default configuration into the working folder.
+// The stand-in emulator: "-cc" writes the default configuration into the working folder, the three files
+// that MAME 0.251's own run writes.
 QByteArray emulatorScript(int ccStatus) {
     return "#!/bin/sh\n"
            "if [ \"$1\" = \"-cc\" ]; then\n" +
@@ -40,6 +44,8 @@ QByteArray emulatorScript(int ccStatus) {
                                       "writeconfig               0\\n# CORE SEARCH PATH OPTIONS\\n"
                                       "homepath                  .\\nrompath                   roms\\n"
                                       "hashpath                  hash\\n' > mame.ini\n"
+                                      "  printf '# UI SEARCH PATH OPTIONS\\n' > ui.ini\n"
+                                      "  printf '# PLUGINS OPTIONS\\n' > plugin.ini\n"
                                     : "") +
            "  exit " + QByteArray::number(ccStatus) + "\nfi\nexit 1\n";
 }
@@ -195,6 +201,7 @@ private slots:
     void installationFaults();
     void otherPlatforms_data();
     void otherPlatforms();
+    void settingsFileWriteFails();
     void transfers_data();
     void transfers();
     void trustedAuthorities();
@@ -500,6 +507,17 @@ void TestInstallMirror::fullLinuxInstallation() {
     QCOMPARE(QDir(p->path(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
     QVERIFY(!QFile::exists(p->path(QStringLiteral("mame.ini"))));
+    // Every file the configuration run wrote is installed alike; the disk images get a new file's mode.
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("ui.ini")), QByteArray("# UI SEARCH PATH OPTIONS\n"));
+    QCOMPARE(testing::readTestFile(e + QStringLiteral("plugin.ini")), QByteArray("# PLUGINS OPTIONS\n"));
+    QCOMPARE(QDir(p->path()).entryList({QStringLiteral("*.ini")}, QDir::AllEntries), QStringList());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const QString &disk : kDisks) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(e + QStringLiteral("disks/") + disk).constData(), &info), 0);
+        QCOMPARE(unsigned(info.st_mode & 07777), 0644u & ~unsigned(mask));
+    }
     QCOMPARE(testing::readTestFile(e + QStringLiteral("mame.ini")),
              QByteArray("# CORE CONFIGURATION OPTIONS\nreadconfig                0\nwriteconfig               0\n"
                         "# CORE SEARCH PATH OPTIONS\nhomepath                  .\n"
@@ -625,6 +643,48 @@ void TestInstallMirror::installationFaults_data() {
                                               << "The URL index file lacks: HSGPL80FILE"
                                               << ""
                                               << "Error!" << false;
+    QTest::newRow("release name of dots only") << "dots"
+                                               << "\"...tar.gz\" is not a release archive name."
+                                               << ""
+                                               << "" << false;
+    QTest::newRow("release whose links lead out through others")
+        << "chain"
+        << "Unpacking of mame0251.tar.gz failed:"
+        << "d/top (symbolic link to up/.. leads outside the folder)"
+        << "Error!" << false;
+    QTest::newRow("release with a fifo named mame.ini") << "fifo"
+                                                        << "Unpacking of mame0251.tar.gz failed:"
+                                                        << "mame.ini (fifo)"
+                                                        << "Error!" << false;
+    QTest::newRow("bomb against a lowered limit") << "bomb"
+                                                  << "Unpacking of mame0251.tar.gz failed: unpacking stopped"
+                                                  << "the most an archive of"
+                                                  << "Error!" << false;
+    QTest::newRow("cancelled while unpacking") << "cancel unpack"
+                                               << "Unpacking of mame0251.tar.gz cancelled."
+                                               << ""
+                                               << "" << false;
+    // Links left in the emulator folder, where the later steps work, by an earlier run or by hand.
+    QTest::newRow("link at roms to a folder outside") << "link roms"
+                                                      << "Installation stopped:"
+                                                      << "/mame0251/roms' is a symbolic link"
+                                                      << "Error!" << false;
+    QTest::newRow("link at disks to the home folder") << "link disks"
+                                                      << "Installation stopped:"
+                                                      << "/mame0251/disks' is a symbolic link"
+                                                      << "Error!" << true;
+    QTest::newRow("link below nvram") << "link nvram/ti99_4p"
+                                      << "Installation stopped:"
+                                      << "/mame0251/nvram/ti99_4p' is a symbolic link"
+                                      << "Error!" << true;
+    QTest::newRow("link at tiimagetool to the desktop") << "link tiimagetool"
+                                                        << "Installation stopped:"
+                                                        << "/mame0251/tiimagetool' is a symbolic link"
+                                                        << "Error!" << true;
+    QTest::newRow("link at mame.ini to a file outside") << "link mame.ini"
+                                                        << "Installing the default configuration files failed:"
+                                                        << "/mame0251/mame.ini' is a symbolic link"
+                                                        << "Error!" << false;
 }
 
 void TestInstallMirror::installationFaults() {
@@ -671,7 +731,34 @@ void TestInstallMirror::installationFaults() {
                 << TestEntry{QStringLiteral("up"), {}, 0777, TestEntry::Symlink, QStringLiteral("../../outside")}
                 << TestEntry{
                        QStringLiteral("hard"), {}, 0644, TestEntry::Hardlink, QStringLiteral("../../outside/keep.txt")};
-    QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
+    // Links named like the folders the setup steps use next, leading out through other links.
+    const auto link = [](const char *name, const char *to) {
+        return TestEntry{QString::fromLatin1(name), {}, 0777, TestEntry::Symlink, QString::fromLatin1(to)};
+    };
+    if (fault == QLatin1String("chain"))
+        release << TestEntry{QStringLiteral("d/"), {}, 0755, TestEntry::Folder} << link("d/up", "..")
+                << link("d/top", "up/..") << link("roms", "d/top/../outside") << link("disks", "d/top/../home")
+                << link("tiimagetool", "d/top/../home/Desktop");
+    if (fault == QLatin1String("bomb"))
+        release << TestEntry{QStringLiteral("zeros.bin"), QByteArray(8 << 20, '\0')};
+    if (fault == QLatin1String("fifo")) {
+        release << TestEntry{QStringLiteral("mame.ini"), {}, 0644, TestEntry::Fifo};
+        QString error;
+        QVERIFY2(testing::writePythonTar(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release, &error),
+                 qPrintable(error));
+    } else {
+        QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
+    }
+    if (fault.startsWith(QLatin1String("link "))) {
+        const QString name = fault.mid(5);
+        const QString to = name == QLatin1String("roms")            ? QStringLiteral("../../outside")
+                           : name == QLatin1String("disks")         ? QStringLiteral("../../home")
+                           : name == QLatin1String("nvram/ti99_4p") ? QStringLiteral("../../../outside")
+                           : name == QLatin1String("tiimagetool")   ? QStringLiteral("../../home/Desktop")
+                                                                    : QStringLiteral("../../outside/keep.txt");
+        QVERIFY(QDir().mkpath(QFileInfo(e + name).absolutePath()));
+        QVERIFY(QFile::link(to, e + name));
+    }
 
     auto p = program(urlIndex(m_mirror->httpsUrl(), changes, sums));
     // Only the rows about them shorten the limits, so a busy host cannot fail the others.
@@ -679,11 +766,15 @@ void TestInstallMirror::installationFaults() {
         p->window->downloadIdleMsecs = 1500;
     if (fault == QLatin1String("trickle"))
         p->window->lowSpeedSecs = 2;
+    if (fault == QLatin1String("bomb"))
+        p->window->unpackLimitBytes = 1 << 20;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     if (fault == QLatin1String("offline"))
         env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
     if (fault == QLatin1String("no release"))
         p->widget<QComboBox>(QStringLiteral("combomverselect"))->clear();
+    else if (fault == QLatin1String("dots"))
+        p->widget<QComboBox>(QStringLiteral("combomverselect"))->setItemText(1, QStringLiteral("...tar.gz"));
     else
         p->dialogs.answers << (fault == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
     p->dialogs.fileAnswers << install;
@@ -704,13 +795,19 @@ void TestInstallMirror::installationFaults() {
     });
     if (fault == QLatin1String("cancel"))
         press.start(50);
+    // The unpacking shows its progress first thing, before its worker starts.
+    connect(p->window->statusBar(), &QStatusBar::messageChanged, cancel, [&](const QString &message) {
+        if (fault == QLatin1String("cancel unpack") && message.startsWith(QLatin1String("Unpacking mame0251")))
+            cancel->click();
+    });
+    const QStringList homeBefore = testing::folderTree(m_work.path() + QStringLiteral("/home"), true);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
 
     QVERIFY(!cancel->isEnabled());
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     const QStringList lines = statusLines(*p);
     QVERIFY2(lines.last().startsWith(lastLine) && lines.last().contains(lineHas), qPrintable(lines.join('\n')));
-    const int boxes = fault == QLatin1String("no release") ? 0 : 1;
+    const int boxes = fault == QLatin1String("no release") || fault == QLatin1String("dots") ? 0 : 1;
     QCOMPARE(p->dialogs.boxes.size(), boxes + (boxTitle.isEmpty() ? 0 : 1));
     if (!boxTitle.isEmpty()) {
         QCOMPARE(p->dialogs.boxes.last().title, boxTitle);
@@ -724,7 +821,21 @@ void TestInstallMirror::installationFaults() {
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), settingsBefore);
     QCOMPARE(testing::folderTree(p->path(), true), programBefore);
     QCOMPARE(testing::folderTree(outside, true), outsideBefore);
-    QVERIFY(!QFile::exists(m_work.path() + QStringLiteral("/home/Desktop/Brambixv4.desktop")));
+    // The shortcut step comes before TIImageTool's; nothing else reaches the home folder.
+    QStringList homeAfter = testing::folderTree(m_work.path() + QStringLiteral("/home"), true);
+    const auto shortcutFile = [](const QString &path) {
+        return path.startsWith(QLatin1String("Desktop/Brambixv4.desktop="));
+    };
+    const auto made = std::count_if(homeAfter.begin(), homeAfter.end(), shortcutFile);
+    homeAfter.erase(std::remove_if(homeAfter.begin(), homeAfter.end(), shortcutFile), homeAfter.end());
+    QCOMPARE(made, fault == QLatin1String("link tiimagetool") ? 1 : 0);
+    QCOMPARE(homeAfter, homeBefore);
+    const QString realE = QFileInfo(e).canonicalFilePath();
+    for (const testing::FakeProcesses::Call &call : p->processes.calls) {
+        const QString folder = QFileInfo(call.spec.arguments.value(2)).canonicalFilePath();
+        if (call.spec.program == QLatin1String("chmod"))
+            QVERIFY2(folder.startsWith(realE + QLatin1Char('/')), qPrintable(call.spec.arguments.join(' ')));
+    }
     QCOMPARE(QFile::exists(e + QStringLiteral("roms/ti99_4a.zip")), supportFiles);
     if (fault == QLatin1String("cc fails"))
         QVERIFY(!QFile::exists(e + QStringLiteral("mame.ini")));
@@ -819,8 +930,11 @@ void TestInstallMirror::otherPlatforms() {
     QCOMPARE(chmodded, chmods);
 
     QString made = shortcut;
-    made.replace(QStringLiteral("HOME"), m_work.path() + QStringLiteral("/home"))
-        .replace(QStringLiteral("P/"), p->path() + QLatin1Char('/'));
+    // Only the leading mark is replaced: a temporary folder's name may hold "P/" or "HOME" itself.
+    if (made.startsWith(QLatin1String("HOME/")))
+        made = m_work.path() + QStringLiteral("/home") + made.mid(4);
+    else if (made.startsWith(QLatin1String("P/")))
+        made = p->path() + made.mid(1);
     QVERIFY2(QFile::exists(made), qPrintable(made));
     if (system == QLatin1String("Windows"))
         QCOMPARE(testing::readTestFile(p->path(QStringLiteral("Brambixv4.bat"))),
@@ -997,6 +1111,50 @@ void TestInstallMirror::updateShortcutFromAnyField() {
             QCOMPARE(edit->text(), QStringLiteral("kept"));
         }
     }
+}
+
+void TestInstallMirror::settingsFileWriteFails() {
+    // The program folder on a small file system that fills up just before the settings file is written.
+    auto p = std::make_unique<TestProgram>();
+    const bool mounted = geteuid() == 0 && QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=512k",
+                                                                                       "tmpfs", p->path()}) == 0;
+    if (!mounted)
+        QSKIP("needs root to mount a 512 KiB tmpfs (as CI runs)");
+    const QString folder = p->path();
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
+    p->services.network = &install::realNetwork();
+    p->processes.forward = app::realServices().processes;
+    p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
+    p->start();
+    const QByteArray before = p->readFile(QStringLiteral("brambix.xml"));
+    QVERIFY(!before.isEmpty());
+    auto *status = p->widget<QTextEdit>(QStringLiteral("textstatus"));
+    connect(status, &QTextEdit::textChanged, status, [&] {
+        if (!status->toPlainText().endsWith(QLatin1String("Updating default Brambix configuration file...")))
+            return;
+        QFile filler(p->path(QStringLiteral("filler")));
+        if (filler.exists() || !filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    });
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    const QString last = statusLines(*p).last();
+    QVERIFY2(last.startsWith(QStringLiteral("Could not write the settings file %1/brambix.xml:").arg(p->path())),
+             qPrintable(last));
+    QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
+    QCOMPARE(p->dialogs.boxes.last().text, last);
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
+    QCOMPARE(p->window->installProgress.last(), 0);
 }
 
 QTEST_MAIN(TestInstallMirror)
