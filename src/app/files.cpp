@@ -1,13 +1,39 @@
 #include "app/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <system_error>
 
 namespace app {
+
+std::filesystem::path nativePath(const QString &path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString fromNativePath(const std::filesystem::path &path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(path.string().c_str());
+#endif
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error) {
+    std::error_code code;
+    std::filesystem::rename(nativePath(from), nativePath(to), code);
+    if (code && error)
+        *error = QString::fromLocal8Bit(code.message().c_str());
+    return !code;
+}
 
 QString folderProblem(const QString &folder) {
     const QFileInfo info(folder);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
+
 namespace app {
 
 // The platform's text line end for the files the program writes.
@@ -13,6 +15,15 @@ inline const char *lineEnd() {
     return "\n";
 #endif
 }
+
+// A path as the platform's file calls take it: UTF-16 on Windows, elsewhere the encoding Qt's own file
+// calls use, so a name reaches the file system the same way whichever of them opens it.
+std::filesystem::path nativePath(const QString &path);
+QString fromNativePath(const std::filesystem::path &path);
+
+// Replaces `to` by `from` in one step where the platform allows it, so the old file is never lost half
+// way; false with the reason.
+bool replaceFile(const QString &from, const QString &to, QString *error);
 
 // Writes the whole file atomically: on any failure the old file is left as it was and *error says why.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error);

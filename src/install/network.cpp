@@ -1,5 +1,6 @@
 #include "install/network.h"
 
+#include "app/files.h"
 #include "install/deployment.h"
 
 #include <curl/curl.h>
@@ -14,8 +15,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 namespace install {
@@ -228,12 +227,11 @@ public:
                                            shortened(QString::fromLatin1(options.sha256), 64)));
         if (reply.ok) {
             // Replaces an older file of that name in one step.
-            std::error_code ec;
-            std::filesystem::rename(std::filesystem::u8path(part.fileName().toStdString()),
-                                    std::filesystem::u8path(target.absoluteFilePath().toStdString()), ec);
-            if (ec)
-                reply = failed(reply, QStringLiteral("cannot rename the download to %1: %2")
-                                          .arg(target.absoluteFilePath(), QString::fromStdString(ec.message())));
+            QString error;
+            if (!app::replaceFile(part.fileName(), target.absoluteFilePath(), &error))
+                reply = failed(
+                    reply,
+                    QStringLiteral("cannot rename the download to %1: %2").arg(target.absoluteFilePath(), error));
         }
         if (!reply.ok)
             part.remove();

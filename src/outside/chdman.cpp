@@ -1,30 +1,12 @@
 #include "outside/chdman.h"
 
+#include "app/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 namespace outside {
 namespace {
-
-std::filesystem::path fsPath(const QString &path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// Replaces `to` by `from` in one step where the platform allows it, so an old image is never lost.
-bool replaceFile(const QString &from, const QString &to, QString *error) {
-    std::error_code code;
-    std::filesystem::rename(fsPath(from), fsPath(to), code);
-    if (code)
-        *error = QString::fromLocal8Bit(code.message().c_str());
-    return !code;
-}
 
 // A name beside the target that no file has yet, so chdman needs no overwrite to write it.
 QString scratchPath(const QString &target) {
@@ -111,7 +93,7 @@ ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
         result.detail = QStringLiteral("%1 reported success but wrote no image.").arg(program);
     } else {
         QString error;
-        result.ok = replaceFile(scratch, target, &error);
+        result.ok = app::replaceFile(scratch, target, &error);
         if (!result.ok)
             result.detail = QStringLiteral("Could not move the new image to %1: %2").arg(target, error);
     }
