@@ -1,6 +1,7 @@
 #pragma once
 
-// Unpacking of the downloaded archives (zip, gzip-compressed tar) with libarchive.
+// Unpacking of the downloaded archives (zip, gzip-compressed tar): read with libarchive, written with the
+// system's own calls after every entry has been checked.
 
 #include <QString>
 #include <QStringList>
