@@ -1,7 +1,8 @@
 # Set-up, build, run and test on Debian 12.
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, runs every test
-#   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py)
+#   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
+#                   window (bench/startup.py), the command builder and a system change (bench/bench_launch)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
 #   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
@@ -17,9 +18,11 @@ SANITIZE_DIR ?= build-asan
 # -dev package: on x86-64 the arm64 cross-build (a test too) installs each of them again for arm64.
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
             libarchive-dev libgumbo-dev libcurl4-openssl-dev mingw-w64 mame mame-tools \
-            python3 openssl curl libarchive-tools xdg-user-dirs zip
+            python3 openssl curl libarchive-tools xdg-user-dirs zip libbenchmark-dev
 # Only `make fuzz` needs clang and its libFuzzer runtime; everything else builds with g++.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+# Only `make benchmark` starts the program under Xvfb, to a mapped window.
+BENCH_PACKAGES := xvfb
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
 endif
@@ -58,8 +61,11 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+benchmark: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 benchmark: build
 	python3 bench/run.py $(BUILD_DIR)
+	python3 bench/startup.py $(BUILD_DIR)
+	$(BUILD_DIR)/bench/bench_launch
 
 cross-rpi: deps
 	cmake -D BINARY_DIR=$(abspath $(ARM64_BUILD_DIR)) -D JOBS=$(JOBS) -P cmake/cross_rpi.cmake

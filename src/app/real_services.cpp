@@ -139,6 +139,17 @@ public:
     }
 };
 
+// The network library starts with the first transfer, not with the window.
+class NetworkOnFirstUse : public install::Network {
+public:
+    install::Reply get(const QString &url, const install::Options &options) override {
+        return install::realNetwork().get(url, options);
+    }
+    install::Reply download(const QString &url, const QString &filePath, const install::Options &options) override {
+        return install::realNetwork().download(url, filePath, options);
+    }
+};
+
 } // namespace
 
 Services realServices() {
@@ -146,12 +157,13 @@ Services realServices() {
     static QtProcesses processes;
     static QtSerialPorts serialPorts;
     static QtHostInfo host;
+    static NetworkOnFirstUse network;
     Services services;
     services.dialogs = &dialogs;
     services.processes = &processes;
     services.serialPorts = &serialPorts;
     services.host = &host;
-    services.network = &install::realNetwork();
+    services.network = &network;
     return services;
 }
 

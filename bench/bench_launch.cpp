@@ -1,0 +1,147 @@
+// The command builder and a system change on the real window (Google Benchmark). The window is the real
+// Main with the test doubles, started in a temporary program folder and put into a full configuration through
+// its widgets: TI-99/4A with SuperAMS, RS232 with print job and serial bridge, TIPI cards in slots 4 and 5,
+// speech, IDE and HFDC disks, four floppies and four cartridges in Multi mode. Nothing is repainted: the event loop
+// never runs.
+//
+//     bench/bench_launch [--benchmark_...]          the benchmarks
+//     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
+#include "app/files.h"
+#include "launch/builder.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+testing::TestProgram *program = nullptr;
+
+void choose(const char *combo, const char *text) {
+    if (!testing::pick(program->widget<QComboBox>(QString::fromLatin1(combo)), QString::fromLatin1(text)))
+        qFatal("%s offers no %s", combo, text);
+}
+
+void fullConfiguration() {
+    Main &window = *program->window;
+    Ui::Main *ui = window.form();
+    window.state().mexec = QStringLiteral("/usr/games/mame");
+    window.state().mmdir = program->path(QStringLiteral("emulator"));
+    ui->lineEditcartdir->setText(program->path(QStringLiteral("my carts")));
+    ui->lineEditdiskdir->setText(program->path(QStringLiteral("my disks")));
+
+    choose("comborom", "TI-99/4A Home Computer US");
+    choose("comboslot2", "SuperAMS Memory Expansion Card");
+    choose("comboslot3", "TI-99 RS232/PIO Interface Card");
+    choose("comboslot4", "TIPI Card");
+    choose("comboslot5", "TIPI Card");
+    choose("comboslot6", "TI-99 Speech Synthesizer Adapter Card");
+    choose("comboslot7", "Nouspikel IDE Interface Card");
+    choose("comboslot8", "Myarc Hard/Floppy Disk Controller Card");
+    ui->radiobuttonrpi->click();
+    ui->lineEdittipihost->setText(QStringLiteral("tipi.local"));
+    ui->checkboxsb->setChecked(true);
+    ui->combosb->setCurrentIndex(1);
+    ui->checkbox_print->setChecked(true);
+    ui->lineEditidehd1->setText(program->path(QStringLiteral("my disks/ide 1.chd")));
+    ui->lineEditidehd2->setText(program->path(QStringLiteral("my disks/ide 2.chd")));
+    ui->lineEdithd1->setText(program->path(QStringLiteral("my disks/hfdc 1.chd")));
+    ui->lineEdithd2->setText(program->path(QStringLiteral("my disks/hfdc 2.chd")));
+    ui->lineEdithd3->setText(program->path(QStringLiteral("my disks/hfdc 3.chd")));
+    ui->lineEditdsk1->setText(QStringLiteral("boot disk.dsk"));
+    ui->lineEditdsk2->setText(QStringLiteral("games.dsk"));
+    ui->lineEditdsk3->setText(QStringLiteral("tools.dsk"));
+    ui->lineEditdsk4->setText(QStringLiteral("data.dsk"));
+    choose("combocart", "Multi");
+    const char *carts[] = {"phm3055", "Extended Basic.rpk", "my game", "parsec.rpk"};
+    for (int n = 1; n <= 4; ++n)
+        program->widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n))->setText(QString::fromLatin1(carts[n - 1]));
+}
+
+launch::FormSnapshot fullSnapshot() {
+    launch::FormSnapshot form = program->window->formSnapshot();
+    form.printJob = program->path(QStringLiteral("print_output/printjob1.txt"));
+    return form;
+}
+
+void BM_BuildCommand(benchmark::State &state) {
+    const launch::FormSnapshot form = fullSnapshot();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(launch::buildCommand(form));
+}
+BENCHMARK(BM_BuildCommand);
+
+// What a launch reads from the window before it builds.
+void BM_FormSnapshotAndBuild(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(launch::buildCommand(program->window->formSnapshot()));
+}
+BENCHMARK(BM_FormSnapshotAndBuild);
+
+// The system combo set to another system, every handler of the change running; the two systems take turns.
+void BM_SystemChange(benchmark::State &state) {
+    QComboBox *rom = program->widget<QComboBox>(QStringLiteral("comborom"));
+    const int systems[] = {rom->findText(QStringLiteral("TI-99/4A Home Computer US")),
+                           rom->findText(QStringLiteral("Myarc Geneve 9640"))};
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        rom->setCurrentIndex(systems[turn]);
+    }
+}
+BENCHMARK(BM_SystemChange);
+
+// The change away from the full configuration: its slots, disks and cartridges are all emptied.
+void BM_SystemChangeFromFullConfiguration(benchmark::State &state) {
+    QComboBox *rom = program->widget<QComboBox>(QStringLiteral("comborom"));
+    const int geneve = rom->findText(QStringLiteral("Myarc Geneve 9640"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fullConfiguration();
+        state.ResumeTiming();
+        rom->setCurrentIndex(geneve);
+    }
+}
+BENCHMARK(BM_SystemChangeFromFullConfiguration);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication application(argc, argv);
+    testing::TestProgram started;
+    started.serialPorts.ports = QStringList{QStringLiteral("/dev/ttyS0")};
+    started.start();
+    program = &started;
+    fullConfiguration();
+
+    if (argc == 3 && std::strcmp(argv[1], "--write-favorite") == 0) {
+        // The serial port stays unchosen: the ports of the computer that loads the file are not known here.
+        started.window->form()->combosb->setCurrentIndex(0);
+        QString error;
+        if (!app::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favoriteText(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("The full configuration's command:\n%s\n\n",
+                qPrintable(launch::buildCommand(fullSnapshot()).state.cmd));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
