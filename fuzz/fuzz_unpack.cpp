@@ -1,7 +1,8 @@
 // Unpacking any archive: whatever munzip writes stays inside the target folder. Afterwards nothing under the
 // target leads outside it (each path followed through every symbolic link, dangling ones too, and no file
-// shares its inode with one outside), nothing beside the target was created or changed, and the canary
-// folder beside it is as it was.
+// shares its inode with one outside), it holds only files, folders and symbolic links, nothing beside the
+// target was created or changed, the canary folder beside it is as it was, and the process keeps its
+// working folder and umask.
 //
 // The first byte's low two bits pick how the rest becomes the archive: 0 a .zip as it is, 1 a .tar.gz as it
 // is, 2 and 3 entry lines written as a .tar.gz or a .zip. With its 0x04 bit the target already holds links
@@ -158,6 +159,12 @@ Tree snapshot(const fs::path &root, const fs::path &skipped) {
     return tree;
 }
 
+mode_t currentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 // A folder the archive made unwritable must not keep the clean-up from removing it.
 void makeRemovable(const fs::path &root) {
     std::error_code ec;
@@ -208,8 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const Tree before = snapshot(base, target);
     const QString folder = QDir::currentPath();
+    const mode_t mask = currentUmask();
     install::munzip(archive, QString::fromStdString(target.string()));
     fuzzing::require(QDir::currentPath() == folder, "the working folder is restored");
+    fuzzing::require(currentUmask() == mask, "the process umask is kept");
 
     const Tree after = snapshot(base, target);
     fuzzing::require(after.entries == before.entries, "nothing beside the target is created or changed");
@@ -225,7 +234,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzzing::require(lands.rfind(target.string() + "/", 0) == 0 || lands == target.string(),
                          "every path under the target stays inside it");
         struct stat st;
-        if (lstat(it->path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        if (lstat(it->path().c_str(), &st) != 0)
+            continue;
+        fuzzing::require(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode),
+                         "only files, folders and symbolic links are written");
+        if (!S_ISDIR(st.st_mode))
             fuzzing::require(!before.inodes.count({st.st_dev, st.st_ino}), "no file is a hard link to one outside");
     }
     makeRemovable(base);
