@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -587,6 +589,30 @@ void TestInstallParts::unpackCancel() {
     QVERIFY(result.cancelled);
     QVERIFY(shown >= 1);
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/background")), QStringList());
+
+    // The event loop it runs in is told to quit (the program is ending): the worker is stopped, not waited
+    // out. Run on a thread of its own, so that this thread's loops are not told to quit with it.
+    cancel = false;
+    QSemaphore inBlock, exited;
+    bool blocked = false; // touched by the worker only
+    options.progress = [&](qint64, qint64) {
+        if (std::exchange(blocked, true))
+            return;
+        inBlock.release();
+        exited.acquire();
+        for (int i = 0; i < 6000 && !QThread::currentThread()->isInterruptionRequested(); ++i)
+            QThread::msleep(10); // only a safety valve: the interruption comes at once
+    };
+    std::unique_ptr<QThread> caller(QThread::create([&] {
+        result = install::munzipInBackground(archive, work.path() + QStringLiteral("/quit"), options, nullptr);
+    }));
+    caller->start();
+    inBlock.acquire();
+    caller->exit();
+    exited.release();
+    caller->wait();
+    QVERIFY(result.cancelled);
+    QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/quit")), QStringList());
 
     // Not cancelled, the same runs to the end.
     cancel = false;

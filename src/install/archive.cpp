@@ -688,7 +688,11 @@ UnpackResult munzipInBackground(const QString &archivePath, const QString &targe
     processUmask(); // read here, before another thread runs, where it must be set and restored
     std::unique_ptr<QThread> worker(QThread::create([&] { result = munzip(archivePath, targetFolder, inWorker); }));
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    bool done = false;
+    QObject::connect(worker.get(), &QThread::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
     QTimer ticks;
     ticks.setInterval(100);
     QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
@@ -701,10 +705,9 @@ UnpackResult munzipInBackground(const QString &archivePath, const QString &targe
     ticks.start();
     // The finished signal is queued to this thread, so it reaches the loop even when the worker is done first.
     loop.exec();
-    if (!worker->isFinished()) {
-        worker->requestInterruption(); // the program is ending
-        worker->wait();
-    }
+    if (!done)
+        worker->requestInterruption(); // the loop was told to quit: the program is ending
+    worker->wait();
     return result;
 }
 
