@@ -1,5 +1,7 @@
 #include "install/archive.h"
 
+#include "app/files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -120,21 +122,7 @@ bool linkTextStaysInside(const QStringList &linkParts, const QString &text) {
     return true;
 }
 
-fs::path nativePath(const QString &path) {
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromNative(const fs::path &path) {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(path.string().c_str());
-#endif
-}
+using app::nativePath;
 
 // What an entry is, by the kinds the unpacking knows.
 enum class Kind { Missing, Folder, File, Link, Other };
@@ -171,7 +159,7 @@ public:
             return Kind::File;
         case fs::file_type::symlink:
             if (text)
-                *text = fromNative(fs::read_symlink(path, ec));
+                *text = app::fromNativePath(fs::read_symlink(path, ec));
             return Kind::Link;
         default:
             return Kind::Other;

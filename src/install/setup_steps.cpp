@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
 
 namespace install {
 namespace {
@@ -103,9 +101,7 @@ bool moveFile(const QString &from, const QString &to, QString *error) {
         return false;
     }
     // A rename replaces the destination in one step; across file systems, copy and then delete.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::u8path(from.toStdString()), std::filesystem::u8path(to.toStdString()), ec);
-    if (!ec)
+    if (app::replaceFile(from, to, nullptr))
         return setOrdinaryMode(to, error);
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
@@ -113,10 +109,8 @@ bool moveFile(const QString &from, const QString &to, QString *error) {
         *error = QStringLiteral("cannot copy %1 to %2").arg(from, to);
         return false;
     }
-    std::filesystem::rename(std::filesystem::u8path(part.toStdString()), std::filesystem::u8path(to.toStdString()), ec);
-    if (ec) {
+    if (!app::replaceFile(part, to, error)) {
         QFile::remove(part);
-        *error = QString::fromStdString(ec.message());
         return false;
     }
     QFile::remove(from);
