@@ -394,7 +394,8 @@ private slots:
         ChdProgram program;
         auto *source = program.widget<QLineEdit>("lineEdit_chdsource");
         auto *choose = program.widget<QPushButton>("buttonchdsource");
-        program.window->state().diskdir = "/images/settings disk";
+        // The disk folder as the field shows it, where the image tools also write.
+        program.widget<QLineEdit>("lineEditdiskdir")->setText("/images/settings disk");
         program.dialogs.fileAnswers << "/images/a b.chd" << QString();
         choose->click();
         QCOMPARE(source->text(), QStringLiteral("/images/a b.chd"));

@@ -202,6 +202,7 @@ private slots:
     void otherPlatforms_data();
     void otherPlatforms();
     void settingsFileWriteFails();
+    void settingsTextTheFileCannotStore();
     void transfers_data();
     void transfers();
     void trustedAuthorities();
@@ -1154,6 +1155,30 @@ void TestInstallMirror::settingsFileWriteFails() {
     QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
     QCOMPARE(p->dialogs.boxes.last().text, last);
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
+    QCOMPARE(p->window->installProgress.last(), 0);
+}
+
+void TestInstallMirror::settingsTextTheFileCannotStore() {
+    // A folder name with a control character: the emulator installs into it, but no XML file can name it.
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    const QByteArray before = p->readFile(QStringLiteral("brambix.xml"));
+    const QString install = m_work.path() + QStringLiteral("/inst\x01"
+                                                           "all");
+    QVERIFY(QDir().mkpath(install));
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << install;
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(statusLines(*p).last(),
+             QStringLiteral("Could not write the settings file %1/brambix.xml: the field Emulator folder would hold "
+                            "the character U+0001, which the settings file cannot store.")
+                 .arg(p->path()));
+    QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), QString());
     QCOMPARE(p->window->installProgress.last(), 0);
 }
 

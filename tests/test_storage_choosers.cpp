@@ -199,8 +199,9 @@ void TestStorageChoosers::chosenFiles() {
 }
 
 void TestStorageChoosers::emptySettingOpensInTheWorkingFolder() {
-    state().cartdir.clear();
-    state().diskdir.clear();
+    // The fields, as the launch reads them, not the values last saved.
+    field("lineEditcartdir")->clear();
+    field("lineEditdiskdir")->clear();
     program->dialogs.fileAnswers.enqueue(QString());
     program->dialogs.fileAnswers.enqueue(QString());
     click("buttoncart1");

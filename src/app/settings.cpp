@@ -2,23 +2,36 @@
 
 #include "app/files.h"
 #include "app/xml_children.h"
+#include "launch/launch_state.h"
+#include "ui_brambix.h"
 
 #include <QStringList>
 
 namespace app {
 namespace {
 
+// Each setting has one current value that all its readers take. For the emulator folder and executable
+// that is the copy in force in the LaunchState, changed only by a load or a save: a path half typed or just
+// chosen never starts another emulator. For the other four it is the field itself: the launch joins
+// cartridge and floppy names to the folder fields, and the choosers open in those same fields and shorten
+// what is picked there, so a short name chosen is one the launch finds. Their copies in force follow the
+// file and the saves like the first two, and nothing reads them.
 struct Field {
     const char *tag;
     QString Settings::*value;
-    const char *label; // the form's name for the field
+    QString LaunchState::*inForce; // null for the UI key, which the launch reads from its combo
+    QLineEdit *Ui::Main::*field;   // null for the UI key, a combo
+    const char *label;             // the form's name for the field
 };
 
 const Field kFields[] = {
-    {"MMDIR", &Settings::mmdir, "Emulator folder"},      {"MTOOLS", &Settings::mtools, "Tools folder"},
-    {"MEXEC", &Settings::mexec, "Emulator executable"},  {"TITDIR", &Settings::titdir, "TIImageTool folder"},
-    {"CARTDIR", &Settings::cartdir, "Cartridge folder"}, {"DISKDIR", &Settings::diskdir, "Disk folder"},
-    {"UIKEY", &Settings::uikey, "UI mode key"},
+    {"MMDIR", &Settings::mmdir, &LaunchState::mmdir, &Ui::Main::lineEditmmdir, "Emulator folder"},
+    {"MTOOLS", &Settings::mtools, &LaunchState::mtools, &Ui::Main::lineEditmtoolsdir, "Tools folder"},
+    {"MEXEC", &Settings::mexec, &LaunchState::mexec, &Ui::Main::lineEditmexec, "Emulator executable"},
+    {"TITDIR", &Settings::titdir, &LaunchState::titdir, &Ui::Main::lineEdittit, "TIImageTool folder"},
+    {"CARTDIR", &Settings::cartdir, &LaunchState::cartdir, &Ui::Main::lineEditcartdir, "Cartridge folder"},
+    {"DISKDIR", &Settings::diskdir, &LaunchState::diskdir, &Ui::Main::lineEditdiskdir, "Disk folder"},
+    {"UIKEY", &Settings::uikey, nullptr, nullptr, "UI mode key"},
 };
 
 } // namespace
@@ -55,6 +68,34 @@ bool parseSettings(const QByteArray &data, Settings *settings, QString *error) {
         parsed.*f.value = found.value(QString::fromLatin1(f.tag));
     *settings = parsed;
     return true;
+}
+
+Settings formSettings(const Ui::Main &form) {
+    Settings settings;
+    for (const Field &f : kFields) {
+        if (f.field)
+            settings.*f.value = (form.*f.field)->text();
+    }
+    settings.uikey = form.combouikey->currentText();
+    return settings;
+}
+
+void showSettings(Ui::Main &form, const Settings &settings) {
+    for (const Field &f : kFields) {
+        if (f.field)
+            (form.*f.field)->setText(settings.*f.value);
+    }
+    // Selecting another item runs the combo's handler.
+    const int key = uiKeyIndex(settings.uikey);
+    if (key >= 0)
+        form.combouikey->setCurrentIndex(key);
+}
+
+void setInForce(LaunchState &state, const Settings &settings) {
+    for (const Field &f : kFields) {
+        if (f.inForce)
+            state.*f.inForce = settings.*f.value;
+    }
 }
 
 int uiKeyIndex(const QString &name) {

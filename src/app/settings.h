@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+struct LaunchState;
+namespace Ui {
+class Main;
+}
+
 namespace app {
 
 // The seven values of brambix.xml, in file order.
@@ -20,6 +25,16 @@ QString unstorableSetting(const Settings &settings, QString *character = nullptr
 
 // Reads brambix.xml; missing elements read as empty. False with "line N: reason" when not well-formed.
 bool parseSettings(const QByteArray &data, Settings *settings, QString *error);
+
+// The settings as the form shows them: the six settings fields and the UI key combo's current text.
+Settings formSettings(const Ui::Main &form);
+
+// Puts the six values into their fields and selects the UI key's item; a key that is not one of the five
+// names leaves the combo as it is.
+void showSettings(Ui::Main &form, const Settings &settings);
+
+// Makes the values the ones in force: what the launch takes for the emulator folder and executable.
+void setInForce(LaunchState &state, const Settings &settings);
 
 // Index of a UI key name in combouikey ("SCRLOCK" 0 ... "END" 4), -1 for any other text.
 int uiKeyIndex(const QString &name);

@@ -59,23 +59,9 @@ void getbrxconfig(Main &window) {
         window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                         QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
 
-    s.mmdir = settings.mmdir;
-    s.mtools = settings.mtools;
-    s.mexec = settings.mexec;
-    s.titdir = settings.titdir;
-    s.cartdir = settings.cartdir;
-    s.diskdir = settings.diskdir;
-    ui->lineEditmmdir->setText(s.mmdir);
-    ui->lineEditmtoolsdir->setText(s.mtools);
-    ui->lineEditmexec->setText(s.mexec);
-    ui->lineEdittit->setText(s.titdir);
-    ui->lineEditcartdir->setText(s.cartdir);
-    ui->lineEditdiskdir->setText(s.diskdir);
+    setInForce(s, settings);
+    showSettings(*ui, settings);
     ui->lineEditbxdir->setText(s.bxdir);
-
-    const int key = uiKeyIndex(settings.uikey);
-    if (key >= 0)
-        ui->combouikey->setCurrentIndex(key);
 }
 
 void close_application() {
@@ -130,12 +116,9 @@ void Main::_createbrxconfig() {
 }
 
 void Main::_savebrxcfg(bool) {
-    m_state.mmdir = m_ui->lineEditmmdir->text();
-    m_state.mtools = m_ui->lineEditmtoolsdir->text();
-    m_state.mexec = m_ui->lineEditmexec->text();
-    m_state.titdir = m_ui->lineEdittit->text();
-    m_state.cartdir = m_ui->lineEditcartdir->text();
-    m_state.diskdir = m_ui->lineEditdiskdir->text();
+    // In force before the question, whatever the answer.
+    const app::Settings settings = app::formSettings(*m_ui);
+    app::setInForce(m_state, settings);
 
     const auto answer = m_services.dialogs->question(this, QStringLiteral("Brambix Message?"),
                                                      QStringLiteral("Do you want to save Brambix Configuration?"),
@@ -145,13 +128,6 @@ void Main::_savebrxcfg(bool) {
                                  QStringLiteral("Brambix Configuration Not Saved!"));
         return;
     }
-    const app::Settings settings{m_state.mmdir,
-                                 m_state.mtools,
-                                 m_state.mexec,
-                                 m_state.titdir,
-                                 m_state.cartdir,
-                                 m_state.diskdir,
-                                 m_ui->combouikey->currentText()};
     // A text the file cannot give back would make the whole file unreadable: the old one stays.
     QString character;
     const QString field = app::unstorableSetting(settings, &character);

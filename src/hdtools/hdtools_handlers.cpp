@@ -141,8 +141,8 @@ void Main::_createhd(bool) {
 }
 
 void Main::_butchdsrc(bool) {
-    const QString chosen =
-        m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Hard Disk Image to Convert"), m_state.diskdir);
+    const QString chosen = m_services.dialogs->getOpenFileName(
+        this, QStringLiteral("Select Hard Disk Image to Convert"), m_ui->lineEditdiskdir->text());
     if (!chosen.isEmpty())
         m_ui->lineEdit_chdsource->setText(chosen);
 }

@@ -215,16 +215,18 @@ struct Main::InstallRun {
                                      e + QStringLiteral("disks"),
                                      QStringLiteral("SCRLOCK")};
         const QString path = w.m_state.bxdir + QStringLiteral("/brambix.xml");
+        // As on the Settings tab: a text the file cannot give back would make it unreadable, so the old one
+        // stays.
+        QString character;
+        const QString field = app::unstorableSetting(settings, &character);
+        if (!field.isEmpty())
+            return fail(QStringLiteral("Could not write the settings file %1: the field %2 would hold the character "
+                                       "%3, which the settings file cannot store.")
+                            .arg(path, field, character));
         QString error;
         if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))
             return fail(QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
-        Ui::Main *ui = w.m_ui.get();
-        ui->lineEditmmdir->setText(settings.mmdir);
-        ui->lineEditmtoolsdir->setText(settings.mtools);
-        ui->lineEditmexec->setText(settings.mexec);
-        ui->lineEditcartdir->setText(settings.cartdir);
-        ui->lineEditdiskdir->setText(settings.diskdir);
-        ui->combouikey->setCurrentIndex(0);
+        app::showSettings(*w.m_ui, settings);
         return true;
     }
 

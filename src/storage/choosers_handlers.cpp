@@ -1,7 +1,8 @@
 // File choosers and clear buttons of the cartridge, floppy and hard disk rows. No file is checked; a
 // cancelled chooser leaves its field alone, except a floppy chooser, which empties it. A file outside the
 // folder the launch joins to short names is kept with its full path. The launch reads the folder fields,
-// so those are what "inside" means here.
+// so the choosers open in those same fields and those are what "inside" means here: a folder typed but not
+// yet saved counts for both alike.
 
 #include "app/main_window.h"
 #include "storage/media.h"
@@ -10,21 +11,24 @@
 #include <QFileInfo>
 
 void Main::chooseCartridge(int row) {
+    const QString folder = m_ui->lineEditcartdir->text();
     const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Cartridge File"),
-                                                             storage::chooserStartFolder(m_state.cartdir));
+                                                             storage::chooserStartFolder(folder));
     if (QFileInfo(path).fileName().isEmpty())
         return;
-    m_cartEdit[row]->setText(storage::cartridgeFieldText(path, m_ui->lineEditcartdir->text()));
+    m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
 }
 
 void Main::chooseFloppy(int drive) {
+    const QString folder = m_ui->lineEditdiskdir->text();
     const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Floppy Disk Image"),
-                                                             storage::chooserStartFolder(m_state.diskdir));
-    m_dskImage[drive]->setText(storage::floppyFieldText(path, m_ui->lineEditdiskdir->text()));
+                                                             storage::chooserStartFolder(folder));
+    m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
 }
 
 void Main::chooseHardDisk(QLineEdit *field, const QString &title) {
-    const QString path = m_services.dialogs->getOpenFileName(this, title, storage::chooserStartFolder(m_state.diskdir));
+    const QString path =
+        m_services.dialogs->getOpenFileName(this, title, storage::chooserStartFolder(m_ui->lineEditdiskdir->text()));
     if (!path.isEmpty())
         field->setText(path);
 }
