@@ -6,6 +6,7 @@
 #include "machine/tipi.h"
 #include "saved/favorite_file.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <array>
@@ -187,7 +188,6 @@ private:
     std::array<machine::TipiStep, 9> m_tipiStep{};
 
 public:
-
     // ---- Saved configurations: src/saved/*_handlers.cpp
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -199,6 +199,7 @@ public:
     QByteArray favoriteText() const;                                 // the favorite file of the form as it is
     bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
     saved::Favorite favoriteValues() const;                          // what favoriteText() writes
+    QWidget *favoriteWidget(const QString &objectName) const;        // a favorite element's widget, or null
     // While one lives, a favorite message shown once is not shown again: start-up and the quick-load keys
     // read one file twice in a row, and what is wrong with it is told once.
     class FavoriteMessagesOnce {
@@ -215,11 +216,11 @@ public:
     };
 
 private:
-    void tellFavorite(const QString &text);          // a warning about a favorite file, once per guard
-    QStringList *m_favoriteMessagesShown = nullptr; // while a FavoriteMessagesOnce lives
+    void tellFavorite(const QString &text);              // a warning about a favorite file, once per guard
+    QStringList *m_favoriteMessagesShown = nullptr;      // while a FavoriteMessagesOnce lives
+    mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
 
 public:
-
     // ---- Emulator installation: src/install/*_handlers.cpp
     void get_urlfile();
     void _getmamever(bool checked);

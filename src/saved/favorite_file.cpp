@@ -76,23 +76,13 @@ QString unstorableElement(const Favorite &favorite, QString *reason) {
 }
 
 QString elementFieldName(const QString &tag) {
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> n;
-        for (int i = 1; i <= 4; ++i) {
-            n.insert(QStringLiteral("CART%1").arg(i), QStringLiteral("Cartridge %1").arg(i));
-            n.insert(QStringLiteral("DSK%1IMAGE").arg(i), QStringLiteral("DSK%1 image file").arg(i));
-        }
-        for (int i = 1; i <= 3; ++i)
-            n.insert(QStringLiteral("HD%1IMAGE").arg(i), QStringLiteral("HFDC HD%1").arg(i));
-        for (int i = 1; i <= 2; ++i)
-            n.insert(QStringLiteral("IDEHD%1IMAGE").arg(i), QStringLiteral("IDE %1").arg(i));
-        for (int i = 0; i <= 6; ++i)
-            n.insert(QStringLiteral("SCSID%1").arg(i), QStringLiteral("SCSI ID %1").arg(i));
-        n.insert(QStringLiteral("TIPIEMU"), QStringLiteral("TIPI connection"));
-        n.insert(QStringLiteral("TIPIHOST"), QStringLiteral("TIPI host"));
-        return n;
-    }();
-    return names.value(tag, tag);
+    QString field;
+    const Favorite any;
+    forEachRow(any, [&](const Element &e, const auto &) {
+        if (e.field && field.isEmpty() && e.tagName() == tag)
+            field = e.fieldName();
+    });
+    return field.isEmpty() ? tag : field;
 }
 
 QString skippedElementsText(const QString &path, const QList<SkippedElement> &skipped) {

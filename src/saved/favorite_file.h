@@ -34,31 +34,83 @@ using Favorite = FavoriteValues<int, QString>;
 // element does not hold a whole number.
 using StoredFavorite = FavoriteValues<std::optional<int>, std::optional<QString>>;
 
+// How an element's widget holds its value.
+enum class Kind {
+    Index,       // a combo's current index, -1 when it has none
+    IndexOrZero, // a combo's current index, 0 when it has none
+    DriveType,   // as IndexOrZero; loading a 0 keeps the type that the controller selected
+    Bridge,      // the serial bridge box: 1 checked, 0 not; loading also opens or closes the box
+    BridgePort,  // the port combo's index while the bridge box is checked, else 0
+    Text,        // a line edit's text
+    Connection,  // the TIPI radio pair: "0" this computer, "1" the named host, empty for neither
+};
+
+// The loader sets the elements step by step in this order, each step's elements in file order. Setting a
+// widget runs its change handler, and the handlers refill the lists that later steps index.
+enum class Step {
+    System,     // the system change refills or empties the slot, joystick, mouse and cartridge lists
+    CartMode,   // the mode opens the cartridge fields that it uses and empties all four
+    Console,    // boot ROM, joystick and mouse, on the lists that the system filled
+    Bridge,     // checking the box fills the port list that COMPORT indexes
+    Slots,      // each card's handler; the slot-8 controller rebuilds the drive type lists
+    Fields,     // the names, once the cards have opened their rows and the mode has emptied the cartridges
+    DriveTypes, // on the lists that the slot-8 controller built
+    Connection, // the radio buttons, after the slot handlers have set them
+};
+
+// One row of the favorite's table. Numbered rows hold "%1" in their names, filled with number.
+struct Element {
+    const char *tag;
+    const char *widget; // the form's object name of the widget; null for the TIPI radio pair
+    Kind kind;
+    Step step;
+    const char *field = nullptr; // the form's name for a text element's field
+    int number = -1;
+
+    QString tagName() const { return name(tag); }
+    QString widgetName() const { return name(widget); }
+    QString fieldName() const { return name(field); }
+
+private:
+    QString name(const char *pattern) const {
+        const QString text = QString::fromLatin1(pattern);
+        return number < 0 ? text : text.arg(number);
+    }
+};
+
+// The one table of the favorite: calls fn(element, member) for the 40 elements in file order. The file's
+// writer and reader, the form's writer (widgets to values) and its loader (values to widgets) all walk it.
+template <class Values, class Fn> void forEachRow(Values &v, Fn &&fn) {
+    using K = Kind;
+    using S = Step;
+    fn(Element{"ROM", "comborom", K::Index, S::System}, v.rom);
+    fn(Element{"BOOTBIOS", "combobiosv", K::Index, S::Console}, v.bootbios);
+    fn(Element{"JOY", "combojoy", K::Index, S::Console}, v.joy);
+    fn(Element{"MOUSE", "combomouse", K::Index, S::Console}, v.mouse);
+    fn(Element{"SBE", "checkboxsb", K::Bridge, S::Bridge}, v.sbe);
+    fn(Element{"COMPORT", "combosb", K::BridgePort, S::Bridge}, v.comport);
+    for (int n = 2; n <= 8; ++n)
+        fn(Element{"SLOT%1", "comboslot%1", K::Index, S::Slots, nullptr, n}, v.slot[n]);
+    fn(Element{"CARTCONFIG", "combocart", K::IndexOrZero, S::CartMode}, v.cartconfig);
+    for (int n = 1; n <= 4; ++n)
+        fn(Element{"CART%1", "lineEditcart%1", K::Text, S::Fields, "Cartridge %1", n}, v.cart[n]);
+    for (int n = 1; n <= 4; ++n)
+        fn(Element{"DSK%1IMAGE", "lineEditdsk%1", K::Text, S::Fields, "DSK%1 image file", n}, v.dskImage[n]);
+    for (int n = 1; n <= 4; ++n)
+        fn(Element{"DSK%1TYPE", "combodsk%1", K::DriveType, S::DriveTypes, nullptr, n}, v.dskType[n]);
+    for (int n = 1; n <= 3; ++n)
+        fn(Element{"HD%1IMAGE", "lineEdithd%1", K::Text, S::Fields, "HFDC HD%1", n}, v.hdImage[n]);
+    for (int n = 1; n <= 2; ++n)
+        fn(Element{"IDEHD%1IMAGE", "lineEditidehd%1", K::Text, S::Fields, "IDE %1", n}, v.ideImage[n]);
+    for (int n = 0; n <= 6; ++n)
+        fn(Element{"SCSID%1", "lineEditscsi%1", K::Text, S::Fields, "SCSI ID %1", n}, v.scsi[n]);
+    fn(Element{"TIPIEMU", nullptr, K::Connection, S::Connection, "TIPI connection"}, v.tipiemu);
+    fn(Element{"TIPIHOST", "lineEdittipihost", K::Text, S::Fields, "TIPI host"}, v.tipihost);
+}
+
 // Calls fn(tag, member) for the 40 elements in file order.
 template <class Values, class Fn> void forEachElement(Values &v, Fn &&fn) {
-    fn(QStringLiteral("ROM"), v.rom);
-    fn(QStringLiteral("BOOTBIOS"), v.bootbios);
-    fn(QStringLiteral("JOY"), v.joy);
-    fn(QStringLiteral("MOUSE"), v.mouse);
-    fn(QStringLiteral("SBE"), v.sbe);
-    fn(QStringLiteral("COMPORT"), v.comport);
-    for (int n = 2; n <= 8; ++n)
-        fn(QStringLiteral("SLOT%1").arg(n), v.slot[n]);
-    fn(QStringLiteral("CARTCONFIG"), v.cartconfig);
-    for (int n = 1; n <= 4; ++n)
-        fn(QStringLiteral("CART%1").arg(n), v.cart[n]);
-    for (int n = 1; n <= 4; ++n)
-        fn(QStringLiteral("DSK%1IMAGE").arg(n), v.dskImage[n]);
-    for (int n = 1; n <= 4; ++n)
-        fn(QStringLiteral("DSK%1TYPE").arg(n), v.dskType[n]);
-    for (int n = 1; n <= 3; ++n)
-        fn(QStringLiteral("HD%1IMAGE").arg(n), v.hdImage[n]);
-    for (int n = 1; n <= 2; ++n)
-        fn(QStringLiteral("IDEHD%1IMAGE").arg(n), v.ideImage[n]);
-    for (int n = 0; n <= 6; ++n)
-        fn(QStringLiteral("SCSID%1").arg(n), v.scsi[n]);
-    fn(QStringLiteral("TIPIEMU"), v.tipiemu);
-    fn(QStringLiteral("TIPIHOST"), v.tipihost);
+    forEachRow(v, [&](const Element &e, auto &member) { fn(e.tagName(), member); });
 }
 
 // The favorite file, byte for byte: root line, 40 element lines indented by two blanks, closing root line,

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <optional>
+#include <type_traits>
+
 using app::Dialogs;
 
 namespace {
@@ -39,6 +42,47 @@ void setText(QLineEdit *field, const std::optional<QString> &text) {
     if (text)
         field->setText(*text);
 }
+
+// The element's widget on the form. Every row of the table names one, so a miss is a mistake in the table.
+template <class Widget> Widget *widgetOf(const Main &window, const saved::Element &e) {
+    Widget *widget = qobject_cast<Widget *>(window.favoriteWidget(e.widgetName()));
+    if (!widget)
+        qFatal("The favorite's element %s names no %s on the form", qPrintable(e.tagName()),
+               Widget::staticMetaObject.className());
+    return widget;
+}
+
+// What the writer stores for an index or flag element.
+int storedNumber(const Main &window, const saved::Element &e) {
+    using saved::Kind;
+    if (e.kind == Kind::Bridge)
+        return widgetOf<QCheckBox>(window, e)->isChecked() ? 1 : 0;
+    const int index = widgetOf<QComboBox>(window, e)->currentIndex();
+    switch (e.kind) {
+    case Kind::BridgePort:
+        return window.form()->checkboxsb->isChecked() ? index : 0;
+    case Kind::IndexOrZero:
+    case Kind::DriveType:
+        return qMax(0, index);
+    default:
+        return index;
+    }
+}
+
+// What the writer stores for a text element.
+QString storedText(const Main &window, const saved::Element &e) {
+    if (e.kind != saved::Kind::Connection)
+        return widgetOf<QLineEdit>(window, e)->text();
+    if (window.form()->radiobuttonlh->isChecked())
+        return QStringLiteral("0");
+    if (window.form()->radiobuttonrpi->isChecked())
+        return QStringLiteral("1");
+    return QString();
+}
+
+template <class Member>
+constexpr bool isNumber =
+    std::is_same_v<std::decay_t<Member>, int> || std::is_same_v<std::decay_t<Member>, std::optional<int>>;
 
 } // namespace
 
@@ -137,39 +181,26 @@ void Main::_getsystem(int index) {
     _loadfav();
 }
 
+QWidget *Main::favoriteWidget(const QString &objectName) const {
+    // A search of the whole form takes microseconds, and a load or a save needs 39 of them.
+    auto it = m_favoriteWidgets.find(objectName);
+    if (it == m_favoriteWidgets.end())
+        it = m_favoriteWidgets.insert(objectName, findChild<QWidget *>(objectName));
+    return *it;
+}
+
 QByteArray Main::favoriteText() const {
     return saved::favoriteFileText(favoriteValues());
 }
 
 saved::Favorite Main::favoriteValues() const {
     saved::Favorite f;
-    f.rom = m_ui->comborom->currentIndex();
-    f.bootbios = m_ui->combobiosv->currentIndex();
-    f.joy = m_ui->combojoy->currentIndex();
-    f.mouse = m_ui->combomouse->currentIndex();
-    const bool bridge = m_ui->checkboxsb->isChecked();
-    f.sbe = bridge ? 1 : 0;
-    f.comport = bridge ? m_ui->combosb->currentIndex() : 0;
-    for (int n = 2; n <= 8; ++n)
-        f.slot[n] = m_slot[n]->currentIndex();
-    // Unlike the combos above, these store 0 when they have no current item.
-    f.cartconfig = qMax(0, m_ui->combocart->currentIndex());
-    for (int n = 1; n <= 4; ++n) {
-        f.cart[n] = m_cartEdit[n]->text();
-        f.dskImage[n] = m_dskImage[n]->text();
-        f.dskType[n] = qMax(0, m_dskType[n]->currentIndex());
-    }
-    for (int n = 1; n <= 3; ++n)
-        f.hdImage[n] = m_hdEdit[n]->text();
-    for (int n = 1; n <= 2; ++n)
-        f.ideImage[n] = m_ideEdit[n]->text();
-    for (int n = 0; n <= 6; ++n)
-        f.scsi[n] = m_scsiEdit[n]->text();
-    if (m_ui->radiobuttonlh->isChecked())
-        f.tipiemu = QStringLiteral("0");
-    else if (m_ui->radiobuttonrpi->isChecked())
-        f.tipiemu = QStringLiteral("1");
-    f.tipihost = m_ui->lineEdittipihost->text();
+    saved::forEachRow(f, [this](const saved::Element &e, auto &member) {
+        if constexpr (isNumber<decltype(member)>)
+            member = storedNumber(*this, e);
+        else
+            member = storedText(*this, e);
+    });
     return f;
 }
 
@@ -231,8 +262,8 @@ void Main::_loadfav() {
         return;
     }
 
-    // The steps below run in this order because most of them run change handlers that refill the lists
-    // that later steps index.
+    // In this order: the shared values, the controllers of the cards shown now, the elements step by step
+    // (saved::Step says why in that order), the TIPI fragments from the form as loaded, the RS232 card's box.
     if (f.sbe)
         m_state.sbe = *f.sbe == 1 ? QStringLiteral("1") : QStringLiteral("0");
     if (f.tipiemu)
@@ -249,40 +280,31 @@ void Main::_loadfav() {
     if (m_slot[7]->currentText() == machine::scsiCard)
         _scsi();
 
-    setIndex(m_ui->comborom, QStringLiteral("ROM"), f.rom, &skipped);
-    setIndex(m_ui->combocart, QStringLiteral("CARTCONFIG"), f.cartconfig, &skipped);
-    setIndex(m_ui->combobiosv, QStringLiteral("BOOTBIOS"), f.bootbios, &skipped);
-    setIndex(m_ui->combojoy, QStringLiteral("JOY"), f.joy, &skipped);
-    setIndex(m_ui->combomouse, QStringLiteral("MOUSE"), f.mouse, &skipped);
-    if (f.sbe) {
-        const bool bridge = *f.sbe == 1;
-        m_ui->checkboxsb->setEnabled(bridge);
-        m_ui->checkboxsb->setChecked(bridge);
+    const auto load = [&](const saved::Element &e, const auto &value) {
+        using saved::Kind;
+        if constexpr (isNumber<decltype(value)>) {
+            if (e.kind == Kind::Bridge) {
+                if (!value)
+                    return;
+                QCheckBox *box = widgetOf<QCheckBox>(*this, e);
+                box->setEnabled(*value == 1);
+                box->setChecked(*value == 1);
+            } else if (e.kind != Kind::DriveType || (value && *value != 0)) {
+                setIndex(widgetOf<QComboBox>(*this, e), e.tagName(), value, &skipped);
+            }
+        } else if (e.kind == Kind::Connection) {
+            if (value)
+                _emutipiset();
+        } else {
+            setText(widgetOf<QLineEdit>(*this, e), value);
+        }
+    };
+    for (int step = int(saved::Step::System); step <= int(saved::Step::Connection); ++step) {
+        saved::forEachRow(f, [&](const saved::Element &e, const auto &value) {
+            if (int(e.step) == step)
+                load(e, value);
+        });
     }
-    setIndex(m_ui->combosb, QStringLiteral("COMPORT"), f.comport, &skipped);
-    for (int n = 2; n <= 8; ++n)
-        setIndex(m_slot[n], QStringLiteral("SLOT%1").arg(n), f.slot[n], &skipped);
-
-    for (int n = 1; n <= 4; ++n)
-        setText(m_cartEdit[n], f.cart[n]);
-    for (int n = 1; n <= 4; ++n)
-        setText(m_dskImage[n], f.dskImage[n]);
-    for (int n = 1; n <= 3; ++n)
-        setText(m_hdEdit[n], f.hdImage[n]);
-    for (int n = 1; n <= 2; ++n)
-        setText(m_ideEdit[n], f.ideImage[n]);
-    for (int n = 0; n <= 6; ++n)
-        setText(m_scsiEdit[n], f.scsi[n]);
-    setText(m_ui->lineEdittipihost, f.tipihost);
-
-    // A stored 0 keeps the type the controller selected.
-    for (int n = 1; n <= 4; ++n) {
-        if (f.dskType[n] && *f.dskType[n] != 0)
-            setIndex(m_dskType[n], QStringLiteral("DSK%1TYPE").arg(n), f.dskType[n], &skipped);
-    }
-
-    if (f.tipiemu)
-        _emutipiset();
     _pulltipihost(m_ui->lineEdittipihost->text());
 
     if (m_slot[3]->currentText() == machine::rs232Card)
