@@ -78,7 +78,8 @@ fuzz: deps
 	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS); fi
 
 # The whole suite with AddressSanitizer and UBSan: any report fails its test. tests/lsan.supp names the
-# leaks of system libraries that are not ours to mend.
+# leaks of system libraries that are not ours to mend. Leak stacks stop at the first Qt frame; for whole
+# ones run with ASAN_OPTIONS=fast_unwind_on_malloc=0 (about ten times slower).
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
