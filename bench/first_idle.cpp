@@ -1,14 +1,16 @@
 // Linked into the start-up benchmark programs beside their own main(): at the first idle turn of the event
-// loop (a zero timer, which runs once every pending event has been handled) it prints the monotonic clock and
-// ends the process at once, so the parent measures process start to that turn and nothing of the teardown; a
-// start-up that opens a box fails. With BRAMBIX_BENCH_EXPOSED=1 it waits for the main window to be exposed
-// first (a mapped and painted window under a real X server).
+// loop after the main window has been painted, it prints the monotonic clock and ends the process at once, so
+// the parent measures process start to that turn and nothing of the teardown. The turn is a zero timer; the
+// posted events still waiting then (repaints of widgets changed after the first paint have low priority and
+// can come after a zero timer) are sent before the clock is read. Offscreen the window paints into its
+// backing store; under X it paints once the server has mapped and exposed it. A start-up that opens a box,
+// or whose window is never painted, fails.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <ctime>
@@ -16,13 +18,14 @@
 
 namespace {
 
+bool painted = false;
+
+[[noreturn]] void fail(const char *why, const QString &detail = QString()) {
+    std::fprintf(stderr, "%s%s\n", why, detail.toUtf8().constData());
+    _exit(3);
+}
+
 [[noreturn]] void report() {
-    // A box at start-up would be measured instead of the start-up: the measurement fails.
-    if (QWidget *box = QApplication::activeModalWidget()) {
-        const QByteArray text = box->windowTitle().toUtf8();
-        std::fprintf(stderr, "a dialog is open at the first idle turn: %s\n", text.constData());
-        _exit(3);
-    }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[64];
@@ -33,49 +36,37 @@ namespace {
     _exit(0);
 }
 
-void atFirstIdleTurn() {
-    auto *timer = new QTimer(qApp);
-    timer->setSingleShot(true);
-    // A turn of processEvents() before exec() is not the event loop yet.
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (QThread::currentThread()->loopLevel() > 0)
-            report();
-        timer->start(0);
-    });
-    timer->start(0);
-}
-
-bool isMainWindow(QObject *object) {
-    auto *window = qobject_cast<QWindow *>(object);
-    if (!window || !window->isExposed())
-        return false;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(widget) && widget->windowHandle() == window)
-            return true;
-    }
-    return false;
-}
-
-class ExposeWatch : public QObject {
+class PaintWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *object, QEvent *event) override {
-        if (event->type() == QEvent::Expose && !m_seen && isMainWindow(object)) {
-            m_seen = true;
-            atFirstIdleTurn();
-        }
+        if (event->type() == QEvent::Paint && qobject_cast<QMainWindow *>(object))
+            painted = true;
         return false;
     }
-
-private:
-    bool m_seen = false;
 };
 
 void install() {
-    if (qEnvironmentVariableIntValue("BRAMBIX_BENCH_EXPOSED"))
-        qApp->installEventFilter(new ExposeWatch(qApp));
-    else
-        atFirstIdleTurn();
+    qApp->installEventFilter(new PaintWatch(qApp));
+    auto *timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    auto *waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited] {
+        // A turn of processEvents() before exec() is not the event loop yet.
+        if (QThread::currentThread()->loopLevel() > 0) {
+            if (QWidget *box = QApplication::activeModalWidget())
+                fail("a dialog is open at start-up: ", box->windowTitle());
+            if (painted) {
+                QCoreApplication::sendPostedEvents(); // what the loop still has to do before it waits
+                report();
+            }
+            if (waited->elapsed() > 10000)
+                fail("the main window was not painted within 10 s");
+        }
+        timer->start(0);
+    });
+    timer->start(0);
 }
 
 } // namespace

@@ -160,9 +160,13 @@ def main():
         if not server:
             print("Xvfb is not installed: no measurement to a mapped window")
             return
+        # Without a session bus Qt's X11 side would start dbus-launch in every round: a bus that is not there
+        # fails at once, for both programs alike.
+        no_bus = "unix:path=" + os.path.join(work, "no-bus")
         try:
             measure(build, work, "Xvfb, to the mapped and painted main window",
-                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display, BRAMBIX_BENCH_EXPOSED="1"), rounds)
+                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display,
+                         DBUS_SESSION_BUS_ADDRESS=no_bus), rounds)
         finally:
             server.terminate()
             server.wait()
