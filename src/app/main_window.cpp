@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -43,9 +44,13 @@ Main::Main(const app::Services &services, QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_services(services) {
     m_ui->setupUi(this);
 
-    auto find = [this](auto *&slot, const QString &name) {
+    // One walk over the form instead of one per row widget.
+    QHash<QString, QWidget *> byName;
+    for (QWidget *widget : findChildren<QWidget *>())
+        byName.insert(widget->objectName(), widget);
+    auto find = [&byName](auto *&slot, const QString &name) {
         using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        slot = findChild<W *>(name);
+        slot = qobject_cast<W *>(byName.value(name));
         Q_ASSERT_X(slot, "Main", qPrintable(name));
     };
     for (int n = 2; n <= 8; ++n)
