@@ -517,8 +517,8 @@ void Main::mamesetup() {
         // and installed alike, and nothing is left in the program folder.
         QTemporaryDir scratch(m_state.bxdir + QStringLiteral("/temp/config-XXXXXX"));
         if (!scratch.isValid()) {
-            run.fail(QStringLiteral("Cannot create a folder for the default configuration: %1")
-                         .arg(scratch.errorString()));
+            run.fail(
+                QStringLiteral("Cannot create a folder for the default configuration: %1").arg(scratch.errorString()));
             return;
         }
         config.workingDirectory = scratch.path();
