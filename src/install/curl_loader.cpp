@@ -53,6 +53,12 @@ const Curl &curl() {
 
 } // namespace
 
+// The two variadic functions keep libcurl's signatures, whose last named parameter is an enum; clang warns
+// about va_start after one, though these enums are int-sized and passed as an int is.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
