@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Start-up of the program beside a bare QMainWindow program built the same way.
 
-Each round starts bench/startup_brambix (the program's own main.cpp) and bench/startup_bare alternately in a
-program folder of their own and takes the time from process start to the first idle turn of the event loop
-(first_idle.cpp prints the monotonic clock there and ends the process). Two program folders: a first start
-(empty, made anew each round) and a saved one (settings and a fav1.xml of a full configuration, which start-up
-reads twice). Offscreen, and under Xvfb to a mapped window when Xvfb is installed. Prints medians of wall and
-CPU time and their ratio to the bare window, then the median time of each start-up step (bench/startup_phases).
-Target: the program's median at most 1.5 times the bare window's.
+Each round starts bench/startup_brambix (the program's own main.cpp) and bench/startup_bare alternately, each
+in a program folder of its own, and takes the time from process start to the first idle turn of the event
+loop after the main window has been painted (first_idle.cpp prints the monotonic clock there and ends the
+process). The program starts in two folders: a first start (empty, made anew each round) and a saved one
+(settings and a fav1.xml of a full configuration, which start-up reads twice). Offscreen, and under Xvfb to a
+mapped and painted window when Xvfb is installed. Prints medians of wall and CPU time and their ratios to the
+bare window's, then the median time of each start-up step (bench/startup_phases). Target: the program's
+median at most 1.5 times the bare window's.
 
     python3 bench/startup.py [BUILD_DIR] [ROUNDS]        (or: make benchmark)
 """
@@ -121,7 +122,7 @@ def measure(build, work, title, env, rounds):
              "application": "QApplication",
              "window": "Main constructor (form, connections, File menu, show)",
              "startup": "runStartUp (splash, settings, favorites, fav1.xml twice, folders)",
-             "idle": "event loop to its first idle turn"}
+             "idle": "event loop: the window painted, the first idle turn"}
     print("  steps of the saved start (medians):")
     for step, values in steps.items():
         print("    %7.2f ms  %s" % (statistics.median(values), names.get(step, step)))
