@@ -4,8 +4,16 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    // The window draws nothing with OpenGL, but on X11 Qt loads the OpenGL drivers for the first window
+    // unless told not to: that took longer than the rest of start-up. The user's own choice stands, and the
+    // variable is gone again before any program is started from here.
+    const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (!glChosen)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     Main window;
+    if (!glChosen)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     runStartUp(window);
     return application.exec();
 }
