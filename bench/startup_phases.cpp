@@ -1,5 +1,5 @@
-// The program's start-up (src/app/main.cpp) with the monotonic clock printed between its steps; the first
-// idle turn comes from first_idle.cpp. bench/startup.py turns the lines into the time of each step.
+// The program's start-up (src/app/main.cpp, kept in step with it) with the monotonic clock printed between its steps;
+// the first idle turn comes from first_idle.cpp. bench/startup.py turns the lines into the time of each step.
 #include "app/main_window.h"
 #include "app/startup.h"
 
@@ -20,9 +20,15 @@ void mark(const char *step) {
 
 int main(int argc, char *argv[]) {
     mark("main");
+    // As main.cpp: no OpenGL integration for the first window on X11 unless chosen.
+    const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (!glChosen)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     mark("application");
     Main window;
+    if (!glChosen)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     mark("window");
     runStartUp(window);
     mark("startup");
