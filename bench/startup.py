@@ -57,8 +57,8 @@ def saved_folder(build, folder):
     """Settings and a fav1.xml of the full configuration, written by the program's own writer."""
     os.makedirs(os.path.join(folder, "favorites"))
     subprocess.run([os.path.join(build, "bench", "bench_launch"), "--write-favorite",
-                    os.path.join(folder, "favorites", "fav1.xml")], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+                    os.path.join(folder, "favorites", "fav1.xml")], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     for n in range(2, 9):
         shutil.copy(os.path.join(folder, "favorites", "fav1.xml"), os.path.join(folder, "favorites", "fav%d.xml" % n))
     with open(os.path.join(folder, "brambix.xml"), "w") as settings:
