@@ -73,7 +73,7 @@ def program_folder(build, folder, images):
     shutil.copytree(images, os.path.join(folder, "images"))
 
 
-def measure(build, work, title, env, rounds):
+def measure(build, work, title, env, rounds, x11=False):
     bench = os.path.join(build, "bench")
     images = os.path.join(build, "program", "images")
     first = os.path.join(work, "first")
@@ -84,17 +84,21 @@ def measure(build, work, title, env, rounds):
         program_folder(build, folder, images)
     saved_folder(build, saved)
 
-    results = {"bare": [], "first start": [], "saved start": []}
+    # The program leaves out Qt's OpenGL integration on X11 (main.cpp); the bare window is measured as Qt
+    # starts it and also without it, so both comparisons are on the table.
+    cases = [("bare", "startup_bare", bare_folder, env)]
+    if x11:
+        cases.append(("bare, no GL", "startup_bare", bare_folder, dict(env, QT_XCB_GL_INTEGRATION="none")))
+    cases += [("first start", "startup_brambix", first, env), ("saved start", "startup_brambix", saved, env)]
+    results = {case[0]: [] for case in cases}
     for n in range(rounds + 1):
-        for name, program, folder in (("bare", "startup_bare", bare_folder),
-                                      ("first start", "startup_brambix", first),
-                                      ("saved start", "startup_brambix", saved)):
+        for name, program, folder, case_env in cases:
             if name == "first start":
                 for entry in os.listdir(first):
                     if entry != "images":
                         path = os.path.join(first, entry)
                         shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
-            one = start(os.path.join(bench, program), folder, env)
+            one = start(os.path.join(bench, program), folder, case_env)
             if n:  # the first round only warms the file cache
                 results[name].append(one)
 
@@ -102,9 +106,13 @@ def measure(build, work, title, env, rounds):
     print("Start-up to the first idle event-loop turn, %s (median of %d):" % (title, rounds))
     for name, runs in results.items():
         line = "  %-12s wall %6.2f ms   CPU %6.2f ms" % (name, median(runs, "wall"), median(runs, "cpu"))
-        if runs is not bare:
+        if not name.startswith("bare"):
             line += "   ratio to bare: wall %.2f, CPU %.2f" % (median(runs, "wall") / median(bare, "wall"),
                                                              median(runs, "cpu") / median(bare, "cpu"))
+            if x11:
+                plain = results["bare, no GL"]
+                line += "   (to bare, no GL: %.2f, %.2f)" % (median(runs, "wall") / median(plain, "wall"),
+                                                            median(runs, "cpu") / median(plain, "cpu"))
         print(line)
     worst = max(median(results[name], "wall") for name in ("first start", "saved start"))
     print("  target: at most %.1f times the bare window: %s" %
@@ -151,7 +159,8 @@ def main():
     for program in ("startup_brambix", "startup_bare", "startup_phases", "bench_launch"):
         if not os.path.exists(os.path.join(build, "bench", program)):
             sys.exit("%s is missing: build first (make build)" % os.path.join(build, "bench", program))
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_GL_INTEGRATION")}
     with tempfile.TemporaryDirectory(prefix="brambix-startup-") as work:
         if "XDG_RUNTIME_DIR" not in base:
             base["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
@@ -166,8 +175,8 @@ def main():
         no_bus = "unix:path=" + os.path.join(work, "no-bus")
         try:
             measure(build, work, "Xvfb, to the mapped and painted main window",
-                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display,
-                         DBUS_SESSION_BUS_ADDRESS=no_bus), rounds)
+                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=no_bus), rounds,
+                    x11=True)
         finally:
             server.terminate()
             server.wait()
