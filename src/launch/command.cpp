@@ -8,7 +8,14 @@ namespace launch {
 
 namespace {
 
-enum : unsigned { G = 1, S = 2, A = 4, T2 = 8, T8 = 16, All = G | S | A | T2 | T8 };
+enum : unsigned {
+    G = 1u << unsigned(CommandGroup::Geneve),
+    S = 1u << unsigned(CommandGroup::Sgcpu),
+    A = 1u << unsigned(CommandGroup::Ti994a),
+    T2 = 1u << unsigned(CommandGroup::Ti992),
+    T8 = 1u << unsigned(CommandGroup::Ti998),
+    All = G | S | A | T2 | T8
+};
 
 template <std::size_t N>
 void addRange(Command &c, const std::array<Piece, N> &pieces, std::size_t from, std::size_t to) {
@@ -67,22 +74,8 @@ const Row rows[] = {
      All},
 };
 
-unsigned bitOf(CommandGroup group) {
-    switch (group) {
-    case CommandGroup::Geneve:
-        return G;
-    case CommandGroup::Sgcpu:
-        return S;
-    case CommandGroup::Ti994a:
-        return A;
-    case CommandGroup::Ti992:
-        return T2;
-    case CommandGroup::Ti998:
-        return T8;
-    case CommandGroup::None:
-        break;
-    }
-    return 0;
+constexpr unsigned bitOf(CommandGroup group) {
+    return group == CommandGroup::None ? 0u : 1u << unsigned(group);
 }
 
 } // namespace
