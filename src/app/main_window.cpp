@@ -102,7 +102,9 @@ Main::Main(const app::Services &services, QWidget *parent)
     show();
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    delete splash;
+}
 
 void Main::buildFileMenu() {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSplashScreen>
 
 #include <array>
 #include <atomic>
@@ -20,7 +22,6 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSplashScreen;
 
 namespace Ui {
 class Main;
@@ -59,7 +60,8 @@ public:
     void _butmmexec(bool checked);
     void pbupdate();
     int pbvalue = 0; // installer progress, 0 to 100, shown by pbupdate
-    QSplashScreen *splash = nullptr;
+    // Closes itself after two seconds; a window that goes sooner takes it along.
+    QPointer<QSplashScreen> splash;
 
     // ---- Machine configuration: src/machine/*_handlers.cpp
     void _pullcomboromText(const QString &text);
