@@ -1,10 +1,12 @@
 #include "app/services.h"
+#include "app/watched_start.h"
 #include "install/network.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSysInfo>
 
@@ -20,9 +22,7 @@ public:
     QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override {
-        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
-                                                  QMessageBox::Question};
-        QMessageBox box(icons[static_cast<int>(icon)], title, text, buttons, parent);
+        QMessageBox box(iconOf(icon), title, text, buttons, parent);
         box.setTextFormat(Qt::AutoText);
         box.setDefaultButton(defaultButton);
         box.exec();
@@ -37,8 +37,31 @@ public:
     QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) override {
         return QFileDialog::getOpenFileName(parent, title, dir);
     }
+    QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter) override {
+        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    }
     QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) override {
         return QFileDialog::getExistingDirectory(parent, title, dir);
+    }
+    int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+               int defaultIndex, int escapeIndex) override {
+        QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> added;
+        for (const QString &label : buttons)
+            added << box.addButton(label, QMessageBox::ActionRole);
+        if (defaultIndex >= 0 && defaultIndex < added.size())
+            box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex]));
+        if (escapeIndex >= 0 && escapeIndex < added.size())
+            box.setEscapeButton(added[escapeIndex]);
+        box.exec();
+        return added.indexOf(box.clickedButton());
+    }
+
+private:
+    static QMessageBox::Icon iconOf(Icon icon) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        return icons[static_cast<int>(icon)];
     }
 };
 
@@ -87,6 +110,16 @@ public:
         if (result.crashed)
             result.errorString = process.errorString();
         return result;
+    }
+    bool startWatched(const ProcessSpec &spec, QObject *context, EndHandler ended, QString *error) override {
+#ifdef Q_OS_UNIX
+        return startWatchedProcess(spec, context, std::move(ended), error);
+#else
+        // The end of a detached process is not reported here.
+        Q_UNUSED(context);
+        Q_UNUSED(ended);
+        return startDetached(spec, error);
+#endif
     }
 };
 

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace install {
@@ -28,7 +31,14 @@ public:
     virtual bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
     // Return the empty string when cancelled.
     virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) = 0;
+    // `dir` may name the suggested file; `filter` as QFileDialog takes it ("Shell scripts (*.sh)").
+    virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir,
+                                    const QString &filter) = 0;
     virtual QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) = 0;
+    // A box with buttons of these texts; returns the index chosen. Escape and closing the box choose
+    // `escapeIndex` (-1: the box only closes through a button).
+    virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                       const QStringList &buttons, int defaultIndex = 0, int escapeIndex = -1) = 0;
 
     // A box with OK only.
     void tell(QWidget *parent, Icon icon, const QString &title, const QString &text) {
@@ -58,6 +68,14 @@ struct ProcessResult {
     QString errorString; // why it could not be started
 };
 
+// How a watched process ended.
+struct ProcessEnd {
+    bool signalled = false; // ended by a signal, whose number `exitCode` then holds
+    int exitCode = 0;
+    qint64 elapsedMs = 0; // from the start to the end
+};
+using EndHandler = std::function<void(const ProcessEnd &)>;
+
 class Processes {
 public:
     virtual ~Processes() = default;
@@ -65,6 +83,10 @@ public:
     virtual bool startDetached(const ProcessSpec &spec, QString *error) = 0;
     // Starts and waits for the end; msecs < 0 waits without limit.
     virtual ProcessResult run(const ProcessSpec &spec, int msecs = -1) = 0;
+    // Starts without waiting, in a session of its own, so the process outlives the program; `ended` runs on
+    // the GUI thread when it ends, unless `context` is gone by then. False (with the reason) when it could not
+    // be started at all.
+    virtual bool startWatched(const ProcessSpec &spec, QObject *context, EndHandler ended, QString *error) = 0;
 };
 
 class SerialPorts {

@@ -10,7 +10,7 @@ namespace testing {
 QMessageBox::StandardButton FakeDialogs::ask(QWidget *, Icon icon, const QString &title, const QString &text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton) {
-    boxes.append({icon, title, text, buttons, defaultButton});
+    boxes.append({icon, title, text, buttons, defaultButton, {}});
     if (buttons == QMessageBox::Ok)
         return QMessageBox::Ok;
     if (answers.isEmpty()) {
@@ -40,6 +40,15 @@ QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QStr
     return fileAnswers.dequeue();
 }
 
+QString FakeDialogs::getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter) {
+    fileDialogs.append({QStringLiteral("save"), title, dir, filter});
+    if (fileAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered save dialog: %1").arg(title);
+        return QString();
+    }
+    return fileAnswers.dequeue();
+}
+
 QString FakeDialogs::getExistingDirectory(QWidget *, const QString &title, const QString &dir) {
     fileDialogs.append({QStringLiteral("folder"), title, dir});
     if (fileAnswers.isEmpty()) {
@@ -47,6 +56,16 @@ QString FakeDialogs::getExistingDirectory(QWidget *, const QString &title, const
         return QString();
     }
     return fileAnswers.dequeue();
+}
+
+int FakeDialogs::choose(QWidget *, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                        int, int escapeIndex) {
+    boxes.append({icon, title, text, QMessageBox::NoButton, QMessageBox::NoButton, buttons});
+    if (choiceAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered choice: %1 / %2").arg(title, text);
+        return escapeIndex;
+    }
+    return choiceAnswers.dequeue();
 }
 
 QStringList FakeDialogs::problems() const {
@@ -57,6 +76,8 @@ QStringList FakeDialogs::problems() const {
         all << QStringLiteral("%1 unused text answer(s)").arg(textAnswers.size());
     if (!fileAnswers.isEmpty())
         all << QStringLiteral("%1 unused file answer(s)").arg(fileAnswers.size());
+    if (!choiceAnswers.isEmpty())
+        all << QStringLiteral("%1 unused choice answer(s)").arg(choiceAnswers.size());
     return all;
 }
 
@@ -67,6 +88,7 @@ void FakeDialogs::clear() {
     answers.clear();
     textAnswers.clear();
     fileAnswers.clear();
+    choiceAnswers.clear();
     unexpected.clear();
 }
 
@@ -95,6 +117,26 @@ app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
     ok.started = true;
     ok.exitCode = 0;
     return ok;
+}
+
+bool FakeProcesses::startWatched(const app::ProcessSpec &spec, QObject *context, app::EndHandler ended,
+                                 QString *error) {
+    calls.append({spec, true, true});
+    if (failingPrograms.contains(spec.program)) {
+        if (error)
+            *error = failingPrograms.value(spec.program);
+        return false;
+    }
+    if (forward)
+        return forward->startWatched(spec, context, std::move(ended), error);
+    running.append({QPointer<QObject>(context), std::move(ended)});
+    return true;
+}
+
+void FakeProcesses::end(int index, int exitCode, bool signalled, qint64 elapsedMs) {
+    const auto entry = running.takeAt(index);
+    if (entry.first)
+        entry.second({signalled, exitCode, elapsedMs});
 }
 
 TestProgram::TestProgram() : m_oldWorkingFolder(QDir::currentPath()) {

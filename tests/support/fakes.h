@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QQueue>
 #include <QTemporaryDir>
 
@@ -27,10 +28,12 @@ public:
         QString title, text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        QStringList choices = {}; // the button texts of choose()
     };
     struct FileDialog {
-        QString kind; // "open" or "folder"
+        QString kind; // "open", "save" or "folder"
         QString title, dir;
+        QString filter; // of a save dialog
     };
 
     QList<Box> boxes;
@@ -39,6 +42,7 @@ public:
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> textAnswers; // nullopt: cancelled
     QQueue<QString> fileAnswers;                // empty: cancelled
+    QQueue<int> choiceAnswers;                  // index of the button, -1: closed
     QStringList unexpected;
 
     QMessageBox::StandardButton ask(QWidget *, Icon icon, const QString &title, const QString &text,
@@ -46,7 +50,10 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     bool getText(QWidget *, const QString &title, const QString &label, QString *text) override;
     QString getOpenFileName(QWidget *, const QString &title, const QString &dir) override;
+    QString getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter) override;
     QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
+    int choose(QWidget *, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+               int defaultIndex = 0, int escapeIndex = -1) override;
 
     // Empty when every question had an answer and every queued answer was used.
     QStringList problems() const;
@@ -57,9 +64,12 @@ class FakeProcesses : public app::Processes {
 public:
     struct Call {
         app::ProcessSpec spec;
-        bool detached;
+        bool detached; // not waited for (started detached or watched)
+        bool watched = false;
     };
     QList<Call> calls;
+    // The end handlers of watched starts not yet ended, in start order (without forward).
+    QList<QPair<QPointer<QObject>, app::EndHandler>> running;
     // When set, the calls really run through this after being recorded.
     app::Processes *forward = nullptr;
     // When set (and no forward), answers waited runs.
@@ -69,6 +79,9 @@ public:
 
     bool startDetached(const app::ProcessSpec &spec, QString *error) override;
     app::ProcessResult run(const app::ProcessSpec &spec, int msecs = -1) override;
+    bool startWatched(const app::ProcessSpec &spec, QObject *context, app::EndHandler ended, QString *error) override;
+    // Ends the running watched process `index` (of `running`) as the real one would report it.
+    void end(int index, int exitCode, bool signalled = false, qint64 elapsedMs = 100);
 };
 
 class FakeSerialPorts : public app::SerialPorts {
