@@ -1,0 +1,545 @@
+#include "emulator/mame.h"
+
+#include "app/files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <functional>
+
+namespace emulator {
+
+namespace {
+
+const QString cacheFileName = QStringLiteral("mame-cache.xml");
+
+QStringList lines(const QByteArray &output) {
+    return QString::fromLocal8Bit(output).split(QRegularExpression(QStringLiteral("\r?\n")));
+}
+
+int indentOf(const QString &line) {
+    int n = 0;
+    while (n < line.size() && line.at(n) == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+// The text after the first `count` words of a line, trimmed.
+QString afterWords(const QString &line, int count) {
+    int i = 0;
+    for (int w = 0; w < count; ++w) {
+        while (i < line.size() && line.at(i).isSpace())
+            ++i;
+        while (i < line.size() && !line.at(i).isSpace())
+            ++i;
+    }
+    return line.mid(i).trimmed();
+}
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// MAME's expansion of an ini value: on Windows %NAME%, elsewhere $NAME, ${NAME} and a leading "~" before
+// "/" or alone. An unset variable gives the empty text; a "$" before no name, or an unclosed "${", stays.
+QString substituteEnvironment(const QString &value, const QProcessEnvironment &env) {
+    QString out;
+#ifdef Q_OS_WIN
+    int i = 0;
+    while (i < value.size()) {
+        const int close = value.at(i) == QLatin1Char('%') ? value.indexOf(QLatin1Char('%'), i + 1) : -1;
+        if (close > i + 1) {
+            out += env.value(value.mid(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            out += value.at(i++);
+        }
+    }
+#else
+    int i = 0;
+    if (value == QLatin1String("~") || value.startsWith(QLatin1String("~/"))) {
+        out = env.value(QStringLiteral("HOME"));
+        i = 1;
+    }
+    while (i < value.size()) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('$') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('{')) {
+            const int close = value.indexOf(QLatin1Char('}'), i + 2);
+            if (close < 0) {
+                out += value.mid(i);
+                break;
+            }
+            out += env.value(value.mid(i + 2, close - i - 2));
+            i = close + 1;
+        } else if (c == QLatin1Char('$') && i + 1 < value.size() && isNameChar(value.at(i + 1))) {
+            int end = i + 1;
+            while (end < value.size() && isNameChar(value.at(end)))
+                ++end;
+            out += env.value(value.mid(i + 1, end - i - 1));
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+#endif
+    return out;
+}
+
+// A file's or folder's state as far as a cached answer depends on it; a folder with its entries, since
+// adding a ROM file changes what MAME finds there.
+QString stampOf(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return path + QStringLiteral(" -");
+    QString stamp = QStringLiteral("%1 %2 %3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    if (info.isDir()) {
+        const QFileInfoList entries =
+            QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries)
+            stamp += QStringLiteral("|%1 %2 %3")
+                         .arg(entry.fileName())
+                         .arg(entry.size())
+                         .arg(entry.lastModified().toMSecsSinceEpoch());
+    }
+    return stamp;
+}
+
+QString stampOf(const QStringList &paths) {
+    QStringList stamps;
+    for (const QString &path : paths)
+        stamps << stampOf(path);
+    return stamps.join(QLatin1Char('\n'));
+}
+
+QString executableStamp(const QString &executable) {
+    const QFileInfo info(executable);
+    return QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+// The answers of one executable, kept in <cache folder>/mame-cache.xml beside those of other executables.
+// Each answer is stored with its command line and working folder, and with the stamp of the files it
+// depends on; the executable's size and modification time decide whether any of them still holds.
+class Cache {
+public:
+    struct Entry {
+        QString stamp;
+        int exitCode = 0;
+        QByteArray output, errorOutput;
+    };
+
+    Cache(QString folder, QString executable)
+        : m_path(folder + QLatin1Char('/') + cacheFileName), m_executable(std::move(executable)),
+          m_stamp(executableStamp(m_executable)) {
+        load();
+    }
+
+    const Entry *find(const QStringList &key) const {
+        const auto it = m_entries.constFind(key);
+        return it == m_entries.constEnd() ? nullptr : &*it;
+    }
+
+    void store(const QStringList &key, const Entry &entry) {
+        m_entries.insert(key, entry);
+        save();
+    }
+
+private:
+    struct Section {
+        QString executable, stamp;
+        QMap<QStringList, Entry> entries;
+    };
+
+    // A file that cannot be read as the cache is ignored: it is written anew with the next answer.
+    void load() {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QList<Section> sections;
+        QXmlStreamReader xml(&file);
+        if (!xml.readNextStartElement() || xml.name() != QLatin1String("MAMECACHE"))
+            return;
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("EXECUTABLE")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            Section section;
+            section.executable = xml.attributes().value(QLatin1String("path")).toString();
+            section.stamp = xml.attributes().value(QLatin1String("stamp")).toString();
+            while (xml.readNextStartElement()) {
+                if (xml.name() != QLatin1String("ANSWER")) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                QStringList key;
+                Entry entry;
+                entry.exitCode = xml.attributes().value(QLatin1String("exit")).toInt();
+                while (xml.readNextStartElement()) {
+                    const QString name = xml.name().toString();
+                    const QString text = xml.readElementText();
+                    if (name == QLatin1String("KEY"))
+                        key << text;
+                    else if (name == QLatin1String("STAMP"))
+                        entry.stamp = text;
+                    else if (name == QLatin1String("OUT"))
+                        entry.output = QByteArray::fromBase64(text.toLatin1());
+                    else if (name == QLatin1String("ERR"))
+                        entry.errorOutput = QByteArray::fromBase64(text.toLatin1());
+                }
+                section.entries.insert(key, entry);
+            }
+            sections << section;
+        }
+        if (xml.hasError())
+            return;
+        for (const Section &section : qAsConst(sections)) {
+            if (section.executable != m_executable)
+                m_others << section;
+            else if (section.stamp == m_stamp)
+                m_entries = section.entries;
+        }
+    }
+
+    void save() const {
+        QByteArray data;
+        QXmlStreamWriter xml(&data);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("MAMECACHE"));
+        const auto writeSection = [&xml](const QString &executable, const QString &stamp,
+                                         const QMap<QStringList, Entry> &entries) {
+            xml.writeStartElement(QStringLiteral("EXECUTABLE"));
+            xml.writeAttribute(QStringLiteral("path"), executable);
+            xml.writeAttribute(QStringLiteral("stamp"), stamp);
+            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+                xml.writeStartElement(QStringLiteral("ANSWER"));
+                xml.writeAttribute(QStringLiteral("exit"), QString::number(it->exitCode));
+                for (const QString &part : it.key())
+                    xml.writeTextElement(QStringLiteral("KEY"), part);
+                xml.writeTextElement(QStringLiteral("STAMP"), it->stamp);
+                xml.writeTextElement(QStringLiteral("OUT"), QString::fromLatin1(it->output.toBase64()));
+                xml.writeTextElement(QStringLiteral("ERR"), QString::fromLatin1(it->errorOutput.toBase64()));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        };
+        for (const Section &other : m_others)
+            writeSection(other.executable, other.stamp, other.entries);
+        writeSection(m_executable, m_stamp, m_entries);
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        // A cache that cannot be written costs runs later, nothing else.
+        QString ignored;
+        app::writeWholeFile(m_path, data, &ignored);
+    }
+
+    QString m_path, m_executable, m_stamp;
+    QMap<QStringList, Entry> m_entries;
+    QList<Section> m_others;
+};
+
+Mame::Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder)
+    : m_processes(processes), m_executable(std::move(executable)), m_folder(std::move(folder)) {
+    if (!cacheFolder.isEmpty())
+        m_cache = std::make_unique<Cache>(cacheFolder, m_executable);
+}
+
+Mame::~Mame() = default;
+
+Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFiles) {
+    m_error.clear();
+    m_rejection = {};
+    const QStringList key = QStringList{m_folder} + arguments;
+    const QString stamp = stampOf(stampFiles);
+    Answer answer;
+    if (const Cache::Entry *entry = m_cache ? m_cache->find(key) : nullptr; entry && entry->stamp == stamp) {
+        answer = {true, entry->exitCode, entry->output, entry->errorOutput};
+    } else {
+        if (m_executable.isEmpty()) {
+            m_error = QStringLiteral("No emulator executable is set.");
+            return answer;
+        }
+        app::ProcessSpec spec;
+        spec.program = m_executable;
+        spec.arguments = arguments;
+        spec.workingDirectory = m_folder;
+        QElapsedTimer clock;
+        clock.start();
+        ++m_runs;
+        const app::ProcessResult run = m_processes.run(spec, timeoutMsecs);
+        if (!run.started) {
+            m_error = QStringLiteral("%1 could not be started: %2").arg(m_executable, run.errorString);
+            return answer;
+        }
+        if (run.crashed) {
+            m_error =
+                clock.elapsed() >= timeoutMsecs
+                    ? QStringLiteral("%1 gave no answer within %2 seconds.").arg(m_executable).arg(timeoutMsecs / 1000)
+                    : QStringLiteral("%1 crashed.").arg(m_executable);
+            return answer;
+        }
+        answer = {true, run.exitCode, run.standardOutput, run.standardError};
+        if (m_cache)
+            m_cache->store(key, {stamp, run.exitCode, run.standardOutput, run.standardError});
+    }
+    m_rejection = parseRejection(answer.errorOutput);
+    return answer;
+}
+
+QString Mame::version() {
+    const Answer answer = ask({QStringLiteral("-version")});
+    const QString text = QString::fromLocal8Bit(answer.output).trimmed();
+    const QString version = text.section(QLatin1Char(' '), 0, 0);
+    if (answer.ok && (answer.exitCode != 0 || version.isEmpty())) {
+        m_error = QStringLiteral("%1 -version gave no version.").arg(m_executable);
+        return {};
+    }
+    return version;
+}
+
+SearchPaths Mame::searchPaths() {
+    if (m_haveSearchPaths)
+        return m_searchPaths;
+    // MAME reads mame.ini from the folders of its inipath (and reads it relative to the working folder):
+    // an edit of any of them changes the answer.
+    QStringList iniFiles;
+    for (const QString &name : {QStringLiteral("mame.ini"), QStringLiteral("ini/mame.ini")})
+        iniFiles << QDir(m_folder).absoluteFilePath(name);
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &home :
+         {env.value(QStringLiteral("HOME")) + QStringLiteral("/.mame"), QStringLiteral("/etc/mame")})
+        iniFiles << home + QStringLiteral("/mame.ini");
+    const Answer answer = ask({QStringLiteral("-showconfig")}, iniFiles);
+    if (!answer.ok)
+        return {};
+    if (answer.exitCode != 0) {
+        m_error = QStringLiteral("%1 -showconfig failed: %2")
+                      .arg(m_executable, QString::fromLocal8Bit(answer.errorOutput).trimmed());
+        return {};
+    }
+    m_searchPaths = parseShowConfig(answer.output, m_folder, env);
+    m_haveSearchPaths = true;
+    return m_searchPaths;
+}
+
+namespace {
+
+QString refusal(const QString &executable, const QByteArray &errorOutput, int exitCode) {
+    const QStringList all = lines(errorOutput).filter(QRegularExpression(QStringLiteral("\\S")));
+    return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable).arg(exitCode)
+                         : all.last().trimmed();
+}
+
+} // namespace
+
+SlotOffers Mame::slotOffers(const QStringList &systemAndSlotArguments) {
+    const Answer answer = ask(systemAndSlotArguments + QStringList{QStringLiteral("-listslots")});
+    if (!answer.ok)
+        return {};
+    if (answer.exitCode != 0) {
+        m_error = refusal(m_executable, answer.errorOutput, answer.exitCode);
+        return {};
+    }
+    return parseListSlots(answer.output);
+}
+
+QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {
+    const Answer answer = ask(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    if (!answer.ok)
+        return {};
+    if (answer.exitCode != 0) {
+        m_error = refusal(m_executable, answer.errorOutput, answer.exitCode);
+        return {};
+    }
+    return parseListMedia(answer.output);
+}
+
+QStringList Mame::romStampFiles(const QString &set) {
+    QStringList files;
+    for (const QString &folder : searchPaths().romPath)
+        for (const QString &name : {set, set + QStringLiteral(".zip"), set + QStringLiteral(".7z")})
+            files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+QList<RomAudit> Mame::verifyRoms(const QStringList &sets) {
+    QList<RomAudit> audits;
+    QString firstError;
+    for (const QString &set : sets) {
+        // One set per run: 0.251 audits nothing when given two.
+        const Answer answer = ask({QStringLiteral("-verifyroms"), set}, romStampFiles(set));
+        if (!answer.ok) {
+            if (firstError.isEmpty())
+                firstError = m_error;
+            continue;
+        }
+        const QList<RomAudit> found = parseVerifyRoms(answer.output + '\n' + answer.errorOutput);
+        if (found.isEmpty()) {
+            if (firstError.isEmpty())
+                firstError = refusal(m_executable, answer.errorOutput, answer.exitCode);
+            continue;
+        }
+        audits << found;
+    }
+    m_error = firstError;
+    return audits;
+}
+
+QString Mame::error() const {
+    return m_error;
+}
+
+SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env) {
+    SearchPaths paths;
+    for (const QString &line : lines(output)) {
+        const QString key = line.section(QLatin1Char(' '), 0, 0);
+        QStringList *target = key == QLatin1String("rompath")    ? &paths.romPath
+                              : key == QLatin1String("hashpath") ? &paths.hashPath
+                                                                 : nullptr;
+        if (!target)
+            continue;
+        QString value = afterWords(line, 1);
+        // A value with blanks is shown between double quotes.
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        *target = expandSearchPath(value, folder, env);
+    }
+    return paths;
+}
+
+QStringList expandSearchPath(const QString &value, const QString &folder, const QProcessEnvironment &env) {
+    QStringList folders;
+    for (const QString &part : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString expanded = substituteEnvironment(part, env);
+        if (!expanded.isEmpty())
+            folders << QDir::cleanPath(QDir(folder).absoluteFilePath(expanded));
+    }
+    return folders;
+}
+
+// Below a header line of dashes, each slot begins on a line of its own (after the system's name on the
+// system's first line) with its first option; the further options follow on lines of their own, indented to
+// the options column. A slot name wider than its column pushes that line's option to the right.
+SlotOffers parseListSlots(const QByteArray &output) {
+    SlotOffers offers;
+    int optionColumn = -1; // set by the header line of dashes
+    QString slot;
+    for (const QString &line : lines(output)) {
+        if (optionColumn < 0) {
+            if (line.startsWith(QLatin1String("----"))) {
+                // The third run of dashes is where continuation lines put their option.
+                static const QRegularExpression dashes(QStringLiteral("-+"));
+                auto runs = dashes.globalMatch(line);
+                for (int n = 0; runs.hasNext(); ++n) {
+                    const QRegularExpressionMatch run = runs.next();
+                    if (n == 2)
+                        optionColumn = run.capturedStart();
+                }
+            }
+            continue;
+        }
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const int indent = indentOf(line);
+        int optionWord = 0; // a further option of the slot above
+        if (indent == 0) {  // system, slot, option, description
+            slot = words.value(1);
+            optionWord = 2;
+        } else if (indent < optionColumn) { // slot, option, description
+            slot = words.value(0);
+            optionWord = 1;
+        }
+        const QString option = words.value(optionWord);
+        if (slot.isEmpty() || option.isEmpty() || option.startsWith(QLatin1Char('[')) ||
+            option.startsWith(QLatin1Char('(')))
+            continue;
+        offers[slot] << SlotOption{option, afterWords(line, optionWord + 1)};
+    }
+    return offers;
+}
+
+// Each media line holds the system, the instance name, its brief name in parentheses and the extensions.
+QStringList parseListMedia(const QByteArray &output) {
+    static const QRegularExpression brief(QStringLiteral("^\\((\\w+)\\)$"));
+    QStringList names;
+    bool inTable = false;
+    for (const QString &line : lines(output)) {
+        if (!inTable) {
+            inTable = line.startsWith(QLatin1String("----"));
+            continue;
+        }
+        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = brief.match(word);
+            if (match.hasMatch() && match.captured(1) != QLatin1String("none")) {
+                names << match.captured(1);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
+    static const QRegularExpression fileLine(
+        QStringLiteral("^(\\S+)(?: \\[\\S+\\])?\\s*: (.+) \\(\\d+ bytes\\) - (NOT FOUND|INCORRECT)"));
+    static const QRegularExpression verdict(
+        QStringLiteral("^romset (\\S+)(?: \\[\\S+\\])? is (good|bad|best available)"));
+    static const QRegularExpression absent(QStringLiteral("^romset \"(.+)\" (not found|has no roms)!"));
+    static const QRegularExpression unknown(QStringLiteral("^No matching systems found for '(.+)'"));
+
+    QList<RomAudit> audits;
+    QMap<QString, QStringList> wrongFiles;
+    for (const QString &raw : lines(output)) {
+        const QString line = raw.trimmed();
+        if (const QRegularExpressionMatch m = fileLine.match(line); m.hasMatch()) {
+            // A file of which no good dump is known does not make a set bad.
+            if (!line.contains(QLatin1String("NO GOOD DUMP KNOWN")))
+                wrongFiles[m.captured(1)] << m.captured(2);
+        } else if (const QRegularExpressionMatch v = verdict.match(line); v.hasMatch()) {
+            RomAudit audit;
+            audit.set = v.captured(1);
+            audit.present = v.captured(2) != QLatin1String("bad");
+            audit.missingFiles = wrongFiles.take(audit.set);
+            audits << audit;
+        } else if (const QRegularExpressionMatch a = absent.match(line); a.hasMatch()) {
+            RomAudit audit;
+            audit.set = a.captured(1);
+            audit.present = a.captured(2) == QLatin1String("has no roms");
+            audits << audit;
+        } else if (const QRegularExpressionMatch u = unknown.match(line); u.hasMatch()) {
+            RomAudit audit;
+            audit.set = u.captured(1);
+            audit.known = false;
+            audits << audit;
+        }
+    }
+    return audits;
+}
+
+Rejection parseRejection(const QByteArray &errorOutput) {
+    static const QRegularExpression slotOption(QStringLiteral("Unknown slot option '(.*)' in slot '(.*)'"));
+    static const QRegularExpression option(QStringLiteral("unknown option: -(\\S+)"));
+    static const QRegularExpression system(QStringLiteral("Unknown system '(.*)'"));
+    Rejection rejection;
+    for (const QString &line : lines(errorOutput)) {
+        if (const QRegularExpressionMatch m = slotOption.match(line); m.hasMatch())
+            return {Rejection::Kind::UnknownSlotOption, m.captured(1), m.captured(2)};
+        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch())
+            return {Rejection::Kind::UnknownOption, m.captured(1), {}};
+        if (const QRegularExpressionMatch m = system.match(line); m.hasMatch())
+            return {Rejection::Kind::UnknownSystem, m.captured(1), {}};
+    }
+    return rejection;
+}
+
+} // namespace emulator

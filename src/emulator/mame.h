@@ -1,0 +1,104 @@
+#pragma once
+
+// What the installed MAME is and offers, asked from MAME itself: its version, search paths, the slots and
+// media of a system with its slot options, and the ROM audit of sets. Every answer can be kept in a cache
+// file per executable, so a repeated question costs no emulator run.
+
+#include "app/services.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace emulator {
+
+struct SearchPaths {
+    QStringList romPath, hashPath; // absolute folders, in MAME's order
+};
+
+struct SlotOption {
+    QString name, description;
+};
+using SlotOffers = QMap<QString, QList<SlotOption>>; // "ioport:peb:slot3" -> its options
+
+struct RomAudit {
+    QString set;
+    bool present = false;     // every file the set needs is there (or it needs none)
+    QStringList missingFiles; // files not found or not as MAME expects; empty when the whole set is absent
+    bool known = true;        // false: this MAME has no set of that name
+};
+
+// What MAME said when it refused a command line.
+struct Rejection {
+    enum class Kind { None, UnknownSystem, UnknownSlotOption, UnknownOption };
+    Kind kind = Kind::None;
+    QString name; // the system, the slot option's value, or the option without its "-"
+    QString slot; // for an unknown slot option: the slot ("peb:slot7")
+};
+
+class Cache;
+
+class Mame {
+public:
+    // Runs the executable through `processes`, in `folder` (so its mame.ini counts). `cacheFolder` empty: no cache.
+    Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder = {});
+    ~Mame();
+    Mame(const Mame &) = delete;
+    Mame &operator=(const Mame &) = delete;
+
+    QString version();                                                // "0.251" from -version; empty when it cannot run
+    SearchPaths searchPaths();                                        // from -showconfig: rompath, hashpath
+    SlotOffers slotOffers(const QStringList &systemAndSlotArguments); // -listslots with the same slot options
+    QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
+    QList<RomAudit> verifyRoms(const QStringList &sets);                 // -verifyroms per set
+    QString error() const; // why the last call got no answer (not found, timed out ...)
+    // What MAME refused in the last call's command line, when that was why it gave no answer.
+    Rejection rejection() const { return m_rejection; }
+    // Emulator runs made so far (cache hits make none).
+    int runs() const { return m_runs; }
+
+    QString executable() const { return m_executable; }
+    QString folder() const { return m_folder; }
+
+    // Each run may take this long before it counts as hung and is ended.
+    static constexpr int timeoutMsecs = 10000;
+
+private:
+    struct Answer {
+        bool ok = false;
+        int exitCode = -1;
+        QByteArray output, errorOutput;
+    };
+    // One run, or its cached answer; `stampFiles` are files whose change makes a cached answer stale.
+    Answer ask(const QStringList &arguments, const QStringList &stampFiles = {});
+    // Files whose state a ROM audit of `set` depends on: where MAME looks for it in the ROM path.
+    QStringList romStampFiles(const QString &set);
+
+    app::Processes &m_processes;
+    QString m_executable, m_folder;
+    std::unique_ptr<Cache> m_cache;
+    QString m_error;
+    Rejection m_rejection;
+    int m_runs = 0;
+    bool m_haveSearchPaths = false;
+    SearchPaths m_searchPaths;
+};
+
+// Pure parsers of MAME 0.251's output (tests feed them real output):
+SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env);
+SlotOffers parseListSlots(const QByteArray &output);
+QStringList parseListMedia(const QByteArray &output);
+QList<RomAudit> parseVerifyRoms(const QByteArray &output);
+// The reason in MAME's error output for refusing a command line; Kind::None when it names none.
+Rejection parseRejection(const QByteArray &errorOutput);
+
+// One of MAME's search path lists (";"-separated) as absolute folders: environment variables and a leading
+// "~" expanded as MAME expands them in its ini files, relative folders taken against `folder`.
+QStringList expandSearchPath(const QString &value, const QString &folder, const QProcessEnvironment &env);
+
+} // namespace emulator
