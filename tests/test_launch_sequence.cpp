@@ -75,7 +75,7 @@ private slots:
     void tipiCardAfterFavoriteWithoutOne();
     void hexbusUnitOwnsFloppyRowsOneAndTwo();
     void noSystemStartsNothing();
-    void imageToolAndLogViewer();
+    void imageTool();
     void optionButtons();
 };
 
@@ -112,16 +112,24 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     }
     // Later processes start in the emulator folder too.
     QCOMPARE(QDir::current().canonicalPath(), QDir(p.path("emu")).canonicalPath());
+    // Each log begins with where and how the emulator was started.
+    const QString log = QString::fromLocal8Bit(p.readFile("logs/2log.txt"));
+    QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
+    QVERIFY(log.contains("\nProgram: " + mame + "\n"));
+    QVERIFY(log.contains("\nFolder:  " + p.path("emu") + "\n"));
+    QVERIFY(log.contains("\nCommand: " + w.state().cmd + " -verbose\n"));
 
-    // A new run counts from 1 again and empties the old log file.
-    QVERIFY(p.writeFile("logs/1log.txt", "old run"));
+    // After a restart the numbers go on: no earlier log is emptied, also not one out of order.
+    QVERIFY(p.writeFile("logs/7log.txt", "old run"));
     QDir::setCurrent(p.path());
     p.processes.calls.clear();
     startTi994a(p);
     pressLaunch(p);
     QCOMPARE(p.window->state().x, 1);
-    QCOMPARE(p.readFile("logs/1log.txt"), QByteArray());
     QCOMPARE(started(p).size(), 1);
+    QCOMPARE(started(p)[0].outputFile, p.path("logs/8log.txt"));
+    QCOMPARE(p.readFile("logs/7log.txt"), QByteArray("old run"));
+    QVERIFY(p.readFile("logs/1log.txt").startsWith("Brambix launch, "));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 
@@ -164,7 +172,7 @@ void LaunchSequenceTest::tipiQuestion() {
     QCOMPARE(p.dialogs.boxes[0].buttons, QMessageBox::No | QMessageBox::Yes);
     QVERIFY(started(p).isEmpty());
     QCOMPARE(p.window->state().x, 1);
-    QVERIFY(QFileInfo::exists(p.path("logs/1log.txt")));
+    QVERIFY(!QFileInfo::exists(p.path("logs/1log.txt"))); // a log only for a start
 
     p.dialogs.answers << QMessageBox::Yes;
     pressLaunch(p);
@@ -185,13 +193,12 @@ void LaunchSequenceTest::serialBridge() {
     QCOMPARE(ports->count(), 3);
     QCOMPARE(ports->itemText(0), QString("Select Item"));
 
-    // No port chosen: the error box, nothing started, the log file there all the same.
+    // No port chosen: the error box, nothing started.
     pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
     QCOMPARE(p.dialogs.boxes[0].text, QString("Serial bridge not configured correctly!"));
     QVERIFY(started(p).isEmpty());
-    QVERIFY(QFileInfo::exists(p.path("logs/1log.txt")));
 
     // The bridge first, then the emulator with the bridge's connection.
     ports->setCurrentIndex(2);
@@ -299,7 +306,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     QCOMPARE(started(p).size(), 1);
 }
 
-void LaunchSequenceTest::imageToolAndLogViewer() {
+void LaunchSequenceTest::imageTool() {
     TestProgram p;
     Main &w = p.start();
     w.form()->lineEdittit->setText("/opt/my tools/tit");
@@ -308,38 +315,7 @@ void LaunchSequenceTest::imageToolAndLogViewer() {
     QCOMPARE(started(p)[0].program, QString("java"));
     QCOMPARE(started(p)[0].arguments, (QStringList{"-jar", "/opt/my tools/tit/tiimagetool.jar"}));
 
-    struct Viewer {
-        const char *myos;
-        QString program;
-        QStringList arguments;
-    };
-    const QString log = p.path("logs/2log.txt");
-    const bool terminal = !QStandardPaths::findExecutable("x-terminal-emulator").isEmpty();
-    const Viewer viewers[] = {
-        {"Windows", "notepad.exe", {log}},
-        {"macos", "open", {"-t", log}},
-        {"Linux", terminal ? "x-terminal-emulator" : "xdg-open",
-         terminal ? QStringList{"-e", "nano", log} : QStringList{log}},
-        {"rpi", terminal ? "x-terminal-emulator" : "xdg-open",
-         terminal ? QStringList{"-e", "nano", log} : QStringList{log}},
-    };
-    auto *button = p.widget<QPushButton>("buttonexplogs");
-    for (const Viewer &v : viewers) {
-        w.state().myos = v.myos;
-        p.processes.calls.clear();
-        p.dialogs.fileAnswers << log;
-        button->click();
-        QCOMPARE(p.dialogs.fileDialogs.last().title, QString("Select Log to View"));
-        QCOMPARE(p.dialogs.fileDialogs.last().dir, w.state().bxdir + "/logs");
-        QCOMPARE(started(p).size(), 1);
-        QCOMPARE(started(p)[0].program, v.program);
-        QCOMPARE(started(p)[0].arguments, v.arguments);
-    }
-    // Cancelled: nothing starts.
-    p.processes.calls.clear();
-    p.dialogs.fileAnswers << QString();
-    button->click();
-    QVERIFY(started(p).isEmpty());
+    // The log view has its own tests (test_launch_preview).
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 

@@ -183,7 +183,19 @@ public:
     // changes.
     launch::BuiltCommand commandPreview() const;
 
+    // ---- Launch outcome: src/launch/outcome_handlers.cpp
+    // Starts the emulator of the last built command, watched, with its log; false after telling the user why.
+    bool startEmulator();
+    // The emulator of launch `run` ended: the status bar says so, a failure is explained in a box.
+    struct EmulatorRun {
+        QString log, systemDisplay;
+        launch::Command command;
+    };
+    void emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end);
+    int runningEmulators() const { return m_runningEmulators; }
+
 private:
+    int m_runningEmulators = 0;
     launch::Command m_command;
     QString m_printJob; // the print job file of the last launch, empty for none
     // Which step wrote each TIPI slot last: the two place the connection's port differently.

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace launch {
 
 // The log file of launch number `launch`: the program folder's "logs/" + launch + "log.txt".
 QString logFilePath(const QString &programFolder, int launch);
+
+// The number of the next log file: one above the highest "<N>log.txt" in the logs folder, so a new log never
+// replaces an earlier one, also after a restart.
+int nextLogNumber(const QString &logsFolder);
+
+// Creates the next log file of the program folder's "logs" folder, holding `header`, and never an existing
+// one. Returns its path, or the empty string with the reason in `error`.
+QString createLog(const QString &programFolder, const QByteArray &header, QString *error);
 
 // The next print job file of the print folder: "printjob" + N + ".txt", where N is the number of plain
 // files in the folder plus one, raised until the name is free so that no earlier print job is emptied.

@@ -51,18 +51,6 @@ void Main::_buttonLaunch(bool) {
     if (!s.mmdir.isEmpty())
         QDir::setCurrent(s.mmdir);
 
-    // The log file exists, empty, for every press, also when the launch stops below.
-    const QString programFolder = m_ui->lineEditbxdir->text();
-    const QString log = launch::logFilePath(programFolder, s.x);
-    QDir(programFolder).mkpath(QStringLiteral("logs"));
-    QString error;
-    if (!app::writeWholeFile(log, QByteArray(), &error)) {
-        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 app::writeFailureText(programFolder, QStringLiteral("Could not create the log file ") +
-                                                                          log + QStringLiteral(": ") + error));
-        return;
-    }
-
     for (int n = 3; n <= 6; ++n) {
         if (m_slot[n]->currentText() != machine::tipiCard)
             continue;
@@ -83,6 +71,9 @@ void Main::_buttonLaunch(bool) {
         return;
     }
 
+    // Checks of the configuration against the media and the emulator, each able to stop the launch, come
+    // here: before the serial bridge starts.
+
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
@@ -98,7 +89,7 @@ void Main::_buttonLaunch(bool) {
         QThread::msleep(static_cast<unsigned long>(bridgeDelayMs));
     }
 
-    startChild(outside::emulatorCall(m_command.arguments() << QStringLiteral("-verbose"), s.mmdir, log));
+    startEmulator();
 }
 
 launch::FormSnapshot Main::formSnapshot() const {

@@ -1,0 +1,342 @@
+#include "launch/outcome.h"
+
+#include "emulator/mame.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cstring>
+
+namespace launch {
+
+namespace {
+
+const int lastLineCount = 12;
+
+QString slotNumberText(const QString &slot) {
+    static const QRegularExpression number(QStringLiteral("slot(\\d+)$"));
+    const auto m = number.match(slot);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The piece that gives `option` to the connector `slot` ("ioport:peb:slot3"), or with an empty slot to any.
+const Piece *pieceWithSlotOption(const Command &command, const QString &slot, const QString &option) {
+    for (const Piece &piece : command.pieces()) {
+        const QStringList args = piece.arguments();
+        for (int i = 0; i + 1 < args.size(); ++i) {
+            const bool connector = args[i].startsWith(QLatin1Char('-')) &&
+                                   (slot.isEmpty() ? args[i].contains(QLatin1String("slot")) : args[i].mid(1) == slot);
+            if (connector && args[i + 1] == option)
+                return &piece;
+        }
+    }
+    return nullptr;
+}
+
+const Piece *pieceWithArgument(const Command &command, const QString &argument) {
+    const QStringList args = command.arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (args[i] == argument)
+            return command.pieceOfArgument(i);
+    return nullptr;
+}
+
+QString system(const Command &command) {
+    const QStringList args = command.arguments();
+    return args.size() > 1 ? args[1] : QString();
+}
+
+QString fileList(const QStringList &files) {
+    if (files.size() <= 4)
+        return files.join(QStringLiteral(", "));
+    return QStringList(files.mid(0, 3)).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(files.size() - 3);
+}
+
+// "the console" or the card whose slot option names this device set.
+QString ownerOfSet(const MissingSet &set, const Command &command, const EmulatorFacts &facts,
+                   const QString &systemDisplay) {
+    const QString machine = system(command);
+    if (set.set == machine || set.tried.size() <= 1 || !facts.deviceOptions.contains(set.set))
+        return QStringLiteral("the console");
+    if (const Piece *piece = pieceWithSlotOption(command, QString(), facts.deviceOptions.value(set.set))) {
+        PieceOrigin origin = piece->origin();
+        if (origin.kind == Origin::FloppyDrive)
+            origin = {Origin::Slot, 8, origin.detail}; // the controller's drives all carry the card
+        return originName(origin, systemDisplay);
+    }
+    return QStringLiteral("a device of the machine");
+}
+
+QString joinedAnd(const QStringList &parts) {
+    if (parts.size() <= 1)
+        return parts.join(QString());
+    return QStringList(parts.mid(0, parts.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           parts.last();
+}
+
+QString pathText(const QStringList &path) {
+    return path.isEmpty() ? QStringLiteral("(MAME did not say)") : path.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QString originName(const PieceOrigin &origin, const QString &systemDisplay) {
+    const QString n = QString::number(origin.number);
+    switch (origin.kind) {
+    case Origin::Program:
+        return QStringLiteral("the emulator executable (Settings tab)");
+    case Origin::System:
+        return QStringLiteral("the system \"%1\"").arg(systemDisplay);
+    case Origin::CartridgePort:
+        return QStringLiteral("the cartridge port mode");
+    case Origin::Cartridge:
+        return QStringLiteral("cartridge ") + n;
+    case Origin::Joystick:
+        return QStringLiteral("the joystick port");
+    case Origin::BusMouse:
+        return QStringLiteral("the mouse");
+    case Origin::Hexbus:
+        return origin.number == 0 ? QStringLiteral("the Hexbus floppy drive unit")
+                                  : QStringLiteral("Hexbus floppy drive ") + n;
+    case Origin::ExpansionBox:
+        return QStringLiteral("the Peripheral Expansion Box");
+    case Origin::Slot:
+        return QStringLiteral("the %1 in slot %2").arg(origin.detail, n);
+    case Origin::PrintJob:
+        return QStringLiteral("printing to a file");
+    case Origin::SerialBridge:
+        return QStringLiteral("the serial bridge");
+    case Origin::FloppyDrive:
+        return QStringLiteral("floppy drive ") + n;
+    case Origin::HardDisk:
+        if (origin.detail == QLatin1String("SCSI"))
+            return QStringLiteral("the hard disk on SCSI ID ") + n;
+        if (origin.detail == QLatin1String("IDE"))
+            return QStringLiteral("IDE hard disk ") + n;
+        return QStringLiteral("hard disk %1 of the Myarc HFDC").arg(n);
+    case Origin::Window:
+        return QStringLiteral("the window mode");
+    case Origin::Keyboard:
+        return QStringLiteral("the keyboard mode");
+    case Origin::UiKey:
+        return QStringLiteral("the UI key");
+    case Origin::Video:
+        return QStringLiteral("the video option");
+    case Origin::Layout:
+        break;
+    }
+    return QStringLiteral("the command line");
+}
+
+Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
+    Failure f;
+    f.status = end.exitCode;
+    const QStringList lines = QString::fromLocal8Bit(log).split(QLatin1Char('\n'));
+    for (int i = qMax(0, lines.size() - lastLineCount - 1); i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            f.lastLines << lines[i];
+    if (end.signalled) {
+        f.kind = FailureKind::Signal;
+        return f;
+    }
+    if (end.exitCode == 0)
+        return f;
+    f.kind = FailureKind::Other;
+
+    static const QRegularExpression notFound(QStringLiteral("^(\\S+) NOT FOUND \\(tried in ([^)]*)\\)"));
+    static const QRegularExpression slotOption(QStringLiteral("^Unknown slot option '([^']*)' in slot '([^']*)'"));
+    static const QRegularExpression option(QStringLiteral("^Error: unknown option: (\\S+)"));
+    static const QRegularExpression unknownSystem(QStringLiteral("^Unknown system '([^']*)'"));
+    static const QRegularExpression image(
+        QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (const auto m = notFound.match(line); m.hasMatch()) {
+            const QStringList tried = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString set = tried.value(0);
+            auto it =
+                std::find_if(f.missing.begin(), f.missing.end(), [&](const MissingSet &s) { return s.set == set; });
+            if (it == f.missing.end())
+                it = f.missing.insert(f.missing.end(), MissingSet{set, tried, {}});
+            it->files << m.captured(1);
+            f.kind = FailureKind::MissingFiles;
+        } else if (const auto s = slotOption.match(line); s.hasMatch()) {
+            f.kind = FailureKind::UnknownSlotOption;
+            f.slotOption = s.captured(1);
+            f.slot = s.captured(2);
+        } else if (const auto o = option.match(line); o.hasMatch()) {
+            f.kind = FailureKind::UnknownOption;
+            f.option = o.captured(1);
+        } else if (const auto u = unknownSystem.match(line); u.hasMatch()) {
+            f.kind = FailureKind::UnknownSystem;
+            f.system = u.captured(1);
+        } else if (const auto d = image.match(line); d.hasMatch()) {
+            f.kind = FailureKind::ImageLoad;
+            f.device = d.captured(1);
+            f.file = d.captured(2);
+            f.imageReason = d.captured(3);
+        }
+    }
+    return f;
+}
+
+QStringList configurationArguments(const Command &command, const QString &leaveOutSlot) {
+    QStringList out{system(command)};
+    for (const Piece &piece : command.pieces()) {
+        const Origin kind = piece.origin().kind;
+        if (kind == Origin::System && piece.arguments().size() > 1)
+            out << piece.arguments().mid(1); // the Geneve's boot ROM option
+        if (kind != Origin::ExpansionBox && kind != Origin::Slot && kind != Origin::FloppyDrive)
+            continue;
+        const QStringList args = piece.arguments();
+        // Only the connector and its option: drive types and images do not change what a slot offers.
+        if (args.size() < 2 || args[0].mid(1) == leaveOutSlot || out.contains(args[0]))
+            continue;
+        out << args[0] << args[1];
+    }
+    return out;
+}
+
+QHash<QString, QString> parseDeviceOptions(const QByteArray &listXml) {
+    QHash<QString, QString> out;
+    QXmlStreamReader xml(listXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("slotoption"))
+            continue;
+        const QString device = xml.attributes().value(QLatin1String("devname")).toString();
+        const QString name = xml.attributes().value(QLatin1String("name")).toString();
+        if (!device.isEmpty() && !name.isEmpty())
+            out.insert(device, name);
+    }
+    return out;
+}
+
+EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
+                            const QString &folder) {
+    EmulatorFacts facts;
+    const QString program = command.arguments().value(0);
+    emulator::Mame mame(processes, program, folder);
+    switch (failure.kind) {
+    case FailureKind::MissingFiles: {
+        facts.romPath = mame.searchPaths().romPath;
+        const QStringList listXml{QStringLiteral("-listxml"), system(command)};
+        facts.deviceOptions = parseDeviceOptions(processes.run({program, listXml, folder, {}, false}, 10000).standardOutput);
+        break;
+    }
+    case FailureKind::UnknownSlotOption: {
+        facts.version = mame.version();
+        const emulator::SlotOffers offers = mame.slotOffers(configurationArguments(command, failure.slot));
+        for (const emulator::SlotOption &option : offers.value(failure.slot))
+            facts.slotOffers.append({option.name, option.description});
+        break;
+    }
+    case FailureKind::UnknownOption:
+    case FailureKind::UnknownSystem:
+        facts.version = mame.version();
+        break;
+    default:
+        break;
+    }
+    return facts;
+}
+
+Explanation explain(const Failure &failure, const Command &command, const QString &systemDisplay,
+                    const EmulatorFacts &facts) {
+    Explanation e;
+    const QString cannot = QStringLiteral("MAME cannot start the %1: ").arg(systemDisplay);
+    const QString mameName =
+        facts.version.isEmpty() ? QStringLiteral("This MAME") : QStringLiteral("This MAME ") + facts.version;
+    switch (failure.kind) {
+    case FailureKind::None:
+        e.shortReason = QStringLiteral("ended normally");
+        return e;
+    case FailureKind::MissingFiles: {
+        QStringList parts;
+        for (const MissingSet &set : failure.missing)
+            parts << QStringLiteral("%1 (set %2: %3)")
+                         .arg(ownerOfSet(set, command, facts, systemDisplay), set.set, fileList(set.files));
+        // "the ROM files of the console (...) and of the card (...)"
+        for (int i = 1; i < parts.size(); ++i)
+            parts[i] = QStringLiteral("of ") + parts[i];
+        e.text = cannot + QStringLiteral("the ROM files of ") + joinedAnd(parts) +
+                 QStringLiteral(" are missing. MAME looks for them in: ") + pathText(facts.romPath) +
+                 QStringLiteral(".\n\nPut each set there, as a .zip file or a folder named after the set, or "
+                                "install them on the Install tab; then launch again.");
+        e.shortReason = QStringLiteral("ROM files missing");
+        break;
+    }
+    case FailureKind::UnknownSlotOption: {
+        const Piece *piece = pieceWithSlotOption(command, failure.slot, failure.slotOption);
+        const QString slotNumber = slotNumberText(failure.slot);
+        QString what = piece ? originName(piece->origin(), systemDisplay)
+                             : QStringLiteral("the card '%1' in slot %2").arg(failure.slotOption, slotNumber);
+        QStringList offers;
+        for (const auto &offer : facts.slotOffers)
+            offers << QStringLiteral("%1 (%2)").arg(offer.second, offer.first);
+        e.text = cannot + QStringLiteral("%1 has no card '%2' for slot %3 of the %4, which %5 asks for.")
+                              .arg(mameName, failure.slotOption, slotNumber, systemDisplay, what);
+        if (!offers.isEmpty())
+            e.text += QStringLiteral("\n\nIn that slot it offers: ") + offers.join(QStringLiteral(", ")) +
+                      QStringLiteral(".");
+        e.text += QStringLiteral("\n\nChoose another card for slot %1, or use a MAME release that has this card.")
+                      .arg(slotNumber);
+        e.shortReason = QStringLiteral("no card '%1' for slot %2").arg(failure.slotOption, slotNumber);
+        break;
+    }
+    case FailureKind::UnknownOption: {
+        const Piece *piece = pieceWithArgument(command, failure.option);
+        e.text = cannot + QStringLiteral("%1 does not know the option %2").arg(mameName, failure.option);
+        e.text += piece ? QStringLiteral(", which %1 adds.").arg(originName(piece->origin(), systemDisplay))
+                        : QStringLiteral(".");
+        e.text += QStringLiteral("\n\nChange that part of the form, or use a MAME release that knows the option.");
+        e.shortReason = QStringLiteral("unknown option ") + failure.option;
+        break;
+    }
+    case FailureKind::UnknownSystem:
+        e.text = cannot + QStringLiteral("%1 has no system '%2'.\n\nUse a MAME release that has it, or check the "
+                                         "emulator executable on the Settings tab.")
+                              .arg(mameName, failure.system);
+        e.shortReason = QStringLiteral("no system '%1'").arg(failure.system);
+        break;
+    case FailureKind::ImageLoad: {
+        const Piece *piece = pieceWithArgument(command, failure.file);
+        const QString drive = piece ? originName(piece->origin(), systemDisplay) : failure.device;
+        e.text = cannot + QStringLiteral("MAME could not load the image %1 in %2: %3.\n\nChoose another image for "
+                                         "%2, or check that the file exists and is readable.")
+                              .arg(failure.file, drive, failure.imageReason);
+        e.shortReason = QStringLiteral("cannot load the image in ") + drive;
+        break;
+    }
+    case FailureKind::Signal: {
+        const char *name = strsignal(failure.status);
+        e.text =
+            QStringLiteral("MAME stopped on signal %1 (%2).").arg(failure.status).arg(QString::fromLocal8Bit(name));
+        e.shortReason = QStringLiteral("stopped on signal %1").arg(failure.status);
+        break;
+    }
+    case FailureKind::Other:
+        e.text = QStringLiteral("MAME ended with status %1.").arg(failure.status);
+        e.shortReason = QStringLiteral("status %1").arg(failure.status);
+        break;
+    }
+    if ((failure.kind == FailureKind::Signal || failure.kind == FailureKind::Other) && !failure.lastLines.isEmpty())
+        e.text += QStringLiteral(" The end of its log:\n\n") + failure.lastLines.join(QLatin1Char('\n'));
+    e.details = e.text + QStringLiteral("\n\nCommand: ") + command.line() + QStringLiteral("\n\nEnd of the log:\n") +
+                failure.lastLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return e;
+}
+
+QString durationText(qint64 msecs) {
+    if (msecs < 10000)
+        return QStringLiteral("%1 s").arg(QString::number(msecs / 1000.0, 'f', 1));
+    const qint64 s = msecs / 1000;
+    if (s < 60)
+        return QStringLiteral("%1 s").arg(s);
+    if (s < 3600)
+        return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s % 3600) / 60);
+}
+
+} // namespace launch

@@ -1,0 +1,83 @@
+#pragma once
+
+// How an emulator run ended, read from its exit status and its log, and explained in the form's terms:
+// the pieces of the command say which part of the form put each argument there.
+
+#include "app/services.h"
+#include "launch/piece.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace launch {
+
+// The part of the form a piece comes from, named as the form names it ("the Myarc Hard/Floppy Disk
+// Controller Card in slot 8", "floppy drive 2", "cartridge 1").
+QString originName(const PieceOrigin &origin, const QString &systemDisplay);
+
+enum class FailureKind {
+    None,
+    MissingFiles,
+    UnknownSlotOption,
+    UnknownOption,
+    UnknownSystem,
+    ImageLoad,
+    Signal,
+    Other
+};
+
+struct MissingSet {
+    QString set;       // the set MAME looked for the files in first
+    QStringList tried; // every set it tried, the machine last
+    QStringList files;
+};
+
+struct Failure {
+    FailureKind kind = FailureKind::None;
+    int status = 0; // exit status, or the signal for FailureKind::Signal
+    QList<MissingSet> missing;
+    QString slot, slotOption;          // unknown slot option: "ioport:peb:slot3", "nosuchcard"
+    QString option;                    // unknown option: "-nosuchopt"
+    QString system;                    // unknown system
+    QString device, file, imageReason; // an image that could not be loaded
+    QStringList lastLines;             // the end of the log
+};
+
+// The failure an emulator run's end and log show; FailureKind::None for a clean exit.
+Failure readFailure(const app::ProcessEnd &end, const QByteArray &log);
+
+// What the emulator itself says about the user's setup, asked after a failure.
+struct EmulatorFacts {
+    QStringList romPath;                       // where it looks for ROM sets
+    QHash<QString, QString> deviceOptions;     // device ROM set ("ti99_hfdc") -> slot option ("hfdc")
+    QList<QPair<QString, QString>> slotOffers; // options of the failing slot: name, description
+    QString version;
+};
+
+// The arguments to ask the emulator about a configuration: the system and its slot options, without the
+// slot option `leaveOut` (it would fail the question as it failed the run).
+QStringList configurationArguments(const Command &command, const QString &leaveOutSlot = QString());
+
+// Device ROM sets and the slot options that name them, from the emulator's -listxml of one system.
+QHash<QString, QString> parseDeviceOptions(const QByteArray &listXml);
+
+// Asks the emulator (`program`, run in `folder`) what the explanation of this failure needs, and only that.
+EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
+                            const QString &folder);
+
+struct Explanation {
+    QString text;        // the box's text: what went wrong and what to do
+    QString shortReason; // for the status bar
+    QString details;     // text for the clipboard: the explanation, the command and the end of the log
+};
+
+Explanation explain(const Failure &failure, const Command &command, const QString &systemDisplay,
+                    const EmulatorFacts &facts);
+
+// "0.4 s", "12 s", "3 min 5 s", "1 h 2 min".
+QString durationText(qint64 msecs);
+
+} // namespace launch

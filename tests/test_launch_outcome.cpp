@@ -1,0 +1,265 @@
+// What a launch leads to: the emulator watched to its end, its failure explained from what the real MAME
+// prints, in the form's terms; several emulators at once, each with its own log.
+#include "launch/outcome.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "ui_brambix.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(launch::Piece)
+
+using launch::Origin;
+using launch::Piece;
+using testing::TestProgram;
+
+namespace {
+
+const QString mame = QStringLiteral("/usr/games/mame");
+const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
+
+Main &startWith(TestProgram &p, const QString &emulator) {
+    Main &w = p.start();
+    QDir().mkpath(p.path("emu"));
+    w.state().mmdir = p.path("emu");
+    w.state().mexec = emulator;
+    [&] { QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), ti994a)); }();
+    return w;
+}
+
+QString statusText(const Main &w) {
+    return w.statusBar()->currentMessage();
+}
+
+// Files of the right names and sizes: enough for MAME to get past its ROM check to the images.
+void writeBlankRoms(const QString &romFolder) {
+    const QList<QPair<QString, int>> files = {{"ti99_4a/994a_rom_hb.u610", 4096}, {"ti99_4a/994a_rom_lb.u611", 4096},
+                                              {"ti99_4a/994a_grom0.u500", 6144},  {"ti99_4a/994a_grom1.u501", 6144},
+                                              {"ti99_4a/994a_grom2.u502", 6144},  {"ti99_fdc/fdc_dsr.u26", 4096},
+                                              {"ti99_fdc/fdc_dsr.u27", 4096}};
+    for (const auto &file : files) {
+        QDir().mkpath(QFileInfo(romFolder + "/" + file.first).path());
+        QFile f(romFolder + "/" + file.first);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(file.second, '\0'));
+    }
+}
+
+} // namespace
+
+class LaunchOutcomeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingRomsThroughTheWindow();
+    void realRefusalsExplained_data();
+    void realRefusalsExplained();
+    void signalsAndOtherEnds();
+    void launchesSideBySide();
+    void emulatorOutlivesItsWatcher();
+};
+
+// The real MAME without ROM files, as a new user meets it: the box names the console's set, the card's set and
+// where MAME looks for them; the log holds the header and MAME's own lines.
+void LaunchOutcomeTest::missingRomsThroughTheWindow() {
+    TestProgram p;
+    Main &w = startWith(p, mame);
+    QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
+    p.processes.forward = app::realServices().processes;
+    p.dialogs.choiceAnswers << 0;
+    p.widget<QPushButton>("buttonlaunch")->click();
+    QCOMPARE(statusText(w), "Running " + ti994a + " in MAME");
+    QCOMPARE(w.runningEmulators(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.dialogs.boxes.isEmpty(), 30000);
+
+    const auto &box = p.dialogs.boxes.last();
+    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.choices, (QStringList{"OK", "Show Log", "Copy Details"}));
+    const QStringList expected = {
+        "MAME cannot start the " + ti994a + ": the ROM files of the console (set ti99_4a: 994a_rom_hb.u610, ",
+        " and of the Myarc Hard/Floppy Disk Controller Card in slot 8 (set ti99_hfdc: hfdc_dsr.u34) are missing.",
+        "MAME looks for them in: " + QDir::homePath() +
+            "/mame/roms; /usr/local/share/games/mame/roms; "
+            "/usr/share/games/mame/roms.",
+        "Install tab"};
+    for (const QString &part : expected)
+        QVERIFY2(box.text.contains(part), qPrintable(box.text));
+    QVERIFY(statusText(w).startsWith("MAME ended after "));
+    QVERIFY(statusText(w).endsWith(" s: ROM files missing"));
+    QCOMPARE(w.runningEmulators(), 0);
+
+    const QString log = QString::fromLocal8Bit(p.readFile("logs/1log.txt"));
+    QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
+    QVERIFY(log.contains("\nProgram: " + mame + "\n"));
+    QVERIFY(log.contains("\nCommand: " + mame + " ti99_4a "));
+    QVERIFY(log.contains("hfdc_dsr.u34 NOT FOUND (tried in ti99_hfdc ti99_4a)"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// Each row runs the real MAME on a command it refuses and explains what it printed.
+void LaunchOutcomeTest::realRefusalsExplained_data() {
+    QTest::addColumn<QString>("systemName");
+    QTest::addColumn<QList<Piece>>("pieces");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected");
+
+    const Piece box = Piece(Origin::ExpansionBox).arg("-ioport").arg("peb");
+    QTest::newRow("unknown card")
+        << "ti99_4a"
+        << QList<Piece>{box, Piece(Origin::Slot, 3, "Fancy Card").arg("-ioport:peb:slot3").arg("nosuchcard"),
+                        Piece(Origin::Slot, 8, "Myarc Hard/Floppy Disk Controller Card")
+                            .arg("-ioport:peb:slot8")
+                            .arg("hfdc")}
+        << 3
+        << QStringList{"This MAME 0.251 has no card 'nosuchcard' for slot 3 of the " + ti994a,
+                       "which the Fancy Card in slot 3 asks for",
+                       "In that slot it offers: ", "TI-99 RS232/PIO interface (tirs232)", "Choose another card"};
+    QTest::newRow("unknown system") << "nosuchsys" << QList<Piece>{} << 5
+                                    << QStringList{"This MAME 0.251 has no system 'nosuchsys'."};
+    QTest::newRow("unknown option")
+        << "ti99_4a" << QList<Piece>{box, Piece(Origin::UiKey).arg("-nosuchopt")} << 6
+        << QStringList{"This MAME 0.251 does not know the option -nosuchopt, which the UI key adds."};
+    QTest::newRow("image that cannot load")
+        << "ti99_4a"
+        << QList<Piece>{box,
+                        Piece(Origin::FloppyDrive, 1, "TI-99 Standard DS/SD Disk Controller Card")
+                            .arg("-ioport:peb:slot8")
+                            .arg("tifdc")
+                            .arg("-flop1")
+                            .quotedArg("IMAGE"),
+                        Piece(Origin::Video).arg("-video").arg("none").arg("-rompath").arg("ROMS")}
+        << 4 << QStringList{"MAME could not load the image IMAGE in floppy drive 1: No such file or directory."};
+}
+
+void LaunchOutcomeTest::realRefusalsExplained() {
+    QFETCH(QString, systemName);
+    QFETCH(QList<Piece>, pieces);
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    QTemporaryDir scratch;
+    writeBlankRoms(scratch.filePath("roms"));
+    const QString image = scratch.filePath("no disk here.dsk");
+
+    launch::Command command;
+    command.add(Piece(Origin::Program).word(QString(), mame, mame));
+    command.add(Piece(Origin::System).arg(systemName));
+    for (Piece piece : pieces) {
+        piece.replaceArgument("IMAGE", image);
+        piece.replaceArgument("ROMS", scratch.filePath("roms"));
+        command.add(piece);
+    }
+    app::Processes &real = *app::realServices().processes;
+    const QStringList arguments = command.arguments();
+    const app::ProcessResult run =
+        real.run({arguments.first(), arguments.mid(1), scratch.path(), QString(), false}, 30000);
+    QCOMPARE(run.exitCode, status);
+
+    const launch::Failure failure =
+        launch::readFailure({false, run.exitCode, 50}, run.standardOutput + run.standardError);
+    const launch::EmulatorFacts facts = launch::emulatorFacts(failure, command, real, scratch.path());
+    const launch::Explanation e = launch::explain(failure, command, ti994a, facts);
+    for (QString part : expected) {
+        part.replace("IMAGE", image);
+        QVERIFY2(e.text.contains(part), qPrintable(e.text));
+    }
+    QVERIFY(e.details.contains(command.line()));
+}
+
+void LaunchOutcomeTest::signalsAndOtherEnds() {
+    const launch::Command none;
+    const QByteArray log = "line one\nline two\nSomething odd happened\n";
+    const launch::Explanation crashed = launch::explain(launch::readFailure({true, 11, 2000}, log), none, ti994a, {});
+    QVERIFY2(crashed.text.startsWith("MAME stopped on signal 11 ("), qPrintable(crashed.text));
+    QVERIFY(crashed.text.endsWith("line one\nline two\nSomething odd happened"));
+    QCOMPARE(crashed.shortReason, QString("stopped on signal 11"));
+
+    const launch::Explanation other = launch::explain(launch::readFailure({false, 1, 0}, log), none, ti994a, {});
+    QVERIFY(other.text.startsWith("MAME ended with status 1. The end of its log:\n\nline one"));
+
+    const launch::Failure clean = launch::readFailure({false, 0, 0}, "Fatal error: ignored at status 0\n");
+    QCOMPARE(clean.kind, launch::FailureKind::None);
+
+    QCOMPARE(launch::durationText(400), QString("0.4 s"));
+    QCOMPARE(launch::durationText(75000), QString("1 min 15 s"));
+    QCOMPARE(launch::durationText(3723000), QString("1 h 2 min"));
+}
+
+// A second launch while the first runs: each has its own log, each end is told on its own, a clean end
+// shows no box.
+void LaunchOutcomeTest::launchesSideBySide() {
+    TestProgram p;
+    Main &w = startWith(p, mame);
+    auto *launchButton = p.widget<QPushButton>("buttonlaunch");
+    launchButton->click();
+    launchButton->click();
+    QCOMPARE(p.processes.running.size(), 2);
+    QCOMPARE(w.runningEmulators(), 2);
+    const QString first = p.processes.calls[0].spec.outputFile, second = p.processes.calls[1].spec.outputFile;
+    QVERIFY(p.processes.calls[0].watched);
+    QCOMPARE(first, p.path("logs/1log.txt"));
+    QCOMPARE(second, p.path("logs/2log.txt"));
+
+    p.processes.end(1, 0, false, 65000);
+    QCOMPARE(statusText(w), QString("MAME ended after 1 min 5 s: ended normally"));
+    QVERIFY(p.dialogs.boxes.isEmpty());
+    QCOMPARE(w.runningEmulators(), 1);
+
+    QFile log(first);
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("Error: unknown option: -video\n");
+    log.close();
+    p.dialogs.choiceAnswers << 2; // Copy Details
+    p.processes.end(0, 6);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QVERIFY2(p.dialogs.boxes[0].text.contains("does not know the option -video, which the video option adds."),
+             qPrintable(p.dialogs.boxes[0].text));
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.contains("Command: " + mame + " ti99_4a "));
+    QVERIFY(copied.contains("Log: " + first));
+    QCOMPARE(w.runningEmulators(), 0);
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// The real watched start: the end is told with its status, and a watcher that goes (the window closing)
+// neither stops the process nor hears of its end.
+void LaunchOutcomeTest::emulatorOutlivesItsWatcher() {
+    QTemporaryDir scratch;
+    app::Processes &real = *app::realServices().processes;
+    QString error;
+    std::optional<app::ProcessEnd> ended;
+    QObject watcher;
+    const app::ProcessSpec quick{
+        "/bin/sh", {"-c", "pwd; echo to-error >&2; exit 3"}, scratch.path(), scratch.filePath("out.txt"), true};
+    QVERIFY2(real.startWatched(
+                 quick, &watcher, [&](const app::ProcessEnd &end) { ended = end; }, &error),
+             qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+    QCOMPARE(ended->exitCode, 3);
+    QVERIFY(!ended->signalled);
+    QFile out(scratch.filePath("out.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QFile::encodeName(scratch.path()) + "\nto-error\n");
+
+    bool told = false;
+    auto goingWatcher = std::make_unique<QObject>();
+    const app::ProcessSpec slow{"/bin/sh", {"-c", "sleep 0.5; echo still here > late.txt"}, scratch.path(), {}, false};
+    QVERIFY(real.startWatched(
+        slow, goingWatcher.get(), [&](const app::ProcessEnd &) { told = true; }, &error));
+    goingWatcher.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(scratch.filePath("late.txt")), 10000);
+    QTest::qWait(200);
+    QVERIFY(!told);
+
+    QVERIFY(!real.startWatched(
+        {"/nonexistent/mame", {}, {}, {}, false}, &watcher, [](const app::ProcessEnd &) {}, &error));
+    QCOMPARE(error, QString("No such file or directory"));
+}
+
+QTEST_MAIN(LaunchOutcomeTest)
+#include "test_launch_outcome.moc"
