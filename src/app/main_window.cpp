@@ -98,6 +98,7 @@ Main::Main(const app::Services &services, QWidget *parent)
     connectSaved();
     connectInstall();
     connectHdtools();
+    connectPreview();
     buildFileMenu();
     show();
 }

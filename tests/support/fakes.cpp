@@ -32,7 +32,7 @@ bool FakeDialogs::getText(QWidget *, const QString &title, const QString &label,
 }
 
 QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QString &dir) {
-    fileDialogs.append({QStringLiteral("open"), title, dir});
+    fileDialogs.append({QStringLiteral("open"), title, dir, {}});
     if (fileAnswers.isEmpty()) {
         unexpected << QStringLiteral("unanswered file dialog: %1").arg(title);
         return QString();
@@ -50,7 +50,7 @@ QString FakeDialogs::getSaveFileName(QWidget *, const QString &title, const QStr
 }
 
 QString FakeDialogs::getExistingDirectory(QWidget *, const QString &title, const QString &dir) {
-    fileDialogs.append({QStringLiteral("folder"), title, dir});
+    fileDialogs.append({QStringLiteral("folder"), title, dir, {}});
     if (fileAnswers.isEmpty()) {
         unexpected << QStringLiteral("unanswered folder dialog: %1").arg(title);
         return QString();

@@ -1,0 +1,190 @@
+#include "launch/log_view.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace launch {
+
+QStringList logFiles(const QString &logsFolder) {
+    static const QRegularExpression name(QStringLiteral("^([0-9]+)log\\.txt$"));
+    QList<QPair<qulonglong, QString>> found;
+    for (const QString &entry : QDir(logsFolder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        bool ok = false;
+        const qulonglong number = match.hasMatch() ? match.captured(1).toULongLong(&ok) : 0;
+        if (ok)
+            found.append({number, entry});
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList paths;
+    for (const auto &log : found)
+        paths << logsFolder + QLatin1Char('/') + log.second;
+    return paths;
+}
+
+LogTail readLogTail(const QString &path, qint64 limit) {
+    LogTail tail;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tail.error = file.errorString();
+        return tail;
+    }
+    tail.size = file.size();
+    if (tail.size > limit) {
+        file.seek(tail.size - limit);
+        tail.cut = true;
+    }
+    QByteArray bytes = file.read(std::min(tail.size, limit));
+    if (tail.cut) {
+        // From the first whole line on: no half line and no half character at the top.
+        const int lineEnd = bytes.indexOf('\n');
+        bytes.remove(0, lineEnd < 0 ? bytes.size() : lineEnd + 1);
+    }
+    tail.text = QString::fromUtf8(bytes);
+    return tail;
+}
+
+app::ProcessSpec folderOpenerCall(const QString &myos, const QString &folder) {
+    app::ProcessSpec spec;
+    if (myos == QLatin1String("Windows")) {
+        spec.program = QStringLiteral("explorer");
+        spec.arguments = QStringList{QDir::toNativeSeparators(folder)};
+    } else if (myos == QLatin1String("macos")) {
+        spec.program = QStringLiteral("open");
+        spec.arguments = QStringList{folder};
+    } else {
+        spec.program = QStringLiteral("xdg-open");
+        spec.arguments = QStringList{folder};
+    }
+    return spec;
+}
+
+namespace {
+
+QString sizeText(qint64 bytes) {
+    return QStringLiteral("%1 MiB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+
+QPushButton *button(QHBoxLayout *row, const QString &name, const QString &text) {
+    auto *made = new QPushButton(text);
+    made->setObjectName(name);
+    made->setAutoDefault(false);
+    row->addWidget(made);
+    return made;
+}
+
+} // namespace
+
+LogView::LogView(const QString &logsFolder, const QString &myos, const app::Services &services, QWidget *parent)
+    : QDialog(parent), m_folder(logsFolder), m_myos(myos), m_services(services), m_files(new QComboBox),
+      m_note(new QLabel), m_text(new QPlainTextEdit) {
+    setObjectName(QStringLiteral("logview"));
+    setWindowTitle(QStringLiteral("Launch Log"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_files->setObjectName(QStringLiteral("logviewfile"));
+    m_note->setObjectName(QStringLiteral("logviewnote"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    m_text->setObjectName(QStringLiteral("logviewtext"));
+    m_text->setReadOnly(true);
+    // Lines as the emulator wrote them; unwrapped lines also lay out many times faster.
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto *top = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("&Log:"));
+    label->setBuddy(m_files);
+    top->addWidget(label);
+    top->addWidget(m_files, 1);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *copyButton = button(buttons, QStringLiteral("logviewcopy"), QStringLiteral("&Copy"));
+    QPushButton *folderButton = button(buttons, QStringLiteral("logviewfolder"), QStringLiteral("&Open Logs Folder"));
+    QPushButton *reloadButton = button(buttons, QStringLiteral("logviewreload"), QStringLiteral("&Reload"));
+    buttons->addStretch(1);
+    QPushButton *closeButton = button(buttons, QStringLiteral("logviewclose"), QStringLiteral("Close"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_note);
+    layout->addWidget(m_text, 1);
+    layout->addLayout(buttons);
+    resize(820, 520);
+
+    connect(m_files, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &LogView::showChosen);
+    connect(copyButton, &QPushButton::clicked, this, &LogView::copy);
+    connect(folderButton, &QPushButton::clicked, this, &LogView::openFolder);
+    connect(reloadButton, &QPushButton::clicked, this, [this] { showFile(m_files->currentData().toString()); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool LogView::showFile(const QString &file) {
+    QStringList logs = logFiles(m_folder);
+    // A log asked for by name is shown even when it is not one of the numbered ones.
+    const auto same = [&file](const QString &log) { return QFileInfo(log) == QFileInfo(file); };
+    if (!file.isEmpty() && std::none_of(logs.cbegin(), logs.cend(), same) && QFileInfo::exists(file))
+        logs.prepend(file);
+    if (logs.isEmpty())
+        return false;
+    const auto asked = std::find_if(logs.cbegin(), logs.cend(), same);
+    const int chosen = asked == logs.cend() ? 0 : int(asked - logs.cbegin());
+    {
+        const QSignalBlocker quiet(m_files);
+        m_files->clear();
+        for (const QString &log : logs) {
+            const QFileInfo info(log);
+            m_files->addItem(info.fileName() + QStringLiteral("   ") +
+                                 info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                             log);
+            m_files->setItemData(m_files->count() - 1, QDir::toNativeSeparators(log), Qt::ToolTipRole);
+        }
+        m_files->setCurrentIndex(chosen);
+    }
+    showChosen();
+    return true;
+}
+
+void LogView::showChosen() {
+    const QString path = m_files->currentData().toString();
+    const LogTail tail = readLogTail(path, logViewLimit);
+    if (!tail.error.isEmpty())
+        m_note->setText(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), tail.error));
+    else if (tail.cut)
+        m_note->setText(QStringLiteral("The log holds %1; this shows its last %2.")
+                            .arg(sizeText(tail.size), sizeText(logViewLimit)));
+    m_note->setVisible(!tail.error.isEmpty() || tail.cut);
+    m_text->setPlainText(tail.text);
+    m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
+    setWindowTitle(QStringLiteral("Launch Log: ") + QFileInfo(path).fileName());
+}
+
+void LogView::copy() {
+    QString selected = m_text->textCursor().selectedText();
+    // A selection is copied as it is shown; without one, the whole log shown.
+    QGuiApplication::clipboard()->setText(selected.isEmpty() ? m_text->toPlainText()
+                                                             : selected.replace(QChar::ParagraphSeparator, '\n'));
+}
+
+void LogView::openFolder() {
+    const app::ProcessSpec opener = folderOpenerCall(m_myos, m_folder);
+    QString error;
+    if (!m_services.processes->startDetached(opener, &error))
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not open the logs folder %1 with %2: %3")
+                                     .arg(QDir::toNativeSeparators(m_folder), opener.program, error));
+}
+
+} // namespace launch
