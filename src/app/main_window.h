@@ -30,6 +30,7 @@ class Main;
 namespace launch {
 struct BuiltCommand;
 struct FormSnapshot;
+class LogView;
 } // namespace launch
 
 // The one main window. Every handler of every subsystem is a member; each group below names the file
@@ -200,6 +201,20 @@ private:
     QString m_printJob; // the print job file of the last launch, empty for none
     // Which step wrote each TIPI slot last: the two place the connection's port differently.
     std::array<machine::TipiStep, 9> m_tipiStep{};
+
+public:
+    // ---- Command preview, script export and log view: src/launch/preview_handlers.cpp
+    void updatePreview(); // the command field shows the command of the form as it is
+    void _buttoncopycommand(bool checked);
+    void _buttonexportscript(bool checked);
+    // The log view on this log, the newest when empty; the box saying there is none yet when there is none.
+    void showLog(const QString &file);
+
+private:
+    void connectPreview();
+    void schedulePreview(); // one update at the next event-loop turn for every change before it
+    bool m_previewPending = false;
+    QPointer<launch::LogView> m_logView;
 
 public:
     // ---- Saved configurations: src/saved/*_handlers.cpp

@@ -201,15 +201,6 @@ void Main::_launchtit(bool) {
     startChild(outside::imageToolCall(m_ui->lineEdittit->text()));
 }
 
-void Main::_butexplogs(bool) {
-    const QString file = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Log to View"),
-                                                             m_state.bxdir + QStringLiteral("/logs"));
-    if (file.isEmpty())
-        return;
-    const bool terminal = !QStandardPaths::findExecutable(outside::terminalProgram()).isEmpty();
-    startChild(outside::logViewerCall(m_state.myos, file, terminal));
-}
-
 void Main::_pulluikey(const QString &) {
     const QString option = launch::uiKeyOption(m_ui->combouikey->currentText());
     if (!option.isEmpty())
