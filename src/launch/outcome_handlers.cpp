@@ -91,7 +91,7 @@ void Main::emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end) {
     const int chosen = m_services.dialogs->choose(this, app::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"),
                                                   e.text, buttons, 0, 0);
     if (chosen == 1)
-        ; // the log view comes with its own window
+        showLog(run.log);
     else if (chosen == 2)
         QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
 }
