@@ -66,6 +66,7 @@ benchmark: build
 	python3 bench/run.py $(BUILD_DIR)
 	python3 bench/startup.py $(BUILD_DIR)
 	$(BUILD_DIR)/bench/bench_launch
+	$(BUILD_DIR)/bench/bench_start
 
 cross-rpi: deps
 	cmake -D BINARY_DIR=$(abspath $(ARM64_BUILD_DIR)) -D JOBS=$(JOBS) -P cmake/cross_rpi.cmake
