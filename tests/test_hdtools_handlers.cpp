@@ -347,8 +347,13 @@ private slots:
                                             << QByteArray() << kChdman + " reported success but wrote no image.";
         QTest::newRow("cannot start") << false << false << tools << true << false << 0 << QByteArray() << QByteArray()
                                       << "Could not start " + kChdman + ": No such file or directory";
-        QTest::newRow("empty tools folder") << false << false << "" << false << false << 0 << QByteArray()
-                                            << QByteArray() << "Could not start /chdman: no tools folder is set.";
+        QTest::newRow("empty tools folder: chdman of the search path")
+            << false << false << "" << false << false << 2 << QByteArray() << QByteArray()
+            << "chdman ended with status 2.";
+        QTest::newRow("empty tools folder, no chdman on the search path")
+            << false << false << "" << true << false << 0 << QByteArray() << QByteArray()
+            << "Could not start chdman: no tools folder is set and the search path has none (No such file or "
+               "directory).";
     }
     void failedRunShowsFailureBox() {
         QFETCH(bool, convert);
@@ -374,11 +379,13 @@ private slots:
         result.standardError = errorOutput;
         program.processes.onRun = chdmanWriting(written, result);
         if (startFails)
-            program.processes.failingPrograms[kChdman] = QStringLiteral("No such file or directory");
+            program.processes.failingPrograms[tools.isEmpty() ? "chdman" : kChdman] =
+                QStringLiteral("No such file or directory");
         program.select("IDE", "100");
         convert ? program.convert(program.diskFolder + "/source.chd", "failing") : program.create("failing");
 
-        QCOMPARE(program.processes.calls.size(), tools.isEmpty() ? 0 : 1);
+        QCOMPARE(program.processes.calls.size(), 1);
+        QCOMPARE(program.processes.calls.first().spec.program, tools.isEmpty() ? "chdman" : kChdman);
         QCOMPARE(program.lastBox().icon, Icon::Warning);
         QCOMPARE(program.lastBox().title, QStringLiteral("Error!"));
         const QString failed = convert ? "Hard Disk Image Conversion Failed!" : "Hard Disk Image Creation Failed!";

@@ -19,7 +19,8 @@ QString scratchPath(const QString &target) {
 } // namespace
 
 QString chdmanProgram(const QString &toolsFolder) {
-    return toolsFolder + QStringLiteral("/chdman");
+    // Without a tools folder, the chdman of the search path (a packaged MAME puts it there).
+    return toolsFolder.isEmpty() ? QStringLiteral("chdman") : toolsFolder + QStringLiteral("/chdman");
 }
 
 QStringList chdCreateMfmArguments(const QString &cylinders, const QString &heads, const QString &sectors,
@@ -67,11 +68,6 @@ ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
                        const std::function<QStringList(const QString &output)> &arguments, const QString &target) {
     ChdmanResult result;
     const QString program = chdmanProgram(toolsFolder);
-    if (toolsFolder.isEmpty()) {
-        result.detail = QStringLiteral("Could not start %1: no tools folder is set.").arg(program);
-        return result;
-    }
-
     const QString scratch = scratchPath(target);
     app::ProcessSpec spec;
     spec.program = program;
@@ -80,7 +76,11 @@ ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
 
     const QString errorOutput = lastLines(run.standardError, 3);
     if (!run.started) {
-        result.detail = QStringLiteral("Could not start %1: %2").arg(program, run.errorString);
+        result.detail = toolsFolder.isEmpty()
+                            ? QStringLiteral("Could not start chdman: no tools folder is set and the search path "
+                                             "has none (%1).")
+                                  .arg(run.errorString)
+                            : QStringLiteral("Could not start %1: %2").arg(program, run.errorString);
     } else if (run.crashed) {
         result.detail = QStringLiteral("%1 crashed.").arg(program);
         if (!errorOutput.isEmpty())

@@ -12,7 +12,7 @@
 
 namespace outside {
 
-// The tools folder followed by "/chdman".
+// The tools folder followed by "/chdman"; without a tools folder, "chdman" of the search path.
 QString chdmanProgram(const QString &toolsFolder);
 
 // An MFM image: the geometry as "cylinders,heads,sectors", 256-byte sectors, always overwriting.
