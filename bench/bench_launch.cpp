@@ -1,8 +1,8 @@
-// The command builder and a system change on the real window (Google Benchmark). The window is the real
-// Main with the test doubles, started in a temporary program folder and put into a full configuration through
-// its widgets: TI-99/4A with SuperAMS, RS232 with print job and serial bridge, TIPI cards in slots 4 and 5,
-// speech, IDE and HFDC disks, four floppies and four cartridges in Multi mode. Nothing is repainted: the event loop
-// never runs.
+// The command builder, a system change and the command field's update on the real window (Google Benchmark).
+// The window is the real Main with the test doubles, started in a temporary program folder and put into a full
+// configuration through its widgets: TI-99/4A with SuperAMS, RS232 with print job and serial bridge, TIPI cards
+// in slots 4 and 5, speech, IDE and HFDC disks, four floppies and four cartridges in Multi mode. Nothing is
+// repainted: the event loop never runs.
 //
 //     bench/bench_launch [--benchmark_...]          the benchmarks
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
@@ -113,6 +113,40 @@ void BM_SystemChangeFromFullConfiguration(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SystemChangeFromFullConfiguration);
+
+// One change on the form and, with `update`, the command field's update it sets off at the next event-loop
+// turn: a slot card put in and taken out by turns, on the full configuration. Without, the update stays queued.
+void slotChange(benchmark::State &state, bool update) {
+    fullConfiguration(); // the system change benchmarks leave another
+    Main *window = program->window.get();
+    QComboBox *slot = program->widget<QComboBox>(QStringLiteral("comboslot6"));
+    const int cards[] = {slot->findText(QStringLiteral("TI-99 Speech Synthesizer Adapter Card")), 0};
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        slot->setCurrentIndex(cards[turn]);
+        if (update)
+            QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    }
+    if (update && window->form()->lineEditcommand->text().isEmpty())
+        state.SkipWithError("the command field stayed empty");
+}
+void BM_SlotChange(benchmark::State &state) {
+    slotChange(state, false);
+}
+BENCHMARK(BM_SlotChange);
+void BM_PreviewUpdate(benchmark::State &state) {
+    slotChange(state, true);
+}
+BENCHMARK(BM_PreviewUpdate);
+
+// The field's update alone: the print job's name looked up, the snapshot, the builder, the field.
+void BM_PreviewUpdateAlone(benchmark::State &state) {
+    fullConfiguration();
+    for (auto _ : state)
+        program->window->updatePreview();
+}
+BENCHMARK(BM_PreviewUpdateAlone);
 
 } // namespace
 
