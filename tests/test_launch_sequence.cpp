@@ -375,17 +375,20 @@ void LaunchSequenceTest::hexbusUnitOwnsFloppyRowsOneAndTwo() {
     choose(p.widget<QComboBox>("comborom"), "TI-99/8 Home Computer US");
     choose(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card");
     p.widget<QCheckBox>("checkBoxhexbusfloppy")->setChecked(true);
-    p.widget<QLineEdit>("lineEditdiskdir")->setText("/d");
-    for (int n = 1; n <= 3; ++n)
+    const QString d = p.path("d"); // the launch refuses images that are not there
+    p.widget<QLineEdit>("lineEditdiskdir")->setText(d);
+    for (int n = 1; n <= 3; ++n) {
         p.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->setText(QStringLiteral("%1.dsk").arg(n));
+        QVERIFY(p.writeFile(QStringLiteral("d/%1.dsk").arg(n), QByteArray()));
+    }
     pressLaunch(p);
     QCOMPARE(started(p).size(), 1);
     const QStringList args = started(p)[0].arguments;
-    for (const char *image : {"/d/1.dsk", "/d/2.dsk", "/d/3.dsk"})
-        QCOMPARE(args.count(QString::fromLatin1(image)), 1);
-    QCOMPARE(args.value(args.indexOf("/d/3.dsk") - 1), QString("-flop3"));
-    QCOMPARE(args.value(args.indexOf("/d/1.dsk") - 1), QString("-flop4"));
-    QCOMPARE(args.value(args.indexOf("/d/2.dsk") - 1), QString("-flop5"));
+    for (const char *image : {"/1.dsk", "/2.dsk", "/3.dsk"})
+        QCOMPARE(args.count(d + QString::fromLatin1(image)), 1);
+    QCOMPARE(args.value(args.indexOf(d + "/3.dsk") - 1), QString("-flop3"));
+    QCOMPARE(args.value(args.indexOf(d + "/1.dsk") - 1), QString("-flop4"));
+    QCOMPARE(args.value(args.indexOf(d + "/2.dsk") - 1), QString("-flop5"));
     QVERIFY(args.contains("-ioport:peb:slot8:tifdc:0") && args.contains("-ioport:peb:slot8:tifdc:1"));
 }
 

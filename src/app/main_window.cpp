@@ -94,6 +94,7 @@ Main::Main(const app::Services &services, QWidget *parent)
     connectApp();
     connectMachine();
     connectStorage();
+    connectMedia();
     connectLaunch();
     connectSaved();
     connectInstall();

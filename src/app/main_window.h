@@ -27,6 +27,10 @@ namespace Ui {
 class Main;
 }
 
+namespace emulator {
+class Mame;
+}
+
 namespace launch {
 struct BuiltCommand;
 struct FormSnapshot;
@@ -284,6 +288,24 @@ public:
     void _clearchdsrc(bool checked);
     void _clearchdtgt(bool checked);
     // hdtools: further members below this line
+
+    // ---- Media: src/media/media_handlers.cpp
+    void _butswlist1(bool checked);
+    void _butswlist2(bool checked);
+    void _butswlist3(bool checked);
+    void _butswlist4(bool checked);
+    // After a floppy image is chosen: a drive type that holds it when the row's cannot, said in the status bar.
+    void floppyImageChosen(int drive);
+    // Before the emulator starts: drive types put right, then missing, shared, unfit and non-CHD images
+    // told; true when the launch goes on.
+    bool mediaCheckLaunch();
+
+private:
+    void connectMedia();
+    void chooseSoftware(int row);
+    std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
+    // MAME's answers (its search paths) for the executable and folder it was made for.
+    std::shared_ptr<emulator::Mame> m_mediaMame;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // quick-load keys: src/saved/

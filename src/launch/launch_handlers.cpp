@@ -73,6 +73,8 @@ void Main::_buttonLaunch(bool) {
 
     // Checks of the configuration against the media and the emulator, each able to stop the launch, come
     // here: before the serial bridge starts.
+    if (!mediaCheckLaunch())
+        return;
 
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();

@@ -24,6 +24,8 @@ void Main::chooseFloppy(int drive) {
     const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Floppy Disk Image"),
                                                              storage::chooserStartFolder(folder));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
+    if (!path.isEmpty())
+        floppyImageChosen(drive);
 }
 
 void Main::chooseHardDisk(QLineEdit *field, const QString &title) {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "support/form_driver.h"
+#include "support/test_files.h"
 
 namespace testing {
 
@@ -220,6 +221,17 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     ui->lineEdittit->setText(program.path("tool folder"));
     ui->lineEditcartdir->setText(program.path("my carts"));
     ui->lineEditdiskdir->setText(program.path("my disks"));
+    // The launch refuses media that are not there and asks about hard disks that are no CHD: every image the
+    // walk names exists, the floppies of no geometry a check knows, the hard disks with a CHD's mark.
+    for (int n = 1; n <= 4; ++n)
+        writeTestFile(program.path(QStringLiteral("my disks/disk %1.dsk").arg(n)), QByteArray());
+    QStringList hardDisks{"hfdc 1", "scsi 0", "scsi 3", "scsi 6", "lineEditidehd1", "lineEditidehd2"};
+    for (int n = 1; n <= 3; ++n)
+        hardDisks << QStringLiteral("lineEdithd%1").arg(n);
+    for (int id = 0; id <= 6; ++id)
+        hardDisks << QStringLiteral("lineEditscsi%1").arg(id);
+    for (const QString &name : hardDisks)
+        writeTestFile(program.path("my disks/") + name + QStringLiteral(".chd"), "MComprHD");
 }
 
 void walkConfigurations(TestProgram &program, const std::function<void(const QString &label)> &launch) {

@@ -1,0 +1,106 @@
+#include "media/software_list.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace media {
+
+namespace {
+
+// The text children of one <software> element; parts, infos and the rest are skipped unread.
+Software readSoftware(QXmlStreamReader &xml) {
+    Software s;
+    s.name = xml.attributes().value(QLatin1String("name")).toString();
+    while (xml.readNextStartElement()) {
+        const QStringRef tag = xml.name();
+        if (tag == QLatin1String("description"))
+            s.description = xml.readElementText();
+        else if (tag == QLatin1String("year"))
+            s.year = xml.readElementText();
+        else if (tag == QLatin1String("publisher"))
+            s.publisher = xml.readElementText();
+        else
+            xml.skipCurrentElement();
+    }
+    return s;
+}
+
+struct CachedList {
+    qint64 size = -1;
+    QDateTime modified;
+    std::shared_ptr<const SoftwareList> list;
+};
+
+} // namespace
+
+SoftwareList parseSoftwareList(const QString &file) {
+    SoftwareList list;
+    list.file = file;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        list.error = in.errorString();
+        return list;
+    }
+    // Read whole: the lists are a few hundred kilobytes and the reader is faster on memory than on a file.
+    QXmlStreamReader xml(in.readAll());
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("softwarelist")) {
+        list.error = xml.hasError() ? xml.errorString() : QStringLiteral("the file holds no software list");
+        return list;
+    }
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("software")) {
+            Software s = readSoftware(xml);
+            if (!s.name.isEmpty())
+                list.entries.push_back(std::move(s));
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError()) {
+        list.error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+        list.entries.clear();
+    }
+    return list;
+}
+
+std::shared_ptr<const SoftwareList> softwareList(const QString &file) {
+    static QHash<QString, CachedList> cache; // only the GUI thread reads lists
+    const QFileInfo info(file);
+    const QString key = info.absoluteFilePath();
+    CachedList &entry = cache[key];
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.lastModified();
+    if (!entry.list || entry.size != size || entry.modified != modified) {
+        entry.list = std::make_shared<const SoftwareList>(parseSoftwareList(file));
+        entry.size = size;
+        entry.modified = modified;
+    }
+    return entry.list;
+}
+
+QString softwareListFile(const QStringList &hashFolders, const QString &list) {
+    for (const QString &folder : hashFolders) {
+        const QString file = QDir(folder).filePath(list + QStringLiteral(".xml"));
+        if (QFileInfo(file).isFile())
+            return file;
+    }
+    return QString();
+}
+
+bool romSetPresent(const QStringList &romFolders, const QString &list, const QString &name) {
+    if (name.isEmpty())
+        return false;
+    for (const QString &folder : romFolders) {
+        const QString base = folder + QLatin1Char('/') + list + QLatin1Char('/') + name;
+        if (QFileInfo(base).isDir() || QFileInfo(base + QStringLiteral(".zip")).isFile() ||
+            QFileInfo(base + QStringLiteral(".7z")).isFile())
+            return true;
+    }
+    return false;
+}
+
+} // namespace media
