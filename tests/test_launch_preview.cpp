@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QtTest>
 
 using testing::TestProgram;
@@ -201,7 +202,10 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
     const QString field = shown(p);
     const QStringList arguments = w.commandPreview().command.arguments();
     QVERIFY(!field.isEmpty());
-    QCOMPARE(p.window->form()->lineEditcommand->toolTip(), "<p>" + field.toHtmlEscaped() + "</p>");
+    // The tip holds the whole command, a part of the form to a line.
+    QTextDocument tip;
+    tip.setHtml(p.window->form()->lineEditcommand->toolTip());
+    QCOMPARE(tip.toPlainText().replace(QChar::LineSeparator, ' ').simplified(), field.simplified());
 
     for (int i = 0; i < tipiQuestions; ++i)
         p.dialogs.answers << QMessageBox::Yes;

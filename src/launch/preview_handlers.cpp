@@ -23,6 +23,19 @@ bool isWindows(const LaunchState &s) {
     return s.myos == QLatin1String("Windows");
 }
 
+// The whole command, one part of the form to a line: a tip wrapped by width breaks options at their hyphens.
+QString commandTip(const launch::Command &command) {
+    QStringList lines;
+    for (const launch::Piece &piece : command.pieces()) {
+        const QString text = piece.line().trimmed();
+        if (!text.isEmpty())
+            lines << text.toHtmlEscaped();
+    }
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral("<p style=\"white-space:nowrap\">") + lines.join(QStringLiteral("<br>")) +
+                                 QStringLiteral("</p>");
+}
+
 } // namespace
 
 void Main::connectPreview() {
@@ -57,15 +70,14 @@ void Main::schedulePreview() {
 void Main::updatePreview() {
     m_previewPending = false;
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
-    const QString line = chosen ? commandPreview().command.line() : QString();
+    const launch::Command command = chosen ? commandPreview().command : launch::Command();
+    const QString line = command.line();
     QLineEdit *field = m_ui->lineEditcommand;
     if (field->text() != line) {
         field->setText(line);
         field->setCursorPosition(0); // the program and the system first
+        field->setToolTip(commandTip(command));
     }
-    // As rich text the tip wraps: the whole command stays on the screen.
-    field->setToolTip(line.isEmpty() ? QString()
-                                     : QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>"));
     m_ui->buttoncopycommand->setEnabled(chosen);
     m_ui->buttonexportscript->setEnabled(chosen);
 }
