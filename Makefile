@@ -2,7 +2,8 @@
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, runs every test
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
-#                   window (bench/startup.py), the command builder and a system change (bench/bench_launch)
+#                   window (bench/startup.py), the command builder and a system change (bench/bench_launch),
+#                   the software-list dialog's first and second open (bench/bench_media)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
 #   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
@@ -66,6 +67,7 @@ benchmark: build
 	python3 bench/run.py $(BUILD_DIR)
 	python3 bench/startup.py $(BUILD_DIR)
 	$(BUILD_DIR)/bench/bench_launch
+	$(BUILD_DIR)/bench/bench_media
 	$(BUILD_DIR)/bench/bench_start
 
 cross-rpi: deps

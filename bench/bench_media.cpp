@@ -1,0 +1,115 @@
+// The cartridge rows' software-list dialog on the real window (Google Benchmark): MAME's ti99_cart list read
+// and the dialog shown and painted. The first open of a window asks the real MAME for its search paths and
+// reads a list file not read before; a second open finds both already known. The list is Debian's
+// /usr/share/games/mame/hash/ti99_cart.xml, copied so that each first open reads a file new to the cache.
+//
+//     bench/bench_media [--benchmark_...]
+#include "media/software_list.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "support/scoped_env.h"
+#include "support/test_files.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const QString debianList = QStringLiteral("/usr/share/games/mame/hash/ti99_cart.xml");
+
+// A started window whose MAME (the real one) names a hash folder of its own, holding a copy of the list.
+struct Window {
+    explicit Window(int copy) : home("HOME", program.path(QStringLiteral("home")).toUtf8()) {
+        program.processes.onRun = [](const app::ProcessSpec &spec) {
+            return app::realServices().processes->run(spec, -1);
+        };
+        Main &w = program.start();
+        const QString hash = program.path(QStringLiteral("hash %1").arg(copy));
+        QDir().mkpath(hash);
+        QFile::copy(debianList, hash + QStringLiteral("/ti99_cart.xml"));
+        QDir().mkpath(program.path(QStringLiteral("roms/ti99_cart")));
+        testing::writeTestFile(program.path(QStringLiteral("roms/ti99_cart/parsec.zip")), "PK\x05\x06");
+        testing::writeTestFile(program.path(QStringLiteral("home/.mame/mame.ini")),
+                               "rompath " + program.path(QStringLiteral("roms")).toUtf8() + "\nhashpath " +
+                                   hash.toUtf8() + "\n");
+        QDir().mkpath(program.path(QStringLiteral("emulator")));
+        w.state().mexec = QStringLiteral("/usr/games/mame");
+        w.state().mmdir = program.path(QStringLiteral("emulator"));
+        testing::pick(program.widget<QComboBox>(QStringLiteral("comborom")),
+                      QStringLiteral("TI-99/4A Home Computer US"));
+    }
+
+    // Presses the button; the dialog, once shown, is painted and closed. False when none opened.
+    bool open() {
+        bool shown = false;
+        QTimer::singleShot(0, program.window.get(), [&] {
+            if (auto *dialog = program.window->findChild<QDialog *>(QStringLiteral("softwarelist"))) {
+                dialog->repaint();
+                shown = true;
+                dialog->reject();
+            }
+        });
+        program.widget<QPushButton>(QStringLiteral("buttonswlist1"))->click();
+        QCoreApplication::processEvents();
+        return shown;
+    }
+
+    testing::TestProgram program;
+    testing::ScopedEnv home;
+};
+
+void BM_SoftwareListRead(benchmark::State &state) {
+    for (auto _ : state) {
+        const media::SoftwareList list = media::parseSoftwareList(debianList);
+        if (list.entries.size() != 319)
+            state.SkipWithError("the list does not hold 319 entries");
+    }
+}
+BENCHMARK(BM_SoftwareListRead)->Unit(benchmark::kMillisecond);
+
+void BM_DialogFirstOpen(benchmark::State &state) {
+    int copy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>(++copy);
+        state.ResumeTiming();
+        if (!window->open())
+            state.SkipWithError("no dialog opened");
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DialogFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DialogSecondOpen(benchmark::State &state) {
+    Window window(0);
+    if (!window.open())
+        state.SkipWithError("no dialog opened");
+    for (auto _ : state) {
+        if (!window.open())
+            state.SkipWithError("no dialog opened");
+    }
+}
+BENCHMARK(BM_DialogSecondOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication application(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
