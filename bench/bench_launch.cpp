@@ -148,6 +148,24 @@ void BM_PreviewUpdateAlone(benchmark::State &state) {
 }
 BENCHMARK(BM_PreviewUpdateAlone);
 
+// The log view opened on a log larger than it shows (the emulator's -verbose output can run to megabytes), and
+// closed again.
+void BM_LogViewOfALargeLog(benchmark::State &state) {
+    QByteArray log;
+    for (int line = 0; log.size() < 8 * 1024 * 1024; ++line)
+        log += "Device tms9901 line " + QByteArray::number(line) + ": some of what -verbose writes\n";
+    if (!program->writeFile(QStringLiteral("logs/1log.txt"), log))
+        state.SkipWithError("no log written");
+    for (auto _ : state) {
+        program->window->showLog(QString());
+        QWidget *view = program->window->findChild<QWidget *>(QStringLiteral("logview"));
+        state.PauseTiming();
+        delete view;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LogViewOfALargeLog)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[]) {

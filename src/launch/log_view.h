@@ -28,7 +28,7 @@ struct LogTail {
 LogTail readLogTail(const QString &path, qint64 limit);
 
 // What the view reads of one log: a few MiB show at once, and that is where the emulator's messages are.
-constexpr qint64 logViewLimit = 4 * 1024 * 1024;
+constexpr qint64 logViewLimit = 2 * 1024 * 1024;
 
 // The desktop's file manager on the folder, for `myos`.
 app::ProcessSpec folderOpenerCall(const QString &myos, const QString &folder);
