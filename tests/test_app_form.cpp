@@ -201,8 +201,11 @@ void TestAppForm::fileMenu() {
     TestProgram program;
     Main &window = program.create();
     const QList<QAction *> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
+    QCOMPARE(menus[1]->menu()->actions().size(), 1);
+    QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&About Brambix"));
     const QList<QAction *> actions = menus[0]->menu()->actions();
     QCOMPARE(actions.size(), 2);
     QCOMPARE(actions[0]->text(), QStringLiteral("&Update URL File"));

@@ -128,4 +128,20 @@ QString xmlUnstorable(const QString &value) {
     return QString();
 }
 
+QString dialogStartFolder(const QString &fieldValue, const QString &fallback) {
+    const QString value = fieldValue.trimmed();
+    if (!value.isEmpty()) {
+        const QFileInfo info(value);
+        if (info.isDir())
+            return info.absoluteFilePath();
+        // A bare name lives in the fallback folder; only a path says a folder of its own.
+        if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\'))) {
+            const QFileInfo folder(info.absolutePath());
+            if (folder.isDir())
+                return folder.absoluteFilePath();
+        }
+    }
+    return fallback.isEmpty() ? QDir::currentPath() : fallback;
+}
+
 } // namespace app

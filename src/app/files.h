@@ -50,4 +50,8 @@ QString xmlText(const QString &value);
 // not half of a pair.
 QString xmlUnstorable(const QString &value);
 
+// Where a chooser for a field opens: the folder the field names, or the folder of the file it names, when
+// that exists; otherwise `fallback`, or the working folder when that is empty too.
+QString dialogStartFolder(const QString &fieldValue, const QString &fallback = QString());
+
 } // namespace app

@@ -10,6 +10,10 @@ int main(int argc, char *argv[]) {
     const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     if (!glChosen)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Sharp at 150 % and on high-density screens: Qt scales the window by the screen's factor, and icons
+    // and pictures come at that density.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
     Main window;
     if (!glChosen)

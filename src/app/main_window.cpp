@@ -123,6 +123,8 @@ void Main::buildFileMenu() {
     exit->setStatusTip(QStringLiteral("Exit Brambix"));
     connect(exit, &QAction::triggered, this, [] { app::close_application(); });
 
+    buildHelpMenu();
+
     auto *menuKeys = new MenuKeysFirst(file);
     for (QLineEdit *field : findChildren<QLineEdit *>())
         field->installEventFilter(menuKeys);

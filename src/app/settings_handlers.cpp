@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstdlib>
@@ -140,11 +141,14 @@ void Main::_savebrxcfg(bool) {
     }
     const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
     QString error;
-    if (!app::writeWholeFile(path, app::settingsFileText(settings), &error))
+    if (!app::writeWholeFile(path, app::settingsFileText(settings), &error)) {
         m_services.dialogs->tell(
             this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
             app::writeFailureText(m_state.bxdir,
                                   QStringLiteral("Could not write the settings file %1: %2").arg(path, error)));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(path));
 }
 
 namespace {
@@ -158,34 +162,39 @@ void putChosen(QLineEdit *field, const QString &chosen) {
 } // namespace
 
 void Main::_butmmdir(bool) {
-    putChosen(m_ui->lineEditmmdir, m_services.dialogs->getExistingDirectory(
-                                       this, QStringLiteral("Select MAME/MESS Directory"), QDir::currentPath()));
+    putChosen(m_ui->lineEditmmdir,
+              m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select MAME/MESS Directory"),
+                                                       app::dialogStartFolder(m_ui->lineEditmmdir->text())));
 }
 
 void Main::_butmtools(bool) {
     putChosen(m_ui->lineEditmtoolsdir,
               m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select MAME/MESS Tools Directory"),
-                                                       QDir::currentPath()));
+                                                       app::dialogStartFolder(m_ui->lineEditmtoolsdir->text())));
 }
 
 void Main::_buttitdir(bool) {
-    putChosen(m_ui->lineEdittit, m_services.dialogs->getExistingDirectory(
-                                     this, QStringLiteral("Select TiImageTool Directory"), QDir::currentPath()));
+    putChosen(m_ui->lineEdittit,
+              m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select TiImageTool Directory"),
+                                                       app::dialogStartFolder(m_ui->lineEdittit->text())));
 }
 
 void Main::_butcartdir(bool) {
-    putChosen(m_ui->lineEditcartdir, m_services.dialogs->getExistingDirectory(
-                                         this, QStringLiteral("Select Cartridge Directory"), QDir::currentPath()));
+    putChosen(m_ui->lineEditcartdir,
+              m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select Cartridge Directory"),
+                                                       app::dialogStartFolder(m_ui->lineEditcartdir->text())));
 }
 
 void Main::_butdiskdir(bool) {
-    putChosen(m_ui->lineEditdiskdir, m_services.dialogs->getExistingDirectory(
-                                         this, QStringLiteral("Select Disk Directory"), QDir::currentPath()));
+    putChosen(m_ui->lineEditdiskdir,
+              m_services.dialogs->getExistingDirectory(this, QStringLiteral("Select Disk Directory"),
+                                                       app::dialogStartFolder(m_ui->lineEditdiskdir->text())));
 }
 
 void Main::_butmmexec(bool) {
     putChosen(m_ui->lineEditmexec, m_services.dialogs->getOpenFileName(
-                                       this, QStringLiteral("Select MAME/MESS Executable"), QStringLiteral("/home")));
+                                       this, QStringLiteral("Select MAME/MESS Executable"),
+                                       app::dialogStartFolder(m_ui->lineEditmexec->text(), QStringLiteral("/home"))));
 }
 
 void Main::pbupdate() {

@@ -1,4 +1,5 @@
 // The hard disk image tab: creates empty CHD images and converts images into uncompressed ones with chdman.
+#include "app/files.h"
 #include "app/main_window.h"
 #include "hdtools/chd.h"
 #include "outside/chdman.h"
@@ -142,7 +143,8 @@ void Main::_createhd(bool) {
 
 void Main::_butchdsrc(bool) {
     const QString chosen = m_services.dialogs->getOpenFileName(
-        this, QStringLiteral("Select Hard Disk Image to Convert"), m_ui->lineEditdiskdir->text());
+        this, QStringLiteral("Select Hard Disk Image to Convert"),
+        app::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()));
     if (!chosen.isEmpty())
         m_ui->lineEdit_chdsource->setText(chosen);
 }

@@ -385,7 +385,8 @@ void Main::_getmamever(bool) {
 
 void Main::_mameinstalldir(bool) {
     const QString folder = m_services.dialogs->getExistingDirectory(
-        this, QStringLiteral("Select MAME/MESS Install Directory"), QDir::homePath());
+        this, QStringLiteral("Select MAME/MESS Install Directory"),
+        app::dialogStartFolder(m_ui->lineEditMameInstallDir->text(), QDir::homePath()));
     if (folder.isEmpty())
         return;
     m_ui->lineEditMameInstallDir->setText(folder);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 #include <optional>
 #include <type_traits>
@@ -148,7 +149,8 @@ void Main::quickLoad(int number) {
                                  QStringLiteral("Favorite file not created from template!"));
         return;
     }
-    writeFavorite(path, saved::favoriteFileText(saved::Favorite()));
+    if (writeFavorite(path, saved::favoriteFileText(saved::Favorite())))
+        statusBar()->showMessage(QStringLiteral("Created %1 from the template").arg(QDir::toNativeSeparators(path)));
 }
 
 bool Main::writeFavorite(const QString &path, const QByteArray &text) {
@@ -250,6 +252,7 @@ void Main::_butsavecfg(bool) {
     const int item = m_ui->comboloadsystem->findText(fileName);
     if (item >= 0)
         m_ui->comboloadsystem->setCurrentIndex(item);
+    statusBar()->showMessage(QStringLiteral("Saved favorite %1 to %2").arg(name, QDir::toNativeSeparators(path)));
 }
 
 void Main::_loadfav() {
@@ -310,6 +313,8 @@ void Main::_loadfav() {
     if (m_slot[3]->currentText() == machine::rs232Card)
         m_ui->checkboxsb->setEnabled(true);
 
+    statusBar()->showMessage(QStringLiteral("Loaded ") + QFileInfo(path).fileName() +
+                             (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
     if (!skipped.isEmpty())
         tellFavorite(saved::skippedElementsText(path, skipped));
 }
@@ -352,4 +357,5 @@ void Main::_butresetform(bool) {
     m_ui->radiobuttonrpi->setEnabled(false);
     m_ui->lineEdittipihost->clear();
     m_ui->lineEdittipihost->setEnabled(false);
+    statusBar()->showMessage(QStringLiteral("Form reset"));
 }

@@ -4,6 +4,7 @@
 // so the choosers open in those same fields and those are what "inside" means here: a folder typed but not
 // yet saved counts for both alike.
 
+#include "app/files.h"
 #include "app/main_window.h"
 #include "storage/media.h"
 #include "ui_brambix.h"
@@ -12,8 +13,9 @@
 
 void Main::chooseCartridge(int row) {
     const QString folder = m_ui->lineEditcartdir->text();
-    const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Cartridge File"),
-                                                             storage::chooserStartFolder(folder));
+    const QString path = m_services.dialogs->getOpenFileName(
+        this, QStringLiteral("Select Cartridge File"),
+        app::dialogStartFolder(m_cartEdit[row]->text(), storage::chooserStartFolder(folder)));
     if (QFileInfo(path).fileName().isEmpty())
         return;
     m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
@@ -21,16 +23,17 @@ void Main::chooseCartridge(int row) {
 
 void Main::chooseFloppy(int drive) {
     const QString folder = m_ui->lineEditdiskdir->text();
-    const QString path = m_services.dialogs->getOpenFileName(this, QStringLiteral("Select Floppy Disk Image"),
-                                                             storage::chooserStartFolder(folder));
+    const QString path = m_services.dialogs->getOpenFileName(
+        this, QStringLiteral("Select Floppy Disk Image"),
+        app::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
     if (!path.isEmpty())
         floppyImageChosen(drive);
 }
 
 void Main::chooseHardDisk(QLineEdit *field, const QString &title) {
-    const QString path =
-        m_services.dialogs->getOpenFileName(this, title, storage::chooserStartFolder(m_ui->lineEditdiskdir->text()));
+    const QString path = m_services.dialogs->getOpenFileName(
+        this, title, app::dialogStartFolder(field->text(), storage::chooserStartFolder(m_ui->lineEditdiskdir->text())));
     if (!path.isEmpty())
         field->setText(path);
 }

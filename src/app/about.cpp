@@ -1,0 +1,45 @@
+#include "app/about.h"
+
+#include "app/main_window.h"
+#include "emulator/mame.h"
+#include "ui_brambix.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+
+namespace app {
+
+QString aboutText(const AboutFacts &f) {
+    QString mame;
+    if (f.emulator.isEmpty())
+        mame = QStringLiteral("not set (choose it on the Settings tab)");
+    else if (f.emulatorVersion.isEmpty())
+        mame = QDir::toNativeSeparators(f.emulator) + QStringLiteral(" (its version could not be read)");
+    else
+        mame = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(f.emulator), f.emulatorVersion);
+    return QStringLiteral("Brambix %1\n\nA front-end for MAME's TI-99 systems.\n\nQt: %2\nMAME: %3\nProgram folder: %4")
+        .arg(f.programVersion, f.qtVersion, mame, QDir::toNativeSeparators(f.programFolder));
+}
+
+} // namespace app
+
+void Main::buildHelpMenu() {
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction *about = help->addAction(QStringLiteral("&About Brambix"));
+    about->setObjectName(QStringLiteral("actionAboutBrambix"));
+    about->setStatusTip(QStringLiteral("The program's version, Qt's and MAME's"));
+    connect(about, &QAction::triggered, this, &Main::_about);
+}
+
+void Main::_about() {
+    app::AboutFacts facts;
+    facts.programVersion = LaunchState::bxv;
+    facts.qtVersion = QString::fromLatin1(qVersion());
+    facts.emulator = m_state.mexec.trimmed().isEmpty() ? m_ui->lineEditmexec->text().trimmed() : m_state.mexec;
+    if (!facts.emulator.isEmpty())
+        facts.emulatorVersion = emulator::Mame(*m_services.processes, facts.emulator, m_state.mmdir).version();
+    facts.programFolder = m_ui->lineEditbxdir->text();
+    m_services.dialogs->tell(this, app::Dialogs::Icon::Information, QStringLiteral("About Brambix"),
+                             app::aboutText(facts));
+}
