@@ -73,6 +73,7 @@ private slots:
         QCOMPARE(type->currentText(), QStringLiteral("MFM"));
         QCOMPARE(items(program.widget<QComboBox>("combohdsizeselect")), mfmSizes());
         QVERIFY(program.widget<QLineEdit>("lineEdit_cyl")->isEnabled());
+        QCOMPARE(program.widget<QLabel>("labelHdSizeUnit")->text(), QStringLiteral("MB (nominal)"));
     }
 
     void typeChangeRebuildsSizeList_data() {
@@ -97,6 +98,7 @@ private slots:
         for (const char *name : {"lineEdit_cyl", "lineEdit_heads", "lineEdit_spt"})
             QCOMPARE(program.widget<QLineEdit>(name)->isEnabled(), geometryEnabled);
         QCOMPARE(program.widget<QLineEdit>("lineEdit_cyl")->text(), cylinders);
+        QCOMPARE(program.widget<QLabel>("labelHdSizeUnit")->text(), QStringLiteral("MiB"));
 
         // Back to MFM: its own list, the fields open again and emptied by "Select Type".
         program.select("MFM", "Select Type");

@@ -103,6 +103,8 @@ void Main::_getchdtype(const QString &text) {
     const bool mfm = !hdtools::isSizedInBytes(text);
     for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl})
         field->setEnabled(mfm);
+    // MFM drives were sold by their nominal megabytes; the others are sized in MiB.
+    m_ui->labelHdSizeUnit->setText(mfm ? QStringLiteral("MB (nominal)") : QStringLiteral("MiB"));
     // Filling the emptied list makes "Select Type" current, which runs _cfghd.
     m_ui->combohdsizeselect->clear();
     m_ui->combohdsizeselect->addItems(hdtools::sizeList(text));
