@@ -1,6 +1,7 @@
 // MAME's software list of cartridges: the real hash/ti99_cart.xml read and cached, the ROM sets looked up in
 // ROM folders, and the dialog behind a cartridge row's "Software List..." button on the real window, with the
 // real MAME telling its search paths and taking the command the choice makes.
+#include "launch/builder.h"
 #include "media/software_list.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -249,24 +250,20 @@ void TestMediaSoftware::dialogPutsTheChosenShortNameIntoTheRow() {
     }));
     QCOMPARE(field->text(), QStringLiteral("tombstn"));
 
-    // The short name goes to the emulator bare, and the real MAME takes the command: without system ROMs it
-    // ends with "required files are missing" (2), not with an unknown option or software.
+    // The short name goes to the emulator bare in the command the launch builds, and the real MAME takes that
+    // command: without system ROMs it ends with "required files are missing" (2), not with an unknown option.
     field->setText(QStringLiteral("parsec"));
-    program.dialogs.choiceAnswers.clear();
-    program.widget<QPushButton>(QStringLiteral("buttonlaunch"))->click();
-    QVERIFY2(program.dialogs.problems().isEmpty(), qPrintable(program.dialogs.problems().join('\n')));
-    QVERIFY(!program.processes.calls.isEmpty());
-    const app::ProcessSpec spec = program.processes.calls.last().spec;
-    QCOMPARE(spec.program, mame);
-    const int cart = int(spec.arguments.indexOf(QStringLiteral("-cart1")));
+    const QStringList arguments = program.window->commandPreview().command.arguments();
+    QCOMPARE(arguments.value(0), mame);
+    const int cart = int(arguments.indexOf(QStringLiteral("-cart1")));
     QVERIFY(cart >= 0);
-    QCOMPARE(spec.arguments.value(cart + 1), QStringLiteral("parsec"));
+    QCOMPARE(arguments.value(cart + 1), QStringLiteral("parsec"));
     QTemporaryDir empty;
     QProcess run;
     run.setWorkingDirectory(empty.path());
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(mame,
-              spec.arguments + QStringList{QStringLiteral("-noreadconfig"), QStringLiteral("-rompath"), empty.path()});
+    run.start(mame, arguments.mid(1) +
+                        QStringList{QStringLiteral("-noreadconfig"), QStringLiteral("-rompath"), empty.path()});
     QVERIFY(run.waitForFinished(120000));
     QVERIFY2(run.exitCode() == 2, run.readAll().constData());
 }

@@ -27,10 +27,6 @@ namespace Ui {
 class Main;
 }
 
-namespace emulator {
-class Mame;
-}
-
 namespace launch {
 struct BuiltCommand;
 struct FormSnapshot;
@@ -305,8 +301,6 @@ private:
     void connectMedia();
     void chooseSoftware(int row);
     std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
-    // MAME's answers (its search paths) for the executable and folder it was made for.
-    std::shared_ptr<emulator::Mame> m_mediaMame;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // quick-load keys: src/saved/

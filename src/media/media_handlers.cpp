@@ -9,6 +9,7 @@
 #include "media/software_list.h"
 #include "ui_brambix.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QStatusBar>
 
@@ -69,9 +70,11 @@ void Main::_butswlist4(bool) {
 
 void Main::chooseSoftware(int row) {
     const QString title = QStringLiteral("Software List");
-    if (!m_mediaMame || m_mediaMame->executable() != m_state.mexec || m_mediaMame->folder() != m_state.mmdir)
-        m_mediaMame = std::make_shared<emulator::Mame>(*m_services.processes, m_state.mexec, m_state.mmdir);
-    const emulator::SearchPaths paths = m_mediaMame->searchPaths();
+    // MAME runs where the launch runs it, so that the same mame.ini counts; its answer is kept in the cache
+    // until that file changes.
+    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    emulator::Mame mame(*m_services.processes, m_state.mexec, folder, m_state.bxdir + QStringLiteral("/temp"));
+    const emulator::SearchPaths paths = mame.searchPaths();
     const QString file = media::softwareListFile(paths.hashPath, media::cartridgeList);
     if (file.isEmpty()) {
         const QString name = media::cartridgeList + QStringLiteral(".xml");
@@ -82,8 +85,7 @@ void Main::chooseSoftware(int row) {
                        .arg(name);
         else if (paths.hashPath.isEmpty())
             text = QStringLiteral("MAME's software list %1 was not found: %2 names no hash path (%3).")
-                       .arg(name, m_state.mexec,
-                            m_mediaMame->error().isEmpty() ? QStringLiteral("-showconfig") : m_mediaMame->error());
+                       .arg(name, m_state.mexec, mame.error().isEmpty() ? QStringLiteral("-showconfig") : mame.error());
         else
             text = QStringLiteral("MAME's software list %1 was not found. Looked in its hash path:\n%2")
                        .arg(name, paths.hashPath.join(QLatin1Char('\n')));
