@@ -385,7 +385,7 @@ void TestMediaDisks::hardDisksAreCheckedForTheirFile() {
     p.launch();
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QStringLiteral("Verify!"));
-    QVERIFY2(p.dialogs.boxes[0].text.contains(QLatin1String("hard disk 2 of the HFDC")) &&
+    QVERIFY2(p.dialogs.boxes[0].text.contains(QLatin1String("hard disk 2 of the Myarc HFDC")) &&
                  p.dialogs.boxes[0].text.contains(raw) && !p.dialogs.boxes[0].text.contains(chd),
              qPrintable(p.dialogs.boxes[0].text));
     QVERIFY(p.started().isEmpty());
@@ -396,7 +396,7 @@ void TestMediaDisks::hardDisksAreCheckedForTheirFile() {
     p.launch();
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QStringLiteral("Error!"));
-    QVERIFY(p.dialogs.boxes[0].text.contains(QLatin1String("hard disk 3 of the HFDC")));
+    QVERIFY(p.dialogs.boxes[0].text.contains(QLatin1String("hard disk 3 of the Myarc HFDC")));
     QVERIFY(p.started().isEmpty());
 
     // Only real CHDs: started without a word.

@@ -1,6 +1,7 @@
 #include "media/disk_images.h"
 
 #include "launch/builder.h"
+#include "launch/outcome.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -126,14 +127,6 @@ QString valueAfter(const QStringList &args, const QString &optionStart) {
     return QString();
 }
 
-QString hardDiskName(const launch::PieceOrigin &o) {
-    if (o.detail == QLatin1String("HFDC"))
-        return QStringLiteral("hard disk %1 of the HFDC").arg(o.number);
-    if (o.detail == QLatin1String("IDE"))
-        return QStringLiteral("IDE hard disk %1").arg(o.number);
-    return QStringLiteral("the hard disk on SCSI ID %1").arg(o.number);
-}
-
 QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
     QList<DriveImage> images;
     const launch::BuiltCommand built = launch::buildCommand(form);
@@ -144,24 +137,22 @@ QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
         if (o.kind == launch::Origin::FloppyDrive) {
             image.floppy = true;
             image.row = o.number;
-            image.drive = QStringLiteral("floppy drive %1").arg(o.number);
             image.path = valueAfter(args, QStringLiteral("-flop"));
             image.type = args.size() > 3 && !args[3].startsWith(QLatin1Char('-')) ? args[3] : QString();
             image.offered = machine::driveTypes(o.detail);
             image.controller = o.detail;
         } else if (o.kind == launch::Origin::Hexbus && o.number > 0) {
             image.floppy = true;
-            image.drive = QStringLiteral("floppy drive %1 of the Hexbus floppy unit").arg(o.number);
             image.path = valueAfter(args, QStringLiteral("-flop"));
             image.type = args.value(1);
             image.offered = QStringList{image.type};
             image.controller = QStringLiteral("Hexbus floppy unit");
         } else if (o.kind == launch::Origin::HardDisk) {
-            image.drive = hardDiskName(o);
             image.path = valueAfter(args, QStringLiteral("-hard"));
         } else {
             continue;
         }
+        image.drive = launch::originName(o, form.general.system);
         if (!image.path.isEmpty())
             images << image;
     }

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "emulator/mame.h"
 #include "launch/builder.h"
+#include "launch/outcome.h"
 #include "media/disk_images.h"
 #include "media/software_dialog.h"
 #include "media/software_list.h"
@@ -120,7 +121,7 @@ void Main::floppyImageChosen(int drive) {
     // No type of this controller holds it: said now, and asked again at the launch.
     for (const media::MediaProblem &problem : media::mediaProblems(formSnapshot())) {
         if (problem.kind == media::MediaProblem::Kind::Unfit &&
-            problem.drive == QStringLiteral("floppy drive %1").arg(drive)) {
+            problem.drive == launch::originName({launch::Origin::FloppyDrive, drive, {}}, {})) {
             statusBar()->showMessage(problem.text);
             return;
         }
