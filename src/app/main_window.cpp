@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app.h"
+#include "app/style.h"
 #include "ui_brambix.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ Main::Main(QWidget *parent) : Main(app::realServices(), parent) {}
 
 Main::Main(const app::Services &services, QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_services(services) {
+    app::useFittingStyle();
     m_ui->setupUi(this);
 
     // One walk over the form instead of one per row widget.
