@@ -6,6 +6,7 @@
 #                   the software-list dialog's first and second open (bench/bench_media)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
+#   make screenshots  every tab of the window at 1024x768 and at 150 % as PNG files in build/screenshots
 #   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
 
 BUILD_DIR ?= build
@@ -28,7 +29,7 @@ ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
 endif
 
-.PHONY: all deps build run test benchmark cross-rpi clean fuzz test-sanitize
+.PHONY: all deps build run test benchmark cross-rpi clean fuzz test-sanitize screenshots
 
 all: build
 
@@ -69,6 +70,11 @@ benchmark: build
 	$(BUILD_DIR)/bench/bench_launch
 	$(BUILD_DIR)/bench/bench_media
 	$(BUILD_DIR)/bench/bench_start
+
+# Every tab on a fixed configuration at 1024x768 and at 150 % into $(BUILD_DIR)/screenshots.
+screenshots: build
+	$(BUILD_DIR)/tools/screenshots $(BUILD_DIR)/screenshots 1024x768
+	QT_SCALE_FACTOR=1.5 $(BUILD_DIR)/tools/screenshots $(BUILD_DIR)/screenshots 1536x1152
 
 cross-rpi: deps
 	cmake -D BINARY_DIR=$(abspath $(ARM64_BUILD_DIR)) -D JOBS=$(JOBS) -P cmake/cross_rpi.cmake
