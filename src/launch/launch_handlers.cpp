@@ -10,7 +10,6 @@
 #include "ui_brambix.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
