@@ -62,6 +62,7 @@ const Family kInventory[] = {
     {"lineEditcommand", 0, 0, "QLineEdit"},
     {"buttoncopycommand", 0, 0, "QPushButton"},
     {"buttonexportscript", 0, 0, "QPushButton"},
+    {"buttoncheck", 0, 0, "QPushButton"},
     {"combouikey", 0, 0, "QComboBox"},
     {"radiobuttonemukb", 0, 0, "QRadioButton"},
     {"radiobuttonnatkb", 0, 0, "QRadioButton"},

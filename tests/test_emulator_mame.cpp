@@ -116,8 +116,8 @@ private slots:
         const RomAudit console = audit("ti99_4a");
         QCOMPARE(console.set, QString("ti99_4a"));
         QVERIFY(!console.present);
-        QCOMPARE(console.missingFiles, (QStringList{"994a_rom_hb.u610", "994a_rom_lb.u611", "994a_grom0.u500",
-                                                    "994a_grom1.u501", "994a_grom2.u502"}));
+        QCOMPARE(console.missingFiles, (QStringList{"994a_rom_lb.u611", "994a_grom1.u501", "994a_grom2.u502"}));
+        QCOMPARE(console.wrongFiles, (QStringList{"994a_rom_hb.u610", "994a_grom0.u500"}));
         const RomAudit card = audit("ti99_hfdc");
         QCOMPARE(card.set, QString("ti99_hfdc"));
         QVERIFY(!card.present);
@@ -129,6 +129,14 @@ private slots:
         QCOMPARE(unknown.set, QString("ti99_nosuch"));
         QVERIFY(!unknown.known);
         QVERIFY(!unknown.present);
+
+        // Wrong files alone do not stop the machine: MAME starts it and warns.
+        QVERIFY(writeFile(roms.path() + "/ti99_4a/994a_rom_lb.u611", QByteArray(4096, '\0')));
+        for (const char *grom : {"994a_grom1.u501", "994a_grom2.u502"})
+            QVERIFY(writeFile(roms.path() + "/ti99_4a/" + grom, QByteArray(6144, '\0')));
+        const RomAudit blank = audit("ti99_4a");
+        QVERIFY(blank.present);
+        QCOMPARE(blank.wrongFiles.size(), 5);
 
         // A complete set (no ROMs here to make one): the verdict line alone.
         const QList<RomAudit> good = emulator::parseVerifyRoms("romset ti99_4ae [ti99_4a] is good\n"
@@ -245,18 +253,18 @@ private slots:
             const QStringList media = emulator.mediaOptions(hfdc);
             const QList<RomAudit> audits = emulator.verifyRoms({"ti99_4a", "ti99_hfdc"});
             return QStringList{version, QString::number(offers.size()), media.join(','), QString::number(audits.size()),
-                               audits.value(1).missingFiles.join(',')};
+                               audits.value(1).present ? "present" : "absent"};
         };
 
         const QStringList first = check();
-        QCOMPARE(first, (QStringList{"0.251", "17", "cart,cass1,cass2,flop1,flop2", "2", ""}));
+        QCOMPARE(first, (QStringList{"0.251", "17", "cart,cass1,cass2,flop1,flop2", "2", "absent"}));
         const int cold = processes.calls.size();
         QCOMPARE(check(), first);
         QCOMPARE(processes.calls.size(), cold);
 
         // A ROM file added to a set's folder: only the audit of that set runs again.
         QVERIFY(writeFile(roms + "/ti99_hfdc/hfdc_dsr.u34", QByteArray(16384, '\0')));
-        QCOMPARE(check().last(), QString("hfdc_dsr.u34"));
+        QCOMPARE(check().last(), QString("present"));
         QCOMPARE(processes.calls.size(), cold + 1);
         QCOMPARE(processes.calls.last().spec.arguments, (QStringList{"-verifyroms", "ti99_hfdc"}));
 

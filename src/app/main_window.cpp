@@ -102,6 +102,7 @@ Main::Main(const app::Services &services, QWidget *parent)
     connectInstall();
     connectHdtools();
     connectPreview();
+    connectEmulator();
     buildFileMenu();
     show();
 }

@@ -302,6 +302,20 @@ private:
     void chooseSoftware(int row);
     std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
 
+public:
+    // ---- The installed emulator: src/emulator/emulator_handlers.cpp
+    // With no emulator set: offers the MAME found where it is usually installed, and saves it on Yes.
+    void firstStartEmulator();
+    // The command of this launch compared with what the emulator offers; true when the launch goes on.
+    bool preflightLaunch();
+    void _buttoncheck(bool checked);
+
+private:
+    void connectEmulator();
+    // The box text naming what the emulator would refuse in `command`, or empty when it accepts it;
+    // *unanswered when the emulator could not be asked at all.
+    QString configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override; // quick-load keys: src/saved/
 

@@ -47,4 +47,6 @@ void runStartUp(Main &window) {
     QDir dir(s.bxdir);
     for (const char *name : {"temp", "print_output", "favorites", "logs"})
         dir.mkpath(QString::fromLatin1(name));
+
+    window.firstStartEmulator();
 }

@@ -12,6 +12,7 @@
 #include <QXmlStreamWriter>
 
 #include <functional>
+#include <optional>
 
 namespace emulator {
 
@@ -295,10 +296,32 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
     return answer;
 }
 
+namespace {
+
+QString refusal(const QString &executable, const QByteArray &errorOutput, int exitCode) {
+    const QStringList all = lines(errorOutput).filter(QRegularExpression(QStringLiteral("\\S")));
+    return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable).arg(exitCode)
+                         : all.last().trimmed();
+}
+
+} // namespace
+
+std::optional<QByteArray> Mame::listing(const QStringList &arguments) {
+    const Answer answer = ask(arguments);
+    if (!answer.ok)
+        return std::nullopt;
+    if (answer.exitCode != 0) {
+        m_error = refusal(m_executable, answer.errorOutput, answer.exitCode);
+        return std::nullopt;
+    }
+    return answer.output;
+}
+
 QString Mame::version() {
     const Answer answer = ask({QStringLiteral("-version")});
-    const QString text = QString::fromLocal8Bit(answer.output).trimmed();
-    const QString version = text.section(QLatin1Char(' '), 0, 0);
+    // "0.251 (unknown)": a program that answers otherwise is no MAME.
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.\\d+\\S*"));
+    const QString version = number.match(QString::fromLocal8Bit(answer.output).trimmed()).captured();
     if (answer.ok && (answer.exitCode != 0 || version.isEmpty())) {
         m_error = QStringLiteral("%1 -version gave no version.").arg(m_executable);
         return {};
@@ -327,40 +350,36 @@ SearchPaths Mame::searchPaths() {
         return {};
     }
     m_searchPaths = parseShowConfig(answer.output, m_folder, env);
+    m_coreOptions = parseCoreOptions(answer.output);
     m_haveSearchPaths = true;
     return m_searchPaths;
 }
 
-namespace {
-
-QString refusal(const QString &executable, const QByteArray &errorOutput, int exitCode) {
-    const QStringList all = lines(errorOutput).filter(QRegularExpression(QStringLiteral("\\S")));
-    return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable).arg(exitCode)
-                         : all.last().trimmed();
+QStringList Mame::coreOptions() {
+    searchPaths();
+    return m_coreOptions;
 }
 
-} // namespace
+SystemSets Mame::systemSets(const QString &system) {
+    const std::optional<QByteArray> output = listing({QStringLiteral("-listxml"), system});
+    return output ? parseListXml(*output, system) : SystemSets();
+}
+
+QStringList Mame::romFiles(const QString &set) {
+    const std::optional<QByteArray> output = listing({QStringLiteral("-listroms"), set});
+    return output ? parseListRoms(*output) : QStringList();
+}
 
 SlotOffers Mame::slotOffers(const QStringList &systemAndSlotArguments) {
-    const Answer answer = ask(systemAndSlotArguments + QStringList{QStringLiteral("-listslots")});
-    if (!answer.ok)
-        return {};
-    if (answer.exitCode != 0) {
-        m_error = refusal(m_executable, answer.errorOutput, answer.exitCode);
-        return {};
-    }
-    return parseListSlots(answer.output);
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listslots")});
+    return output ? parseListSlots(*output) : SlotOffers();
 }
 
 QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {
-    const Answer answer = ask(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
-    if (!answer.ok)
-        return {};
-    if (answer.exitCode != 0) {
-        m_error = refusal(m_executable, answer.errorOutput, answer.exitCode);
-        return {};
-    }
-    return parseListMedia(answer.output);
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    return output ? parseListMedia(*output) : QStringList();
 }
 
 QStringList Mame::romStampFiles(const QString &set) {
@@ -498,18 +517,21 @@ QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
     static const QRegularExpression unknown(QStringLiteral("^No matching systems found for '(.+)'"));
 
     QList<RomAudit> audits;
-    QMap<QString, QStringList> wrongFiles;
+    QMap<QString, QStringList> missingFiles, wrongFiles;
     for (const QString &raw : lines(output)) {
         const QString line = raw.trimmed();
         if (const QRegularExpressionMatch m = fileLine.match(line); m.hasMatch()) {
             // A file of which no good dump is known does not make a set bad.
-            if (!line.contains(QLatin1String("NO GOOD DUMP KNOWN")))
-                wrongFiles[m.captured(1)] << m.captured(2);
+            if (line.contains(QLatin1String("NO GOOD DUMP KNOWN")))
+                continue;
+            (m.captured(3) == QLatin1String("NOT FOUND") ? missingFiles : wrongFiles)[m.captured(1)] << m.captured(2);
         } else if (const QRegularExpressionMatch v = verdict.match(line); v.hasMatch()) {
             RomAudit audit;
             audit.set = v.captured(1);
-            audit.present = v.captured(2) != QLatin1String("bad");
-            audit.missingFiles = wrongFiles.take(audit.set);
+            audit.missingFiles = missingFiles.take(audit.set);
+            audit.wrongFiles = wrongFiles.take(audit.set);
+            // Only a file not found stops the machine; MAME runs it with wrong ones and warns.
+            audit.present = audit.missingFiles.isEmpty();
             audits << audit;
         } else if (const QRegularExpressionMatch a = absent.match(line); a.hasMatch()) {
             RomAudit audit;
@@ -524,6 +546,61 @@ QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
         }
     }
     return audits;
+}
+
+QStringList parseCoreOptions(const QByteArray &showConfigOutput) {
+    static const QRegularExpression option(QStringLiteral("^([a-z0-9_]+)(\\s|$)"));
+    QStringList names;
+    for (const QString &line : lines(showConfigOutput))
+        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch())
+            names << m.captured(1);
+    return names;
+}
+
+SystemSets parseListXml(const QByteArray &output, const QString &system) {
+    SystemSets sets;
+    QXmlStreamReader xml(output);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("machine")) {
+            const QString name = attributes.value(QLatin1String("name")).toString();
+            if (name != system) {
+                sets.builtInDevices << name;
+                continue;
+            }
+            sets.systemSets << system;
+            const QString parent = attributes.value(QLatin1String("romof")).toString();
+            if (!parent.isEmpty())
+                sets.systemSets << parent;
+        } else if (xml.name() == QLatin1String("slotoption")) {
+            const QString name = attributes.value(QLatin1String("name")).toString();
+            const QString device = attributes.value(QLatin1String("devname")).toString();
+            if (!name.isEmpty() && !device.isEmpty())
+                sets.optionSets.insert(name, device);
+        }
+    }
+    return sets;
+}
+
+// Below the header "Name Size Checksum", one file a line: its name, its size and its checksums.
+QStringList parseListRoms(const QByteArray &output) {
+    QStringList files;
+    bool inTable = false;
+    for (const QString &line : lines(output)) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!inTable) {
+            inTable = words.value(0) == QLatin1String("Name") && words.value(1) == QLatin1String("Size");
+            continue;
+        }
+        bool number = false;
+        words.value(1).toLongLong(&number);
+        if (number)
+            files << words.at(0);
+    }
+    return files;
 }
 
 Rejection parseRejection(const QByteArray &errorOutput) {

@@ -7,6 +7,7 @@
 #include "app/services.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QProcessEnvironment>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace emulator {
 
@@ -29,8 +31,10 @@ using SlotOffers = QMap<QString, QList<SlotOption>>; // "ioport:peb:slot3" -> it
 struct RomAudit {
     QString set;
     bool present = false;     // every file the set needs is there (or it needs none)
-    QStringList missingFiles; // files not found or not as MAME expects; empty when the whole set is absent
+    QStringList missingFiles; // files not found; empty when the whole set is absent
     bool known = true;        // false: this MAME has no set of that name
+    // Files of another size or checksum than MAME expects: it starts the machine with them and warns.
+    QStringList wrongFiles;
 };
 
 // What MAME said when it refused a command line.
@@ -39,6 +43,15 @@ struct Rejection {
     Kind kind = Kind::None;
     QString name; // the system, the slot option's value, or the option without its "-"
     QString slot; // for an unknown slot option: the slot ("peb:slot7")
+};
+
+// What -listxml of a system says about ROM sets: the system's own set with the sets it borrows from (its
+// parent), and the set of the device behind each slot option it can take ("hfdc" -> "ti99_hfdc").
+struct SystemSets {
+    QStringList systemSets;
+    QHash<QString, QString> optionSets;
+    // The devices of the system as it comes, whose ROMs the audit of the system's set covers.
+    QStringList builtInDevices;
 };
 
 class Cache;
@@ -57,6 +70,10 @@ public:
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     QList<RomAudit> verifyRoms(const QStringList &sets);                 // -verifyroms per set
     QString error() const; // why the last call got no answer (not found, timed out ...)
+    // Names of MAME's own options (from -showconfig), which every system takes.
+    QStringList coreOptions();
+    SystemSets systemSets(const QString &system); // from -listxml
+    QStringList romFiles(const QString &set);     // -listroms: each file the set needs
     // What MAME refused in the last call's command line, when that was why it gave no answer.
     Rejection rejection() const { return m_rejection; }
     // Emulator runs made so far (cache hits make none).
@@ -76,6 +93,8 @@ private:
     };
     // One run, or its cached answer; `stampFiles` are files whose change makes a cached answer stale.
     Answer ask(const QStringList &arguments, const QStringList &stampFiles = {});
+    // The standard output of a listing MAME gave with status 0; nothing (and error() says why) otherwise.
+    std::optional<QByteArray> listing(const QStringList &arguments);
     // Files whose state a ROM audit of `set` depends on: where MAME looks for it in the ROM path.
     QStringList romStampFiles(const QString &set);
 
@@ -87,6 +106,7 @@ private:
     int m_runs = 0;
     bool m_haveSearchPaths = false;
     SearchPaths m_searchPaths;
+    QStringList m_coreOptions;
 };
 
 // Pure parsers of MAME 0.251's output (tests feed them real output):
@@ -94,6 +114,9 @@ SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, con
 SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
+QStringList parseCoreOptions(const QByteArray &showConfigOutput);
+SystemSets parseListXml(const QByteArray &output, const QString &system);
+QStringList parseListRoms(const QByteArray &output);
 // The reason in MAME's error output for refusing a command line; Kind::None when it names none.
 Rejection parseRejection(const QByteArray &errorOutput);
 

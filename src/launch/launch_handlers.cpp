@@ -74,6 +74,8 @@ void Main::_buttonLaunch(bool) {
     // here: before the serial bridge starts.
     if (!mediaCheckLaunch())
         return;
+    if (!preflightLaunch())
+        return;
 
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();

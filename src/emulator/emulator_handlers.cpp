@@ -1,0 +1,125 @@
+#include "app/files.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "emulator/finder.h"
+#include "emulator/mame.h"
+#include "emulator/preflight.h"
+#include "launch/builder.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+
+using Icon = app::Dialogs::Icon;
+
+namespace {
+
+// The wait cursor while the emulator is asked; a cold check takes a few tenths of a second.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+bool isExecutableFile(const QString &path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+void Main::connectEmulator() {
+    connect(m_ui->buttoncheck, &QPushButton::clicked, this, &Main::_buttoncheck);
+}
+
+void Main::firstStartEmulator() {
+    LaunchState &s = m_state;
+    if (!s.mexec.trimmed().isEmpty())
+        return;
+    // Without a search path the host says nothing about where its programs are installed.
+    const QString path = m_services.host->environment(QStringLiteral("PATH"));
+    if (path.isEmpty())
+        return;
+    const bool windows = s.myos == QLatin1String("Windows");
+    const QString home = m_services.host->environment(windows ? QStringLiteral("USERPROFILE") : QStringLiteral("HOME"));
+    const emulator::FoundEmulator found = emulator::findEmulator(path, s.myos, home, isExecutableFile);
+    if (found.executable.isEmpty())
+        return;
+    // Only a MAME that answers is offered; its answer is kept for the first check.
+    emulator::Mame mame(*m_services.processes, found.executable, s.bxdir, s.bxdir + QStringLiteral("/temp"));
+    const QString version = mame.version();
+    if (version.isEmpty())
+        return;
+
+    const auto answer = m_services.dialogs->question(
+        this, QStringLiteral("Brambix Message?"),
+        QStringLiteral("Found MAME %1 at %2. Use it?").arg(version, QDir::toNativeSeparators(found.executable)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+
+    // The emulator folder is MAME's working folder at every launch, so it must exist.
+    if (!QDir().mkpath(found.folder)) {
+        m_services.dialogs->tell(this, Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not create the emulator folder %1.").arg(found.folder));
+        return;
+    }
+    m_ui->lineEditmexec->setText(found.executable);
+    m_ui->lineEditmmdir->setText(found.folder);
+    if (!found.toolsFolder.isEmpty())
+        m_ui->lineEditmtoolsdir->setText(found.toolsFolder);
+    const app::Settings settings = app::formSettings(*m_ui);
+    app::setInForce(s, settings);
+    const QString file = s.bxdir + QStringLiteral("/brambix.xml");
+    QString error;
+    if (!app::writeWholeFile(file, app::settingsFileText(settings), &error)) {
+        m_services.dialogs->tell(
+            this, Icon::Warning, QStringLiteral("Error!"),
+            app::writeFailureText(s.bxdir,
+                                  QStringLiteral("Could not write the settings file %1: %2").arg(file, error)));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(file));
+}
+
+QString Main::configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered) {
+    const WaitCursor wait;
+    // MAME runs where the launch runs it, so that the same mame.ini counts.
+    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    emulator::Mame mame(*m_services.processes, command.arguments().value(0), folder,
+                        m_state.bxdir + QStringLiteral("/temp"));
+    const emulator::Facts facts = emulator::gatherFacts(mame, command);
+    *unanswered = !facts.error.isEmpty();
+    const QList<emulator::Problem> problems = emulator::preflight(command, facts, systemDisplay);
+    return problems.isEmpty() ? QString() : emulator::problemsText(problems);
+}
+
+bool Main::preflightLaunch() {
+    bool unanswered = false;
+    const QString problems = configurationProblems(m_command, m_ui->comborom->currentText(), &unanswered);
+    // An emulator that cannot even be asked is left to the start, which tells why it did not run.
+    if (problems.isEmpty() || unanswered)
+        return true;
+    const int choice = m_services.dialogs->choose(this, Icon::Warning, QStringLiteral("Verify!"), problems,
+                                                  {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
+    return choice == 0;
+}
+
+void Main::_buttoncheck(bool) {
+    const QString system = m_ui->comborom->currentText();
+    if (launch::commandGroupOf(system) == launch::CommandGroup::None) {
+        m_services.dialogs->tell(this, Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Choose a system first."));
+        return;
+    }
+    bool unanswered = false;
+    const QString problems = configurationProblems(commandPreview().command, system, &unanswered);
+    if (problems.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
+        return;
+    }
+    m_services.dialogs->tell(this, Icon::Warning, QStringLiteral("Verify!"), problems);
+}

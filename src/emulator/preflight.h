@@ -1,0 +1,54 @@
+#pragma once
+
+// Before a launch: the command's pieces compared with what this MAME offers for the same system and slot
+// options, so a piece the emulator would reject or a missing ROM set is named in the form's terms before
+// anything starts.
+
+#include "emulator/mame.h"
+#include "launch/piece.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace emulator {
+
+// What this MAME answers about one command, asked once; preflight() judges it without running anything.
+struct Facts {
+    QString version;
+    QString error; // MAME gave no answer at all: nothing else here holds
+    bool systemKnown = true;
+    // The system and the slot options MAME accepts, in the command's order, and what it offers with them.
+    QStringList slotArguments;
+    SlotOffers offers;
+    QMap<QString, QString> refused; // slot -> the option MAME refused in it
+    QStringList media;              // brief names of the media options ("flop1", "hard", ...)
+    QStringList coreOptions;
+    QStringList romPath;
+    // The system's set first, then the sets of the cards the command chooses, each with the slot option
+    // that chose it.
+    QList<RomAudit> audits;
+    QHash<QString, QString> setOptions; // card set -> its slot option's argument ("-ioport:peb:slot8")
+};
+
+// Asks `mame` what `command` needs (each answer cached by `mame`).
+Facts gatherFacts(Mame &mame, const launch::Command &command);
+
+struct Problem {
+    QString text; // in the form's terms
+};
+
+// Every piece of `command` this MAME would refuse, and every ROM set it lacks; empty when the emulator
+// accepts the configuration. `systemDisplay` is the system as the form names it.
+QList<Problem> preflight(const launch::Command &command, const Facts &facts, const QString &systemDisplay);
+
+// The text of a box listing the problems.
+QString problemsText(const QList<Problem> &problems);
+
+// Whether `option` (without "-") names one of `media`: a single device of its kind has no number in
+// MAME's list but also answers to the number 1 ("hard" takes "-hard1").
+bool offersMedium(const QStringList &media, const QString &option);
+
+} // namespace emulator

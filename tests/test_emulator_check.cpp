@@ -1,0 +1,293 @@
+// The installed emulator through the window, with the real MAME 0.251 and no real ROMs: the first start finds
+// it, the check before a launch and the Check button ask it and name what it would refuse in the form's terms,
+// and a repeated check runs no emulator until the executable changes.
+#include "emulator/finder.h"
+#include "emulator/preflight.h"
+#include "launch/builder.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "support/scoped_env.h"
+#include "support/test_archives.h"
+#include "support/test_files.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testing::TestProgram;
+
+namespace {
+
+const QString mame = QStringLiteral("/usr/games/mame");
+const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
+const QString hfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
+
+// Files of the console's set with the right names: MAME starts the machine with them (and warns).
+void writeBlankConsoleRoms(const QString &romFolder) {
+    const QList<QPair<QString, int>> files = {{"994a_rom_hb.u610", 4096},
+                                              {"994a_rom_lb.u611", 4096},
+                                              {"994a_grom0.u500", 6144},
+                                              {"994a_grom1.u501", 6144},
+                                              {"994a_grom2.u502", 6144}};
+    for (const auto &file : files)
+        QVERIFY(testing::writeTestFile(romFolder + "/ti99_4a/" + file.first, QByteArray(file.second, '\0')));
+}
+
+// The real MAME in a home folder of its own: Debian's mame.ini puts $HOME/mame/roms first in the ROM path.
+struct MameProgram : TestProgram {
+    MameProgram() : home("HOME", QFile::encodeName(homeFolder.path())) {
+        processes.forward = app::realServices().processes;
+        start();
+        QDir().mkpath(path("emu"));
+        window->state().mmdir = path("emu");
+        window->state().mexec = mame;
+    }
+    QString romFolder() const { return homeFolder.path() + "/mame/roms"; }
+    int waitedRuns() const {
+        int n = 0;
+        for (const auto &call : processes.calls)
+            n += !call.detached;
+        return n;
+    }
+    bool started() const {
+        for (const auto &call : processes.calls)
+            if (call.detached)
+                return true;
+        return false;
+    }
+    QString status() const { return window->statusBar()->currentMessage(); }
+
+    QTemporaryDir homeFolder;
+    testing::ScopedEnv home;
+};
+
+QString wrapperScript(const QString &folder) {
+    const QString path = folder + "/mame-wrapper";
+    testing::writeTestFile(path, QStringLiteral("#!/bin/sh\nexec %1 \"$@\"\n").arg(mame).toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class EmulatorCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(mame).isExecutable(), "Debian's mame package is needed"); }
+
+    void finderLooksWhereMameIsUsuallyInstalled_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("myos");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("tools");
+        QTest::newRow("Debian package, chdman on the search path")
+            << "/usr/local/bin:/usr/bin:/usr/games"
+            << "Linux" << QStringList{"/usr/games/mame", "/usr/bin/chdman"} << "/usr/games/mame"
+            << "/home/ann/mame"
+            << "/usr/bin";
+        QTest::newRow("not on the search path") << "/usr/bin"
+                                                << "rpi" << QStringList{"/usr/local/bin/mame"} << "/usr/local/bin/mame"
+                                                << "/home/ann/mame"
+                                                << "";
+        QTest::newRow("search path first, chdman beside it")
+            << "/home/ann/mame0251:/usr/games"
+            << "Linux"
+            << QStringList{"/usr/games/mame", "/home/ann/mame0251/mame", "/home/ann/mame0251/chdman", "/usr/bin/chdman"}
+            << "/home/ann/mame0251/mame"
+            << "/home/ann/mame0251"
+            << "/home/ann/mame0251";
+        QTest::newRow("Windows unpacked")
+            << "C:\\Windows;C:\\Emu\\MAME\\"
+            << "Windows" << QStringList{"C:/Emu/MAME/mame.exe", "C:/Emu/MAME/chdman.exe"} << "C:/Emu/MAME/mame.exe"
+            << "C:/Emu/MAME"
+            << "C:/Emu/MAME";
+        QTest::newRow("Windows program folder")
+            << ""
+            << "Windows" << QStringList{"C:/Program Files/MAME/mame.exe"} << "C:/Program Files/MAME/mame.exe"
+            << "/home/ann/mame"
+            << "";
+        QTest::newRow("macOS Homebrew") << "/usr/bin"
+                                        << "macos" << QStringList{"/opt/homebrew/bin/mame"} << "/opt/homebrew/bin/mame"
+                                        << "/home/ann/mame"
+                                        << "";
+        QTest::newRow("none") << "/usr/bin"
+                              << "Linux" << QStringList{"/usr/bin/chdman"} << ""
+                              << ""
+                              << "";
+    }
+    void finderLooksWhereMameIsUsuallyInstalled() {
+        QFETCH(QString, path);
+        QFETCH(QString, myos);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, executable);
+        QFETCH(QString, folder);
+        QFETCH(QString, tools);
+        const QSet<QString> files(installed.begin(), installed.end());
+        const emulator::FoundEmulator found =
+            emulator::findEmulator(path, myos, "/home/ann", [&](const QString &file) { return files.contains(file); });
+        QCOMPARE(found.executable, executable);
+        QCOMPARE(found.folder, folder);
+        QCOMPARE(found.toolsFolder, tools);
+    }
+
+    void firstStartOffersTheInstalledMame_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void firstStartOffersTheInstalledMame() {
+        QFETCH(bool, yes);
+        TestProgram program;
+        QTemporaryDir home;
+        program.host.env["PATH"] = "/usr/local/bin:/usr/bin:/usr/games";
+        program.host.env["HOME"] = home.path();
+        program.processes.forward = app::realServices().processes;
+        program.dialogs.answers << (yes ? QMessageBox::Yes : QMessageBox::No);
+        program.start();
+
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QCOMPARE(program.dialogs.boxes[0].text, QString("Found MAME 0.251 at /usr/games/mame. Use it?"));
+        QCOMPARE(program.dialogs.boxes[0].defaultButton, QMessageBox::Yes);
+        const QByteArray settings = program.readFile("brambix.xml");
+        if (yes) {
+            QVERIFY2(settings.contains("<MEXEC>/usr/games/mame</MEXEC>"), settings.constData());
+            QVERIFY(settings.contains("<MMDIR>" + QFile::encodeName(home.path()) + "/mame</MMDIR>"));
+            QVERIFY(settings.contains("<MTOOLS>/usr/bin</MTOOLS>"));
+            QVERIFY(QFileInfo(home.path() + "/mame").isDir());
+            QCOMPARE(program.window->state().mexec, mame);
+            QCOMPARE(program.widget<QLineEdit>("lineEditmtoolsdir")->text(), QString("/usr/bin"));
+        } else {
+            QVERIFY(settings.contains("<MEXEC></MEXEC>"));
+            QVERIFY(program.window->state().mexec.isEmpty());
+        }
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // A word this MAME refuses, put in through the pieces (the form no longer offers it): named as the form
+    // names the card, with what the slot offers instead.
+    void refusedCardNamedAsTheFormNamesIt() {
+        MameProgram program;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4P (aka SGCPU)"));
+        launch::Command command = program.window->commandPreview().command;
+        command.add(
+            launch::Piece(launch::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex"));
+        emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
+        const emulator::Facts facts = emulator::gatherFacts(emulator, command);
+        QCOMPARE(facts.refused.value("peb:slot7"), QString("memex"));
+        const QList<emulator::Problem> problems = emulator::preflight(command, facts, "TI-99/4P (aka SGCPU)");
+        QVERIFY(!problems.isEmpty());
+        const QString text = problems.first().text;
+        QVERIFY2(text.startsWith("This MAME 0.251 has no card 'memex' for slot 7 of the TI-99/4P (aka SGCPU), which "
+                                 "the Geneve Memory Expansion Card in slot 7 asks for. It offers there: "),
+                 qPrintable(text));
+        QVERIFY(text.contains("Myarc Memory expansion card MEXP-1 (myarcmem)"));
+        // No ROMs here: the console's set is named too, and nothing else.
+        QCOMPARE(problems.size(), 2);
+        QVERIFY2(problems[1].text.startsWith("The ROM set 'ti99_4p' of the TI-99/4P (aka SGCPU) is missing: MAME "
+                                             "looks for it in " +
+                                             program.romFolder() + ";"),
+                 qPrintable(problems[1].text));
+    }
+
+    // A card's files where the launch finds them: in its own set, or in the console's folder or zip.
+    void missingRomsStopTheLaunchUntilLaunchAnyway_data() {
+        QTest::addColumn<QString>("cardFile"); // under the ROM folder; empty: nowhere
+        QTest::newRow("card set missing") << QString();
+        QTest::newRow("card's own set") << "ti99_hfdc/hfdc_dsr.u34";
+        QTest::newRow("in the console's folder") << "ti99_4a/hfdc_dsr.u34";
+        QTest::newRow("in the console's zip") << "ti99_4a.zip";
+    }
+    void missingRomsStopTheLaunchUntilLaunchAnyway() {
+        QFETCH(QString, cardFile);
+        MameProgram program;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), hfdc));
+        auto *launchButton = program.widget<QPushButton>("buttonlaunch");
+
+        // Nothing installed: both sets named, Cancel starts nothing.
+        program.dialogs.choiceAnswers << 1;
+        launchButton->click();
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        const auto box = program.dialogs.boxes.first();
+        QCOMPARE(box.title, QString("Verify!"));
+        QCOMPARE(box.choices, (QStringList{"Launch Anyway", "Cancel"}));
+        QVERIFY2(box.text.contains("The ROM set 'ti99_4a' of the " + ti994a + " is missing"), qPrintable(box.text));
+        QVERIFY(box.text.contains("The ROM set 'ti99_hfdc' of the " + hfdc + " in slot 8 is missing"));
+        QVERIFY(!program.started());
+
+        // The console's files and the card's where the launch finds them: the launch starts with no box.
+        writeBlankConsoleRoms(program.romFolder());
+        const QByteArray blank(16384, '\0');
+        if (cardFile.endsWith(".zip")) {
+            QFile::remove(program.romFolder() + "/ti99_4a.zip");
+            QVERIFY(testing::writeTestArchive(program.romFolder() + "/" + cardFile,
+                                              {testing::TestEntry("hfdc_dsr.u34", blank)}));
+        } else if (!cardFile.isEmpty()) {
+            QVERIFY(testing::writeTestFile(program.romFolder() + "/" + cardFile, blank));
+        }
+        if (cardFile.isEmpty())
+            program.dialogs.choiceAnswers << 0; // Launch Anyway
+        launchButton->click();
+        QCOMPARE(program.dialogs.boxes.size(), cardFile.isEmpty() ? 2 : 1);
+        if (cardFile.isEmpty()) {
+            QVERIFY(!program.dialogs.boxes.last().text.contains("ti99_4a"));
+            QVERIFY(program.dialogs.boxes.last().text.contains("'ti99_hfdc'"));
+        }
+        QVERIFY(program.started());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // The Check button asks the same; a check repeated runs no emulator until the executable changes.
+    void checkButtonAndItsCache() {
+        MameProgram program;
+        writeBlankConsoleRoms(program.romFolder());
+        const QString wrapper = wrapperScript(program.path());
+        program.window->state().mexec = wrapper;
+        program.widget<QLineEdit>("lineEditmexec")->setText(wrapper);
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        auto *check = program.widget<QPushButton>("buttoncheck");
+
+        check->click();
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
+        QVERIFY(program.dialogs.boxes.isEmpty());
+        const int cold = program.waitedRuns();
+        QVERIFY(cold > 0);
+        program.window->statusBar()->clearMessage();
+        check->click();
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
+        QCOMPARE(program.waitedRuns(), cold);
+
+        // A card the console's set lacks: told in a box with OK only.
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), hfdc));
+        check->click();
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QCOMPARE(program.dialogs.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(program.dialogs.boxes[0].text.contains("'ti99_hfdc'"));
+        QVERIFY(!program.started());
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), "Select Item"));
+
+        // The executable is touched: every answer is asked anew.
+        QFile script(wrapper);
+        QVERIFY(script.open(QIODevice::ReadWrite));
+        QVERIFY(script.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        script.close();
+        const int before = program.waitedRuns();
+        check->click();
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
+        QCOMPARE(program.waitedRuns(), before + cold);
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(EmulatorCheck)
+#include "test_emulator_check.moc"
