@@ -165,7 +165,8 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
     program.widget<QPushButton>("buttonlaunch")->click();
     QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between
     QCOMPARE(program.dialogs.boxes.last().text, problem);
-    QVERIFY(program.processes.calls.isEmpty());
+    for (const auto &call : program.processes.calls)
+        QVERIFY(!call.detached); // nothing started; the check before the start only asks the emulator
     QVERIFY(program.dialogs.problems().isEmpty());
 }
 

@@ -53,7 +53,7 @@ void LaunchGoldenTest::commandsAsRecorded() {
         for (int n = 2; n <= 7; ++n)
             QCOMPARE(slotPieces[n].line(), window.state().slot[n]);
         for (const auto &call : program.processes.calls) {
-            if (call.spec.program == mame) {
+            if (call.spec.program == mame && call.detached) { // not the check's questions to the emulator
                 lines << "args\t" + portable(call.spec.arguments.join('\t'));
                 // What a preview shows is what the launch then starts.
                 QCOMPARE(QStringList(call.spec.program) + call.spec.arguments, preview + QStringList("-verbose"));

@@ -72,11 +72,14 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     Main &w = startWith(p, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
     p.processes.forward = app::realServices().processes;
-    p.dialogs.choiceAnswers << 0;
+    p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" before the start, "OK" after the end
     p.widget<QPushButton>("buttonlaunch")->click();
     QCOMPARE(statusText(w), "Running " + ti994a + " in MAME");
     QCOMPARE(w.runningEmulators(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!p.dialogs.boxes.isEmpty(), 30000);
+    // The check before the start names the missing sets first; the box after the end explains the failure.
+    QVERIFY(p.dialogs.boxes.first().text.contains("'ti99_4a'"));
+    QVERIFY(p.dialogs.boxes.first().text.contains("'ti99_hfdc'"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.dialogs.boxes.size() == 2, 30000);
 
     const auto &box = p.dialogs.boxes.last();
     QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
@@ -200,8 +203,13 @@ void LaunchOutcomeTest::launchesSideBySide() {
     launchButton->click();
     QCOMPARE(p.processes.running.size(), 2);
     QCOMPARE(w.runningEmulators(), 2);
-    const QString first = p.processes.calls[0].spec.outputFile, second = p.processes.calls[1].spec.outputFile;
-    QVERIFY(p.processes.calls[0].watched);
+    QList<testing::FakeProcesses::Call> starts; // without the check's questions before each start
+    for (const auto &call : p.processes.calls)
+        if (call.detached)
+            starts << call;
+    QCOMPARE(starts.size(), 2);
+    const QString first = starts[0].spec.outputFile, second = starts[1].spec.outputFile;
+    QVERIFY(starts[0].watched);
     QCOMPARE(first, p.path("logs/1log.txt"));
     QCOMPARE(second, p.path("logs/2log.txt"));
 

@@ -147,11 +147,15 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
     p.processes.forward = app::realServices().processes;
     pressLaunch(p);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
-
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject recorded = QJsonDocument::fromJson(file.readAll()).object();
+    // The check before the start asks the stand-in for its version first, which it records too.
+    const auto readRecord = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!started(p).isEmpty() &&
+                                 readRecord().value("arguments").toVariant().toStringList() == started(p)[0].arguments,
+                             30000);
+    const QJsonObject recorded = readRecord();
     QCOMPARE(recorded.value("arguments").toVariant().toStringList(), started(p)[0].arguments);
     QVERIFY(started(p)[0].arguments.contains(p.path("my carts") + "/Extended Basic.rpk"));
     QCOMPARE(recorded.value("workingFolder").toString(), QDir(p.path("emu")).canonicalPath());

@@ -138,7 +138,7 @@ void MameCommandsTest::launch(const QString &label) {
     button->click();
     QVERIFY2(m_program.dialogs.problems().isEmpty(), qPrintable(m_program.dialogs.problems().join('\n')));
     for (const auto &call : m_program.processes.calls) {
-        if (call.spec.program == mame)
+        if (call.spec.program == mame && call.detached) // not the check's questions to the emulator
             m_runs << Run{label + QStringLiteral(": ") + m_window->state().cmd, call.spec};
     }
     QVERIFY2(!m_program.processes.calls.isEmpty() && m_program.processes.calls.last().spec.program == mame,

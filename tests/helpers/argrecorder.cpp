@@ -20,12 +20,13 @@ int main(int argc, char *argv[]) {
     std::fputs("recorder standard error\n", stderr);
     std::fflush(stdout);
     std::fflush(stderr);
-    // Written under another name first, so a reader never sees half a record.
+    // Written under another name first, so a reader never sees half a record; the last run's record stays.
     const QString target = qEnvironmentVariable("ARGRECORDER_FILE");
     QFile file(target + QStringLiteral(".part"));
     if (target.isEmpty() || !file.open(QIODevice::WriteOnly))
         return 1;
     file.write(QJsonDocument(record).toJson());
     file.close();
+    QFile::remove(target);
     return file.rename(target) ? 0 : 1;
 }
