@@ -69,6 +69,7 @@ benchmark: build
 	python3 bench/startup.py $(BUILD_DIR)
 	$(BUILD_DIR)/bench/bench_launch
 	$(BUILD_DIR)/bench/bench_media
+	$(BUILD_DIR)/bench/bench_emulator
 	$(BUILD_DIR)/bench/bench_start
 
 # Every tab on a fixed configuration at 1024x768 and at 150 % into $(BUILD_DIR)/screenshots.

@@ -23,6 +23,8 @@
 
 using testing::TestProgram;
 
+Q_DECLARE_METATYPE(launch::Piece)
+
 namespace {
 
 const QString mame = QStringLiteral("/usr/games/mame");
@@ -173,30 +175,69 @@ private slots:
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 
-    // A word this MAME refuses, put in through the pieces (the form no longer offers it): named as the form
-    // names the card, with what the slot offers instead.
-    void refusedCardNamedAsTheFormNamesIt() {
+    // Pieces this MAME refuses, put in as the form would (the form no longer offers them): named as the form
+    // names them, with what this MAME offers instead.
+    void refusalsNamedAsTheFormNamesThem_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<launch::Piece>("piece");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("SGCPU slot 7 memory expansion")
+            << "TI-99/4P (aka SGCPU)"
+            << launch::Piece(launch::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex")
+            << "This MAME 0.251 has no card 'memex' for slot 7 of the TI-99/4P (aka SGCPU), which the Geneve Memory "
+               "Expansion Card in slot 7 asks for. It offers there: ";
+        QTest::newRow("floppy without a controller")
+            << ti994a << launch::Piece(launch::Origin::FloppyDrive, 1, hfdc).arg("-flop1").quotedArg("/disks/a.dsk")
+            << "This MAME 0.251 has no medium '-flop1' in this configuration, which floppy drive 1 asks for; it "
+               "offers: cart, cass1, cass2.";
+        QTest::newRow("hard disk of a card not chosen")
+            << ti994a
+            << launch::Piece(launch::Origin::HardDisk, 1, "HFDC")
+                   .arg("-ioport:peb:slot8:hfdc:h1")
+                   .arg("generic")
+                   .arg("-hard1")
+                   .quotedArg("/disks/hd.chd")
+            << "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, which hard disk 1 of "
+               "the Myarc HFDC asks for.";
+    }
+    void refusalsNamedAsTheFormNamesThem() {
+        QFETCH(QString, system);
+        QFETCH(launch::Piece, piece);
+        QFETCH(QString, problem);
         MameProgram program;
-        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4P (aka SGCPU)"));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), system));
         launch::Command command = program.window->commandPreview().command;
-        command.add(
-            launch::Piece(launch::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex"));
+        command.add(piece);
         emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
-        const emulator::Facts facts = emulator::gatherFacts(emulator, command);
-        QCOMPARE(facts.refused.value("peb:slot7"), QString("memex"));
-        const QList<emulator::Problem> problems = emulator::preflight(command, facts, "TI-99/4P (aka SGCPU)");
-        QVERIFY(!problems.isEmpty());
-        const QString text = problems.first().text;
-        QVERIFY2(text.startsWith("This MAME 0.251 has no card 'memex' for slot 7 of the TI-99/4P (aka SGCPU), which "
-                                 "the Geneve Memory Expansion Card in slot 7 asks for. It offers there: "),
-                 qPrintable(text));
-        QVERIFY(text.contains("Myarc Memory expansion card MEXP-1 (myarcmem)"));
-        // No ROMs here: the console's set is named too, and nothing else.
+        const QList<emulator::Problem> problems =
+            emulator::preflight(command, emulator::gatherFacts(emulator, command), system);
+        // No ROMs here: the console's set is named after the piece, and nothing else.
         QCOMPARE(problems.size(), 2);
-        QVERIFY2(problems[1].text.startsWith("The ROM set 'ti99_4p' of the TI-99/4P (aka SGCPU) is missing: MAME "
-                                             "looks for it in " +
-                                             program.romFolder() + ";"),
-                 qPrintable(problems[1].text));
+        QVERIFY2(problems[0].text.startsWith(problem), qPrintable(problems[0].text));
+        QVERIFY2(problems[1].text.startsWith("The ROM set '"), qPrintable(problems[1].text));
+        QVERIFY(problems[1].text.contains("is missing: MAME looks for it in " + program.romFolder() + ";"));
+        if (piece.arguments().contains("memex"))
+            QVERIFY(problems[0].text.contains("Myarc Memory expansion card MEXP-1 (myarcmem)"));
+    }
+
+    // A release that reaches a card another way (the speech synthesizer on the I/O port) is told so.
+    void movedCardIsPointedTo() {
+        launch::Command command;
+        command.add(launch::Piece(launch::Origin::Program).arg(mame));
+        command.add(launch::Piece(launch::Origin::System).arg("ti99_4a"));
+        command.add(launch::Piece(launch::Origin::Slot, 3, "TI-99 Speech Synthesizer Adapter Card")
+                        .arg("-ioport:peb:slot3")
+                        .arg("speech"));
+        emulator::Facts facts;
+        facts.version = "0.270";
+        facts.refused.insert("ioport:peb:slot3", "speech");
+        facts.offers.insert("ioport", {{"peb", "Peripheral expansion box"}, {"speechsyn", "TI-99 Speech synthesizer"}});
+        facts.offers.insert("ioport:peb:slot3", {{"32kmem", "TI-99 32KiB memory expansion card"}});
+        const QList<emulator::Problem> problems = emulator::preflight(command, facts, ti994a);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].text.endsWith("It offers a card of that name as \"-ioport speechsyn\" (TI-99 Speech "
+                                           "synthesizer)."),
+                 qPrintable(problems[0].text));
     }
 
     // A card's files where the launch finds them: in its own set, or in the console's folder or zip.

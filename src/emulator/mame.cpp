@@ -350,14 +350,8 @@ SearchPaths Mame::searchPaths() {
         return {};
     }
     m_searchPaths = parseShowConfig(answer.output, m_folder, env);
-    m_coreOptions = parseCoreOptions(answer.output);
     m_haveSearchPaths = true;
     return m_searchPaths;
-}
-
-QStringList Mame::coreOptions() {
-    searchPaths();
-    return m_coreOptions;
 }
 
 SystemSets Mame::systemSets(const QString &system) {
@@ -365,9 +359,9 @@ SystemSets Mame::systemSets(const QString &system) {
     return output ? parseListXml(*output, system) : SystemSets();
 }
 
-QStringList Mame::romFiles(const QString &set) {
-    const std::optional<QByteArray> output = listing({QStringLiteral("-listroms"), set});
-    return output ? parseListRoms(*output) : QStringList();
+QHash<QString, QStringList> Mame::romFiles(const QStringList &sets) {
+    const std::optional<QByteArray> output = listing(QStringList{QStringLiteral("-listroms")} + sets);
+    return output ? parseListRoms(*output) : QHash<QString, QStringList>();
 }
 
 SlotOffers Mame::slotOffers(const QStringList &systemAndSlotArguments) {
@@ -548,15 +542,6 @@ QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
     return audits;
 }
 
-QStringList parseCoreOptions(const QByteArray &showConfigOutput) {
-    static const QRegularExpression option(QStringLiteral("^([a-z0-9_]+)(\\s|$)"));
-    QStringList names;
-    for (const QString &line : lines(showConfigOutput))
-        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch())
-            names << m.captured(1);
-    return names;
-}
-
 SystemSets parseListXml(const QByteArray &output, const QString &system) {
     SystemSets sets;
     QXmlStreamReader xml(output);
@@ -585,20 +570,27 @@ SystemSets parseListXml(const QByteArray &output, const QString &system) {
     return sets;
 }
 
-// Below the header "Name Size Checksum", one file a line: its name, its size and its checksums.
-QStringList parseListRoms(const QByteArray &output) {
-    QStringList files;
-    bool inTable = false;
+// Per set a line 'ROMs required for device "ti99_hfdc".' (or "driver"), the header "Name Size Checksum" and
+// one file a line: its name, its size and its checksums.
+QHash<QString, QStringList> parseListRoms(const QByteArray &output) {
+    static const QRegularExpression title(QStringLiteral("^ROMs required for \\w+ \"(.+)\"\\.$"));
+    QHash<QString, QStringList> files;
+    QString set;
     for (const QString &line : lines(output)) {
-        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!inTable) {
-            inTable = words.value(0) == QLatin1String("Name") && words.value(1) == QLatin1String("Size");
+        if (const QRegularExpressionMatch m = title.match(line); m.hasMatch()) {
+            set = m.captured(1);
             continue;
         }
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool number = false;
         words.value(1).toLongLong(&number);
-        if (number)
-            files << words.at(0);
+        if (words.isEmpty() || !number) {
+            if (!line.startsWith(QLatin1String("Name ")))
+                set.clear(); // a blank line or another message ends the set's table
+            continue;
+        }
+        if (!set.isEmpty())
+            files[set] << words.at(0);
     }
     return files;
 }

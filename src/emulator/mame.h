@@ -69,11 +69,10 @@ public:
     SlotOffers slotOffers(const QStringList &systemAndSlotArguments); // -listslots with the same slot options
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     QList<RomAudit> verifyRoms(const QStringList &sets);                 // -verifyroms per set
-    QString error() const; // why the last call got no answer (not found, timed out ...)
-    // Names of MAME's own options (from -showconfig), which every system takes.
-    QStringList coreOptions();
+    QString error() const;                        // why the last call got no answer (not found, timed out ...)
     SystemSets systemSets(const QString &system); // from -listxml
-    QStringList romFiles(const QString &set);     // -listroms: each file the set needs
+    // -listroms: the files each set needs, all sets in one run; a set that needs none maps to nothing.
+    QHash<QString, QStringList> romFiles(const QStringList &sets);
     // What MAME refused in the last call's command line, when that was why it gave no answer.
     Rejection rejection() const { return m_rejection; }
     // Emulator runs made so far (cache hits make none).
@@ -106,7 +105,6 @@ private:
     int m_runs = 0;
     bool m_haveSearchPaths = false;
     SearchPaths m_searchPaths;
-    QStringList m_coreOptions;
 };
 
 // Pure parsers of MAME 0.251's output (tests feed them real output):
@@ -114,9 +112,8 @@ SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, con
 SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
-QStringList parseCoreOptions(const QByteArray &showConfigOutput);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
-QStringList parseListRoms(const QByteArray &output);
+QHash<QString, QStringList> parseListRoms(const QByteArray &output);
 // The reason in MAME's error output for refusing a command line; Kind::None when it names none.
 Rejection parseRejection(const QByteArray &errorOutput);
 

@@ -16,29 +16,26 @@ bool isOption(const QString &argument) {
     return argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
 }
 
-// The index of the first "-slot" option in the arguments.
-int indexOfSlot(const QStringList &arguments, const QString &slot) {
-    return int(arguments.indexOf(QLatin1Char('-') + slot));
+// The index of the first "-name" in the arguments.
+int indexOfOption(const QStringList &arguments, const QString &name) {
+    return int(arguments.indexOf(QLatin1Char('-') + name));
 }
 
 bool isBelow(const QString &slot, const QString &parent) {
     return slot.startsWith(parent + QLatin1Char(':'));
 }
 
-// Removes the option pair of `slot` and those of the slots below it.
-void dropSlot(QStringList &pairs, const QString &slot) {
-    for (int i = int(pairs.size()) - 2; i >= 0; i -= 2) {
-        const QString name = pairs[i].mid(1);
-        if (name == slot || isBelow(name, slot))
-            pairs.erase(pairs.begin() + i, pairs.begin() + i + 2);
+// Removes the option of `slot` and those of the slots below it, each with its value.
+void dropSlot(QStringList &arguments, const QString &slot) {
+    for (int i = int(arguments.size()) - 1; i >= 0; --i) {
+        if (!isOption(arguments[i]))
+            continue;
+        const QString name = arguments[i].mid(1);
+        if (name != slot && !isBelow(name, slot))
+            continue;
+        const bool hasValue = i + 1 < arguments.size() && !isOption(arguments[i + 1]);
+        arguments.erase(arguments.begin() + i, arguments.begin() + i + (hasValue ? 2 : 1));
     }
-}
-
-bool choosesSlot(const QStringList &pairs, const QString &slot) {
-    for (int i = 0; i < pairs.size(); i += 2)
-        if (pairs[i].mid(1) == slot)
-            return true;
-    return false;
 }
 
 // The part of the form that put argument `index` there. The slot-8 controller reaches the command only with
@@ -80,12 +77,6 @@ QString movedHint(const Facts &facts, const QString &slot, const QString &option
 
 } // namespace
 
-bool offersMedium(const QStringList &media, const QString &option) {
-    if (media.contains(option))
-        return true;
-    return option.endsWith(QLatin1Char('1')) && media.contains(option.left(option.size() - 1));
-}
-
 Facts gatherFacts(Mame &mame, const launch::Command &command) {
     Facts facts;
     const QStringList args = command.arguments();
@@ -96,17 +87,26 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
     }
     const QString system = args.value(1);
 
-    // Slots below a card appear only once the card is chosen: ask again with each new layer of slot
-    // options until the command chooses nothing more. A refused option is left out and asked without.
-    QStringList chosen;
+    // The whole command, so MAME itself judges every card, medium and option; it names the first thing it
+    // refuses, which is left out for the next question until it takes the rest.
+    QStringList asked = args.mid(1);
     SlotOffers offers;
-    for (int round = 0; round < 32; ++round) {
-        offers = mame.slotOffers(QStringList{system} + chosen);
+    for (int round = 0; round < args.size(); ++round) {
+        offers = mame.slotOffers(asked);
         const Rejection rejection = mame.rejection();
-        if (rejection.kind == Rejection::Kind::UnknownSlotOption && choosesSlot(chosen, rejection.slot)) {
+        if (rejection.kind == Rejection::Kind::UnknownSlotOption && asked.contains(QLatin1Char('-') + rejection.slot)) {
             facts.refused.insert(rejection.slot, rejection.name);
-            dropSlot(chosen, rejection.slot);
+            dropSlot(asked, rejection.slot);
             continue;
+        }
+        if (rejection.kind == Rejection::Kind::UnknownOption) {
+            const int at = int(asked.indexOf(QLatin1Char('-') + rejection.name));
+            if (at > 0) {
+                facts.unknownOptions << rejection.name;
+                const bool hasValue = at + 1 < asked.size() && !isOption(asked[at + 1]);
+                asked.erase(asked.begin() + at, asked.begin() + at + (hasValue ? 2 : 1));
+                continue;
+            }
         }
         if (rejection.kind == Rejection::Kind::UnknownSystem) {
             facts.systemKnown = false;
@@ -116,47 +116,41 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
             facts.error = mame.error();
             return facts;
         }
-        bool more = false;
-        for (int i = 2; i + 1 < args.size(); ++i) {
-            const QString slot = args[i].mid(1);
-            if (!isOption(args[i]) || !offers.contains(slot) || facts.refused.contains(slot) ||
-                choosesSlot(chosen, slot))
-                continue;
-            chosen << args[i] << args[i + 1];
-            more = true;
-        }
-        if (!more)
-            break;
+        break;
     }
-    facts.slotArguments = QStringList{system} + chosen;
+    facts.accepted = asked;
     facts.offers = offers;
-    facts.media = mame.mediaOptions(facts.slotArguments);
-    facts.coreOptions = mame.coreOptions();
+    if (!facts.unknownOptions.isEmpty())
+        facts.media = mame.mediaOptions(asked);
     facts.romPath = mame.searchPaths().romPath;
 
-    // The system's audit covers the devices it comes with; a card added by a slot option has a set of its
-    // own, which the launch also looks for in the system's sets.
+    // MAME's audit of the system's set covers the devices the system comes with. A card added by a slot
+    // option has a set of its own, which the launch also looks for in the system's sets while -verifyroms
+    // of the card's set does not: its files are looked for as the launch looks for them.
     const SystemSets sets = mame.systemSets(system);
-    QStringList wanted{system};
-    for (int i = 0; i + 1 < chosen.size(); i += 2) {
-        const QString set = sets.optionSets.value(chosen[i + 1]);
-        if (set.isEmpty() || sets.builtInDevices.contains(set) || wanted.contains(set))
+    QStringList cards;
+    for (int i = 1; i + 1 < asked.size(); ++i) {
+        if (!isOption(asked[i]) || !offers.contains(asked[i].mid(1)))
             continue;
-        wanted << set;
-        facts.setOptions.insert(set, chosen[i]);
+        const QString set = sets.optionSets.value(asked[i + 1]);
+        if (set.isEmpty() || sets.builtInDevices.contains(set) || cards.contains(set))
+            continue;
+        cards << set;
+        facts.setOptions.insert(set, asked[i]);
     }
-    facts.audits = mame.verifyRoms(wanted);
-    for (RomAudit &audit : facts.audits) {
-        if (audit.present || !audit.known || audit.set == system)
-            continue;
-        const QStringList files = mame.romFiles(audit.set);
-        if (files.isEmpty())
-            continue;
-        const QStringList missing = filesNotInSets(facts.romPath, QStringList{audit.set} + sets.systemSets, files);
+    facts.audits = mame.verifyRoms({system});
+    const QHash<QString, QStringList> cardFiles =
+        cards.isEmpty() ? QHash<QString, QStringList>() : mame.romFiles(cards);
+    for (const QString &card : qAsConst(cards)) {
+        RomAudit audit;
+        audit.set = card;
+        const QStringList files = cardFiles.value(card);
+        const QStringList missing = filesNotInSets(facts.romPath, QStringList{card} + sets.systemSets, files);
         audit.present = missing.isEmpty();
-        // A set found nowhere stays "missing" as a whole.
-        if (!audit.missingFiles.isEmpty() || missing.size() < files.size())
+        // A set found nowhere is missing as a whole.
+        if (missing.size() < files.size())
             audit.missingFiles = missing;
+        facts.audits << audit;
     }
     return facts;
 }
@@ -179,7 +173,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
 
     for (auto it = facts.refused.constBegin(); it != facts.refused.constEnd(); ++it) {
         const QString &slot = it.key(), &option = it.value();
-        const QString what = whatAsks(command, indexOfSlot(args, slot), systemDisplay);
+        const QString what = whatAsks(command, indexOfOption(args, slot), systemDisplay);
         static const QRegularExpression boxSlot(QStringLiteral("^(?:ioport:)?peb:slot(\\d)$"));
         const QRegularExpressionMatch number = boxSlot.match(slot);
         QString text =
@@ -194,29 +188,26 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
         problems << Problem{text};
     }
 
-    for (int i = 2; i < args.size(); ++i) {
-        if (!isOption(args[i]))
-            continue;
-        const QString name = args[i].mid(1);
-        const bool hasValue = i + 1 < args.size() && !isOption(args[i + 1]);
-        const int at = i;
-        if (hasValue)
-            ++i;
-        if (facts.offers.contains(name) || facts.refused.contains(name) || offersMedium(facts.media, name) ||
-            facts.coreOptions.contains(name) ||
-            (name.startsWith(QLatin1String("no")) && facts.coreOptions.contains(name.mid(2))))
-            continue;
-        bool belowRefused = false;
-        for (auto it = facts.refused.constBegin(); it != facts.refused.constEnd(); ++it)
-            belowRefused = belowRefused || isBelow(name, it.key());
-        if (belowRefused)
-            continue; // the card above it is told already
-        const QString what = whatAsks(command, at, systemDisplay);
+    QList<const launch::Piece *> told; // one problem per part of the form
+    for (const QString &name : facts.unknownOptions) {
+        // A drive of a refused card is told with the card.
+        if (const launch::Piece *piece = command.pieceOfArgument(indexOfOption(args, name))) {
+            bool ofRefused = false;
+            for (const QString &argument : piece->arguments())
+                for (auto it = facts.refused.constBegin(); it != facts.refused.constEnd(); ++it)
+                    ofRefused = ofRefused || argument == QLatin1Char('-') + it.key() ||
+                                (isOption(argument) && isBelow(argument.mid(1), it.key()));
+            if (ofRefused || told.contains(piece))
+                continue;
+            told << piece;
+        }
+        const QString what = whatAsks(command, indexOfOption(args, name), systemDisplay);
         static const QRegularExpression medium(QStringLiteral("^[a-z]+\\d*$"));
         if (name.contains(QLatin1Char(':')))
             problems << Problem{QStringLiteral("%1 has no slot '%2' in this configuration, which %3 asks for.")
                                     .arg(mameName, name, what)};
-        else if (medium.match(name).hasMatch() && hasValue)
+        else if (medium.match(name).hasMatch() && command.pieceOfArgument(indexOfOption(args, name) + 1) ==
+                                                      command.pieceOfArgument(indexOfOption(args, name)))
             problems << Problem{
                 QStringLiteral("%1 has no medium '-%2' in this configuration, which %3 asks for; it "
                                "offers: %4.")
@@ -235,7 +226,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
         const bool ofSystem = !facts.setOptions.contains(audit.set);
         const QString owner =
             ofSystem ? QStringLiteral("the %1").arg(systemDisplay)
-                     : whatAsks(command, indexOfSlot(args, facts.setOptions.value(audit.set).mid(1)), systemDisplay);
+                     : whatAsks(command, indexOfOption(args, facts.setOptions.value(audit.set).mid(1)), systemDisplay);
         if (audit.missingFiles.isEmpty())
             problems << Problem{QStringLiteral("The ROM set '%1' of %2 is missing: MAME looks for it in %3.")
                                     .arg(audit.set, owner, romPath)};

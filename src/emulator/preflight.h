@@ -20,12 +20,12 @@ struct Facts {
     QString version;
     QString error; // MAME gave no answer at all: nothing else here holds
     bool systemKnown = true;
-    // The system and the slot options MAME accepts, in the command's order, and what it offers with them.
-    QStringList slotArguments;
+    // The command's arguments (without the program) MAME accepts, and what it offers with them.
+    QStringList accepted;
     SlotOffers offers;
     QMap<QString, QString> refused; // slot -> the option MAME refused in it
-    QStringList media;              // brief names of the media options ("flop1", "hard", ...)
-    QStringList coreOptions;
+    QStringList unknownOptions;     // options MAME does not know, without the "-", in the order it told them
+    QStringList media; // brief names of the media options ("flop1", "hard", ...), asked only for an unknown option
     QStringList romPath;
     // The system's set first, then the sets of the cards the command chooses, each with the slot option
     // that chose it.
@@ -46,9 +46,5 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
 
 // The text of a box listing the problems.
 QString problemsText(const QList<Problem> &problems);
-
-// Whether `option` (without "-") names one of `media`: a single device of its kind has no number in
-// MAME's list but also answers to the number 1 ("hard" takes "-hard1").
-bool offersMedium(const QStringList &media, const QString &option);
 
 } // namespace emulator

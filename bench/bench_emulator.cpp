@@ -1,0 +1,85 @@
+// The Check button on the real window with the real MAME (Google Benchmark): a TI-99/4A with four cards and
+// the HFDC's drives, no ROMs installed, so every card's set is also looked for in the console's. A cold check
+// starts from an empty cache in a new program folder; a cached one repeats the check of the same window.
+//
+//     bench/bench_emulator [--benchmark_...]
+#include "support/fakes.h"
+#include "support/form_driver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Window {
+    Window() {
+        program.processes.forward = app::realServices().processes;
+        Main &w = program.start();
+        QDir().mkpath(program.path(QStringLiteral("emulator")));
+        w.state().mexec = QStringLiteral("/usr/games/mame");
+        w.state().mmdir = program.path(QStringLiteral("emulator"));
+        const auto pick = [&](const char *combo, const char *text) {
+            testing::pick(program.widget<QComboBox>(QString::fromLatin1(combo)), QString::fromLatin1(text));
+        };
+        pick("comborom", "TI-99/4A Home Computer US");
+        pick("comboslot2", "TI-99 32k Memory Expansion Card");
+        pick("comboslot3", "TI-99 RS232/PIO Interface Card");
+        pick("comboslot4", "TI-99 Speech Synthesizer Adapter Card");
+        pick("comboslot8", "Myarc Hard/Floppy Disk Controller Card");
+    }
+
+    // One press of Check; the emulator runs it made.
+    int check() {
+        const int before = int(program.processes.calls.size());
+        program.widget<QPushButton>(QStringLiteral("buttoncheck"))->click();
+        return int(program.processes.calls.size()) - before;
+    }
+
+    testing::TestProgram program;
+};
+
+void BM_CheckCold(benchmark::State &state) {
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>();
+        state.ResumeTiming();
+        runs = window->check();
+        state.PauseTiming();
+        if (window->program.dialogs.boxes.isEmpty())
+            state.SkipWithError("no ROMs here, yet the check told nothing");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["emulator runs"] = runs;
+}
+BENCHMARK(BM_CheckCold)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CheckCached(benchmark::State &state) {
+    Window window;
+    window.check();
+    int runs = 0;
+    for (auto _ : state)
+        runs += window.check();
+    state.counters["emulator runs"] = runs;
+}
+BENCHMARK(BM_CheckCached)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication application(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
