@@ -70,6 +70,29 @@ void BM_CheckCached(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckCached)->Unit(benchmark::kMillisecond);
 
+// The same with a cache file that holds the answers of many other configurations as well.
+void BM_CheckCachedBesideManyOthers(benchmark::State &state) {
+    Window window;
+    int configurations = 0;
+    for (int slot = 2; slot <= 7; ++slot) {
+        QComboBox *combo = window.program.widget<QComboBox>(QStringLiteral("comboslot%1").arg(slot));
+        const QString before = combo->currentText();
+        for (int item = 1; item < combo->count(); ++item) {
+            combo->setCurrentIndex(item);
+            if (combo->currentText() == QLatin1String("TIPI Card"))
+                continue;
+            window.check();
+            ++configurations;
+        }
+        testing::pick(combo, before);
+    }
+    window.check();
+    for (auto _ : state)
+        window.check();
+    state.counters["configurations"] = configurations;
+}
+BENCHMARK(BM_CheckCachedBesideManyOthers)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[]) {

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -128,46 +129,94 @@ QString executableStamp(const QString &executable) {
 
 // The answers of one executable, kept in <cache folder>/mame-cache.xml beside those of other executables.
 // Each answer is stored with its command line and working folder, and with the stamp of the files it
-// depends on; the executable's size and modification time decide whether any of them still holds.
+// depends on; the executable's size and modification time decide whether any of them still holds. New
+// answers are written once, when the questions are done, merged into what the file holds by then (another
+// window's answers stay), and only the newest `maximumAnswers` of an executable are kept.
 class Cache {
 public:
     struct Entry {
         QString stamp;
         int exitCode = 0;
         QByteArray output, errorOutput;
+        qint64 stored = 0; // when the answer was asked, for keeping the newest
+        // As the file holds them until first used: a check reads few of the answers.
+        QByteArray packedOutput, packedErrorOutput;
     };
 
     Cache(QString folder, QString executable)
         : m_path(folder + QLatin1Char('/') + cacheFileName), m_executable(std::move(executable)),
           m_stamp(executableStamp(m_executable)) {
-        load();
+        for (const Section &section : read())
+            if (section.executable == m_executable && section.stamp == m_stamp)
+                m_entries = section.entries;
     }
 
-    const Entry *find(const QStringList &key) const {
-        const auto it = m_entries.constFind(key);
-        return it == m_entries.constEnd() ? nullptr : &*it;
+    const Entry *find(const QStringList &key) {
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end())
+            return nullptr;
+        if (!it->packedOutput.isEmpty() || !it->packedErrorOutput.isEmpty()) {
+            it->output = qUncompress(it->packedOutput);
+            it->errorOutput = qUncompress(it->packedErrorOutput);
+            it->packedOutput.clear();
+            it->packedErrorOutput.clear();
+        }
+        return &*it;
     }
 
-    void store(const QStringList &key, const Entry &entry) {
+    void store(const QStringList &key, Entry entry) {
+        entry.stored = QDateTime::currentMSecsSinceEpoch();
         m_entries.insert(key, entry);
-        save();
+        m_new.insert(key, entry);
+    }
+
+    // A cache that cannot be written costs runs later, nothing else.
+    void save() {
+        if (m_new.isEmpty())
+            return;
+        QList<Section> sections = read();
+        auto own = std::find_if(sections.begin(), sections.end(),
+                                [&](const Section &section) { return section.executable == m_executable; });
+        if (own == sections.end() || own->stamp != m_stamp) {
+            if (own != sections.end())
+                sections.erase(own);
+            sections.append({m_executable, m_stamp, {}});
+            own = sections.end() - 1;
+        }
+        for (auto it = m_new.constBegin(); it != m_new.constEnd(); ++it)
+            own->entries.insert(it.key(), it.value());
+        while (own->entries.size() > maximumAnswers) {
+            auto oldest = own->entries.begin();
+            for (auto it = own->entries.begin(); it != own->entries.end(); ++it)
+                if (it->stored < oldest->stored)
+                    oldest = it;
+            own->entries.erase(oldest);
+        }
+        QString ignored;
+        if (app::writeWholeFile(m_path, text(sections), &ignored))
+            m_new.clear();
     }
 
 private:
+    static constexpr int maximumAnswers = 300;
+    static constexpr int format = 1;
+
     struct Section {
         QString executable, stamp;
         QMap<QStringList, Entry> entries;
     };
 
-    // A file that cannot be read as the cache is ignored: it is written anew with the next answer.
-    void load() {
+    // A file that cannot be read as the cache, or one of another format, is ignored: the next save writes it
+    // anew.
+    QList<Section> read() const {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return {};
         QList<Section> sections;
         QXmlStreamReader xml(&file);
-        if (!xml.readNextStartElement() || xml.name() != QLatin1String("MAMECACHE"))
-            return;
+        if (!xml.readNextStartElement() || xml.name() != QLatin1String("MAMECACHE") ||
+            xml.attributes().value(QLatin1String("format")).toInt() != format)
+            return {};
         while (xml.readNextStartElement()) {
             if (xml.name() != QLatin1String("EXECUTABLE")) {
                 xml.skipCurrentElement();
@@ -184,68 +233,61 @@ private:
                 QStringList key;
                 Entry entry;
                 entry.exitCode = xml.attributes().value(QLatin1String("exit")).toInt();
+                entry.stored = xml.attributes().value(QLatin1String("stored")).toLongLong();
                 while (xml.readNextStartElement()) {
                     const QString name = xml.name().toString();
-                    const QString text = xml.readElementText();
+                    const QString value = xml.readElementText();
                     if (name == QLatin1String("KEY"))
-                        key << text;
+                        key << value;
                     else if (name == QLatin1String("STAMP"))
-                        entry.stamp = text;
+                        entry.stamp = value;
                     else if (name == QLatin1String("OUT"))
-                        entry.output = QByteArray::fromBase64(text.toLatin1());
+                        entry.packedOutput = QByteArray::fromBase64(value.toLatin1());
                     else if (name == QLatin1String("ERR"))
-                        entry.errorOutput = QByteArray::fromBase64(text.toLatin1());
+                        entry.packedErrorOutput = QByteArray::fromBase64(value.toLatin1());
                 }
                 section.entries.insert(key, entry);
             }
             sections << section;
         }
-        if (xml.hasError())
-            return;
-        for (const Section &section : qAsConst(sections)) {
-            if (section.executable != m_executable)
-                m_others << section;
-            else if (section.stamp == m_stamp)
-                m_entries = section.entries;
-        }
+        return xml.hasError() ? QList<Section>() : sections;
     }
 
-    void save() const {
+    static QByteArray text(const QList<Section> &sections) {
         QByteArray data;
         QXmlStreamWriter xml(&data);
         xml.setAutoFormatting(true);
         xml.writeStartDocument();
         xml.writeStartElement(QStringLiteral("MAMECACHE"));
-        const auto writeSection = [&xml](const QString &executable, const QString &stamp,
-                                         const QMap<QStringList, Entry> &entries) {
+        xml.writeAttribute(QStringLiteral("format"), QString::number(format));
+        for (const Section &section : sections) {
             xml.writeStartElement(QStringLiteral("EXECUTABLE"));
-            xml.writeAttribute(QStringLiteral("path"), executable);
-            xml.writeAttribute(QStringLiteral("stamp"), stamp);
-            for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+            xml.writeAttribute(QStringLiteral("path"), section.executable);
+            xml.writeAttribute(QStringLiteral("stamp"), section.stamp);
+            for (auto it = section.entries.constBegin(); it != section.entries.constEnd(); ++it) {
                 xml.writeStartElement(QStringLiteral("ANSWER"));
                 xml.writeAttribute(QStringLiteral("exit"), QString::number(it->exitCode));
+                xml.writeAttribute(QStringLiteral("stored"), QString::number(it->stored));
                 for (const QString &part : it.key())
                     xml.writeTextElement(QStringLiteral("KEY"), part);
                 xml.writeTextElement(QStringLiteral("STAMP"), it->stamp);
-                xml.writeTextElement(QStringLiteral("OUT"), QString::fromLatin1(it->output.toBase64()));
-                xml.writeTextElement(QStringLiteral("ERR"), QString::fromLatin1(it->errorOutput.toBase64()));
+                // MAME's listings are long and repetitive: compressed, they are a tenth of the size.
+                const auto packed = [](const QByteArray &packed, const QByteArray &plain) {
+                    return QString::fromLatin1((packed.isEmpty() ? qCompress(plain) : packed).toBase64());
+                };
+                xml.writeTextElement(QStringLiteral("OUT"), packed(it->packedOutput, it->output));
+                xml.writeTextElement(QStringLiteral("ERR"), packed(it->packedErrorOutput, it->errorOutput));
                 xml.writeEndElement();
             }
             xml.writeEndElement();
-        };
-        for (const Section &other : m_others)
-            writeSection(other.executable, other.stamp, other.entries);
-        writeSection(m_executable, m_stamp, m_entries);
+        }
         xml.writeEndElement();
         xml.writeEndDocument();
-        // A cache that cannot be written costs runs later, nothing else.
-        QString ignored;
-        app::writeWholeFile(m_path, data, &ignored);
+        return data;
     }
 
     QString m_path, m_executable, m_stamp;
-    QMap<QStringList, Entry> m_entries;
-    QList<Section> m_others;
+    QMap<QStringList, Entry> m_entries, m_new;
 };
 
 Mame::Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder)
@@ -254,7 +296,10 @@ Mame::Mame(app::Processes &processes, QString executable, QString folder, QStrin
         m_cache = std::make_unique<Cache>(cacheFolder, m_executable);
 }
 
-Mame::~Mame() = default;
+Mame::~Mame() {
+    if (m_cache)
+        m_cache->save();
+}
 
 Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFiles) {
     m_error.clear();
@@ -290,7 +335,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
         }
         answer = {true, run.exitCode, run.standardOutput, run.standardError};
         if (m_cache)
-            m_cache->store(key, {stamp, run.exitCode, run.standardOutput, run.standardError});
+            m_cache->store(key, {stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}});
     }
     m_rejection = parseRejection(answer.errorOutput);
     return answer;

@@ -60,7 +60,7 @@ class Mame {
 public:
     // Runs the executable through `processes`, in `folder` (so its mame.ini counts). `cacheFolder` empty: no cache.
     Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder = {});
-    ~Mame();
+    ~Mame(); // writes the answers it asked into the cache file
     Mame(const Mame &) = delete;
     Mame &operator=(const Mame &) = delete;
 
