@@ -308,14 +308,17 @@ private slots:
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QCOMPARE(program.waitedRuns(), cold);
 
-        // A card the console's set lacks: told in a box with OK only.
-        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), hfdc));
+        // A card with one of its two files: told in a box with OK only.
+        QVERIFY(testing::writeTestFile(program.romFolder() + "/ti99_speech/cd2325a.u2a", QByteArray(16384, '\0')));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot3"), "TI-99 Speech Synthesizer Adapter Card"));
         check->click();
         QCOMPARE(program.dialogs.boxes.size(), 1);
         QCOMPARE(program.dialogs.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY(program.dialogs.boxes[0].text.contains("'ti99_hfdc'"));
+        QVERIFY2(program.dialogs.boxes[0].text.contains("The ROM set 'ti99_speech' of the TI-99 Speech Synthesizer "
+                                                        "Adapter Card in slot 3 lacks cd2326a.u2b."),
+                 qPrintable(program.dialogs.boxes[0].text));
         QVERIFY(!program.started());
-        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), "Select Item"));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot3"), "Select Item"));
 
         // The executable is touched: every answer is asked anew.
         QFile script(wrapper);

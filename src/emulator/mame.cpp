@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -120,9 +121,15 @@ QString stampOf(const QStringList &paths) {
     return stamps.join(QLatin1Char('\n'));
 }
 
+// A bare program name is the one the search path finds, as the start finds it.
 QString executableStamp(const QString &executable) {
-    const QFileInfo info(executable);
-    return QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    const QString found =
+        executable.contains(QLatin1Char('/')) ? executable : QStandardPaths::findExecutable(executable);
+    const QFileInfo info(found.isEmpty() ? executable : found);
+    return QStringLiteral("%1 %2 %3")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 } // namespace

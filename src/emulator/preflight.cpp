@@ -4,7 +4,6 @@
 #include "launch/outcome.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace emulator {
 
@@ -73,6 +72,18 @@ QString movedHint(const Facts &facts, const QString &slot, const QString &option
                     .arg(it.key(), offer.name, offer.description);
     }
     return {};
+}
+
+// Whether the piece chooses a slot MAME refused, or one below it: its drives and images go with the card.
+bool carriesRefusedSlot(const launch::Piece &piece, const Facts &facts) {
+    for (const QString &argument : piece.arguments()) {
+        if (!isOption(argument))
+            continue;
+        for (auto it = facts.refused.constBegin(); it != facts.refused.constEnd(); ++it)
+            if (argument.mid(1) == it.key() || isBelow(argument.mid(1), it.key()))
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -190,24 +201,20 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
 
     QList<const launch::Piece *> told; // one problem per part of the form
     for (const QString &name : facts.unknownOptions) {
-        // A drive of a refused card is told with the card.
-        if (const launch::Piece *piece = command.pieceOfArgument(indexOfOption(args, name))) {
-            bool ofRefused = false;
-            for (const QString &argument : piece->arguments())
-                for (auto it = facts.refused.constBegin(); it != facts.refused.constEnd(); ++it)
-                    ofRefused = ofRefused || argument == QLatin1Char('-') + it.key() ||
-                                (isOption(argument) && isBelow(argument.mid(1), it.key()));
-            if (ofRefused || told.contains(piece))
-                continue;
-            told << piece;
-        }
-        const QString what = whatAsks(command, indexOfOption(args, name), systemDisplay);
+        const int at = indexOfOption(args, name);
+        const launch::Piece *piece = command.pieceOfArgument(at);
+        if (piece && (carriesRefusedSlot(*piece, facts) || told.contains(piece)))
+            continue;
+        told << piece;
+        const QString what = whatAsks(command, at, systemDisplay);
+        // A medium's option takes a file (or a connection) of the same piece.
         static const QRegularExpression medium(QStringLiteral("^[a-z]+\\d*$"));
+        const bool takesMedium = medium.match(name).hasMatch() && at + 1 < args.size() && !isOption(args[at + 1]) &&
+                                 command.pieceOfArgument(at + 1) == piece;
         if (name.contains(QLatin1Char(':')))
             problems << Problem{QStringLiteral("%1 has no slot '%2' in this configuration, which %3 asks for.")
                                     .arg(mameName, name, what)};
-        else if (medium.match(name).hasMatch() && command.pieceOfArgument(indexOfOption(args, name) + 1) ==
-                                                      command.pieceOfArgument(indexOfOption(args, name)))
+        else if (takesMedium)
             problems << Problem{
                 QStringLiteral("%1 has no medium '-%2' in this configuration, which %3 asks for; it "
                                "offers: %4.")
@@ -231,8 +238,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
             problems << Problem{QStringLiteral("The ROM set '%1' of %2 is missing: MAME looks for it in %3.")
                                     .arg(audit.set, owner, romPath)};
         else
-            problems << Problem{QStringLiteral("The ROM set '%1' of %2 lacks files or holds wrong ones: %3. MAME "
-                                               "looks for it in %4.")
+            problems << Problem{QStringLiteral("The ROM set '%1' of %2 lacks %3. MAME looks for it in %4.")
                                     .arg(audit.set, owner, audit.missingFiles.join(QStringLiteral(", ")), romPath)};
     }
     return problems;
