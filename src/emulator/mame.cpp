@@ -384,15 +384,16 @@ QString Mame::version() {
 SearchPaths Mame::searchPaths() {
     if (m_haveSearchPaths)
         return m_searchPaths;
-    // MAME reads mame.ini from the folders of its inipath (and reads it relative to the working folder):
-    // an edit of any of them changes the answer.
+    // MAME reads mame.ini from the folders of its inipath: by default the working folder and its "ini",
+    // in Debian's build ~/.mame and /etc/mame. An edit of any of them changes the answer.
     QStringList iniFiles;
     for (const QString &name : {QStringLiteral("mame.ini"), QStringLiteral("ini/mame.ini")})
         iniFiles << QDir(m_folder).absoluteFilePath(name);
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &home :
-         {env.value(QStringLiteral("HOME")) + QStringLiteral("/.mame"), QStringLiteral("/etc/mame")})
-        iniFiles << home + QStringLiteral("/mame.ini");
+    const QString home = env.value(QStringLiteral("HOME"));
+    for (const QString &folder :
+         {home + QStringLiteral("/.mame"), home + QStringLiteral("/mame"), QStringLiteral("/etc/mame")})
+        iniFiles << folder + QStringLiteral("/mame.ini");
     const Answer answer = ask({QStringLiteral("-showconfig")}, iniFiles);
     if (!answer.ok)
         return {};
