@@ -198,6 +198,7 @@ public:
 
 private:
     int m_runningEmulators = 0;
+    int m_nextLog = 0; // the number of the next log file, 0 until the logs folder was looked at
     launch::Command m_command;
     QString m_printJob; // the print job file of the last launch, empty for none
     // Which step wrote each TIPI slot last: the two place the connection's port differently.

@@ -124,11 +124,15 @@ int spawn(const ProcessSpec &spec, pid_t *pid) {
         posix_spawn_file_actions_addchdir_np(&actions, p.folder.constData());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t none, all;
+    // Handlers do not survive the exec; only what this program ignores would (a network library ignores
+    // SIGPIPE, a starting shell may leave SIGINT and SIGQUIT ignored).
+    sigset_t none, ignorable;
     sigemptyset(&none);
-    sigfillset(&all);
+    sigemptyset(&ignorable);
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGTTIN, SIGTTOU, SIGTSTP, SIGALRM})
+        sigaddset(&ignorable, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigdefault(&attributes, &ignorable);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
 #ifdef POSIX_SPAWN_SETSID
     flags |= POSIX_SPAWN_SETSID;

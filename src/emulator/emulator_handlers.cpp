@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <optional>
+
 using Icon = app::Dialogs::Icon;
 
 namespace {
@@ -86,11 +88,13 @@ void Main::firstStartEmulator() {
 }
 
 QString Main::configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered) {
-    const WaitCursor wait;
     // MAME runs where the launch runs it, so that the same mame.ini counts.
     const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
     emulator::Mame mame(*m_services.processes, command.arguments().value(0), folder,
                         m_state.bxdir + QStringLiteral("/temp"));
+    // The wait cursor only when MAME is asked: an answer from the cache takes a fraction of a millisecond.
+    std::optional<WaitCursor> wait;
+    mame.beforeFirstRun = [&wait] { wait.emplace(); };
     const emulator::Facts facts = emulator::gatherFacts(mame, command);
     *unanswered = !facts.error.isEmpty();
     const QList<emulator::Problem> problems = emulator::preflight(command, facts, systemDisplay);

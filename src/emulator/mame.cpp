@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -167,6 +168,7 @@ public:
             it->errorOutput = qUncompress(it->packedErrorOutput);
             it->packedOutput.clear();
             it->packedErrorOutput.clear();
+            remember(key, *it);
         }
         return &*it;
     }
@@ -200,8 +202,10 @@ public:
             own->entries.erase(oldest);
         }
         QString ignored;
-        if (app::writeWholeFile(m_path, text(sections), &ignored))
+        if (app::writeWholeFile(m_path, text(sections), &ignored)) {
             m_new.clear();
+            keep(sections);
+        }
     }
 
 private:
@@ -213,9 +217,47 @@ private:
         QMap<QStringList, Entry> entries;
     };
 
+    // The file as last read or written by this program, while it stays as it was then: a check before each
+    // launch must not parse and unpack the whole file again.
+    struct Memo {
+        qint64 size = -1, modified = 0;
+        QList<Section> sections;
+    };
+    static QHash<QString, Memo> &memos() {
+        static QHash<QString, Memo> all;
+        return all;
+    }
+    static std::pair<qint64, qint64> fileState(const QString &path) {
+        const QFileInfo info(path);
+        return {info.exists() ? info.size() : -1, info.lastModified().toMSecsSinceEpoch()};
+    }
+    void keep(const QList<Section> &sections) const {
+        const auto [size, modified] = fileState(m_path);
+        memos().insert(m_path, {size, modified, sections});
+    }
+    // An answer unpacked once stays unpacked in the memo.
+    void remember(const QStringList &key, const Entry &entry) const {
+        const auto memo = memos().find(m_path);
+        if (memo == memos().end())
+            return;
+        for (Section &section : memo->sections)
+            if (section.executable == m_executable && section.stamp == m_stamp && section.entries.contains(key))
+                section.entries[key] = entry;
+    }
+
     // A file that cannot be read as the cache, or one of another format, is ignored: the next save writes it
     // anew.
     QList<Section> read() const {
+        const auto [size, modified] = fileState(m_path);
+        const auto memo = memos().constFind(m_path);
+        if (memo != memos().constEnd() && memo->size == size && memo->modified == modified && size >= 0)
+            return memo->sections;
+        QList<Section> sections = parse();
+        keep(sections);
+        return sections;
+    }
+
+    QList<Section> parse() const {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -327,7 +369,8 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
         spec.workingDirectory = m_folder;
         QElapsedTimer clock;
         clock.start();
-        ++m_runs;
+        if (m_runs++ == 0 && beforeFirstRun)
+            beforeFirstRun();
         const app::ProcessResult run = m_processes.run(spec, timeoutMsecs);
         if (!run.started) {
             m_error = QStringLiteral("%1 could not be started: %2").arg(m_executable, run.errorString);
@@ -381,6 +424,23 @@ QString Mame::version() {
     return version;
 }
 
+namespace {
+
+// A cached answer is read at every check before a launch; reading a long listing again each time would cost
+// more than the rest of the check. Kept per listing text (and what else the reading depends on), few of them.
+template <class Parsed, class Read> Parsed memoized(const QByteArray &output, const QString &also, Read read) {
+    static QHash<QPair<QByteArray, QString>, Parsed> memo;
+    const QPair<QByteArray, QString> key{output, also};
+    const auto it = memo.constFind(key);
+    if (it != memo.constEnd())
+        return *it;
+    if (memo.size() >= 64)
+        memo.clear();
+    return *memo.insert(key, read());
+}
+
+} // namespace
+
 SearchPaths Mame::searchPaths() {
     if (m_haveSearchPaths)
         return m_searchPaths;
@@ -402,14 +462,16 @@ SearchPaths Mame::searchPaths() {
                       .arg(m_executable, QString::fromLocal8Bit(answer.errorOutput).trimmed());
         return {};
     }
-    m_searchPaths = parseShowConfig(answer.output, m_folder, env);
+    m_searchPaths =
+        memoized<SearchPaths>(answer.output, m_folder + QLatin1Char('\n') + env.toStringList().join(QLatin1Char('\n')),
+                              [&] { return parseShowConfig(answer.output, m_folder, env); });
     m_haveSearchPaths = true;
     return m_searchPaths;
 }
 
 SystemSets Mame::systemSets(const QString &system) {
     const std::optional<QByteArray> output = listing({QStringLiteral("-listxml"), system});
-    return output ? parseListXml(*output, system) : SystemSets();
+    return output ? memoized<SystemSets>(*output, system, [&] { return parseListXml(*output, system); }) : SystemSets();
 }
 
 QHash<QString, QStringList> Mame::romFiles(const QStringList &sets) {
@@ -420,7 +482,7 @@ QHash<QString, QStringList> Mame::romFiles(const QStringList &sets) {
 SlotOffers Mame::slotOffers(const QStringList &systemAndSlotArguments) {
     const std::optional<QByteArray> output =
         listing(systemAndSlotArguments + QStringList{QStringLiteral("-listslots")});
-    return output ? parseListSlots(*output) : SlotOffers();
+    return output ? memoized<SlotOffers>(*output, QString(), [&] { return parseListSlots(*output); }) : SlotOffers();
 }
 
 QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {

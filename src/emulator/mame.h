@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,9 @@ public:
     Rejection rejection() const { return m_rejection; }
     // Emulator runs made so far (cache hits make none).
     int runs() const { return m_runs; }
+    // Called once, before the first emulator run this object makes (none when every answer is cached): a
+    // window can show that it waits only when it does.
+    std::function<void()> beforeFirstRun;
 
     QString executable() const { return m_executable; }
     QString folder() const { return m_folder; }

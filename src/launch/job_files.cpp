@@ -22,14 +22,14 @@ int nextLogNumber(const QString &logsFolder) {
     return highest + 1;
 }
 
-QString createLog(const QString &programFolder, const QByteArray &header, QString *error) {
+QString createLog(const QString &programFolder, const QByteArray &header, QString *error, int *next) {
     const QString logs = programFolder + QStringLiteral("/logs");
     if (!QDir().mkpath(logs)) {
         *error = QStringLiteral("Could not create the folder ") + logs;
         return QString();
     }
     // New-only: another window launching at the same moment takes the next number instead.
-    for (int n = nextLogNumber(logs), tries = 0; tries < 100; ++n, ++tries) {
+    for (int n = next && *next > 0 ? *next : nextLogNumber(logs), tries = 0; tries < 100; ++n, ++tries) {
         QFile file(logFilePath(programFolder, n));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file.exists())
@@ -43,6 +43,8 @@ QString createLog(const QString &programFolder, const QByteArray &header, QStrin
             file.remove();
             return QString();
         }
+        if (next)
+            *next = n + 1;
         return file.fileName();
     }
     *error = QStringLiteral("no free log file name");

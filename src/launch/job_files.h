@@ -13,8 +13,10 @@ QString logFilePath(const QString &programFolder, int launch);
 int nextLogNumber(const QString &logsFolder);
 
 // Creates the next log file of the program folder's "logs" folder, holding `header`, and never an existing
-// one. Returns its path, or the empty string with the reason in `error`.
-QString createLog(const QString &programFolder, const QByteArray &header, QString *error);
+// one. Returns its path, or the empty string with the reason in `error`. `next`, when given, is the number to
+// try first (0: look at the folder), and is set to the one after the log made: a folder of thousands of logs
+// is then listed once per run, not at every launch.
+QString createLog(const QString &programFolder, const QByteArray &header, QString *error, int *next = nullptr);
 
 // The next print job file of the print folder: "printjob" + N + ".txt", where N is the number of plain
 // files in the folder plus one, raised until the name is free so that no earlier print job is emptied.

@@ -51,8 +51,9 @@ bool Main::startEmulator() {
     }
     const QStringList arguments = m_command.arguments() << QStringLiteral("-verbose");
     QString error;
-    const QString log = launch::createLog(
-        programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")), &error);
+    const QString log =
+        launch::createLog(programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")),
+                          &error, &m_nextLog);
     if (log.isEmpty()) {
         m_services.dialogs->tell(
             this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
