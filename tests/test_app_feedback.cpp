@@ -116,6 +116,8 @@ void AppFeedbackTest::aboutBox() {
     QVERIFY(app::aboutText(none).contains("MAME: not set (choose it on the Settings tab)"));
     app::AboutFacts silent{"1", "5", "/x/mame", QString(), "/p"};
     QVERIFY(app::aboutText(silent).contains("MAME: " + native("/x/mame") + " (its version could not be read)"));
+    app::AboutFacts found{"1", "5", "/usr/games/mame", "0.251", "/p", true};
+    QVERIFY(app::aboutText(found).contains("MAME: " + native("/usr/games/mame") + " 0.251, found but not set"));
 }
 
 void AppFeedbackTest::choosersOpenWhereTheFieldPoints_data() {

@@ -1,11 +1,13 @@
 #include "app/about.h"
 
 #include "app/main_window.h"
+#include "emulator/finder.h"
 #include "emulator/mame.h"
 #include "ui_brambix.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 
 namespace app {
@@ -18,6 +20,8 @@ QString aboutText(const AboutFacts &f) {
         mame = QDir::toNativeSeparators(f.emulator) + QStringLiteral(" (its version could not be read)");
     else
         mame = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(f.emulator), f.emulatorVersion);
+    if (f.found)
+        mame += QStringLiteral(", found but not set (Settings tab)");
     return QStringLiteral("Brambix %1\n\nA front-end for MAME's TI-99 systems.\n\nQt: %2\nMAME: %3\nProgram folder: %4")
         .arg(f.programVersion, f.qtVersion, mame, QDir::toNativeSeparators(f.programFolder));
 }
@@ -37,6 +41,19 @@ void Main::_about() {
     facts.programVersion = LaunchState::bxv;
     facts.qtVersion = QString::fromLatin1(qVersion());
     facts.emulator = m_state.mexec.trimmed().isEmpty() ? m_ui->lineEditmexec->text().trimmed() : m_state.mexec;
+    if (facts.emulator.isEmpty()) {
+        // None set: the one a first start would offer.
+        const QString home = m_services.host->environment(
+            m_state.myos == QLatin1String("Windows") ? QStringLiteral("USERPROFILE") : QStringLiteral("HOME"));
+        facts.emulator =
+            emulator::findEmulator(m_services.host->environment(QStringLiteral("PATH")), m_state.myos, home,
+                                   [](const QString &path) {
+                                       const QFileInfo info(path);
+                                       return info.isFile() && info.isExecutable();
+                                   })
+                .executable;
+        facts.found = !facts.emulator.isEmpty();
+    }
     if (!facts.emulator.isEmpty())
         facts.emulatorVersion = emulator::Mame(*m_services.processes, facts.emulator, m_state.mmdir).version();
     facts.programFolder = m_ui->lineEditbxdir->text();

@@ -6,9 +6,10 @@ namespace app {
 
 struct AboutFacts {
     QString programVersion, qtVersion;
-    QString emulator;        // the executable setting, empty when none is set
+    QString emulator;        // the executable setting, or the one found when none is set; empty: neither
     QString emulatorVersion; // empty when it could not be asked
     QString programFolder;
+    bool found = false; // `emulator` was found where MAME is usually installed, not set
 };
 
 // The About box's text.
