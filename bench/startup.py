@@ -89,7 +89,10 @@ def measure(build, work, title, env, rounds, x11=False):
     cases = [("bare", "startup_bare", bare_folder, env)]
     if x11:
         cases.append(("bare, no GL", "startup_bare", bare_folder, dict(env, QT_XCB_GL_INTEGRATION="none")))
-    cases += [("first start", "startup_brambix", first, env), ("saved start", "startup_brambix", saved, env)]
+    # A first start offers the MAME it finds in a box, which would stop the clock: without a search path it
+    # looks for none, and the window's own first start is timed.
+    cases += [("first start", "startup_brambix", first, dict(env, PATH="")),
+              ("saved start", "startup_brambix", saved, env)]
     results = {case[0]: [] for case in cases}
     for n in range(rounds + 1):
         for name, program, folder, case_env in cases:
