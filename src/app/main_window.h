@@ -60,7 +60,7 @@ public:
     void _butdiskdir(bool checked);
     void _butmmexec(bool checked);
     void pbupdate();
-    void _about(); // src/app/about.cpp: Help > About Brambix
+    void _about();   // src/app/about.cpp: Help > About Brambix
     int pbvalue = 0; // installer progress, 0 to 100, shown by pbupdate
     // Closes itself after two seconds; a window that goes sooner takes it along.
     QPointer<QSplashScreen> splash;

@@ -222,7 +222,8 @@ EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app:
     case FailureKind::MissingFiles: {
         facts.romPath = mame.searchPaths().romPath;
         const QStringList listXml{QStringLiteral("-listxml"), system(command)};
-        facts.deviceOptions = parseDeviceOptions(processes.run({program, listXml, folder, {}, false}, 10000).standardOutput);
+        facts.deviceOptions =
+            parseDeviceOptions(processes.run({program, listXml, folder, {}, false}, 10000).standardOutput);
         break;
     }
     case FailureKind::UnknownSlotOption: {
