@@ -3,6 +3,7 @@
 #include "launch/outcome.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/scoped_env.h"
 #include "ui_brambix.h"
 
 #include <QClipboard>
@@ -69,6 +70,8 @@ private slots:
 // where MAME looks for them; the log holds the header and MAME's own lines.
 void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     TestProgram p;
+    // MAME's ROM path begins in the home folder: a known one, whatever the machine sets.
+    const testing::ScopedEnv home("HOME", QFile::encodeName(p.path("home")));
     Main &w = startWith(p, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
     p.processes.forward = app::realServices().processes;
@@ -87,7 +90,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     const QStringList expected = {
         "MAME cannot start the " + ti994a + ": the ROM files of the console (set ti99_4a: 994a_rom_hb.u610, ",
         " and of the Myarc Hard/Floppy Disk Controller Card in slot 8 (set ti99_hfdc: hfdc_dsr.u34) are missing.",
-        "MAME looks for them in: " + QDir::homePath() +
+        "MAME looks for them in: " + p.path("home") +
             "/mame/roms; /usr/local/share/games/mame/roms; "
             "/usr/share/games/mame/roms.",
         "Install tab"};
