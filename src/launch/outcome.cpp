@@ -3,7 +3,6 @@
 #include "emulator/mame.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <cstring>
 
@@ -198,32 +197,16 @@ QStringList configurationArguments(const Command &command, const QString &leaveO
     return out;
 }
 
-QHash<QString, QString> parseDeviceOptions(const QByteArray &listXml) {
-    QHash<QString, QString> out;
-    QXmlStreamReader xml(listXml);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("slotoption"))
-            continue;
-        const QString device = xml.attributes().value(QLatin1String("devname")).toString();
-        const QString name = xml.attributes().value(QLatin1String("name")).toString();
-        if (!device.isEmpty() && !name.isEmpty())
-            out.insert(device, name);
-    }
-    return out;
-}
-
 EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
-                            const QString &folder) {
+                            const QString &folder, const QString &cacheFolder) {
     EmulatorFacts facts;
-    const QString program = command.arguments().value(0);
-    emulator::Mame mame(processes, program, folder);
+    emulator::Mame mame(processes, command.arguments().value(0), folder, cacheFolder);
     switch (failure.kind) {
     case FailureKind::MissingFiles: {
         facts.romPath = mame.searchPaths().romPath;
-        const QStringList listXml{QStringLiteral("-listxml"), system(command)};
-        facts.deviceOptions =
-            parseDeviceOptions(processes.run({program, listXml, folder, {}, false}, 10000).standardOutput);
+        const QHash<QString, QString> sets = mame.systemSets(system(command)).optionSets;
+        for (auto it = sets.constBegin(); it != sets.constEnd(); ++it)
+            facts.deviceOptions.insert(it.value(), it.key());
         break;
     }
     case FailureKind::UnknownSlotOption: {

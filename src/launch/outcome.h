@@ -61,12 +61,10 @@ struct EmulatorFacts {
 // slot option `leaveOut` (it would fail the question as it failed the run).
 QStringList configurationArguments(const Command &command, const QString &leaveOutSlot = QString());
 
-// Device ROM sets and the slot options that name them, from the emulator's -listxml of one system.
-QHash<QString, QString> parseDeviceOptions(const QByteArray &listXml);
-
-// Asks the emulator (`program`, run in `folder`) what the explanation of this failure needs, and only that.
+// Asks the emulator (the command's program, run in `folder`) what the explanation of this failure needs, and
+// only that; answers come from the emulator cache in `cacheFolder` when it holds them.
 EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
-                            const QString &folder);
+                            const QString &folder, const QString &cacheFolder = QString());
 
 struct Explanation {
     QString text;        // the box's text: what went wrong and what to do

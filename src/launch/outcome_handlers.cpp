@@ -80,8 +80,8 @@ void Main::emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end) {
     const launch::Failure failure = launch::readFailure(end, logTail(run.log));
 
     // What the emulator says about this setup, asked only for what the failure needs.
-    const launch::EmulatorFacts facts =
-        launch::emulatorFacts(failure, run.command, *m_services.processes, m_state.mmdir);
+    const launch::EmulatorFacts facts = launch::emulatorFacts(failure, run.command, *m_services.processes,
+                                                              m_state.mmdir, m_state.bxdir + QStringLiteral("/temp"));
     const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, facts);
     statusBar()->showMessage(
         QStringLiteral("MAME ended after %1: %2").arg(launch::durationText(end.elapsedMs), e.shortReason));
