@@ -45,8 +45,11 @@ ProcessEnd endOf(int status, qint64 elapsedMs) {
 
 // Hands the end to the GUI thread, where the context is checked before the handler runs.
 void report(QPointer<QObject> context, EndHandler ended, ProcessEnd end) {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return; // the program is ending: nobody is left to tell
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [context, ended = std::move(ended), end] {
             if (context)
                 ended(end);
