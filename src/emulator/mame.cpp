@@ -24,7 +24,13 @@ namespace {
 const QString cacheFileName = QStringLiteral("mame-cache.xml");
 
 QStringList lines(const QByteArray &output) {
-    return QString::fromLocal8Bit(output).split(QRegularExpression(QStringLiteral("\r?\n")));
+    // Split at line feeds and drop a carriage return before them: a pattern would be compiled at every call,
+    // and the check before a launch reads several listings.
+    QStringList out = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (QString &line : out)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return out;
 }
 
 int indentOf(const QString &line) {
@@ -394,7 +400,8 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
 namespace {
 
 QString refusal(const QString &executable, const QByteArray &errorOutput, int exitCode) {
-    const QStringList all = lines(errorOutput).filter(QRegularExpression(QStringLiteral("\\S")));
+    static const QRegularExpression visible(QStringLiteral("\\S"));
+    const QStringList all = lines(errorOutput).filter(visible);
     return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable).arg(exitCode)
                          : all.last().trimmed();
 }
@@ -462,9 +469,16 @@ SearchPaths Mame::searchPaths() {
                       .arg(m_executable, QString::fromLocal8Bit(answer.errorOutput).trimmed());
         return {};
     }
+    // The reading depends on the folder and on the variables the paths name ($HOME ...), nothing else.
+    static const QRegularExpression variable(QStringLiteral("\\$\\{?([A-Za-z_][A-Za-z0-9_]*)"));
+    QString also = m_folder;
+    for (auto it = variable.globalMatch(QString::fromLocal8Bit(answer.output)); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        also += QLatin1Char('\n') + name + QLatin1Char('=') + env.value(name);
+    }
+    also += QLatin1Char('\n') + home; // a leading "~"
     m_searchPaths =
-        memoized<SearchPaths>(answer.output, m_folder + QLatin1Char('\n') + env.toStringList().join(QLatin1Char('\n')),
-                              [&] { return parseShowConfig(answer.output, m_folder, env); });
+        memoized<SearchPaths>(answer.output, also, [&] { return parseShowConfig(answer.output, m_folder, env); });
     m_haveSearchPaths = true;
     return m_searchPaths;
 }
