@@ -72,9 +72,9 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     TestProgram p;
     // MAME's ROM path begins in the home folder: a known one, whatever the machine sets.
     const testing::ScopedEnv home("HOME", QFile::encodeName(p.path("home")));
+    p.processes.forward = app::realServices().processes;
     Main &w = startWith(p, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
-    p.processes.forward = app::realServices().processes;
     p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" before the start, "OK" after the end
     p.widget<QPushButton>("buttonlaunch")->click();
     QCOMPARE(statusText(w), "Running " + ti994a + " in MAME");

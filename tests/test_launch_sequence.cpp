@@ -401,6 +401,7 @@ void LaunchSequenceTest::noSystemStartsNothing() {
     TestProgram p;
     startTi994a(p);
     p.widget<QComboBox>("comborom")->setCurrentIndex(-1);
+    p.processes.calls.clear();      // the questions to the emulator that choosing the system asked
     p.window->_buttonLaunch(false); // the button is closed then; its handler must still be safe
     QVERIFY(p.processes.calls.isEmpty());
     QCOMPARE(p.dialogs.boxes.size(), 1);

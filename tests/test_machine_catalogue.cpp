@@ -126,7 +126,7 @@ void TestMachineCatalogue::bootRoms() {
     QVERIFY(!systemBySrom(QString()));
     QCOMPARE(familyOf(QString()), Family::Empty);
     QCOMPARE(bootRomSrom(0), QStringLiteral("geneve -bios 0.98"));
-    QCOMPARE(bootRomSrom(2), QStringLiteral("geneve -bios 2"));
+    QCOMPARE(bootRomSrom(2), QStringLiteral("geneve -bios 2.00"));
     QVERIFY(bootRomSrom(-1).isEmpty());
     QVERIFY(bootRomSrom(3).isEmpty());
     for (int index = 0; index < 3; ++index) {
@@ -190,11 +190,11 @@ void TestMachineCatalogue::slotFragments_data() {
     QTest::addColumn<QString>("fragment");
     QTest::newRow("GenMod memex") << "genmod" << 2 << "Geneve Memory Expansion Card"
                                   << " -peb:slot2 memex";
-    QTest::newRow("Geneve RS232") << "geneve -bios 1" << 3 << "TI-99 RS232/PIO Interface Card"
+    QTest::newRow("Geneve RS232") << "geneve -bios 1.00" << 3 << "TI-99 RS232/PIO Interface Card"
                                   << " -peb:slot3 tirs232";
     QTest::newRow("Geneve horizon no blank") << "geneve -bios 0.98" << 3 << "Horizon 4000 Ramdisk"
                                              << " -peb:slot3 horizon";
-    QTest::newRow("Geneve forti") << "geneve -bios 2" << 7 << "FORTi Sound Card"
+    QTest::newRow("Geneve forti") << "geneve -bios 2.00" << 7 << "FORTi Sound Card"
                                   << " -peb:slot7 forti";
     QTest::newRow("4A horizon 3 blank") << "ti99_4a" << 3 << "Horizon 4000 Ramdisk"
                                         << " -ioport:peb:slot3 horizon ";
@@ -264,7 +264,7 @@ void TestMachineCatalogue::tipiFragments_data() {
     QTest::addColumn<bool>("thisComputer");
     QTest::addColumn<QString>("fragment");
     const int choice = int(TipiStep::CardChoice), change = int(TipiStep::HostChange);
-    QTest::newRow("Geneve choice local") << "geneve -bios 2" << choice << true
+    QTest::newRow("Geneve choice local") << "geneve -bios 2.00" << choice << true
                                          << " -peb:slot4 tipi -conn rpi.localhost";
     QTest::newRow("Geneve choice host") << "genmod" << choice << false << " -peb:slot4 tipi -conn rpi.pi:9901";
     QTest::newRow("4A change local") << "ti99_4a" << change << true

@@ -241,7 +241,7 @@ void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     LaunchState &s = state();
     ui->combobiosv->setCurrentIndex(2);
     QVERIFY(pick(ui->comborom, machine::geneve9640));
-    QCOMPARE(s.srom, QStringLiteral("geneve -bios 2"));
+    QCOMPARE(s.srom, QStringLiteral("geneve -bios 2.00"));
     QVERIFY(pick(program->widget<QComboBox>("comboslot2"), "Horizon 4000 Ramdisk"));
     ui->combobiosv->setCurrentIndex(0);
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 0.98"));
@@ -256,7 +256,7 @@ void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
 
     // The box kept its index while disabled.
     QVERIFY(pick(ui->comborom, machine::geneve9640));
-    QCOMPARE(s.srom, QStringLiteral("geneve -bios 1"));
+    QCOMPARE(s.srom, QStringLiteral("geneve -bios 1.00"));
     ui->combobiosv->clear();
     QCOMPARE(s.srom, QString());
 }

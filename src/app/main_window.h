@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "launch/launch_state.h"
 #include "launch/piece.h"
+#include "machine/offers.h"
 #include "machine/tipi.h"
 #include "saved/favorite_file.h"
 
@@ -247,7 +248,8 @@ public:
     };
 
 private:
-    void tellFavorite(const QString &text);              // a warning about a favorite file, once per guard
+    // A warning about a favorite file (or with `note` an information), once per guard.
+    void tellFavorite(const QString &text, bool note = false);
     QStringList *m_favoriteMessagesShown = nullptr;      // while a FavoriteMessagesOnce lives
     mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
 
@@ -310,9 +312,15 @@ public:
     // The command of this launch compared with what the emulator offers; true when the launch goes on.
     bool preflightLaunch();
     void _buttoncheck(bool checked);
+    // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
+    // its cache; the slot lists then show the cards it lacks disabled. Empty while nothing could be learned.
+    const machine::EmulatorOffers &emulatorOffers() const { return m_offers; }
+    void learnOffers();
 
 private:
     void connectEmulator();
+    void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
+    machine::EmulatorOffers m_offers;
     // The box text naming what the emulator would refuse in `command`, or empty when it accepts it;
     // *unanswered when the emulator could not be asked at all.
     QString configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered);

@@ -5,7 +5,10 @@
 #include "emulator/mame.h"
 #include "emulator/preflight.h"
 #include "launch/builder.h"
+#include "machine/catalogue.h"
 #include "ui_brambix.h"
+
+#include <QStandardItemModel>
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +90,49 @@ void Main::firstStartEmulator() {
     statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(file));
 }
 
+void Main::learnOffers() {
+    machine::EmulatorOffers offers;
+    const machine::System *system = machine::systemByDisplay(m_ui->comborom->currentText());
+    if (system && !m_state.mexec.trimmed().isEmpty()) {
+        // The driver with the expansion box: what its slots offer does not depend on the cards chosen.
+        const launch::BuiltCommand built = commandPreview();
+        QStringList arguments{built.command.arguments().value(1)};
+        for (const launch::Piece &piece : built.command.pieces())
+            if (piece.origin().kind == launch::Origin::ExpansionBox)
+                arguments << piece.arguments();
+        const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+        emulator::Mame mame(*m_services.processes, m_state.mexec, folder, m_state.bxdir + QStringLiteral("/temp"));
+        std::optional<WaitCursor> wait;
+        mame.beforeFirstRun = [&wait] { wait.emplace(); };
+        offers = emulator::learnOffers(mame, arguments, system->hasBootRom);
+    }
+    if (offers == m_offers)
+        return;
+    m_offers = offers;
+    markOfferedCards();
+    // The slot fragments follow the names this MAME gives the cards.
+    for (int n = 2; n <= 7; ++n)
+        if (m_slot[n]->currentText() != machine::tipiCard && !m_state.slot[n].isEmpty())
+            m_state.slot[n] = machine::slotFragment(m_state.srom, n, m_slot[n]->currentText(), m_offers);
+    schedulePreview();
+}
+
+void Main::markOfferedCards() {
+    const QString mame =
+        m_offers.version.isEmpty() ? QStringLiteral("this MAME") : QStringLiteral("MAME ") + m_offers.version;
+    for (int n = 2; n <= 8; ++n) {
+        auto *model = qobject_cast<QStandardItemModel *>(m_slot[n]->model());
+        if (!model)
+            continue;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QStandardItem *item = model->item(i);
+            const bool lacking = machine::slotOption(m_state.srom, n, item->text(), m_offers).lacking;
+            item->setEnabled(!lacking);
+            item->setToolTip(lacking ? QStringLiteral("not in %1").arg(mame) : QString());
+        }
+    }
+}
+
 QString Main::configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered) {
     // MAME runs where the launch runs it, so that the same mame.ini counts.
     const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
@@ -97,7 +143,12 @@ QString Main::configurationProblems(const launch::Command &command, const QStrin
     mame.beforeFirstRun = [&wait] { wait.emplace(); };
     const emulator::Facts facts = emulator::gatherFacts(mame, command);
     *unanswered = !facts.error.isEmpty();
-    const QList<emulator::Problem> problems = emulator::preflight(command, facts, systemDisplay);
+    QList<emulator::Problem> problems = emulator::preflight(command, facts, systemDisplay);
+    // A card this MAME lacks is not in the command, so MAME cannot refuse it: it is told here.
+    const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
+    if (!leftOut.isEmpty())
+        problems.prepend({QStringLiteral("The command leaves out what this MAME lacks: %1.")
+                              .arg(launch::leftOutText(leftOut, m_offers.version))});
     return problems.isEmpty() ? QString() : emulator::problemsText(problems);
 }
 
@@ -119,6 +170,7 @@ void Main::_buttoncheck(bool) {
                                  QStringLiteral("Choose a system first."));
         return;
     }
+    learnOffers();
     bool unanswered = false;
     const QString problems = configurationProblems(commandPreview().command, system, &unanswered);
     if (problems.isEmpty()) {

@@ -540,6 +540,21 @@ QString Mame::error() const {
     return m_error;
 }
 
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets) {
+    machine::EmulatorOffers offers;
+    offers.version = mame.version();
+    if (offers.version.isEmpty() || systemArguments.isEmpty())
+        return {};
+    offers.system = systemArguments.first();
+    const SlotOffers answered = mame.slotOffers(systemArguments);
+    for (auto it = answered.constBegin(); it != answered.constEnd(); ++it)
+        for (const SlotOption &option : it.value())
+            offers.slotOptions[it.key()] << option.name;
+    if (biosSets && offers.learned())
+        offers.biosSets = mame.systemSets(offers.system).biosSets;
+    return offers.learned() ? offers : machine::EmulatorOffers();
+}
+
 SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env) {
     SearchPaths paths;
     for (const QString &line : lines(output)) {
@@ -632,8 +647,8 @@ QStringList parseListMedia(const QByteArray &output) {
 }
 
 QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
-    static const QRegularExpression fileLine(
-        QStringLiteral("^(\\S+)(?: \\[\\S+\\])?\\s*: (.+) \\(\\d+ bytes\\) - (NOT FOUND|INCORRECT)"));
+    static const QRegularExpression fileLine(QStringLiteral(
+        "^(\\S+)(?: \\[\\S+\\])?\\s*: (.+) \\(\\d+ bytes\\) - (NOT FOUND|INCORRECT)(?:.* \\((\\S+)\\)$)?"));
     static const QRegularExpression verdict(
         QStringLiteral("^romset (\\S+)(?: \\[\\S+\\])? is (good|bad|best available)"));
     static const QRegularExpression absent(QStringLiteral("^romset \"(.+)\" (not found|has no roms)!"));
@@ -641,18 +656,23 @@ QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
 
     QList<RomAudit> audits;
     QMap<QString, QStringList> missingFiles, wrongFiles;
+    QMap<QString, QHash<QString, QString>> fileOwners;
     for (const QString &raw : lines(output)) {
         const QString line = raw.trimmed();
         if (const QRegularExpressionMatch m = fileLine.match(line); m.hasMatch()) {
             // A file of which no good dump is known does not make a set bad.
             if (line.contains(QLatin1String("NO GOOD DUMP KNOWN")))
                 continue;
-            (m.captured(3) == QLatin1String("NOT FOUND") ? missingFiles : wrongFiles)[m.captured(1)] << m.captured(2);
+            const bool missing = m.captured(3) == QLatin1String("NOT FOUND");
+            (missing ? missingFiles : wrongFiles)[m.captured(1)] << m.captured(2);
+            if (missing && !m.captured(4).isEmpty() && m.captured(4) != m.captured(1))
+                fileOwners[m.captured(1)].insert(m.captured(2), m.captured(4));
         } else if (const QRegularExpressionMatch v = verdict.match(line); v.hasMatch()) {
             RomAudit audit;
             audit.set = v.captured(1);
             audit.missingFiles = missingFiles.take(audit.set);
             audit.wrongFiles = wrongFiles.take(audit.set);
+            audit.fileOwners = fileOwners.take(audit.set);
             // Only a file not found stops the machine; MAME runs it with wrong ones and warns.
             audit.present = audit.missingFiles.isEmpty();
             audits << audit;
@@ -674,26 +694,44 @@ QList<RomAudit> parseVerifyRoms(const QByteArray &output) {
 SystemSets parseListXml(const QByteArray &output, const QString &system) {
     SystemSets sets;
     QXmlStreamReader xml(output);
+    QString machine, slot;
+    bool inSystem = false; // within the system's own machine element
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == QLatin1String("machine")) {
-            const QString name = attributes.value(QLatin1String("name")).toString();
-            if (name != system) {
-                sets.builtInDevices << name;
+            machine = attributes.value(QLatin1String("name")).toString();
+            inSystem = machine == system;
+            if (!inSystem)
                 continue;
-            }
             sets.systemSets << system;
             const QString parent = attributes.value(QLatin1String("romof")).toString();
             if (!parent.isEmpty())
                 sets.systemSets << parent;
+        } else if (inSystem && xml.name() == QLatin1String("device_ref")) {
+            const QString name = attributes.value(QLatin1String("name")).toString();
+            if (!name.isEmpty() && !sets.builtInDevices.contains(name))
+                sets.builtInDevices << name;
+        } else if (inSystem && xml.name() == QLatin1String("biosset")) {
+            sets.biosSets << machine::BiosSet{attributes.value(QLatin1String("name")).toString(),
+                                              attributes.value(QLatin1String("description")).toString()};
+        } else if (xml.name() == QLatin1String("slot")) {
+            slot = attributes.value(QLatin1String("name")).toString();
         } else if (xml.name() == QLatin1String("slotoption")) {
             const QString name = attributes.value(QLatin1String("name")).toString();
             const QString device = attributes.value(QLatin1String("devname")).toString();
-            if (!name.isEmpty() && !device.isEmpty())
-                sets.optionSets.insert(name, device);
+            if (name.isEmpty() || device.isEmpty())
+                continue;
+            sets.optionSets.insert(name, device);
+            if (attributes.value(QLatin1String("default")) != QLatin1String("yes"))
+                continue;
+            QStringList &defaults = sets.slotDefaults[machine];
+            if (!defaults.contains(device))
+                defaults << device;
+            if (inSystem)
+                sets.defaultSlots.insert(device, slot);
         }
     }
     return sets;

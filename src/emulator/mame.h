@@ -5,6 +5,7 @@
 // file per executable, so a repeated question costs no emulator run.
 
 #include "app/services.h"
+#include "machine/offers.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,6 +37,9 @@ struct RomAudit {
     bool known = true;        // false: this MAME has no set of that name
     // Files of another size or checksum than MAME expects: it starts the machine with them and warns.
     QStringList wrongFiles;
+    // A missing file -> the set MAME names as its own when that is not `set`: the parent's, or a device's
+    // ("evpc_dsr.u21" -> "ti99_evpc").
+    QHash<QString, QString> fileOwners;
 };
 
 // What MAME said when it refused a command line.
@@ -51,8 +55,15 @@ struct Rejection {
 struct SystemSets {
     QStringList systemSets;
     QHash<QString, QString> optionSets;
-    // The devices of the system as it comes, whose ROMs the audit of the system's set covers.
+    // The devices of the system as it comes (its own device references), whose ROMs the audit of the
+    // system's set covers. A listing may describe many more devices: every one a slot option can reach.
     QStringList builtInDevices;
+    QList<machine::BiosSet> biosSets; // the system's BIOS sets, in MAME's order
+    // Device -> the devices its own slots hold by default ("ti99_speechconn" -> "ti99_speech"): a card's
+    // ROMs may be those of a device behind it.
+    QHash<QString, QStringList> slotDefaults;
+    // A device the system holds by default in one of its slots -> that slot ("ti99_evpc" -> "ioport:peb:slot2").
+    QHash<QString, QString> defaultSlots;
 };
 
 class Cache;
@@ -111,7 +122,12 @@ private:
     SearchPaths m_searchPaths;
 };
 
-// Pure parsers of MAME 0.251's output (tests feed them real output):
+// What this MAME offers a system as the form needs it: the options of every slot for `systemArguments` (the
+// driver with the expansion box option) and, with `biosSets`, the system's BIOS sets. Nothing learned when
+// MAME gives no answer.
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets);
+
+// Pure parsers of MAME's output (tests feed them real output):
 SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env);
 SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);

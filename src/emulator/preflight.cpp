@@ -58,11 +58,15 @@ QString offerList(const QList<SlotOption> &offers) {
     return texts.join(QStringLiteral(", "));
 }
 
-// Where another slot offers a card of the same name, so a release that moved it (the speech synthesizer to
-// the I/O port) tells the user where it went.
+// Where a card of the same name is offered: in the same slot under a longer name (a release that renamed
+// it), or else in another slot (a release that moved it, as the speech synthesizer to the I/O port).
 QString movedHint(const Facts &facts, const QString &slot, const QString &option) {
     if (option.size() < 3)
         return {};
+    for (const SlotOption &offer : facts.offers.value(slot))
+        if (offer.name.startsWith(option))
+            return QStringLiteral(" The same slot offers a card of that name as \"%1\" (%2).")
+                .arg(offer.name, offer.description);
     for (auto it = facts.offers.constBegin(); it != facts.offers.constEnd(); ++it) {
         if (it.key() == slot)
             continue;
@@ -143,11 +147,22 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
     for (int i = 1; i + 1 < asked.size(); ++i) {
         if (!isOption(asked[i]) || !offers.contains(asked[i].mid(1)))
             continue;
-        const QString set = sets.optionSets.value(asked[i + 1]);
-        if (set.isEmpty() || sets.builtInDevices.contains(set) || cards.contains(set))
-            continue;
-        cards << set;
-        facts.setOptions.insert(set, asked[i]);
+        // The card's own device and those its slots hold by default (a speech adapter's synthesizer); what a
+        // device of the system holds by default is the system's, as its audit tells.
+        QStringList devices{sets.optionSets.value(asked[i + 1])};
+        for (int d = 0; d < devices.size(); ++d) {
+            if (sets.builtInDevices.contains(devices[d]))
+                continue;
+            for (const QString &inner : sets.slotDefaults.value(devices[d]))
+                if (!devices.contains(inner))
+                    devices << inner;
+        }
+        for (const QString &set : qAsConst(devices)) {
+            if (set.isEmpty() || cards.contains(set))
+                continue;
+            cards << set;
+            facts.setOptions.insert(set, asked[i]);
+        }
     }
     facts.audits = mame.verifyRoms({system});
     const QHash<QString, QStringList> cardFiles =
@@ -162,6 +177,16 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
         if (missing.size() < files.size())
             audit.missingFiles = missing;
         facts.audits << audit;
+    }
+    // The system's audit names the files of a chosen card's device too: they are told with the card.
+    for (RomAudit &audit : facts.audits) {
+        if (audit.set != system || audit.missingFiles.isEmpty())
+            continue;
+        for (auto it = audit.fileOwners.constBegin(); it != audit.fileOwners.constEnd(); ++it)
+            if (cards.contains(it.value()))
+                audit.missingFiles.removeAll(it.key());
+        if (audit.missingFiles.isEmpty())
+            audit.present = true;
     }
     return facts;
 }

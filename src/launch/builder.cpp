@@ -12,7 +12,7 @@ bool noCard(const QString &text) {
 }
 
 Piece driverPiece(const QString &srom) {
-    // The Geneve's srom carries its boot ROM option behind the driver name ("geneve -bios 1").
+    // The Geneve's srom carries its boot ROM option behind the driver name ("geneve -bios 1.00").
     Piece piece(Origin::System);
     const QStringList words = srom.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < words.size(); ++i)
@@ -28,7 +28,7 @@ storage::HardDiskPieces hardDiskPieces(const FormSnapshot &form) {
     return storage::hardDiskPieces(disks);
 }
 
-std::array<Piece, 9> slotPieces(const FormSnapshot &form) {
+std::array<Piece, 9> slotPieces(const FormSnapshot &form, QList<LeftOutCard> *leftOut) {
     std::array<Piece, 9> slot{};
     const QString &srom = form.state.srom;
     for (int n = 2; n <= 7; ++n) {
@@ -40,7 +40,9 @@ std::array<Piece, 9> slotPieces(const FormSnapshot &form) {
                 slot[n] = machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost);
             continue;
         }
-        const machine::SlotOption option = machine::slotOption(srom, n, card);
+        const machine::SlotOption option = machine::slotOption(srom, n, card, form.offers);
+        if (option.lacking && leftOut)
+            leftOut->append({n, card});
         if (option.word.isEmpty())
             continue;
         slot[n] = Piece(Origin::Slot, n, card).arg(option.connector).arg(option.word);
@@ -75,14 +77,14 @@ BuiltCommand buildCommand(const FormSnapshot &form) {
 
     CommandParts parts;
     parts.executable = Piece(Origin::Program).word(QString(), s.mexec, quotedIfBlank(s.mexec));
-    parts.driver = driverPiece(s.srom);
+    parts.driver = driverPiece(machine::bootRomSromFor(s.srom, form.offers));
     parts.cartridgePort = options.cartridgePort;
     parts.cartridges = options.cartridges;
     parts.joystick = options.joystick;
     parts.busMouse = options.busMouse;
     parts.hexbus = options.hexbus;
     parts.expansionBox = options.expansionBox;
-    parts.slot = slotPieces(form);
+    parts.slot = slotPieces(form, &built.leftOut);
     if (rs232 && form.printJobChecked && !form.printJob.isEmpty())
         parts.printJob = Piece(Origin::PrintJob).arg(QStringLiteral("-parl")).quotedArg(form.printJob);
     parts.serialBridge = options.serialBridge;
@@ -109,6 +111,14 @@ BuiltCommand buildCommand(const FormSnapshot &form) {
         s.cmd = built.command.line();
     }
     return built;
+}
+
+QString leftOutText(const QList<LeftOutCard> &cards, const QString &version) {
+    QStringList parts;
+    const QString mame = version.isEmpty() ? QStringLiteral("this MAME") : QStringLiteral("MAME ") + version;
+    for (const LeftOutCard &card : cards)
+        parts << QStringLiteral("the %1 in slot %2 is not in %3").arg(card.card).arg(card.slot).arg(mame);
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace launch

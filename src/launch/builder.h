@@ -6,8 +6,11 @@
 #include "launch/command.h"
 #include "launch/general_options.h"
 #include "launch/launch_state.h"
+#include "machine/offers.h"
 #include "machine/tipi.h"
 #include "storage/drive_options.h"
+
+#include <QList>
 
 #include <array>
 
@@ -30,6 +33,14 @@ struct FormSnapshot {
     storage::FloppyDrives floppy;
     // The hard disk rows and the slot 7 and 8 cards; the prefix comes from the state.
     storage::HardDisks disks;
+    // What the installed MAME offers: the names its cards and boot ROMs go by.
+    machine::EmulatorOffers offers;
+};
+
+// A card of the form that this MAME does not have: it stays on the form and out of the command.
+struct LeftOutCard {
+    int slot = 0;
+    QString card;
 };
 
 struct BuiltCommand {
@@ -37,6 +48,7 @@ struct BuiltCommand {
     LaunchState state;
     Command command;
     CommandGroup group = CommandGroup::None;
+    QList<LeftOutCard> leftOut;
 };
 
 BuiltCommand buildCommand(const FormSnapshot &form);
@@ -44,7 +56,11 @@ BuiltCommand buildCommand(const FormSnapshot &form);
 // The hard disk options of the form, numbered in the emulator's device order.
 storage::HardDiskPieces hardDiskPieces(const FormSnapshot &form);
 
-// The slot pieces of the form: each card's option, TIPI cards with their connection.
-std::array<Piece, 9> slotPieces(const FormSnapshot &form);
+// The slot pieces of the form: each card's option, TIPI cards with their connection; the cards this MAME
+// lacks go into `leftOut` when it is given.
+std::array<Piece, 9> slotPieces(const FormSnapshot &form, QList<LeftOutCard> *leftOut = nullptr);
+
+// "the SID Master 99 in slot 3 is not in MAME 0.289", one card a part, joined with "; ".
+QString leftOutText(const QList<LeftOutCard> &cards, const QString &version);
 
 } // namespace launch

@@ -44,6 +44,7 @@ void Main::_buttonLaunch(bool) {
     }
     LaunchState &s = m_state;
     ++s.x;
+    learnOffers(); // the command takes the names of the MAME it starts
     _combologic();
 
     // Every process started from now on runs in the emulator folder.
@@ -106,6 +107,7 @@ launch::FormSnapshot Main::formSnapshot() const {
     f.tipiStep = m_tipiStep;
     f.printJobChecked = m_ui->checkbox_print->isChecked();
     f.printJob = m_printJob;
+    f.offers = m_offers;
 
     launch::GeneralForm &g = f.general;
     g.system = m_ui->comborom->currentText();

@@ -1,9 +1,11 @@
 #include "launch/outcome.h"
 
 #include "emulator/mame.h"
+#include "machine/catalogue.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace launch {
@@ -18,13 +20,15 @@ QString slotNumberText(const QString &slot) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// The piece that gives `option` to the connector `slot` ("ioport:peb:slot3"), or with an empty slot to any.
+// The piece that gives `option` to the connector `slot` ("ioport:peb:slot3"), or with an empty slot to any
+// ("-hexbus hx5102" too).
 const Piece *pieceWithSlotOption(const Command &command, const QString &slot, const QString &option) {
+    if (option.isEmpty())
+        return nullptr;
     for (const Piece &piece : command.pieces()) {
         const QStringList args = piece.arguments();
         for (int i = 0; i + 1 < args.size(); ++i) {
-            const bool connector = args[i].startsWith(QLatin1Char('-')) &&
-                                   (slot.isEmpty() ? args[i].contains(QLatin1String("slot")) : args[i].mid(1) == slot);
+            const bool connector = args[i].startsWith(QLatin1Char('-')) && (slot.isEmpty() || args[i].mid(1) == slot);
             if (connector && args[i + 1] == option)
                 return &piece;
         }
@@ -52,17 +56,30 @@ QString fileList(const QStringList &files) {
            QStringLiteral(" and %1 more").arg(files.size() - 3);
 }
 
-// "the console" or the card whose slot option names this device set.
+// "the console", the card or unit whose option names this device set (or a device the card holds by default,
+// as a speech adapter holds its synthesizer), or the card the system holds in a slot by default.
 QString ownerOfSet(const MissingSet &set, const Command &command, const EmulatorFacts &facts,
                    const QString &systemDisplay) {
     const QString machine = system(command);
-    if (set.set == machine || set.tried.size() <= 1 || !facts.deviceOptions.contains(set.set))
+    if (set.set == machine || set.tried.size() <= 1)
         return QStringLiteral("the console");
-    if (const Piece *piece = pieceWithSlotOption(command, QString(), facts.deviceOptions.value(set.set))) {
-        PieceOrigin origin = piece->origin();
-        if (origin.kind == Origin::FloppyDrive)
-            origin = {Origin::Slot, 8, origin.detail}; // the controller's drives all carry the card
-        return originName(origin, systemDisplay);
+    QStringList devices{set.set};
+    for (int d = 0; d < devices.size(); ++d) {
+        if (const Piece *piece = pieceWithSlotOption(command, QString(), facts.deviceOptions.value(devices[d]))) {
+            PieceOrigin origin = piece->origin();
+            if (origin.kind == Origin::FloppyDrive)
+                origin = {Origin::Slot, 8, origin.detail}; // the controller's drives all carry the card
+            return originName(origin, systemDisplay);
+        }
+        for (auto it = facts.slotDefaults.constBegin(); it != facts.slotDefaults.constEnd(); ++it)
+            if (it.value().contains(devices[d]) && !devices.contains(it.key()))
+                devices << it.key();
+    }
+    for (const QString &device : qAsConst(devices)) {
+        const QString slot = facts.defaultSlots.value(device);
+        const QString card = machine::cardOfWord(facts.deviceOptions.value(device));
+        if (!slot.isEmpty() && !card.isEmpty() && !slotNumberText(slot).isEmpty())
+            return QStringLiteral("the %1, which the system holds in slot %2").arg(card, slotNumberText(slot));
     }
     return QStringLiteral("a device of the machine");
 }
@@ -147,6 +164,7 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
     static const QRegularExpression slotOption(QStringLiteral("^Unknown slot option '([^']*)' in slot '([^']*)'"));
     static const QRegularExpression option(QStringLiteral("^Error: unknown option: (\\S+)"));
     static const QRegularExpression unknownSystem(QStringLiteral("^Unknown system '([^']*)'"));
+    static const QRegularExpression noDisplay(QStringLiteral("^Could not initialize SDL (.*)$"));
     static const QRegularExpression image(
         QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"));
     for (const QString &raw : lines) {
@@ -170,6 +188,9 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
         } else if (const auto u = unknownSystem.match(line); u.hasMatch()) {
             f.kind = FailureKind::UnknownSystem;
             f.system = u.captured(1);
+        } else if (const auto v = noDisplay.match(line); v.hasMatch()) {
+            f.kind = FailureKind::NoDisplay;
+            f.displayReason = v.captured(1).trimmed();
         } else if (const auto d = image.match(line); d.hasMatch()) {
             f.kind = FailureKind::ImageLoad;
             f.device = d.captured(1);
@@ -180,7 +201,12 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
     return f;
 }
 
-QStringList configurationArguments(const Command &command, const QString &leaveOutSlot) {
+QStringList configurationArguments(const Command &command, const QStringList &leaveOut) {
+    const auto leftOut = [&](const QString &connector) {
+        return std::any_of(leaveOut.begin(), leaveOut.end(), [&](const QString &slot) {
+            return connector == slot || connector.startsWith(slot + QLatin1Char(':'));
+        });
+    };
     QStringList out{system(command)};
     for (const Piece &piece : command.pieces()) {
         const Origin kind = piece.origin().kind;
@@ -190,7 +216,7 @@ QStringList configurationArguments(const Command &command, const QString &leaveO
             continue;
         const QStringList args = piece.arguments();
         // Only the connector and its option: drive types and images do not change what a slot offers.
-        if (args.size() < 2 || args[0].mid(1) == leaveOutSlot || out.contains(args[0]))
+        if (args.size() < 2 || leftOut(args[0].mid(1)) || out.contains(args[0]))
             continue;
         out << args[0] << args[1];
     }
@@ -204,14 +230,25 @@ EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app:
     switch (failure.kind) {
     case FailureKind::MissingFiles: {
         facts.romPath = mame.searchPaths().romPath;
-        const QHash<QString, QString> sets = mame.systemSets(system(command)).optionSets;
-        for (auto it = sets.constBegin(); it != sets.constEnd(); ++it)
+        const emulator::SystemSets sets = mame.systemSets(system(command));
+        for (auto it = sets.optionSets.constBegin(); it != sets.optionSets.constEnd(); ++it)
             facts.deviceOptions.insert(it.value(), it.key());
+        facts.slotDefaults = sets.slotDefaults;
+        facts.defaultSlots = sets.defaultSlots;
         break;
     }
     case FailureKind::UnknownSlotOption: {
         facts.version = mame.version();
-        const emulator::SlotOffers offers = mame.slotOffers(configurationArguments(command, failure.slot));
+        // MAME names one refused card at a time: each further one is left out too before it answers.
+        QStringList leaveOut{failure.slot};
+        emulator::SlotOffers offers;
+        for (int round = 0; round < 8; ++round) {
+            offers = mame.slotOffers(configurationArguments(command, leaveOut));
+            const emulator::Rejection rejection = mame.rejection();
+            if (rejection.kind != emulator::Rejection::Kind::UnknownSlotOption || leaveOut.contains(rejection.slot))
+                break;
+            leaveOut << rejection.slot;
+        }
         for (const emulator::SlotOption &option : offers.value(failure.slot))
             facts.slotOffers.append({option.name, option.description});
         break;
@@ -293,6 +330,14 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         e.shortReason = QStringLiteral("cannot load the image in ") + drive;
         break;
     }
+    case FailureKind::NoDisplay:
+        e.text = cannot +
+                 QStringLiteral("it found no display to open its window on (SDL: %1).\n\nStart Brambix in a "
+                                "desktop session, where DISPLAY or WAYLAND_DISPLAY is set, or set "
+                                "SDL_VIDEODRIVER to the video driver of your display; then launch again.")
+                     .arg(failure.displayReason.isEmpty() ? QStringLiteral("no video device") : failure.displayReason);
+        e.shortReason = QStringLiteral("no display for its window");
+        break;
     case FailureKind::Signal: {
         const char *name = strsignal(failure.status);
         e.text =

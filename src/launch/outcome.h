@@ -25,6 +25,7 @@ enum class FailureKind {
     UnknownOption,
     UnknownSystem,
     ImageLoad,
+    NoDisplay, // SDL found no video device: no window could be opened
     Signal,
     Other
 };
@@ -43,6 +44,7 @@ struct Failure {
     QString option;                    // unknown option: "-nosuchopt"
     QString system;                    // unknown system
     QString device, file, imageReason; // an image that could not be loaded
+    QString displayReason;             // what SDL said when it found no display
     QStringList lastLines;             // the end of the log
 };
 
@@ -53,13 +55,15 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log);
 struct EmulatorFacts {
     QStringList romPath;                       // where it looks for ROM sets
     QHash<QString, QString> deviceOptions;     // device ROM set ("ti99_hfdc") -> slot option ("hfdc")
+    QHash<QString, QStringList> slotDefaults;  // device -> the devices its slots hold by default
+    QHash<QString, QString> defaultSlots;      // device the system holds by default -> its slot
     QList<QPair<QString, QString>> slotOffers; // options of the failing slot: name, description
     QString version;
 };
 
 // The arguments to ask the emulator about a configuration: the system and its slot options, without the
-// slot option `leaveOut` (it would fail the question as it failed the run).
-QStringList configurationArguments(const Command &command, const QString &leaveOutSlot = QString());
+// slots `leaveOut` and those below them (they would fail the question as they failed the run).
+QStringList configurationArguments(const Command &command, const QStringList &leaveOut = {});
 
 // Asks the emulator (the command's program, run in `folder`) what the explanation of this failure needs, and
 // only that; answers come from the emulator cache in `cacheFolder` when it holds them.

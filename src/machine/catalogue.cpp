@@ -1,5 +1,6 @@
 #include "machine/catalogue.h"
 
+#include <algorithm>
 #include <array>
 
 namespace machine {
@@ -9,8 +10,22 @@ namespace {
 const QString peb = QStringLiteral("-peb:");
 const QString ioportPeb = QStringLiteral("-ioport:peb:");
 
-const QStringList bootRoms = {QStringLiteral("geneve -bios 0.98"), QStringLiteral("geneve -bios 1"),
-                              QStringLiteral("geneve -bios 2")};
+// The Geneve's boot ROMs by the names MAME gives its BIOS sets (a number would be read as an index), with the
+// texts of the boot ROM box, which are MAME's descriptions of the same sets.
+struct BootRom {
+    const char *name, *description;
+};
+const std::array<BootRom, 3> geneveBootRoms = {{
+    {"0.98", "Geneve Boot ROM 0.98 (1987)"},
+    {"1.00", "Geneve Boot ROM 1.00 (1990)"},
+    {"2.00", "Geneve Boot ROM 2.00 (2021)"},
+}};
+const QString geneveDriver = QStringLiteral("geneve");
+const QString biosOption = QStringLiteral("-bios");
+
+QString bootRomSromOf(const BootRom &rom) {
+    return QStringLiteral("%1 %2 %3").arg(geneveDriver, biosOption, QLatin1String(rom.name));
+}
 
 // Card item texts.
 const QString forti = QStringLiteral("FORTi Sound Card");
@@ -42,31 +57,40 @@ constexpr Slots at(int n) {
 }
 
 // Columns follow CardTable: Geneve, Sgcpu, HomeComputer, Evpc (CardTable::None has no column).
+// `words` are the card's option names in the emulator, oldest first: a release that renames a card adds one
+// here, and the command takes the first that the installed MAME offers in the slot.
 struct CardRow {
     const QString &card;
-    const char *word;
+    std::array<const char *, 2> words;
     std::array<Slots, 4> slots;
     std::array<Slots, 4> trailingBlank;
 };
 
 const std::array<CardRow, 16> cardRows = {{
-    {memex, "memex", {in(2, 7), in(2, 6), 0, 0}, {}},
-    {horizon, "horizon", {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {0, 0, at(3), at(3) | in(5, 7)}},
-    {speech, "speech", {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {}},
-    {sid, "sidmaster", {in(2, 7), in(2, 7), in(2, 7), in(3, 7)}, {}},
-    {evpc, "evpc", {at(2), at(2), 0, at(2)}, {}},
-    {mexp, "myarcmem", {0, in(3, 6), in(2, 3), in(3, 7)}, {}},
-    {sams, "samsmem", {0, in(3, 6), at(2), in(3, 7)}, {}},
-    {mem32k, "32kmem", {0, 0, in(2, 3), in(3, 7)}, {}},
-    {pcode, "pcode", {0, in(3, 6), in(3, 7), in(3, 7)}, {}},
-    {hsgpl, "hsgpl", {0, in(3, 6), at(5), in(3, 6)}, {}},
-    {rs232Card, "tirs232", {at(3), at(3), at(3), at(3)}, {}},
-    {tipiCard, "tipi", {in(3, 6), in(3, 6), in(3, 6), in(3, 6)}, {}},
-    {ideCard, "ide", {at(7), at(7), at(7), at(7)}, {}},
-    {scsiCard, "whtscsi", {at(7), at(7), at(7), at(7)}, {}},
-    {forti, "forti", {in(2, 7), at(7), in(3, 7), at(7)}, {}},
-    {pgram, "pgram", {0, 0, in(3, 6), in(3, 6)}, {}},
+    {memex, {"memex"}, {in(2, 7), in(2, 6), 0, 0}, {}},
+    {horizon, {"horizon"}, {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {0, 0, at(3), at(3) | in(5, 7)}},
+    {speech, {"speech", "speechadapter"}, {in(2, 7), in(2, 7), in(3, 7), in(3, 7)}, {}},
+    {sid, {"sidmaster"}, {in(2, 7), in(2, 7), in(2, 7), in(3, 7)}, {}},
+    {evpc, {"evpc"}, {at(2), at(2), 0, at(2)}, {}},
+    {mexp, {"myarcmem"}, {0, in(3, 6), in(2, 3), in(3, 7)}, {}},
+    {sams, {"samsmem"}, {0, in(3, 6), at(2), in(3, 7)}, {}},
+    {mem32k, {"32kmem"}, {0, 0, in(2, 3), in(3, 7)}, {}},
+    {pcode, {"pcode"}, {0, in(3, 6), in(3, 7), in(3, 7)}, {}},
+    {hsgpl, {"hsgpl"}, {0, in(3, 6), at(5), in(3, 6)}, {}},
+    {rs232Card, {"tirs232"}, {at(3), at(3), at(3), at(3)}, {}},
+    {tipiCard, {"tipi"}, {in(3, 6), in(3, 6), in(3, 6), in(3, 6)}, {}},
+    {ideCard, {"ide"}, {at(7), at(7), at(7), at(7)}, {}},
+    {scsiCard, {"whtscsi"}, {at(7), at(7), at(7), at(7)}, {}},
+    {forti, {"forti"}, {in(2, 7), at(7), in(3, 7), at(7)}, {}},
+    {pgram, {"pgram"}, {0, 0, in(3, 6), in(3, 6)}, {}},
 }};
+
+int bootRomIndex(const QString &srom) {
+    for (std::size_t i = 0; i < geneveBootRoms.size(); ++i)
+        if (srom == bootRomSromOf(geneveBootRoms[i]))
+            return int(i);
+    return -1;
+}
 
 int column(CardTable table) {
     switch (table) {
@@ -192,7 +216,8 @@ const QVector<System> &systems() {
          T::Evpc, L::Evpc, G::Ti994a, ioportPeb, QStringLiteral("-ioport:peb:slot2:evpc:colorbus")},
         {QStringLiteral("TI-99/4P (aka SGCPU)"), QStringLiteral("ti99_4p"), peb, F::EvpcSgcpu, false, false, T::Sgcpu,
          L::Sgcpu, G::Sgcpu, peb, QStringLiteral("-peb:slot2:evpc:colorbus")},
-        {geneve9640, bootRoms.first(), peb, F::Geneve, false, true, T::Geneve, L::Geneve, G::Geneve, peb, colorbus},
+        {geneve9640, bootRomSromOf(geneveBootRoms.front()), peb, F::Geneve, false, true, T::Geneve, L::Geneve,
+         G::Geneve, peb, colorbus},
         {QStringLiteral("Myarc Geneve 9640 (GenMod)"), QStringLiteral("genmod"), peb, F::Geneve, false, false,
          T::Geneve, L::Geneve, G::Geneve, peb, colorbus},
     };
@@ -261,13 +286,25 @@ const System *systemBySrom(const QString &srom) {
     if (srom.isEmpty())
         return nullptr;
     for (const System &system : systems())
-        if (system.srom == srom || (system.hasBootRom && bootRoms.contains(srom)))
+        if (system.srom == srom || (system.hasBootRom && bootRomIndex(srom) >= 0))
             return &system;
     return nullptr;
 }
 
 QString bootRomSrom(int index) {
-    return bootRoms.value(index);
+    return index >= 0 && index < int(geneveBootRoms.size()) ? bootRomSromOf(geneveBootRoms[std::size_t(index)])
+                                                            : QString();
+}
+
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers) {
+    const int index = bootRomIndex(srom);
+    if (index < 0 || offers.biosSets.isEmpty())
+        return srom;
+    const BootRom &rom = geneveBootRoms[std::size_t(index)];
+    for (const BiosSet &set : offers.biosSets)
+        if (set.description == QLatin1String(rom.description))
+            return QStringLiteral("%1 %2 %3").arg(geneveDriver, biosOption, set.name);
+    return srom;
 }
 
 QString hardDiskPrefixForSrom(const QString &srom) {
@@ -351,25 +388,53 @@ QStringList slotItems(const System *system, int slot) {
     return slotItemLists(system->slotLists)[slot];
 }
 
-QString optionWord(CardTable table, int slot, const QString &card) {
+QStringList optionWords(CardTable table, int slot, const QString &card) {
     const int col = column(table);
     const CardRow *row = cardRow(card);
     if (col < 0 || !row || slot < 0 || slot > 31 || !(row->slots[col] & at(slot)))
-        return QString();
-    return QString::fromLatin1(row->word);
-}
-
-SlotOption slotOption(const QString &srom, int slot, const QString &card) {
-    const CardTable table = cardTableForSrom(srom);
-    const QString word = optionWord(table, slot, card);
-    if (word.isEmpty())
         return {};
-    return {slotPrefixForSrom(srom) + QStringLiteral("slot%1").arg(slot), word,
-            bool(cardRow(card)->trailingBlank[column(table)] & at(slot))};
+    QStringList words;
+    for (const char *word : row->words)
+        if (word)
+            words << QString::fromLatin1(word);
+    return words;
 }
 
-QString slotFragment(const QString &srom, int slot, const QString &card) {
-    const SlotOption option = slotOption(srom, slot, card);
+QString cardOfWord(const QString &word) {
+    for (const CardRow &row : cardRows)
+        for (const char *name : row.words)
+            if (name && word == QLatin1String(name))
+                return row.card;
+    return {};
+}
+
+QString optionWord(CardTable table, int slot, const QString &card) {
+    return optionWords(table, slot, card).value(0);
+}
+
+SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    const CardTable table = cardTableForSrom(srom);
+    const QStringList words = optionWords(table, slot, card);
+    if (words.isEmpty())
+        return {};
+    SlotOption option{slotPrefixForSrom(srom) + QStringLiteral("slot%1").arg(slot), words.first(),
+                      bool(cardRow(card)->trailingBlank[column(table)] & at(slot))};
+    const auto offered = offers.slotOptions.constFind(option.connector.mid(1));
+    if (offered == offers.slotOptions.constEnd())
+        return option;
+    const auto name =
+        std::find_if(words.begin(), words.end(), [&](const QString &word) { return offered->contains(word); });
+    if (name == words.end()) {
+        option.word.clear();
+        option.lacking = true;
+    } else {
+        option.word = *name;
+    }
+    return option;
+}
+
+QString slotFragment(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    const SlotOption option = slotOption(srom, slot, card, offers);
     if (option.word.isEmpty())
         return QString();
     return QStringLiteral(" %1 %2%3")

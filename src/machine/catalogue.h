@@ -4,6 +4,8 @@
 // combos (favorite files store indices into these lists, so their order is fixed), the cards' option
 // words per slot and the floppy controllers' drive types. Plain data and look-ups, no widgets.
 
+#include "machine/offers.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -61,6 +63,9 @@ const System *systemByDisplay(const QString &display);
 const System *systemBySrom(const QString &srom);
 // srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
 QString bootRomSrom(int index);
+// The srom with its boot ROM named as this MAME names that BIOS set (matched by its description, then by its
+// name); the srom as it is when nothing is learned or it has no boot ROM.
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers);
 QString slotPrefixForSrom(const QString &srom);
 QString hardDiskPrefixForSrom(const QString &srom);
 CardTable cardTableForSrom(const QString &srom);
@@ -98,21 +103,28 @@ int cartridgeRowsOpen(const QString &mode);
 // without an expansion box gives an empty list (its slot combos keep what they hold).
 QStringList slotItems(const System *system, int slot);
 
-// Option word of a card in a slot under a card table; empty when the table gives the card none there.
+// Option word of a card in a slot under a card table, by its oldest name; empty when the table gives the card
+// none there.
 QString optionWord(CardTable table, int slot, const QString &card);
+// The item text of the expansion-box card with this option name in some release; empty for none.
+QString cardOfWord(const QString &word);
+// Every name the card has had in the emulator, oldest first; empty as optionWord.
+QStringList optionWords(CardTable table, int slot, const QString &card);
 // A card's option in a slot: the slot's connector ("<prefix>slotN") and the card's word; the printed
 // fragment of a few cards ends in a blank. An empty word when the srom has no card table or the table
-// gives the card no word in that slot.
+// gives the card no word in that slot. With `offers` learned for the slot, the word is the first of the
+// card's names that the slot offers; none offered: an empty word and `lacking`.
 struct SlotOption {
     QString connector, word;
     bool trailingBlank = false;
+    bool lacking = false; // this MAME has no such card in that slot
 };
-SlotOption slotOption(const QString &srom, int slot, const QString &card);
+SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
 // The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
 // says so); empty when the srom has no card table or the table gives the card no word in that slot.
 // The TIPI card's fragment goes on behind this (see tipi.h).
-QString slotFragment(const QString &srom, int slot, const QString &card);
+QString slotFragment(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
 // Slot-8 floppy controllers.
 enum class Controller { None, TiFdc, CcMy, Bwg, Hfdc };

@@ -15,7 +15,7 @@ bool noCard(const QString &text) {
 } // namespace
 
 void Main::slotCard(int slot, const QString &card) {
-    const QString fragment = machine::slotFragment(m_state.srom, slot, card);
+    const QString fragment = machine::slotFragment(m_state.srom, slot, card, emulatorOffers());
     if (fragment.isEmpty())
         return;
     if (card == machine::tipiCard)

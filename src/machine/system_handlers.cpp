@@ -64,6 +64,9 @@ void Main::_pullcomboromText(const QString &text) {
     m_ui->combobiosv->setEnabled(text == machine::geneve9640);
     if (const machine::System *system = machine::systemByDisplay(text))
         s.srom = system->hasBootRom ? machine::bootRomSrom(m_ui->combobiosv->currentIndex()) : system->srom;
+    // The refilled slot lists show what this MAME lacks for the new system.
+    learnOffers();
+    markOfferedCards();
 }
 
 void Main::applySystemForm(const QString &display) {

@@ -2,6 +2,7 @@
 #include "app/files.h"
 #include "app/main_window.h"
 #include "app/radio_pair.h"
+#include "launch/builder.h"
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "saved/quick_load_keys.h"
@@ -115,13 +116,16 @@ Main::FavoriteMessagesOnce::~FavoriteMessagesOnce() {
         m_window.m_favoriteMessagesShown = nullptr;
 }
 
-void Main::tellFavorite(const QString &text) {
+void Main::tellFavorite(const QString &text, bool note) {
     if (m_favoriteMessagesShown) {
         if (m_favoriteMessagesShown->contains(text))
             return;
         m_favoriteMessagesShown->append(text);
     }
-    m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+    if (note)
+        m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"), text);
+    else
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
 }
 
 void Main::quickLoad(int number) {
@@ -317,6 +321,12 @@ void Main::_loadfav() {
                              (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
     if (!skipped.isEmpty())
         tellFavorite(saved::skippedElementsText(path, skipped));
+    // The favorite holds the hardware; a card this MAME lacks stays on the form, out of the command.
+    const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
+    if (!leftOut.isEmpty())
+        tellFavorite(QStringLiteral("%1: %2, so it is left out of the command.")
+                         .arg(QFileInfo(path).fileName(), launch::leftOutText(leftOut, m_offers.version)),
+                     true);
 }
 
 void Main::_butresetform(bool) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the installed MAME offers the form, learned from MAME itself: the options of each slot and the
+// system's BIOS sets. Nothing learned (no emulator set, or one that cannot be asked) leaves every card at its
+// oldest option name and every boot ROM at its table name, and the emulator judges them at the launch.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace machine {
+
+struct BiosSet {
+    QString name, description;
+};
+
+struct EmulatorOffers {
+    QString version;                        // "0.289"
+    QString system;                         // the driver name the answers are for
+    QMap<QString, QStringList> slotOptions; // "ioport:peb:slot3" -> its option names
+    QList<BiosSet> biosSets;                // of the system, in MAME's order
+
+    bool learned() const { return !slotOptions.isEmpty(); }
+    bool operator==(const EmulatorOffers &other) const {
+        return version == other.version && system == other.system && slotOptions == other.slotOptions &&
+               biosNames() == other.biosNames();
+    }
+    bool operator!=(const EmulatorOffers &other) const { return !(*this == other); }
+    QStringList biosNames() const {
+        QStringList names;
+        for (const BiosSet &set : biosSets)
+            names << set.name + QLatin1Char('\n') + set.description;
+        return names;
+    }
+};
+
+} // namespace machine
