@@ -2,6 +2,7 @@
 // and ends with status 2 ("required files are missing") when every option is accepted, 3 or 6 when an
 // option or slot option is unknown. The commands are built through the real window and the Launch button,
 // taken from the process seam as split, and run in parallel in empty temporary working folders.
+// BRAMBIX_MAME names another emulator to judge them (a MAME of another release, tests/peers/).
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -25,7 +26,14 @@ using testing::TestProgram;
 
 namespace {
 
-const QString mame = QStringLiteral("/usr/games/mame");
+const QString mame = qEnvironmentVariable("BRAMBIX_MAME", QStringLiteral("/usr/games/mame"));
+
+// Some releases' start script writes its default settings into HOME: each run keeps them in its own folder.
+QProcessEnvironment homeIn(const QString &folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder);
+    return environment;
+}
 
 struct Run {
     QString label;
@@ -50,6 +58,7 @@ QVector<Outcome> runAll(const QList<Run> &runs) {
             auto folder = std::make_shared<QTemporaryDir>();
             auto *process = new QProcess;
             process->setWorkingDirectory(folder->path());
+            process->setProcessEnvironment(homeIn(folder->path()));
             process->setProcessChannelMode(QProcess::MergedChannels);
             process->setProgram(runs[i].spec.program);
             process->setArguments(runs[i].spec.arguments + QStringList{QStringLiteral("-noreadconfig")});
@@ -119,7 +128,21 @@ private:
 };
 
 void MameCommandsTest::initTestCase() {
-    QVERIFY2(QFileInfo(mame).isExecutable(), "the emulator is installed by make test");
+    if (!QFileInfo(mame).isExecutable()) {
+        // A MAME of another release that could not be built says why (tests/peers/make_peer.sh).
+        QFile reason(qEnvironmentVariable("BRAMBIX_MAME_FAILED"));
+        QFAIL(qPrintable(QStringLiteral("No emulator %1: %2")
+                             .arg(mame, reason.open(QIODevice::ReadOnly)
+                                            ? QString::fromUtf8(reason.readAll()).trimmed()
+                                            : QStringLiteral("make test installs or builds it (as root)"))));
+    }
+    QTemporaryDir home;
+    QProcess version;
+    version.setWorkingDirectory(home.path());
+    version.setProcessEnvironment(homeIn(home.path()));
+    version.start(mame, {QStringLiteral("-version")});
+    version.waitForFinished();
+    qInfo("%s: MAME %s", qPrintable(mame), version.readAllStandardOutput().trimmed().constData());
     m_program.serialPorts.ports = QStringList{"/dev/ttyS0"};
     m_window = &m_program.start();
     testing::prepareWalk(m_program, mame);
@@ -156,7 +179,13 @@ void MameCommandsTest::everyCommandIsAccepted() {
             rejected << QStringLiteral("%1\n  status %2: %3").arg(m_runs[i].label).arg(o.exitCode).arg(said.join("; "));
     }
     qInfo("%d commands run", static_cast<int>(m_runs.size()));
-    QVERIFY2(rejected.isEmpty(), qPrintable(rejected.join("\n")));
+    // One message each: Qt Test cuts a long message short, which would hide all but the first few.
+    for (const QString &refusal : rejected)
+        qWarning("%s", qPrintable(refusal));
+    QVERIFY2(rejected.isEmpty(), qPrintable(QStringLiteral("%1 of %2 commands refused by %3, each above")
+                                                .arg(rejected.size())
+                                                .arg(m_runs.size())
+                                                .arg(mame)));
 }
 
 QTEST_MAIN(MameCommandsTest)

@@ -1,0 +1,101 @@
+#!/bin/sh
+# Builds a Debian chroot holding that release's MAME, and the launcher that runs it, for the tests that
+# judge Brambix's commands with other MAME releases than the build machine's.
+#
+#   make_peer.sh [--optional] SUITE PEERS_FOLDER [FOLDER...]
+#
+# Result: PEERS_FOLDER/SUITE (the chroot) and PEERS_FOLDER/bin/mame-SUITE (the launcher); each FOLDER is
+# also seen inside the chroot, at the same path, by every run of the launcher. The chroot is built under
+# SUITE.partial and renamed when complete, so an interrupted build is redone and a finished one is reused
+# without the network. On failure the reason goes to PEERS_FOLDER/SUITE.failed; with --optional the
+# script then still ends with status 0 (an archive that may be unreachable must not stop the build).
+# BRAMBIX_PEER_MIRROR replaces Debian's archive address.
+set -u
+
+optional=false
+if [ "${1:-}" = --optional ]; then
+    optional=true
+    shift
+fi
+if [ $# -lt 2 ]; then
+    echo "usage: $0 [--optional] SUITE PEERS_FOLDER [FOLDER...]" >&2
+    exit 2
+fi
+suite=$1
+mkdir -p "$2/bin" || exit 1
+peers=$(cd "$2" && pwd -P)
+shift 2
+here=$(dirname "$(readlink -f "$0")")
+mirror=${BRAMBIX_PEER_MIRROR:-http://deb.debian.org/debian}
+
+root=$peers/$suite
+partial=$peers/$suite.partial
+failed=$peers/$suite.failed
+log=$peers/$suite.log
+launcher=$peers/bin/mame-$suite
+
+# The launcher is written anew on every run: cheap, and it follows changes to its template.
+writeLauncher() {
+    binds=
+    for folder in "$@"; do
+        binds="$binds '$(readlink -f "$folder")'"
+    done
+    sed -e "s|@ROOT@|$root|" -e "s|@SUITE@|$suite|" -e "s|@FOLDERS@|$binds|" "$here/launcher.in" >"$launcher.tmp" &&
+        chmod 755 "$launcher.tmp" && mv -f "$launcher.tmp" "$launcher"
+}
+
+if [ -x "$root/usr/games/mame" ]; then
+    writeLauncher "$@"
+    exit 0
+fi
+if [ "$(id -u)" != 0 ]; then
+    echo "$0: building the $suite chroot needs root" >&2
+    exit 1
+fi
+
+fail() {
+    rm -rf --one-file-system "$partial"
+    {
+        echo "The Debian $suite chroot with its MAME could not be built: $1."
+        echo "From its log, $log:"
+        tail -n 5 "$log"
+    } >"$failed"
+    cat "$failed" >&2
+    if $optional; then
+        exit 0
+    fi
+    exit 1
+}
+
+rm -f "$failed"
+# Each step runs in a mount namespace of its own, so nothing stays mounted in the partial tree when a step
+# is interrupted and the tree can be removed safely.
+if grep -q " $partial[/ ]" /proc/mounts; then
+    echo "$0: something is still mounted under $partial" >&2
+    exit 1
+fi
+rm -rf --one-file-system "$partial"
+started=$(date +%s)
+echo "Building the Debian $suite chroot with MAME in $root (log: $log)"
+: >"$log"
+
+# debootstrap checks the Release signature but not its Valid-Until date, so an out-of-date unstable
+# Release needs no allowance here.
+unshare --mount debootstrap --variant=minbase "$suite" "$partial" "$mirror" >>"$log" 2>&1 ||
+    fail "debootstrap $suite from $mirror failed"
+# The unstable archive's Release file may be past its Valid-Until date when read from a mirror or cache.
+echo 'Acquire::Check-Valid-Until "false";' >"$partial/etc/apt/apt.conf.d/50brambix-peer" ||
+    fail "the apt setting could not be written"
+# mount points for the launcher's folders; created now, as the chroot is owned by root
+for folder in "$@"; do
+    mkdir -p "$partial$(readlink -f "$folder")" || fail "the folder $folder could not be prepared"
+done
+unshare --mount sh -c '
+    mount --bind /proc "$1/proc" &&
+    DEBIAN_FRONTEND=noninteractive chroot "$1" apt-get update &&
+    DEBIAN_FRONTEND=noninteractive chroot "$1" apt-get install -y --no-install-recommends mame' sh "$partial" \
+    >>"$log" 2>&1 || fail "apt-get install mame failed in the $suite chroot"
+version=$(chroot "$partial" /usr/games/mame -version 2>>"$log") || fail "the installed MAME does not start"
+mv "$partial" "$root" || fail "the finished chroot could not be renamed to $root"
+writeLauncher "$@"
+echo "MAME $version of Debian $suite: $launcher ($(($(date +%s) - started)) s to build)"
