@@ -1,8 +1,9 @@
 // The Check button on the real window with the real MAME (Google Benchmark): a TI-99/4A with four cards and
 // the HFDC's drives, no ROMs installed, so every card's set is also looked for in the console's. A cold check
-// starts from an empty cache in a new program folder; a cached one repeats the check of the same window.
+// starts from an empty cache in a new program folder; a cached one repeats the check of the same window. The
+// choice of the system asks MAME what its slots offer (the card names the command takes): timed cold too.
 //
-//     bench/bench_emulator [--benchmark_...]
+//     [BRAMBIX_MAME=<emulator>] bench/bench_emulator [--benchmark_...]
 #include "support/fakes.h"
 #include "support/form_driver.h"
 
@@ -16,16 +17,27 @@
 
 namespace {
 
+// Debian's MAME, or another release's (a launcher of tests/peers/).
+QString emulator() {
+    return qEnvironmentVariable("BRAMBIX_MAME", QStringLiteral("/usr/games/mame"));
+}
+
+void pick(testing::TestProgram &program, const char *combo, const char *text) {
+    testing::pick(program.widget<QComboBox>(QString::fromLatin1(combo)), QString::fromLatin1(text));
+}
+
 struct Window {
-    Window() {
+    explicit Window(bool chooseSystem = true) {
         program.processes.forward = app::realServices().processes;
         Main &w = program.start();
         QDir().mkpath(program.path(QStringLiteral("emulator")));
-        w.state().mexec = QStringLiteral("/usr/games/mame");
+        w.state().mexec = emulator();
         w.state().mmdir = program.path(QStringLiteral("emulator"));
-        const auto pick = [&](const char *combo, const char *text) {
-            testing::pick(program.widget<QComboBox>(QString::fromLatin1(combo)), QString::fromLatin1(text));
-        };
+        if (chooseSystem)
+            chooseCards();
+    }
+    void chooseCards() {
+        const auto pick = [&](const char *combo, const char *text) { ::pick(program, combo, text); };
         pick("comborom", "TI-99/4A Home Computer US");
         pick("comboslot2", "TI-99 32k Memory Expansion Card");
         pick("comboslot3", "TI-99 RS232/PIO Interface Card");
@@ -39,6 +51,8 @@ struct Window {
         program.widget<QPushButton>(QStringLiteral("buttoncheck"))->click();
         return int(program.processes.calls.size()) - before;
     }
+
+    Main &window() { return *program.window; }
 
     testing::TestProgram program;
 };
@@ -59,6 +73,26 @@ void BM_CheckCold(benchmark::State &state) {
     state.counters["emulator runs"] = runs;
 }
 BENCHMARK(BM_CheckCold)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The choice of the system with an empty cache: MAME is asked for its version and the slots' offers.
+void BM_SystemChoiceCold(benchmark::State &state) {
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>(false);
+        const int before = int(window->program.processes.calls.size());
+        state.ResumeTiming();
+        pick(window->program, "comborom", "TI-99/4A Home Computer US");
+        state.PauseTiming();
+        runs = int(window->program.processes.calls.size()) - before;
+        if (!window->window().emulatorOffers().learned())
+            state.SkipWithError("the MAME's offers were not learned");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["emulator runs"] = runs;
+}
+BENCHMARK(BM_SystemChoiceCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_CheckCached(benchmark::State &state) {
     Window window;

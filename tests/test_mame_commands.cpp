@@ -6,6 +6,7 @@
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@ using testing::TestProgram;
 
 namespace {
 
+const QString kGolden = QStringLiteral(BRAMBIX_SOURCE_DIR "/tests/golden/commands.txt");
 const QString mame = qEnvironmentVariable("BRAMBIX_MAME", QStringLiteral("/usr/games/mame"));
 
 // Some releases' start script writes its default settings into HOME: each run keeps them in its own folder.
@@ -38,7 +40,22 @@ QProcessEnvironment homeIn(const QString &folder) {
 struct Run {
     QString label;
     app::ProcessSpec spec;
+    QString configuration; // as the recorded commands name it
 };
+
+// The recorded commands (tests/golden/commands.txt, made with no MAME to ask, so by every card's oldest
+// name): each configuration's arguments as its "args" line holds them.
+QHash<QString, QString> recordedArguments() {
+    QHash<QString, QString> recorded;
+    QString configuration;
+    for (const QString &line : QString::fromUtf8(testing::readTestFile(kGolden)).split('\n')) {
+        if (line.startsWith(QLatin1String("# ")))
+            configuration = line.mid(2);
+        else if (line.startsWith(QLatin1String("args\t")))
+            recorded.insert(configuration, line.mid(5));
+    }
+    return recorded;
+}
 
 struct Outcome {
     bool started = false;
@@ -125,6 +142,7 @@ private:
     TestProgram m_program;
     Main *m_window = nullptr;
     QList<Run> m_runs;
+    QString m_version;
 };
 
 void MameCommandsTest::initTestCase() {
@@ -142,8 +160,22 @@ void MameCommandsTest::initTestCase() {
     version.setProcessEnvironment(homeIn(home.path()));
     version.start(mame, {QStringLiteral("-version")});
     version.waitForFinished();
-    qInfo("%s: MAME %s", qPrintable(mame), version.readAllStandardOutput().trimmed().constData());
+    m_version = QString::fromLocal8Bit(version.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0).trimmed();
+    qInfo("%s: MAME %s", qPrintable(mame), qPrintable(m_version));
     m_program.serialPorts.ports = QStringList{"/dev/ttyS0"};
+    // The window learns this MAME's names for the cards and boot ROMs, as a user's does: its version, what a
+    // system's slots offer, its BIOS sets. The check's questions about each whole command go unanswered (the
+    // launch then goes on): every command is judged by MAME itself below.
+    m_program.processes.onRun = [](const app::ProcessSpec &spec) {
+        const QStringList &a = spec.arguments;
+        const bool learning = a == QStringList{QStringLiteral("-version")} || a.value(0) == QLatin1String("-listxml") ||
+                              (a.endsWith(QStringLiteral("-listslots")) && a.size() <= 4);
+        if (learning)
+            return app::realServices().processes->run(spec, 120000);
+        app::ProcessResult unanswered;
+        unanswered.errorString = QStringLiteral("not asked here");
+        return unanswered;
+    };
     m_window = &m_program.start();
     testing::prepareWalk(m_program, mame);
 }
@@ -162,7 +194,7 @@ void MameCommandsTest::launch(const QString &label) {
     QVERIFY2(m_program.dialogs.problems().isEmpty(), qPrintable(m_program.dialogs.problems().join('\n')));
     for (const auto &call : m_program.processes.calls) {
         if (call.spec.program == mame && call.detached) // not the check's questions to the emulator
-            m_runs << Run{label + QStringLiteral(": ") + m_window->state().cmd, call.spec};
+            m_runs << Run{label + QStringLiteral(": ") + m_window->state().cmd, call.spec, label};
     }
     QVERIFY2(!m_program.processes.calls.isEmpty() && m_program.processes.calls.last().spec.program == mame,
              qPrintable(label));
@@ -186,6 +218,41 @@ void MameCommandsTest::everyCommandIsAccepted() {
                                                 .arg(rejected.size())
                                                 .arg(m_runs.size())
                                                 .arg(mame)));
+
+    // Where this MAME's names make a command differ from the main record, the difference is recorded per
+    // release (tests/golden/commands-<version>.txt; BRAMBIX_UPDATE_GOLDEN=1 writes it anew). 0.251's commands
+    // are the main record itself.
+    const QHash<QString, QString> recorded = recordedArguments();
+    QStringList differing;
+    int changed = 0;
+    for (const Run &run : qAsConst(m_runs)) {
+        const QString args = run.spec.arguments.join('\t').replace(m_program.path(), QStringLiteral("<program>"));
+        if (recorded.value(run.configuration) == args)
+            continue;
+        ++changed;
+        differing << "# " + run.configuration << "args\t" + args;
+    }
+    qInfo("%d of %d commands differ from the main record", changed, static_cast<int>(m_runs.size()));
+    if (m_version == QLatin1String("0.251")) {
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.mid(0, 20).join('\n')));
+        return;
+    }
+    const QString file = QStringLiteral(BRAMBIX_SOURCE_DIR "/tests/golden/commands-%1.txt").arg(m_version);
+    const QByteArray text = (differing.join('\n') + '\n').toUtf8();
+    if (qEnvironmentVariableIntValue("BRAMBIX_UPDATE_GOLDEN") == 1) {
+        QVERIFY(testing::writeTestFile(file, text));
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
+        qInfo("no record of MAME %s's commands (%s)", qPrintable(m_version), qPrintable(file));
+        return;
+    }
+    const QStringList was = QString::fromUtf8(testing::readTestFile(file)).split('\n');
+    const QStringList now = QString::fromUtf8(text).split('\n');
+    for (int i = 0; i < qMin(was.size(), now.size()); ++i)
+        QVERIFY2(was[i] == now[i],
+                 qPrintable(QStringLiteral("%1\nrecorded: %2\nnow:      %3").arg(file, was[i], now[i])));
+    QCOMPARE(now.size(), was.size());
 }
 
 QTEST_MAIN(MameCommandsTest)

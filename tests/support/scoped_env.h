@@ -24,11 +24,19 @@ public:
         }
     }
     void set(const char *name, const QByteArray &value) {
-        m_saved.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+        save(name);
         qputenv(name, value);
+    }
+    void unset(const char *name) {
+        save(name);
+        qunsetenv(name);
     }
 
 private:
+    void save(const char *name) {
+        m_saved.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+    }
+
     QList<QPair<QByteArray, QByteArray>> m_saved;
 };
 

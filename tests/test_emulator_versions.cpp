@@ -1,0 +1,334 @@
+// The window with each MAME a user may have: Debian 12's 0.251 and, in chroots that make test builds, Debian
+// 13's 0.276 and unstable's (0.289 when written). Each learns from the MAME it runs what that MAME calls the
+// cards and boot ROMs, and each MAME judges the commands: without ROM files status 2 means it accepted every
+// option.
+#include "emulator/preflight.h"
+#include "launch/builder.h"
+#include "launch/outcome.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "support/scoped_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testing::TestProgram;
+
+namespace {
+
+const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
+const QString ti998 = QStringLiteral("TI-99/8 Home Computer US");
+const QString evpcSystem = QStringLiteral("TI-99/4A With EVPC US");
+const QString geneve = QStringLiteral("Myarc Geneve 9640");
+const QString speech = QStringLiteral("TI-99 Speech Synthesizer Adapter Card");
+const QString sid = QStringLiteral("SID Master 99");
+const QString hfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
+const QString evpc = QStringLiteral("SNUG Enhanced Video Processor Card");
+
+// The MAMEs by the name of their row; a peer that could not be built says why.
+QString peerExecutable(const QString &suite) {
+    return QStringLiteral(BRAMBIX_MAME_PEERS "/bin/mame-") + suite;
+}
+const QStringList mames = {QStringLiteral("/usr/games/mame"), peerExecutable(QStringLiteral("trixie")),
+                           peerExecutable(QStringLiteral("sid"))};
+const QStringList rows = {QStringLiteral("Debian 12"), QStringLiteral("Debian 13"), QStringLiteral("Debian unstable")};
+
+QString whyMissing(const QString &executable) {
+    if (QFileInfo(executable).isExecutable())
+        return {};
+    QFile reason(executable.section(QLatin1Char('/'), 0, -3) + QLatin1Char('/') +
+                 executable.section(QLatin1String("mame-"), -1) + QStringLiteral(".failed"));
+    return reason.open(QIODevice::ReadOnly)
+               ? QStringLiteral("%1 could not be built: %2").arg(executable, QString::fromUtf8(reason.readAll()))
+               : QStringLiteral("%1 is missing: make test builds it as root").arg(executable);
+}
+
+void addMameRows() {
+    QTest::addColumn<QString>("mame");
+    for (int i = 0; i < mames.size(); ++i)
+        QTest::newRow(qPrintable(rows[i])) << mames[i];
+}
+
+// No display and no sound device here: the drivers that need neither, as a user's desktop would give.
+QProcessEnvironment judgeEnvironment(const QString &home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("HOME"), home);
+    return env;
+}
+
+struct Verdict {
+    int status = -1;
+    QByteArray output;
+};
+
+// The arguments (the program first) as the emulator takes them, in an empty folder, its ini files unread.
+Verdict judge(const QStringList &arguments) {
+    QTemporaryDir folder;
+    QProcess process;
+    process.setProcessEnvironment(judgeEnvironment(folder.path()));
+    process.setWorkingDirectory(folder.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(arguments.first(), arguments.mid(1) << QStringLiteral("-noreadconfig"));
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitCode(), process.readAll()};
+}
+
+QString versionOf(const QString &mame) {
+    QProcess process;
+    process.start(mame, {QStringLiteral("-version")});
+    process.waitForFinished(60000);
+    return QString::fromLocal8Bit(process.readAll()).section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
+// The real window, its waited runs (the questions to MAME) real and its starts recorded, in a home folder of
+// its own: the ROM path MAME reads begins there.
+struct VersionProgram : TestProgram {
+    explicit VersionProgram(const QString &mame) : home("HOME", QFile::encodeName(homeFolder.path())) {
+        processes.onRun = [](const app::ProcessSpec &spec) { return app::realServices().processes->run(spec, 120000); };
+        start();
+        QDir().mkpath(path("emu"));
+        window->state().mmdir = path("emu");
+        window->state().mexec = mame;
+    }
+    QComboBox *combo(const QString &name) { return widget<QComboBox>(name); }
+    QComboBox *slot(int n) { return combo(QStringLiteral("comboslot%1").arg(n)); }
+    launch::BuiltCommand built() { return window->commandPreview(); }
+    QStandardItem *item(int slotNumber, const QString &card) {
+        auto *model = qobject_cast<QStandardItemModel *>(slot(slotNumber)->model());
+        const int row = slot(slotNumber)->findText(card);
+        return model && row >= 0 ? model->item(row) : nullptr;
+    }
+
+    QTemporaryDir homeFolder;
+    testing::ScopedEnv home;
+};
+
+bool lacksCards(const QString &version) {
+    // Releases after 0.251 renamed the speech card and dropped the Geneve's SID card.
+    return version != QLatin1String("0.251");
+}
+
+} // namespace
+
+class EmulatorVersions : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The speech card by this MAME's name in every system with an expansion box, the Geneve's SID card
+    // disabled with its reason where this MAME lacks it, and each command accepted by the MAME it was made for.
+    void cardsByThisMamesNames_data() { addMameRows(); }
+    void cardsByThisMamesNames() {
+        QFETCH(QString, mame);
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        const QString version = versionOf(mame);
+        VersionProgram p(mame);
+
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        QVERIFY(testing::pick(p.slot(3), speech));
+        const QStringList args = p.built().command.arguments();
+        const QString name = args.value(args.indexOf("-ioport:peb:slot3") + 1);
+        QCOMPARE(name, lacksCards(version) ? QString("speechadapter") : QString("speech"));
+        const Verdict accepted = judge(args);
+        QVERIFY2(accepted.status == 2, accepted.output.constData());
+
+        QVERIFY(testing::pick(p.combo("comborom"), geneve));
+        QStandardItem *item = p.item(3, sid);
+        QVERIFY(item);
+        QCOMPARE(item->isEnabled(), !lacksCards(version));
+        QCOMPARE(item->toolTip(), lacksCards(version) ? "not in MAME " + version : QString());
+        QVERIFY(p.item(3, speech)->isEnabled());
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
+    // The form holds the hardware, not MAME's names: a favorite saved with one MAME loads and starts the same
+    // machine with another, and a card the other lacks is named and left out, not dropped unsaid.
+    void favoritesCarryOverBetweenMames_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("0.251 to unstable") << mames[0] << mames[2];
+        QTest::newRow("unstable to 0.251") << mames[2] << mames[0];
+        QTest::newRow("0.251 to Debian 13") << mames[0] << mames[1];
+    }
+    void favoritesCarryOverBetweenMames() {
+        QFETCH(QString, saved);
+        QFETCH(QString, loaded);
+        for (const QString &mame : {saved, loaded}) {
+            const QString missing = whyMissing(mame);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        }
+        QByteArray favorite;
+        {
+            VersionProgram p(saved);
+            QVERIFY(testing::pick(p.combo("comborom"), geneve));
+            QVERIFY(testing::pick(p.combo("combobiosv"), "Geneve Boot ROM 2.00 (2021)"));
+            QVERIFY(testing::pick(p.slot(3), sid));
+            QVERIFY(testing::pick(p.slot(4), speech));
+            favorite = p.window->favoriteText();
+        }
+        const QString version = versionOf(loaded);
+        VersionProgram p(loaded);
+        QVERIFY(p.writeFile("favorites/fav1.xml", favorite));
+        p.window->quickLoad(1);
+        QCOMPARE(p.slot(3)->currentText(), sid);
+        QCOMPARE(p.slot(4)->currentText(), speech);
+        const launch::BuiltCommand built = p.built();
+        const QStringList args = built.command.arguments();
+        QCOMPARE(args.mid(1, 3), (QStringList{"geneve", "-bios", "2.00"}));
+        QCOMPARE(args.value(args.indexOf("-peb:slot4") + 1),
+                 lacksCards(version) ? QString("speechadapter") : QString("speech"));
+        QCOMPARE(args.contains("-peb:slot3"), !lacksCards(version));
+        if (lacksCards(version)) {
+            QCOMPARE(p.dialogs.boxes.size(), 1);
+            QCOMPARE(p.dialogs.boxes[0].text, "fav1.xml: the SID Master 99 in slot 3 is not in MAME " + version +
+                                                  ", so it is left out of the command.");
+            // Launch says so again before the start; "Launch Anyway" starts the command without the card.
+            p.dialogs.choiceAnswers << 0;
+            p.widget<QPushButton>("buttonlaunch")->click();
+            QVERIFY2(p.dialogs.boxes.last().text.contains("The command leaves out what this MAME lacks: the SID "
+                                                          "Master 99 in slot 3 is not in MAME " +
+                                                          version + "."),
+                     qPrintable(p.dialogs.boxes.last().text));
+            QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
+            QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+        } else {
+            QVERIFY(p.dialogs.boxes.isEmpty());
+        }
+        const Verdict accepted = judge(args);
+        QVERIFY2(accepted.status == 2, accepted.output.constData());
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
+    // Each boot ROM by the BIOS set name this MAME lists: accepted, none replaced by MAME's default.
+    void geneveBootRomsByName_data() { addMameRows(); }
+    void geneveBootRomsByName() {
+        QFETCH(QString, mame);
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), geneve));
+        const QStringList names = {"0.98", "1.00", "2.00"};
+        for (int i = 0; i < names.size(); ++i) {
+            p.combo("combobiosv")->setCurrentIndex(i);
+            const QStringList args = p.built().command.arguments();
+            QCOMPARE(args.mid(1, 3), (QStringList{"geneve", "-bios", names[i]}));
+            const Verdict accepted = judge(args);
+            QVERIFY2(accepted.status == 2, accepted.output.constData());
+            QVERIFY2(!accepted.output.contains("BIOS"), accepted.output.constData());
+        }
+    }
+
+    // The check names the ROM set of every card and device with the part of the form that adds it, whatever
+    // the release lists besides: the HFDC, the speech card (on later releases its synthesizer behind the
+    // adapter), the Hexbus floppy unit and the EVPC.
+    void checkNamesEachCardsSet_data() { addMameRows(); }
+    void checkNamesEachCardsSet() {
+        QFETCH(QString, mame);
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+
+        QVERIFY(testing::pick(p.combo("comborom"), ti998));
+        QVERIFY(testing::pick(p.slot(3), speech));
+        QVERIFY(testing::pick(p.slot(8), hfdc));
+        p.widget<QCheckBox>("checkBoxhexbusfloppy")->setChecked(true);
+        QVERIFY(p.built().command.arguments().contains("hx5102"));
+        p.widget<QPushButton>("buttoncheck")->click();
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        const QString text = p.dialogs.boxes[0].text;
+        for (const QString &part :
+             {QString("The ROM set 'ti99_8' of the TI-99/8 Home Computer US is missing"),
+              QString("The ROM set 'ti99_hfdc' of the Myarc Hard/Floppy Disk Controller Card in slot 8 is missing"),
+              QString("The ROM set 'ti99_speech' of the TI-99 Speech Synthesizer Adapter Card in slot 3 is missing"),
+              QString("The ROM set 'ti_hx5102' of the Hexbus floppy drive unit is missing")})
+            QVERIFY2(text.contains(part), qPrintable(text));
+
+        p.dialogs.clear();
+        QVERIFY(testing::pick(p.combo("comborom"), evpcSystem));
+        QVERIFY(testing::pick(p.slot(2), evpc));
+        p.widget<QPushButton>("buttoncheck")->click();
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY2(p.dialogs.boxes[0].text.contains(
+                     "The ROM set 'ti99_evpc' of the SNUG Enhanced Video Processor Card in slot 2 is missing"),
+                 qPrintable(p.dialogs.boxes[0].text));
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
+    // A command made without asking this MAME (an exported script, an old favorite's command): each refused
+    // card is named with the name the same slot gives it now, and the failure's explanation still lists what
+    // the slot offers when MAME refuses two cards.
+    void refusedCardsPointToTheirNewName() {
+        const QString mame = mames[2];
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QTemporaryDir home, folder;
+        const testing::ScopedEnv env("HOME", QFile::encodeName(home.path()));
+        using launch::Origin;
+        using launch::Piece;
+        launch::Command command;
+        command.add(Piece(Origin::Program).word(QString(), mame, mame));
+        command.add(Piece(Origin::System).arg("ti99_4a"));
+        command.add(Piece(Origin::ExpansionBox).arg("-ioport").arg("peb"));
+        for (int n : {3, 4})
+            command.add(Piece(Origin::Slot, n, speech).arg(QStringLiteral("-ioport:peb:slot%1").arg(n)).arg("speech"));
+
+        testing::FakeProcesses processes;
+        processes.forward = app::realServices().processes;
+        emulator::Mame asked(processes, mame, folder.path());
+        const emulator::Facts facts = emulator::gatherFacts(asked, command);
+        const QString text = emulator::problemsText(emulator::preflight(command, facts, ti994a));
+        for (int n : {3, 4})
+            QVERIFY2(text.contains(QStringLiteral("has no card 'speech' for slot %1 of the TI-99/4A Home Computer US, "
+                                                  "which the %2 in slot %1 asks for.")
+                                       .arg(n)
+                                       .arg(speech)),
+                     qPrintable(text));
+        QCOMPARE(text.count("The same slot offers a card of that name as \"speechadapter\""), 2);
+
+        launch::Failure failure;
+        failure.kind = launch::FailureKind::UnknownSlotOption;
+        failure.slot = "ioport:peb:slot3";
+        failure.slotOption = "speech";
+        const launch::EmulatorFacts explained = launch::emulatorFacts(failure, command, processes, folder.path());
+        QVERIFY(explained.slotOffers.contains({"speechadapter", "TI-99 Speech synthesizer adapter card"}));
+    }
+
+    // Without a display, later releases end with status 255 before their ROM check: the box says what is
+    // wrong and what to do, from MAME's own words.
+    void missingDisplayExplained() {
+        const QString mame = mames[2];
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        testing::ScopedEnv noDisplay;
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+            noDisplay.unset(name);
+        VersionProgram p(mame);
+        p.processes.forward = app::realServices().processes;
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" past the missing ROM sets, "OK" after the end
+        p.widget<QPushButton>("buttonlaunch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(p.dialogs.boxes.size() == 2, 60000);
+        const QString text = p.dialogs.boxes.last().text;
+        QVERIFY2(text.startsWith("MAME cannot start the TI-99/4A Home Computer US: it found no display to open its "
+                                 "window on (SDL: No available video device)."),
+                 qPrintable(text));
+        QVERIFY(text.contains("DISPLAY or WAYLAND_DISPLAY"));
+        QTRY_VERIFY_WITH_TIMEOUT(p.window->statusBar()->currentMessage().endsWith(": no display for its window"),
+                                 10000);
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(EmulatorVersions)
+#include "test_emulator_versions.moc"
