@@ -47,16 +47,19 @@ QString writeWrapper(const QString &folder, const QString &romFolder) {
 }
 
 // The wrapper in a work folder of its own, with a ROM folder and a cache folder, run through a recording seam.
+// A home folder of its own too: the answers depend on the mame.ini files there, which something else on the
+// machine may write meanwhile.
 struct CachedWrapper {
     CachedWrapper() {
         QDir().mkpath(roms);
         QDir().mkpath(cache);
         processes.forward = app::realServices().processes;
     }
-    QTemporaryDir work;
+    QTemporaryDir work, homeFolder;
     const QString roms = work.path() + "/roms", cache = work.path() + "/cache";
     const QString wrapper = writeWrapper(work.path(), roms);
     testing::FakeProcesses processes;
+    testing::ScopedEnv home{"HOME", QFile::encodeName(homeFolder.path())};
 };
 
 QStringList names(const QList<emulator::SlotOption> &options) {
