@@ -353,7 +353,18 @@ void TestInstallParts::unpackRefusesEntriesOutside() {
     const install::UnpackResult result = install::munzip(archive, target);
     QVERIFY(!result.ok);
     QCOMPARE(result.refused, expected);
-    QVERIFY(result.error.contains(QStringLiteral("../outside/dotdot.txt")));
+    // Each with its own reason.
+    QStringList reasons = {QStringLiteral("../outside/dotdot.txt (path outside the folder)"),
+                           absolute + QStringLiteral("/abs.txt (path outside the folder)"),
+                           QStringLiteral("up (symbolic link to ../outside)"),
+                           QStringLiteral("sneaky (symbolic link to sub/../..)"),
+                           QStringLiteral("rooted (symbolic link to /etc)"),
+                           QStringLiteral("sub/../../outside/x.txt (path outside the folder)"),
+                           QStringLiteral("earlier/through.txt (path goes through the symbolic link earlier)")};
+    if (tar)
+        reasons << QStringLiteral("hard (hard link to ../outside/victim.txt)");
+    for (const QString &reason : reasons)
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("also-good.txt"), QStringLiteral("earlier"),
                                                        QStringLiteral("good.txt"), QStringLiteral("in")}));
     QCOMPARE(testing::folderTree(outside), QStringList{QStringLiteral("victim.txt")});
