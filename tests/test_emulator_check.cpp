@@ -331,6 +331,104 @@ private slots:
         QCOMPARE(program.waitedRuns(), before + cold);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
+    // The emulator folder is the executable's own only inside the home folder, not in a folder whose name
+    // merely begins like it.
+    void emulatorFolderOnlyInsideTheHome_data() {
+        QTest::addColumn<QString>("myos");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("inside the home") << "Linux"
+                                         << "/home/ann"
+                                         << "/home/ann/bin/mame"
+                                         << "/home/ann/bin";
+        QTest::newRow("another home of a longer name") << "Linux"
+                                                       << "/home/ann"
+                                                       << "/home/ann2/bin/mame"
+                                                       << "/home/ann/mame";
+        QTest::newRow("home given with a slash") << "Linux"
+                                                 << "/home/ann/"
+                                                 << "/home/annex/mame"
+                                                 << "/home/ann/mame";
+        QTest::newRow("macOS, another user's folder") << "macos"
+                                                      << "/Users/ann"
+                                                      << "/Users/anne/mame/mame"
+                                                      << "/Users/ann/mame";
+    }
+    void emulatorFolderOnlyInsideTheHome() {
+        QFETCH(QString, myos);
+        QFETCH(QString, home);
+        QFETCH(QString, executable);
+        QFETCH(QString, folder);
+        const emulator::FoundEmulator found = emulator::findEmulator(
+            QFileInfo(executable).path(), myos, home, [&](const QString &file) { return file == executable; });
+        QCOMPARE(found.executable, executable);
+        QCOMPARE(found.folder, folder);
+    }
+
+    // A card this MAME refuses goes with its drives' sub-slots: MAME is asked again without them, so it sends
+    // back no unknown option of the card's and the check names the card alone.
+    void refusedCardGoesWithItsSubSlots() {
+        launch::Command command;
+        command.add(launch::Piece(launch::Origin::Program).arg(mame));
+        command.add(launch::Piece(launch::Origin::System).arg("ti99_4a"));
+        command.add(launch::Piece(launch::Origin::ExpansionBox).arg("-ioport").arg("peb"));
+        command.add(launch::Piece(launch::Origin::Slot, 8, hfdc).arg("-ioport:peb:slot8").arg("nohfdc"));
+        command.add(
+            launch::Piece(launch::Origin::FloppyDrive, 1, hfdc).arg("-ioport:peb:slot8:nohfdc:f1").arg("525dd"));
+        command.add(
+            launch::Piece(launch::Origin::HardDisk, 1, "HFDC").arg("-ioport:peb:slot8:nohfdc:h1").arg("generic"));
+        testing::FakeProcesses processes;
+        processes.forward = app::realServices().processes;
+        QTemporaryDir folder;
+        emulator::Mame emulator(processes, mame, folder.path());
+        const emulator::Facts facts = emulator::gatherFacts(emulator, command);
+        QCOMPARE(facts.refused.value("ioport:peb:slot8"), QString("nohfdc"));
+        QCOMPARE(facts.unknownOptions, QStringList());
+        QCOMPARE(facts.accepted, (QStringList{"ti99_4a", "-ioport", "peb"}));
+        const QList<emulator::Problem> problems = emulator::preflight(command, facts, ti994a);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems[0].text.startsWith("This MAME 0.251 has no card 'nohfdc' for slot 8 of the " + ti994a),
+                 qPrintable(problems[0].text));
+        for (const emulator::Problem &problem : problems)
+            QVERIFY2(!problem.text.contains("nohfdc:"), qPrintable(problem.text));
+    }
+
+    // A clone console borrows its parent's set (ti99_4a): a card's files there are found as the launch finds
+    // them, on each console that is a clone; a card set found nowhere is named, also on the EVPC console,
+    // whose expansion box MAME lists with every card it offers.
+    void cardFilesInTheParentSet_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("cardFile"); // under the ROM folder; empty: nowhere
+        QTest::newRow("EU, parent's folder") << "TI-99/4A Home Computer EU"
+                                             << "ti99_4a/hfdc_dsr.u34";
+        QTest::newRow("QI, parent's zip") << "TI-99/4A QI Home Computer US"
+                                          << "ti99_4a.zip";
+        QTest::newRow("EVPC, parent's folder") << "TI-99/4A With EVPC US"
+                                               << "ti99_4a/hfdc_dsr.u34";
+        QTest::newRow("EU, nowhere") << "TI-99/4A Home Computer EU" << QString();
+        QTest::newRow("EVPC, nowhere") << "TI-99/4A With EVPC US" << QString();
+    }
+    void cardFilesInTheParentSet() {
+        QFETCH(QString, system);
+        QFETCH(QString, cardFile);
+        MameProgram program;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), system));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), hfdc));
+        const QByteArray blank(16384, '\0');
+        if (cardFile.endsWith(".zip"))
+            QVERIFY(testing::writeTestArchive(program.romFolder() + "/" + cardFile,
+                                              {testing::TestEntry("hfdc_dsr.u34", blank)}));
+        else if (!cardFile.isEmpty())
+            QVERIFY(testing::writeTestFile(program.romFolder() + "/" + cardFile, blank));
+        const launch::Command command = program.window->commandPreview().command;
+        emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
+        const QString text =
+            emulator::problemsText(emulator::preflight(command, emulator::gatherFacts(emulator, command), system));
+        QCOMPARE(text.contains("The ROM set 'ti99_hfdc' of the " + hfdc + " in slot 8 is missing"), cardFile.isEmpty());
+        QVERIFY2(!text.contains("hfdc_dsr.u34"), qPrintable(text));
+        QVERIFY2(!text.contains("'ti99_evpc'"), qPrintable(text)); // the EVPC console's own card
+    }
 };
 
 QTEST_MAIN(EmulatorCheck)

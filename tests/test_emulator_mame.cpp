@@ -2,6 +2,8 @@
 // read its real output, and the cache is proven by counting the emulator runs that reach the process seam.
 #include "emulator/mame.h"
 #include "support/fakes.h"
+#include "support/scoped_env.h"
+#include "support/test_archives.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +45,22 @@ QString writeWrapper(const QString &folder, const QString &romFolder) {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;
 }
+
+// The wrapper in a work folder of its own, with a ROM folder and a cache folder, run through a recording seam.
+// A home folder of its own too: the answers depend on the mame.ini files there, which something else on the
+// machine may write meanwhile.
+struct CachedWrapper {
+    CachedWrapper() {
+        QDir().mkpath(roms);
+        QDir().mkpath(cache);
+        processes.forward = app::realServices().processes;
+    }
+    QTemporaryDir work, homeFolder;
+    const QString roms = work.path() + "/roms", cache = work.path() + "/cache";
+    const QString wrapper = writeWrapper(work.path(), roms);
+    testing::FakeProcesses processes;
+    testing::ScopedEnv home{"HOME", QFile::encodeName(homeFolder.path())};
+};
 
 QStringList names(const QList<emulator::SlotOption> &options) {
     QStringList out;
@@ -238,13 +256,10 @@ private slots:
     // A second check with the same executable runs no emulator; a changed executable, a changed ROM folder
     // or a broken cache file make it ask again.
     void cacheSavesRunsUntilSomethingChanges() {
-        QTemporaryDir work;
-        const QString roms = work.path() + "/roms", cache = work.path() + "/cache";
-        QDir().mkpath(roms);
-        QDir().mkpath(cache);
-        const QString wrapper = writeWrapper(work.path(), roms);
-        testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        CachedWrapper setup;
+        const QTemporaryDir &work = setup.work;
+        const QString &roms = setup.roms, &cache = setup.cache, &wrapper = setup.wrapper;
+        testing::FakeProcesses &processes = setup.processes;
         const QStringList hfdc{"ti99_4a", "-ioport", "peb", "-ioport:peb:slot8", "hfdc"};
         const auto check = [&] {
             Mame emulator(processes, wrapper, work.path(), cache);
@@ -284,6 +299,58 @@ private slots:
         QCOMPARE(processes.calls.size(), broken + cold);
         check();
         QCOMPARE(processes.calls.size(), broken + cold);
+    }
+    // A set that appears as an archive beside the ROM folder's set folders makes its cached audit stale.
+    void cachedAuditAskedAgainWhenASetArchiveAppears_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("zip") << "ti99_hfdc.zip";
+        QTest::newRow("7z") << "ti99_hfdc.7z";
+    }
+    void cachedAuditAskedAgainWhenASetArchiveAppears() {
+        QFETCH(QString, archive);
+        CachedWrapper setup;
+        const auto audit = [&] {
+            Mame emulator(setup.processes, setup.wrapper, setup.work.path(), setup.cache);
+            const QList<RomAudit> audits = emulator.verifyRoms({"ti99_hfdc"});
+            return audits.size() == 1 && audits.first().present;
+        };
+        QVERIFY(!audit());
+        const int cold = setup.processes.calls.size();
+        QVERIFY(!audit());
+        QCOMPARE(setup.processes.calls.size(), cold);
+
+        QVERIFY(testing::writeTestArchive(setup.roms + "/" + archive,
+                                          {testing::TestEntry("hfdc_dsr.u34", QByteArray(16384, '\0'))}));
+        QVERIFY(audit());
+        QCOMPARE(setup.processes.calls.size(), cold + 1);
+        QCOMPARE(setup.processes.calls.last().spec.arguments, (QStringList{"-verifyroms", "ti99_hfdc"}));
+    }
+
+    // The ROM path read from -showconfig follows the variables it names: the same listing read with another
+    // value gives other folders, also within one run of the program.
+    void searchPathsFollowTheVariablesTheyName_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("userIni"); // the home folder's .mame/mame.ini; empty: none
+        QTest::addColumn<QString>("below");      // the ROM path's first folder, below the variable's value
+        QTest::newRow("the home folder of Debian's mame.ini") << QByteArray("HOME") << QByteArray() << "/mame/roms";
+        QTest::newRow("a variable of the user's mame.ini")
+            << QByteArray("BRAMBIX_TEST_ROMS") << QByteArray("rompath $BRAMBIX_TEST_ROMS/roms\n") << "/roms";
+    }
+    void searchPathsFollowTheVariablesTheyName() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, userIni);
+        QFETCH(QString, below);
+        QTemporaryDir home, first, second, folder;
+        if (!userIni.isEmpty())
+            QVERIFY(writeFile(home.path() + "/.mame/mame.ini", userIni));
+        testing::ScopedEnv env("HOME", QFile::encodeName(home.path()));
+        testing::FakeProcesses processes;
+        processes.forward = app::realServices().processes;
+        for (const QTemporaryDir *value : {&first, &second}) {
+            env.set(variable.constData(), QFile::encodeName(value->path()));
+            Mame emulator(processes, mame, folder.path());
+            QCOMPARE(emulator.searchPaths().romPath.value(0), value->path() + below);
+        }
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -49,6 +50,25 @@ QByteArray emulatorScript(int ccStatus) {
                                     : "") +
            "  exit " + QByteArray::number(ccStatus) + "\nfi\nexit 1\n";
 }
+
+// The trickle rows end in a few seconds by the low-speed limit. Wrong limits would let the trickle run for
+// hours; the bound stops it then and fails the row, far above what a busy machine needs.
+class TrickleBound {
+public:
+    explicit TrickleBound(const std::function<void()> &stop) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, stop] {
+            m_reached = true;
+            stop();
+        });
+    }
+    void start() { m_timer.start(90000); }
+    bool reached() const { return m_reached; }
+
+private:
+    QTimer m_timer;
+    bool m_reached = false;
+};
 
 const QStringList kDisks = {QStringLiteral("genhd01.hd"),
                             QStringLiteral("ucsd_pascal_assembler_linker.dsk"),
@@ -355,6 +375,12 @@ void TestInstallMirror::urlFileUpdate_data() {
         << "it lacks LINUX, ROMSFILE, HSGPL80FILE." << false;
     QTest::newRow("a folder on plain http") << "mirror" << true << urlIndex(QStringLiteral("http://new.example/"))
                                             << "ending in /): LINUX, TITURL" << false;
+    QTest::newRow("folders without their closing slash")
+        << "mirror" << true
+        << urlIndex(QStringLiteral("https://new.example/"),
+                    {{QStringLiteral("LINUX"), QStringLiteral("https://new.example/linux")},
+                     {QStringLiteral("ROMSURL"), QStringLiteral("https://new.example/support")}})
+        << "ending in /): LINUX, ROMSURL." << false;
     QTest::newRow("a checksum that is no SHA-256")
         << "mirror" << true
         << urlIndex(QStringLiteral("https://new.example/"), {}, {{QStringLiteral("ROMSFILE"), "abc"}})
@@ -802,7 +828,11 @@ void TestInstallMirror::installationFaults() {
             cancel->click();
     });
     const QStringList homeBefore = testing::folderTree(m_work.path() + QStringLiteral("/home"), true);
+    TrickleBound bound([cancel] { cancel->click(); });
+    if (fault == QLatin1String("trickle"))
+        bound.start();
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QVERIFY(!cancel->isEnabled());
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
@@ -1024,7 +1054,11 @@ void TestInstallMirror::transfers() {
     options.cancel = &pressed;
     if (cancel)
         options.progress = [&pressed](qint64, qint64) { pressed = true; };
+    TrickleBound bound([&pressed] { pressed = true; });
+    if (fault == QLatin1String("trickle"))
+        bound.start();
     const install::Reply reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options);
+    QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QCOMPARE(reply.cancelled, cancel);
     if (errorHas.isEmpty()) {

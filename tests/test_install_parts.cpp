@@ -109,6 +109,8 @@ private slots:
     void unpackSpecialFiles();
     void unpackLimits_data();
     void unpackLimits();
+    void unpackLimitsCountEveryEntry_data();
+    void unpackLimitsCountEveryEntry();
     void unpackCancel();
     void unpackFullDisk();
     void topFolder_data();
@@ -351,7 +353,18 @@ void TestInstallParts::unpackRefusesEntriesOutside() {
     const install::UnpackResult result = install::munzip(archive, target);
     QVERIFY(!result.ok);
     QCOMPARE(result.refused, expected);
-    QVERIFY(result.error.contains(QStringLiteral("../outside/dotdot.txt")));
+    // Each with its own reason.
+    QStringList reasons = {QStringLiteral("../outside/dotdot.txt (path outside the folder)"),
+                           absolute + QStringLiteral("/abs.txt (path outside the folder)"),
+                           QStringLiteral("up (symbolic link to ../outside)"),
+                           QStringLiteral("sneaky (symbolic link to sub/../..)"),
+                           QStringLiteral("rooted (symbolic link to /etc)"),
+                           QStringLiteral("sub/../../outside/x.txt (path outside the folder)"),
+                           QStringLiteral("earlier/through.txt (path goes through the symbolic link earlier)")};
+    if (tar)
+        reasons << QStringLiteral("hard (hard link to ../outside/victim.txt)");
+    for (const QString &reason : reasons)
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("also-good.txt"), QStringLiteral("earlier"),
                                                        QStringLiteral("good.txt"), QStringLiteral("in")}));
     QCOMPARE(testing::folderTree(outside), QStringList{QStringLiteral("victim.txt")});
@@ -379,46 +392,78 @@ void TestInstallParts::unpackLinkChains_data() {
     QTest::addColumn<QStringList>("entries"); // in archive order, as entriesOf() reads them
     QTest::addColumn<QStringList>("earlier"); // links in the target folder before the unpacking
     QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QString>("reason"); // why the first refused entry is refused
 
     const struct {
         const char *name;
         QStringList entries, earlier, refused;
+        QString reason;
     } chains[] = {
-        {"two links: up, then out through up", {"pkg/", "pkg/up -> ..", "pkg/out -> up/.."}, {}, {"pkg/out"}},
-        {"the link gone through comes later", {"pkg/", "pkg/out -> up/..", "pkg/up -> .."}, {}, {"pkg/out"}},
+        {"two links: up, then out through up",
+         {"pkg/", "pkg/up -> ..", "pkg/out -> up/.."},
+         {},
+         {"pkg/out"},
+         "pkg/out (symbolic link to up/.. leads outside the folder)"},
+        {"the link gone through comes later",
+         {"pkg/", "pkg/out -> up/..", "pkg/up -> .."},
+         {},
+         {"pkg/out"},
+         "pkg/out (symbolic link to up/.. leads outside the folder)"},
         {"a longer chain to the grandparent",
          {"pkg/", "pkg/deep/", "pkg/deep/up -> ../..", "pkg/a -> b", "pkg/b -> deep/up", "pkg/out -> a/../../x"},
          {},
-         {"pkg/out"}},
-        {"a file through a link", {"pkg/", "pkg/up -> ..", "pkg/up/evil"}, {}, {"pkg/up/evil"}},
-        {"through a link of an earlier run", {"pkg/", "pkg/out -> old/.."}, {"pkg/old -> .."}, {"pkg/out"}},
+         {"pkg/out"},
+         "pkg/out (symbolic link to a/../../x leads outside the folder)"},
+        {"a file through a link",
+         {"pkg/", "pkg/up -> ..", "pkg/up/evil"},
+         {},
+         {"pkg/up/evil"},
+         "pkg/up/evil (path goes through the symbolic link pkg/up)"},
+        {"through a link of an earlier run",
+         {"pkg/", "pkg/out -> old/.."},
+         {"pkg/old -> .."},
+         {"pkg/out"},
+         "pkg/out (symbolic link to old/.. leads outside the folder)"},
+        // Followed as if relative, the absolute text would stay inside: refused for being absolute only.
+        {"through an absolute link of an earlier run",
+         {"pkg/", "pkg/x -> abs/passwd"},
+         {"pkg/abs -> /etc"},
+         {"pkg/x"},
+         "pkg/x (symbolic link to abs/passwd leads through pkg/abs to /etc)"},
         {"links that stay inside",
          {"pkg/", "pkg/data", "pkg/alias -> data", "pkg/sub/", "pkg/sub/back -> ../alias", "pkg/self -> ."},
+         {},
          {},
          {}},
     };
     for (const auto &chain : chains) {
         for (const char *tool : {"tar", "zip"})
             QTest::addRow("%s: %s", tool, chain.name)
-                << QString::fromLatin1(tool) << chain.entries << chain.earlier << chain.refused;
+                << QString::fromLatin1(tool) << chain.entries << chain.earlier << chain.refused << chain.reason;
     }
     // Entry orders the tools cannot make from one folder on disk.
-    QTest::newRow("a link replacing a folder") << "libarchive" << QStringList{"pkg/sub/", "pkg/sub/f", "pkg/sub -> .."}
-                                               << QStringList() << QStringList{"pkg/sub"};
-    QTest::newRow("a folder replacing a link")
-        << "libarchive" << QStringList{"pkg/x -> ..", "pkg/x/", "pkg/x/f"} << QStringList() << QStringList();
+    QTest::newRow("a link replacing a folder")
+        << "libarchive" << QStringList{"pkg/sub/", "pkg/sub/f", "pkg/sub -> .."} << QStringList()
+        << QStringList{"pkg/sub"} << "pkg/sub (symbolic link would replace the folder pkg/sub)";
+    QTest::newRow("a folder replacing a link") << "libarchive" << QStringList{"pkg/x -> ..", "pkg/x/", "pkg/x/f"}
+                                               << QStringList() << QStringList() << QString();
     QTest::newRow("hard links through a link and to a link")
         << "libarchive"
         << QStringList{"pkg/", "h1 => pkg/old/victim.txt", "h2 => pkg/old", "h3 => pkg/alias", "pkg/alias -> ../h1"}
-        << QStringList{"pkg/old -> ../../outside"} << QStringList{"h1", "h2", "h3"};
+        << QStringList{"pkg/old -> ../../outside"} << QStringList{"h1", "h2", "h3"}
+        << "h1 (hard link to pkg/old/victim.txt, which is not a regular file of the folder)";
     QTest::newRow("a hard link to a file before it")
-        << "libarchive" << QStringList{"pkg/", "pkg/data", "pkg/same => pkg/data"} << QStringList() << QStringList();
-    QTest::newRow("a chain ending at an absolute path") << "libarchive" << QStringList{"pkg/", "pkg/x -> abs/.."}
-                                                        << QStringList{"pkg/abs -> /etc"} << QStringList{"pkg/x"};
+        << "libarchive" << QStringList{"pkg/", "pkg/data", "pkg/same => pkg/data"} << QStringList() << QStringList()
+        << QString();
+    QTest::newRow("a chain ending at an absolute path")
+        << "libarchive" << QStringList{"pkg/", "pkg/x -> abs/.."} << QStringList{"pkg/abs -> /etc"}
+        << QStringList{"pkg/x"} << "pkg/x (symbolic link to abs/.. leads through pkg/abs to /etc)";
     QTest::newRow("a loop of links") << "libarchive" << QStringList{"pkg/", "pkg/a -> b", "pkg/b -> a/c"}
-                                     << QStringList() << QStringList{"pkg/a"};
+                                     << QStringList() << QStringList{"pkg/a"}
+                                     << "pkg/a (symbolic link to b goes round a chain of links)";
     QTest::newRow("below a missing folder, .. is refused")
-        << "libarchive" << QStringList{"pkg/", "pkg/x -> missing/../.."} << QStringList() << QStringList{"pkg/x"};
+        << "libarchive" << QStringList{"pkg/", "pkg/x -> missing/../.."} << QStringList() << QStringList{"pkg/x"}
+        << "pkg/x (symbolic link to missing/../.. climbs out of pkg/missing, which does not exist)";
 }
 
 void TestInstallParts::unpackLinkChains() {
@@ -426,6 +471,7 @@ void TestInstallParts::unpackLinkChains() {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, earlier);
     QFETCH(QStringList, refused);
+    QFETCH(QString, reason);
     QTemporaryDir work;
     const QString outside = work.path() + QStringLiteral("/outside");
     const QString target = work.path() + QStringLiteral("/target");
@@ -450,6 +496,7 @@ void TestInstallParts::unpackLinkChains() {
     QCOMPARE(result.ok, refused.isEmpty());
     for (const QString &name : refused)
         QVERIFY2(result.error.contains(name), qPrintable(result.error));
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     QCOMPARE(leadingOutside(target, earlierPaths), QStringList());
     QCOMPARE(testing::folderTree(outside), QStringList{QStringLiteral("victim.txt")});
     QCOMPARE(testing::readTestFile(outside + QStringLiteral("/victim.txt")), QByteArray("untouched"));
@@ -546,6 +593,39 @@ void TestInstallParts::unpackLimits() {
     QCOMPARE(install::unpackLimitFor(1 << 20), qint64(50) << 20);
     QCOMPARE(install::unpackLimitFor(qint64(1) << 30), qint64(4) << 30);
     QCOMPARE(install::unpackLimitFor(0), qint64(0));
+}
+
+// Entries each well under the limit stop the unpacking once together they pass it.
+void TestInstallParts::unpackLimitsCountEveryEntry_data() {
+    QTest::addColumn<QString>("archiveName");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("zip against a lowered limit")
+        << "three.zip" << qint64(1 << 20) << qint64(-1) << "the contents pass 1.0 MB, the most an archive of";
+    QTest::newRow("tar.gz against the free space")
+        << "three.tar.gz" << qint64(-1) << qint64(1 << 20) << "the contents pass the 1.0 MB free on the disk";
+}
+
+void TestInstallParts::unpackLimitsCountEveryEntry() {
+    QFETCH(QString, archiveName);
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, freeBytes);
+    QFETCH(QString, stop);
+    QTemporaryDir work;
+    const QString archive = work.path() + QLatin1Char('/') + archiveName;
+    QList<TestEntry> entries;
+    for (const char *name : {"a.bin", "b.bin", "c.bin"})
+        entries << TestEntry{QString::fromLatin1(name), noise(400 << 10)};
+    QVERIFY(testing::writeTestArchive(archive, entries));
+    const QString target = work.path() + QStringLiteral("/target");
+    install::UnpackOptions options;
+    options.maxBytes = maxBytes;
+    options.freeBytes = freeBytes;
+    const install::UnpackResult result = install::munzip(archive, target, options);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(stop), qPrintable(result.error));
+    QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("a.bin"), QStringLiteral("b.bin")}));
 }
 
 void TestInstallParts::unpackCancel() {

@@ -61,6 +61,8 @@ private slots:
     void missingRomsThroughTheWindow();
     void realRefusalsExplained_data();
     void realRefusalsExplained();
+    void missingFilesListedUpToFour_data();
+    void missingFilesListedUpToFour();
     void signalsAndOtherEnds();
     void launchesSideBySide();
     void emulatorOutlivesItsWatcher();
@@ -175,6 +177,28 @@ void LaunchOutcomeTest::realRefusalsExplained() {
         QVERIFY2(e.text.contains(part), qPrintable(e.text));
     }
     QVERIFY(e.details.contains(command.line()));
+}
+
+// A set's files are named up to four; from five, the first three and how many more.
+void LaunchOutcomeTest::missingFilesListedUpToFour_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("one") << 1 << "(set ti99_4a: f1.bin)";
+    QTest::newRow("four, all named") << 4 << "(set ti99_4a: f1.bin, f2.bin, f3.bin, f4.bin)";
+    QTest::newRow("five, two more") << 5 << "(set ti99_4a: f1.bin, f2.bin, f3.bin and 2 more)";
+}
+
+void LaunchOutcomeTest::missingFilesListedUpToFour() {
+    QFETCH(int, count);
+    QFETCH(QString, listed);
+    QByteArray log;
+    for (int i = 1; i <= count; ++i)
+        log += "f" + QByteArray::number(i) + ".bin NOT FOUND (tried in ti99_4a)\n";
+    launch::Command command;
+    command.add(Piece(Origin::Program).arg(mame));
+    command.add(Piece(Origin::System).arg("ti99_4a"));
+    const launch::Explanation e = launch::explain(launch::readFailure({false, 2, 100}, log), command, ti994a, {});
+    QVERIFY2(e.text.contains("the ROM files of the console " + listed + " are missing."), qPrintable(e.text));
 }
 
 void LaunchOutcomeTest::signalsAndOtherEnds() {

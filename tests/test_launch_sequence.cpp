@@ -66,6 +66,7 @@ class LaunchSequenceTest : public QObject {
 private slots:
     void workedExample();
     void countsLaunchesIntoLogFiles();
+    void logOfAnotherWindowIsKept();
     void realChildThroughTheWindow();
     void tipiQuestion();
     void serialBridge();
@@ -130,6 +131,24 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QCOMPARE(started(p)[0].outputFile, p.path("logs/8log.txt"));
     QCOMPARE(p.readFile("logs/7log.txt"), QByteArray("old run"));
     QVERIFY(p.readFile("logs/1log.txt").startsWith("Brambix launch, "));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// Another window of the same program folder took the number this one would use next: its log stays as it is
+// and this launch writes the one after it.
+void LaunchSequenceTest::logOfAnotherWindowIsKept() {
+    TestProgram p;
+    startTi994a(p);
+    pressLaunch(p);
+    QVERIFY(p.writeFile("logs/2log.txt", "the other window's run"));
+    pressLaunch(p);
+    const QList<app::ProcessSpec> specs = started(p);
+    QCOMPARE(specs.size(), 2);
+    QCOMPARE(specs[1].outputFile, p.path("logs/3log.txt"));
+    QCOMPARE(p.readFile("logs/2log.txt"), QByteArray("the other window's run"));
+    QVERIFY(p.readFile("logs/3log.txt").startsWith("Brambix launch, "));
+    pressLaunch(p);
+    QCOMPARE(started(p).last().outputFile, p.path("logs/4log.txt"));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 

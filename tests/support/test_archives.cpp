@@ -23,6 +23,8 @@ bool writeTestArchive(const QString &path, const QList<TestEntry> &entries) {
     archive *a = archive_write_new();
     if (path.endsWith(QLatin1String(".zip"))) {
         archive_write_set_format_zip(a);
+    } else if (path.endsWith(QLatin1String(".7z"))) {
+        archive_write_set_format_7zip(a);
     } else {
         archive_write_add_filter_gzip(a);
         archive_write_set_format_pax_restricted(a);

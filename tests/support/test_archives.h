@@ -21,7 +21,7 @@ struct TestEntry {
     QString link; // target of a link
 };
 
-// Zip for names ending in ".zip", gzip-compressed tar otherwise.
+// Zip for names ending in ".zip", 7-Zip for ".7z" (as MAME reads ROM sets), gzip-compressed tar otherwise.
 bool writeTestArchive(const QString &path, const QList<TestEntry> &entries);
 
 // The same made by the real tools from files laid out on disk in entry order: `zip --symlinks` for names
