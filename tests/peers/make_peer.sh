@@ -34,14 +34,20 @@ failed=$peers/$suite.failed
 log=$peers/$suite.log
 launcher=$peers/bin/mame-$suite
 
-# The launcher is written anew on every run: cheap, and it follows changes to its template.
+# The launcher follows changes to its template; an unchanged one is left alone, as Brambix keeps what it
+# learned about an emulator by the executable's size and modification time.
 writeLauncher() {
     binds=
     for folder in "$@"; do
         binds="$binds '$(readlink -f "$folder")'"
     done
     sed -e "s|@ROOT@|$root|" -e "s|@SUITE@|$suite|" -e "s|@FOLDERS@|$binds|" "$here/launcher.in" >"$launcher.tmp" &&
-        chmod 755 "$launcher.tmp" && mv -f "$launcher.tmp" "$launcher"
+        chmod 755 "$launcher.tmp" || return 1
+    if cmp -s "$launcher.tmp" "$launcher"; then
+        rm -f "$launcher.tmp"
+    else
+        mv -f "$launcher.tmp" "$launcher"
+    fi
 }
 
 if [ -x "$root/usr/games/mame" ]; then
