@@ -93,6 +93,9 @@ benchmark: build
 	$(BUILD_DIR)/bench/bench_launch
 	$(BUILD_DIR)/bench/bench_media
 	$(BUILD_DIR)/bench/bench_emulator
+	@# The same check with the other releases' MAMEs, each with a home folder of its own.
+	for m in $(BUILD_DIR)/mame-peers/bin/mame-*; do [ ! -x "$$m" ] || { echo "$$m:"; \
+	    home=$$(mktemp -d) && HOME=$$home BRAMBIX_MAME=$$m $(BUILD_DIR)/bench/bench_emulator; rm -rf "$$home"; }; done
 	$(BUILD_DIR)/bench/bench_start
 
 # Every tab on a fixed configuration at 1024x768 and at 150 % into $(BUILD_DIR)/screenshots.

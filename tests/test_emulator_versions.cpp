@@ -85,7 +85,10 @@ Verdict judge(const QStringList &arguments) {
 }
 
 QString versionOf(const QString &mame) {
+    // Debian's later MAME copies its ini files into the home folder first: one of its own.
+    QTemporaryDir home;
     QProcess process;
+    process.setProcessEnvironment(judgeEnvironment(home.path()));
     process.start(mame, {QStringLiteral("-version")});
     process.waitForFinished(60000);
     return QString::fromLocal8Bit(process.readAll()).section(QLatin1Char(' '), 0, 0).trimmed();

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace emulator {
 
@@ -362,7 +364,11 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
     const QStringList key = QStringList{m_folder} + arguments;
     const QString stamp = stampOf(stampFiles);
     Answer answer;
-    if (const Cache::Entry *entry = m_cache ? m_cache->find(key) : nullptr; entry && entry->stamp == stamp) {
+    const auto prefetched = m_prefetched.find(key);
+    if (prefetched != m_prefetched.end() && prefetched->stamp == stamp) {
+        answer = prefetched->answer;
+        m_prefetched.erase(prefetched);
+    } else if (const Cache::Entry *entry = m_cache ? m_cache->find(key) : nullptr; entry && entry->stamp == stamp) {
         answer = {true, entry->exitCode, entry->output, entry->errorOutput};
     } else {
         if (m_executable.isEmpty()) {
@@ -395,6 +401,43 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
     }
     m_rejection = parseRejection(answer.errorOutput);
     return answer;
+}
+
+void Mame::askTogether(const QList<Question> &questions) {
+    struct Pending {
+        QStringList key;
+        QString stamp;
+        app::ProcessSpec spec;
+        std::future<app::ProcessResult> run;
+    };
+    std::vector<Pending> pending;
+    for (const Question &question : questions) {
+        Pending p{QStringList{m_folder} + question.arguments, stampOf(question.stampFiles), {}, {}};
+        const Cache::Entry *entry = m_cache ? m_cache->find(p.key) : nullptr;
+        if ((entry && entry->stamp == p.stamp) || m_prefetched.contains(p.key))
+            continue;
+        p.spec.program = m_executable;
+        p.spec.arguments = question.arguments;
+        p.spec.workingDirectory = m_folder;
+        pending.push_back(std::move(p));
+    }
+    // One question alone goes as usual; none can be asked without an executable.
+    if (pending.size() < 2 || m_executable.isEmpty())
+        return;
+    if (m_runs == 0 && beforeFirstRun)
+        beforeFirstRun();
+    m_runs += int(pending.size());
+    for (Pending &p : pending)
+        p.run = std::async(std::launch::async, [this, spec = p.spec] { return m_processes.run(spec, timeoutMsecs); });
+    for (Pending &p : pending) {
+        const app::ProcessResult run = p.run.get();
+        if (!run.started || run.crashed)
+            continue;
+        const Answer answer{true, run.exitCode, run.standardOutput, run.standardError};
+        m_prefetched.insert(p.key, {p.stamp, answer});
+        if (m_cache)
+            m_cache->store(p.key, {p.stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}});
+    }
 }
 
 namespace {
@@ -448,20 +491,26 @@ template <class Parsed, class Read> Parsed memoized(const QByteArray &output, co
 
 } // namespace
 
-SearchPaths Mame::searchPaths() {
-    if (m_haveSearchPaths)
-        return m_searchPaths;
+Mame::Question Mame::showConfigQuestion() {
     // MAME reads mame.ini from the folders of its inipath: by default the working folder and its "ini",
     // in Debian's build ~/.mame and /etc/mame. An edit of any of them changes the answer.
     QStringList iniFiles;
     for (const QString &name : {QStringLiteral("mame.ini"), QStringLiteral("ini/mame.ini")})
         iniFiles << QDir(m_folder).absoluteFilePath(name);
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = env.value(QStringLiteral("HOME"));
+    const QString home = QProcessEnvironment::systemEnvironment().value(QStringLiteral("HOME"));
     for (const QString &folder :
          {home + QStringLiteral("/.mame"), home + QStringLiteral("/mame"), QStringLiteral("/etc/mame")})
         iniFiles << folder + QStringLiteral("/mame.ini");
-    const Answer answer = ask({QStringLiteral("-showconfig")}, iniFiles);
+    return {{QStringLiteral("-showconfig")}, iniFiles};
+}
+
+SearchPaths Mame::searchPaths() {
+    if (m_haveSearchPaths)
+        return m_searchPaths;
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = env.value(QStringLiteral("HOME"));
+    const Question question = showConfigQuestion();
+    const Answer answer = ask(question.arguments, question.stampFiles);
     if (!answer.ok)
         return {};
     if (answer.exitCode != 0) {
@@ -518,7 +567,8 @@ QList<RomAudit> Mame::verifyRoms(const QStringList &sets) {
     QString firstError;
     for (const QString &set : sets) {
         // One set per run: 0.251 audits nothing when given two.
-        const Answer answer = ask({QStringLiteral("-verifyroms"), set}, romStampFiles(set));
+        const Question question = verifyRomsQuestion(set);
+        const Answer answer = ask(question.arguments, question.stampFiles);
         if (!answer.ok) {
             if (firstError.isEmpty())
                 firstError = m_error;
@@ -541,11 +591,18 @@ QString Mame::error() const {
 }
 
 machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets) {
-    machine::EmulatorOffers offers;
-    offers.version = mame.version();
-    if (offers.version.isEmpty() || systemArguments.isEmpty())
+    if (systemArguments.isEmpty())
         return {};
+    machine::EmulatorOffers offers;
     offers.system = systemArguments.first();
+    QList<Mame::Question> questions{mame.listingQuestion({QStringLiteral("-version")}),
+                                    mame.listingQuestion(systemArguments + QStringList{QStringLiteral("-listslots")})};
+    if (biosSets)
+        questions << mame.listingQuestion({QStringLiteral("-listxml"), offers.system});
+    mame.askTogether(questions);
+    offers.version = mame.version();
+    if (offers.version.isEmpty())
+        return {};
     const SlotOffers answered = mame.slotOffers(systemArguments);
     for (auto it = answered.constBegin(); it != answered.constEnd(); ++it)
         for (const SlotOption &option : it.value())

@@ -99,6 +99,20 @@ public:
     // Each run may take this long before it counts as hung and is ended.
     static constexpr int timeoutMsecs = 10000;
 
+    // One question to MAME: its arguments and the files whose change makes a cached answer stale.
+    struct Question {
+        QStringList arguments, stampFiles;
+    };
+    Question showConfigQuestion();
+    Question listingQuestion(const QStringList &arguments) const { return {arguments, {}}; }
+    Question verifyRomsQuestion(const QString &set) {
+        return {{QStringLiteral("-verifyroms"), set}, romStampFiles(set)};
+    }
+    // Asks those of the questions that have no answer yet all at once, each in a run of its own, since a run
+    // costs a few tenths of a second and none of them needs another's answer; the calls that then ask them
+    // find the answers. A run that fails is left to its call, which runs it again and tells why.
+    void askTogether(const QList<Question> &questions);
+
 private:
     struct Answer {
         bool ok = false;
@@ -120,6 +134,11 @@ private:
     int m_runs = 0;
     bool m_haveSearchPaths = false;
     SearchPaths m_searchPaths;
+    struct Prefetched {
+        QString stamp;
+        Answer answer;
+    };
+    QMap<QStringList, Prefetched> m_prefetched; // by key, until asked
 };
 
 // What this MAME offers a system as the form needs it: the options of every slot for `systemArguments` (the

@@ -105,6 +105,9 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
     // The whole command, so MAME itself judges every card, medium and option; it names the first thing it
     // refuses, which is left out for the next question until it takes the rest.
     QStringList asked = args.mid(1);
+    // The first questions, asked at once: the whole command's slots, the search paths, the system's sets.
+    mame.askTogether({mame.listingQuestion(asked + QStringList{QStringLiteral("-listslots")}),
+                      mame.showConfigQuestion(), mame.listingQuestion({QStringLiteral("-listxml"), system})});
     SlotOffers offers;
     for (int round = 0; round < args.size(); ++round) {
         offers = mame.slotOffers(asked);
@@ -164,6 +167,9 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
             facts.setOptions.insert(set, asked[i]);
         }
     }
+    if (!cards.isEmpty())
+        mame.askTogether(
+            {mame.verifyRomsQuestion(system), mame.listingQuestion(QStringList{QStringLiteral("-listroms")} + cards)});
     facts.audits = mame.verifyRoms({system});
     const QHash<QString, QStringList> cardFiles =
         cards.isEmpty() ? QHash<QString, QStringList>() : mame.romFiles(cards);

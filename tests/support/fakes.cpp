@@ -103,7 +103,10 @@ bool FakeProcesses::startDetached(const app::ProcessSpec &spec, QString *error) 
 }
 
 app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
-    calls.append({spec, false});
+    {
+        const QMutexLocker lock(&m_runs);
+        calls.append({spec, false});
+    }
     if (failingPrograms.contains(spec.program)) {
         app::ProcessResult failed;
         failed.errorString = failingPrograms.value(spec.program);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QPointer>
 #include <QQueue>
 #include <QTemporaryDir>
@@ -78,10 +79,14 @@ public:
     QMap<QString, QString> failingPrograms;
 
     bool startDetached(const app::ProcessSpec &spec, QString *error) override;
+    // Safe from several threads at once, as the emulator's questions are asked.
     app::ProcessResult run(const app::ProcessSpec &spec, int msecs = -1) override;
     bool startWatched(const app::ProcessSpec &spec, QObject *context, app::EndHandler ended, QString *error) override;
     // Ends the running watched process `index` (of `running`) as the real one would report it.
     void end(int index, int exitCode, bool signalled = false, qint64 elapsedMs = 100);
+
+private:
+    QMutex m_runs; // around `calls` for waited runs
 };
 
 class FakeSerialPorts : public app::SerialPorts {
