@@ -331,6 +331,25 @@ private slots:
         QCOMPARE(program.waitedRuns(), before + cold);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
+    // An audit that fails says so: the console's set is not passed over as if MAME had found it.
+    void failedAuditIsNamed() {
+        MameProgram program;
+        const QString stand = program.path("audit-fails");
+        QVERIFY(testing::writeTestFile(stand, QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -verifyroms \"*) echo "
+                                                             "'audit interrupted' >&2; exit 1;; esac\nexec %1 \"$@\"\n")
+                                                  .arg(mame)
+                                                  .toUtf8()));
+        QFile::setPermissions(stand, QFile::permissions(stand) | QFile::ExeOwner);
+        program.window->state().mexec = stand;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        program.widget<QPushButton>("buttoncheck")->click();
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QVERIFY2(program.dialogs.boxes[0].text.contains("MAME could not audit the ROM set 'ti99_4a' of the " + ti994a +
+                                                        ": audit interrupted. MAME looks for it in "),
+                 qPrintable(program.dialogs.boxes[0].text));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
     // The emulator folder is the executable's own only inside the home folder, not in a folder whose name
     // merely begins like it.
     void emulatorFolderOnlyInsideTheHome_data() {

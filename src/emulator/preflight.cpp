@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace emulator {
 
 namespace {
@@ -49,6 +51,10 @@ QString whatAsks(const launch::Command &command, int index, const QString &syste
     if (origin.kind == Origin::FloppyDrive && slot.hasMatch())
         origin = {Origin::Slot, slot.captured(1).toInt(), origin.detail};
     return launch::originName(origin, systemDisplay);
+}
+
+QString withStop(const QString &sentence) {
+    return sentence.endsWith(QLatin1Char('.')) ? sentence : sentence + QLatin1Char('.');
 }
 
 QString offerList(const QList<SlotOption> &offers) {
@@ -171,6 +177,9 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
         mame.askTogether(
             {mame.verifyRomsQuestion(system), mame.listingQuestion(QStringList{QStringLiteral("-listroms")} + cards)});
     facts.audits = mame.verifyRoms({system});
+    // An audit that says nothing about the set must not pass for one that found it.
+    if (std::none_of(facts.audits.begin(), facts.audits.end(), [&](const RomAudit &a) { return a.set == system; }))
+        facts.auditError = mame.error().isEmpty() ? QStringLiteral("it gave no verdict") : mame.error();
     const QHash<QString, QStringList> cardFiles =
         cards.isEmpty() ? QHash<QString, QStringList>() : mame.romFiles(cards);
     for (const QString &card : qAsConst(cards)) {
@@ -258,6 +267,10 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
 
     const QString romPath =
         facts.romPath.isEmpty() ? QStringLiteral("(none)") : facts.romPath.join(QStringLiteral("; "));
+    if (!facts.auditError.isEmpty())
+        problems << Problem{
+            QStringLiteral("MAME could not audit the ROM set '%1' of the %2: %3 MAME looks for it in %4.")
+                .arg(args.value(1), systemDisplay, withStop(facts.auditError), romPath)};
     for (const RomAudit &audit : facts.audits) {
         if (audit.present || !audit.known)
             continue;
