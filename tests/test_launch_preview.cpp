@@ -130,6 +130,8 @@ private slots:
     void exportBatchFile();
     void logFilesNewestFirst();
     void logTail();
+    void logTailAtTheCut_data();
+    void logTailAtTheCut();
     void logView();
     void logViewOfALargeLog();
     void noLogYet();
@@ -445,6 +447,37 @@ void LaunchPreviewTest::logTail() {
     QCOMPARE(end.text, QString("third line\n"));
     const launch::LogTail missing = launch::readLogTail(scratch.filePath("2log.txt"), 1000);
     QVERIFY(!missing.error.isEmpty());
+}
+
+// Where the cut falls decides what the view starts with: a whole line, or the end of a line too long to show.
+void LaunchPreviewTest::logTailAtTheCut_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    const QByteArray ys(100, 'y');
+    QTest::newRow("cut right after a line feed") << QByteArray("aaaa\nbbbb\ncccc\n") << 10 << "bbbb\ncccc\n";
+    QTest::newRow("cut inside a line") << QByteArray("aaaa\nbbbb\ncccc\n") << 8 << "cccc\n";
+    QTest::newRow("no line feed in the tail") << "x\n" + ys << 10 << QString(10, 'y');
+    QTest::newRow("one line longer than the tail") << "x\n" + ys + "\n" << 10 << QString(9, 'y') + "\n";
+    QTest::newRow("no line feed, cut inside a character")
+        << QByteArray("x\n\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9") << 9 << QString::fromUtf8("éééé");
+    QTest::newRow("nothing asked for") << QByteArray("aaaa\n") << 0 << "";
+}
+
+void LaunchPreviewTest::logTailAtTheCut() {
+    QFETCH(QByteArray, log);
+    QFETCH(int, limit);
+    QFETCH(QString, text);
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath("1log.txt");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(log);
+    out.close();
+    const launch::LogTail tail = launch::readLogTail(path, limit);
+    QVERIFY(tail.cut);
+    QCOMPARE(tail.size, qint64(log.size()));
+    QCOMPARE(tail.text, text);
 }
 
 void LaunchPreviewTest::logView() {
