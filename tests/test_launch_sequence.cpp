@@ -263,6 +263,12 @@ void LaunchSequenceTest::cutOutputIsNoted() {
     p.processes.end(0, 0);
     QCOMPARE(p.readFile(wholeLog.mid(p.path().size() + 1)), whole);
     QVERIFY2(!w.statusBar()->currentMessage().contains("cut"), qPrintable(w.statusBar()->currentMessage()));
+
+    // A log removed while the emulator ran is not made again.
+    pressLaunch(p);
+    QVERIFY(QFile::remove(started(p).last().outputFile));
+    p.processes.end(0, 0);
+    QVERIFY(!QFileInfo::exists(started(p).last().outputFile));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 

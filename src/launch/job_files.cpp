@@ -62,7 +62,7 @@ QString createLog(const QString &programFolder, const QByteArray &header, QStrin
 
 bool markCutOutput(const QString &log) {
     QFile file(log);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
     const qint64 size = file.size();
     // A write that fails stops where the room ends, so a log cut that way cannot take even one byte more.
@@ -71,7 +71,7 @@ bool markCutOutput(const QString &log) {
         return false;
     }
     file.close();
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return true;
     file.resize(size); // the part of the probe that went in
     // In place of the last bytes, which hold their room already.
