@@ -1,5 +1,6 @@
 // What a launch leads to: the emulator watched to its end, its failure explained from what the real MAME
 // prints, in the form's terms; several emulators at once, each with its own log.
+#include "launch/builder.h"
 #include "launch/outcome.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -63,6 +64,10 @@ private slots:
     void realRefusalsExplained();
     void missingFilesListedUpToFour_data();
     void missingFilesListedUpToFour();
+    void manyMissingSets();
+    void notFoundWithoutASet();
+    void percentSignsStayAsTheyAre_data();
+    void percentSignsStayAsTheyAre();
     void signalsAndOtherEnds();
     void launchesSideBySide();
     void emulatorOutlivesItsWatcher();
@@ -199,6 +204,78 @@ void LaunchOutcomeTest::missingFilesListedUpToFour() {
     command.add(Piece(Origin::System).arg("ti99_4a"));
     const launch::Explanation e = launch::explain(launch::readFailure({false, 2, 100}, log), command, ti994a, {});
     QVERIFY2(e.text.contains("the ROM files of the console " + listed + " are missing."), qPrintable(e.text));
+}
+
+// A MAME without any ROM sets names thousands: each is read, the box names a few and counts the rest.
+void LaunchOutcomeTest::manyMissingSets() {
+    const int sets = 22783;
+    QByteArray log;
+    for (int i = 0; i < sets; ++i) {
+        const QByteArray set = "set" + QByteArray::number(i);
+        log += "a.bin NOT FOUND (tried in " + set + " ti99_4a)\nb.bin NOT FOUND (tried in " + set + " ti99_4a)\n";
+    }
+    const launch::Failure failure = launch::readFailure({false, 2, 100}, log);
+    QCOMPARE(failure.kind, launch::FailureKind::MissingFiles);
+    QCOMPARE(failure.missing.size(), sets);
+    QCOMPARE(failure.missing.last().set, QString("set22782"));
+    QCOMPARE(failure.missing.last().files, (QStringList{"a.bin", "b.bin"}));
+    launch::Command command;
+    command.add(Piece(Origin::Program).arg(mame));
+    command.add(Piece(Origin::System).arg("ti99_4a"));
+    const launch::Explanation e = launch::explain(failure, command, ti994a, {});
+    QVERIFY2(e.text.size() < 2000, qPrintable(e.text.left(3000)));
+    QVERIFY2(e.text.contains("(set set7: a.bin, b.bin) and of 22775 more sets are missing."), qPrintable(e.text));
+    QVERIFY(!e.text.contains("set8:"));
+}
+
+// A NOT FOUND line that names no set is no missing set with an empty name.
+void LaunchOutcomeTest::notFoundWithoutASet() {
+    const launch::Failure failure =
+        launch::readFailure({false, 2, 100}, "t_ NOT FOUND (tried in )\nu_ NOT FOUND (tried in  )\n");
+    QCOMPARE(failure.kind, launch::FailureKind::Other);
+    QVERIFY(failure.missing.isEmpty());
+    const launch::Failure mixed =
+        launch::readFailure({false, 2, 100}, "t_ NOT FOUND (tried in )\nf.bin NOT FOUND (tried in ti99_4a)\n");
+    QCOMPARE(mixed.missing.size(), 1);
+    QCOMPARE(mixed.missing[0].set, QString("ti99_4a"));
+    QCOMPARE(mixed.missing[0].files, QStringList{"f.bin"});
+}
+
+// Names from the user's disk and from MAME's output may hold "%1": the messages carry them as they are.
+void LaunchOutcomeTest::percentSignsStayAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("signalled");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("image") << QByteArray("Fatal error: Device floppydisk1 load (-flop1 /d/%1%2.dsk) failed: bad %3\n")
+                           << false << 1 << "could not load the image /d/%1%2.dsk in floppydisk1: bad %3.";
+    QTest::newRow("option") << QByteArray("Error: unknown option: -%1%2\n") << false << 1
+                            << "does not know the option -%1%2.";
+    QTest::newRow("system") << QByteArray("Unknown system '%2%1'\n") << false << 1 << "has no system '%2%1'.";
+    QTest::newRow("no display") << QByteArray("Could not initialize SDL %1 %2\n") << false << 255 << "(SDL: %1 %2)";
+    QTest::newRow("other end") << QByteArray("%2 went %1\n") << false << 3
+                               << "MAME ended with status 3. The end of its log:\n\n%2 went %1";
+    QTest::newRow("signal") << QByteArray("%1%2\n") << true << 11 << ". The end of its log:\n\n%1%2";
+}
+
+void LaunchOutcomeTest::percentSignsStayAsTheyAre() {
+    QFETCH(QByteArray, log);
+    QFETCH(bool, signalled);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    const QString program = "/opt/mame %1%2/mame";
+    launch::Command command;
+    command.add(Piece(Origin::Program).arg(program));
+    command.add(Piece(Origin::System).arg("ti99_4a"));
+    const QString display = "TI-99/4A %1";
+    const launch::Explanation e =
+        launch::explain(launch::readFailure({signalled, status, 100}, log), command, display, {});
+    QVERIFY2(e.text.contains(expected), qPrintable(e.text));
+    QVERIFY2(e.details.contains(program + " ti99_4a\n"), qPrintable(e.details));
+    if (!signalled)
+        QVERIFY2(e.text.startsWith("MAME cannot start the " + display + ": ") || status == 3, qPrintable(e.text));
+    QCOMPARE(launch::leftOutText({{3, "Card %1%2"}}, "0.289 %1"),
+             QString("the Card %1%2 in slot 3 is not in MAME 0.289 %1"));
 }
 
 void LaunchOutcomeTest::signalsAndOtherEnds() {

@@ -128,8 +128,13 @@ private slots:
     void batchFileText_data();
     void batchFileText();
     void exportBatchFile();
+    void scriptRefusals_data();
+    void scriptRefusals();
+    void exportRefusalIsShown();
     void logFilesNewestFirst();
     void logTail();
+    void logTailAtTheCut_data();
+    void logTailAtTheCut();
     void logView();
     void logViewOfALargeLog();
     void noLogYet();
@@ -328,8 +333,10 @@ void LaunchPreviewTest::shellScriptKeepsEveryName() {
     const QString script = scratch.path() + "/s.sh";
     QFile out(script);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(launch::shellScript(QStringList{recorder} + trickyNames, folder));
+    QString problem;
+    out.write(launch::shellScript(QStringList{recorder} + trickyNames, folder, &problem));
     out.close();
+    QCOMPARE(problem, QString());
     QVERIFY(runRecorded("/bin/sh", {script}, scratch.path() + "/record.json"));
     const QJsonObject recorded = record(scratch.path() + "/record.json");
     QCOMPARE(recorded.value("arguments").toVariant().toStringList(), trickyNames);
@@ -416,6 +423,73 @@ void LaunchPreviewTest::exportBatchFile() {
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 
+// What neither script can carry is refused with the reason, not written changed.
+void LaunchPreviewTest::scriptRefusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("problem"); // part of the refusal; empty: written
+    const QString nul = QString("a") + QChar(0) + "b";
+    const QString lone = QString("x") + QChar(0xd800) + "y";
+    const QString loneLow = QString("x") + QChar(0xdc00);
+    const QString pair = QString("ok ") + QChar(0xd83d) + QChar(0xde00);
+    for (const bool batch : {false, true}) {
+        const char *kind = batch ? "batch: " : "shell: ";
+        QTest::newRow(qPrintable(kind + QString("U+0000 in an argument")))
+            << QStringList{"mame", nul} << "/emu" << batch
+            << QString("The argument a") + QChar(0x2400) + "b holds a NUL";
+        QTest::newRow(qPrintable(kind + QString("U+0000 in the folder")))
+            << QStringList{"mame"} << "/e" + nul << batch << "The emulator folder /ea" + QString(QChar(0x2400)) + "b";
+        QTest::newRow(qPrintable(kind + QString("a lone high surrogate")))
+            << QStringList{"mame", lone} << "/emu" << batch << "lone UTF-16 surrogate (U+D800)";
+        QTest::newRow(qPrintable(kind + QString("a lone low surrogate at the end")))
+            << QStringList{"mame", loneLow} << "/emu" << batch << "lone UTF-16 surrogate (U+DC00)";
+        QTest::newRow(qPrintable(kind + QString("a whole pair is a character")))
+            << QStringList{"mame", pair} << "/emu" << batch << "";
+    }
+    QTest::newRow("batch: a cd line longer than cmd.exe reads")
+        << QStringList{"mame.exe"} << "C:\\" + QString(8190, 'f') << true
+        << "cd line 8214 characters long; a batch file line holds at most 8191.";
+    QTest::newRow("batch: a cd line cmd.exe reads")
+        << QStringList{"mame.exe"} << "C:\\" + QString(8160, 'f') << true << "";
+}
+
+void LaunchPreviewTest::scriptRefusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(bool, batch);
+    QFETCH(QString, problem);
+    QString refusal;
+    const QByteArray written =
+        batch ? launch::batchFile(arguments, folder, &refusal) : launch::shellScript(arguments, folder, &refusal);
+    if (problem.isEmpty()) {
+        QCOMPARE(refusal, QString());
+        QVERIFY(!written.isEmpty());
+        QVERIFY(!written.contains('?'));
+        QVERIFY(QString::fromUtf8(written).contains(arguments.last()));
+    } else {
+        QCOMPARE(written, QByteArray());
+        QVERIFY2(refusal.contains(problem), qPrintable(refusal));
+    }
+}
+
+// The export box gives the writer's reason and asks for no file.
+void LaunchPreviewTest::exportRefusalIsShown() {
+    TestProgram p;
+    Main &w = startProgram(p);
+    apply(p, {"comborom=TI-99/4A Home Computer US"});
+    w.state().mexec = p.path("my mame/ma") + QChar(0) + "me"; // the launch would start "ma"
+    QVERIFY(!shown(p).isEmpty());
+    w.form()->buttonexportscript->click();
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes.last().title, QString("Error!"));
+    QVERIFY2(p.dialogs.boxes.last().text.startsWith("Could not export the script: The argument ") &&
+                 p.dialogs.boxes.last().text.contains("holds a NUL character (U+0000)"),
+             qPrintable(p.dialogs.boxes.last().text));
+    QVERIFY(p.dialogs.fileDialogs.isEmpty());
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
 void LaunchPreviewTest::logFilesNewestFirst() {
     QTemporaryDir logs;
     for (const char *name :
@@ -445,6 +519,37 @@ void LaunchPreviewTest::logTail() {
     QCOMPARE(end.text, QString("third line\n"));
     const launch::LogTail missing = launch::readLogTail(scratch.filePath("2log.txt"), 1000);
     QVERIFY(!missing.error.isEmpty());
+}
+
+// Where the cut falls decides what the view starts with: a whole line, or the end of a line too long to show.
+void LaunchPreviewTest::logTailAtTheCut_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    const QByteArray ys(100, 'y');
+    QTest::newRow("cut right after a line feed") << QByteArray("aaaa\nbbbb\ncccc\n") << 10 << "bbbb\ncccc\n";
+    QTest::newRow("cut inside a line") << QByteArray("aaaa\nbbbb\ncccc\n") << 8 << "cccc\n";
+    QTest::newRow("no line feed in the tail") << "x\n" + ys << 10 << QString(10, 'y');
+    QTest::newRow("one line longer than the tail") << "x\n" + ys + "\n" << 10 << QString(9, 'y') + "\n";
+    QTest::newRow("no line feed, cut inside a character")
+        << QByteArray("x\n\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9") << 9 << QString::fromUtf8("éééé");
+    QTest::newRow("nothing asked for") << QByteArray("aaaa\n") << 0 << "";
+}
+
+void LaunchPreviewTest::logTailAtTheCut() {
+    QFETCH(QByteArray, log);
+    QFETCH(int, limit);
+    QFETCH(QString, text);
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath("1log.txt");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(log);
+    out.close();
+    const launch::LogTail tail = launch::readLogTail(path, limit);
+    QVERIFY(tail.cut);
+    QCOMPARE(tail.size, qint64(log.size()));
+    QCOMPARE(tail.text, text);
 }
 
 void LaunchPreviewTest::logView() {

@@ -1,5 +1,6 @@
 // The launch sequence through the window and the process seam: counter and log files, the TIPI question,
 // the serial bridge decision, print jobs, start failures, and the buttons beside Launch.
+#include "launch/job_files.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -13,7 +14,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using testing::TestProgram;
 
@@ -58,6 +65,29 @@ void chooseRs232(TestProgram &p) {
     QVERIFY(p.widget<QCheckBox>("checkboxsb")->isEnabled());
 }
 
+// A disk that fills up, for this process and the children it starts: past `bytes` no file grows (the writes
+// fail as on a full disk, with "File too large"), until the limit goes out of scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of ending us
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
 } // namespace
 
 class LaunchSequenceTest : public QObject {
@@ -67,6 +97,10 @@ private slots:
     void workedExample();
     void countsLaunchesIntoLogFiles();
     void logOfAnotherWindowIsKept();
+    void manyLogsOfAnotherWindow();
+    void noLogLeftWhenTheDiskIsFull_data();
+    void noLogLeftWhenTheDiskIsFull();
+    void cutOutputIsNoted();
     void realChildThroughTheWindow();
     void tipiQuestion();
     void serialBridge();
@@ -149,6 +183,92 @@ void LaunchSequenceTest::logOfAnotherWindowIsKept() {
     QVERIFY(p.readFile("logs/3log.txt").startsWith("Brambix launch, "));
     pressLaunch(p);
     QCOMPARE(started(p).last().outputFile, p.path("logs/4log.txt"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// Another window made a hundred logs and more since this one last looked: the launch still finds a number.
+void LaunchSequenceTest::manyLogsOfAnotherWindow() {
+    TestProgram p;
+    startTi994a(p);
+    pressLaunch(p);
+    for (int n = 2; n <= 151; ++n)
+        QVERIFY(p.writeFile(QString("logs/%1log.txt").arg(n), "another window's run"));
+    pressLaunch(p);
+    QVERIFY2(p.dialogs.problems().isEmpty() && p.dialogs.boxes.isEmpty(), qPrintable(p.dialogs.boxes.value(0).text));
+    QCOMPARE(started(p).size(), 2);
+    QCOMPARE(started(p).last().outputFile, p.path("logs/152log.txt"));
+    QCOMPARE(p.readFile("logs/100log.txt"), QByteArray("another window's run"));
+}
+
+// A log whose header does not fit on the disk is refused and leaves no file behind.
+void LaunchSequenceTest::noLogLeftWhenTheDiskIsFull_data() {
+    QTest::addColumn<int>("room");
+    QTest::newRow("full") << 0;
+    QTest::newRow("room for part of the header") << 20;
+}
+
+void LaunchSequenceTest::noLogLeftWhenTheDiskIsFull() {
+    QFETCH(int, room);
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath("logs")));
+    const QByteArray header(200, 'h');
+    QString error;
+    QString made;
+    {
+        const FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        made = launch::createLog(folder.path(), header, &error);
+    }
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(folder.filePath("logs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // With room again the same number is taken.
+    QCOMPARE(launch::createLog(folder.path(), header, &error), folder.filePath("logs/1log.txt"));
+}
+
+// The emulator's output stopped by a disk that filled up: the log says where it ends and the status bar says
+// it is cut; a log with room takes nothing of the kind.
+void LaunchSequenceTest::cutOutputIsNoted() {
+    TestProgram p;
+    Main &w = startTi994a(p);
+    pressLaunch(p);
+    pressLaunch(p);
+    QCOMPARE(p.processes.running.size(), 2);
+    const QString cutLog = started(p)[0].outputFile, wholeLog = started(p)[1].outputFile;
+    const qint64 headerSize = QFileInfo(cutLog).size();
+    const rlim_t room = rlim_t(headerSize) + 4096;
+    {
+        const FileSizeLimit nearlyFull(room);
+        QVERIFY(nearlyFull.isSet());
+        // As the emulator writes: an appending descriptor, 3 MB in pieces, failures unheard.
+        const int out = ::open(QFile::encodeName(cutLog).constData(), O_WRONLY | O_APPEND);
+        QVERIFY(out >= 0);
+        const QByteArray line = QByteArray(99, 'o') + '\n';
+        for (int i = 0; i < 30000; ++i)
+            (void)!::write(out, line.constData(), size_t(line.size()));
+        ::close(out);
+        QCOMPARE(QFileInfo(cutLog).size(), qint64(room));
+        p.processes.end(0, 0);
+    }
+    const QByteArray log = p.readFile(cutLog.mid(p.path().size() + 1));
+    QCOMPARE(log.size(), qint64(room));
+    QVERIFY2(log.endsWith(launch::cutOutputNote()), log.right(200).constData());
+    QVERIFY(log.startsWith("Brambix launch, "));
+    const QString status = w.statusBar()->currentMessage();
+    QVERIFY2(status.startsWith("MAME ended after ") && status.contains("ended normally") &&
+                 status.contains("log is cut off"),
+             qPrintable(status));
+
+    const QByteArray whole = p.readFile(wholeLog.mid(p.path().size() + 1));
+    p.processes.end(0, 0);
+    QCOMPARE(p.readFile(wholeLog.mid(p.path().size() + 1)), whole);
+    QVERIFY2(!w.statusBar()->currentMessage().contains("cut"), qPrintable(w.statusBar()->currentMessage()));
+
+    // A log removed while the emulator ran is not made again.
+    pressLaunch(p);
+    QVERIFY(QFile::remove(started(p).last().outputFile));
+    p.processes.end(0, 0);
+    QVERIFY(!QFileInfo::exists(started(p).last().outputFile));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 

@@ -117,7 +117,7 @@ QString leftOutText(const QList<LeftOutCard> &cards, const QString &version) {
     QStringList parts;
     const QString mame = version.isEmpty() ? QStringLiteral("this MAME") : QStringLiteral("MAME ") + version;
     for (const LeftOutCard &card : cards)
-        parts << QStringLiteral("the %1 in slot %2 is not in %3").arg(card.card).arg(card.slot).arg(mame);
+        parts << QStringLiteral("the %1 in slot %2 is not in %3").arg(card.card, QString::number(card.slot), mame);
     return parts.join(QStringLiteral("; "));
 }
 

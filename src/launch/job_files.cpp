@@ -29,18 +29,27 @@ QString createLog(const QString &programFolder, const QByteArray &header, QStrin
         return QString();
     }
     // New-only: another window launching at the same moment takes the next number instead.
-    for (int n = next && *next > 0 ? *next : nextLogNumber(logs), tries = 0; tries < 100; ++n, ++tries) {
+    int n = next && *next > 0 ? *next : nextLogNumber(logs);
+    for (int tries = 0; tries < 100; ++tries) {
         QFile file(logFilePath(programFolder, n));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists())
-                continue;
-            *error = file.errorString();
-            return QString();
+            if (!file.exists()) {
+                *error = file.errorString();
+                return QString();
+            }
+            // Taken: other windows of this program folder may have made any number of logs since this one
+            // last looked, so the folder is asked again.
+            n = qMax(n + 1, nextLogNumber(logs));
+            continue;
         }
         // No sync: a log is worth nothing if the computer stops, and the launch must not wait for the disk.
         if (file.write(header) != header.size() || !file.flush()) {
             *error = file.errorString();
-            file.remove();
+            // By name: QFile::remove() gives up when closing fails, and closing a file whose buffer cannot be
+            // written out (a full disk) fails.
+            const QString path = file.fileName();
+            file.close();
+            QFile::remove(path);
             return QString();
         }
         if (next)
@@ -49,6 +58,32 @@ QString createLog(const QString &programFolder, const QByteArray &header, QStrin
     }
     *error = QStringLiteral("no free log file name");
     return QString();
+}
+
+bool markCutOutput(const QString &log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    const qint64 size = file.size();
+    // A write that fails stops where the room ends, so a log cut that way cannot take even one byte more.
+    if (file.seek(size) && file.write("\n", 1) == 1 && file.flush()) {
+        file.resize(size);
+        return false;
+    }
+    file.close();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return true;
+    file.resize(size); // the part of the probe that went in
+    // In place of the last bytes, which hold their room already.
+    const QByteArray note = cutOutputNote();
+    file.seek(qMax<qint64>(0, size - note.size()));
+    file.write(note);
+    file.close();
+    return true;
+}
+
+QByteArray cutOutputNote() {
+    return QByteArrayLiteral("\n---- Brambix: the log ends here: there was no room for more of MAME's output ----\n");
 }
 
 QString nextPrintJobPath(const QString &printFolder) {

@@ -18,6 +18,11 @@ int nextLogNumber(const QString &logsFolder);
 // is then listed once per run, not at every launch.
 QString createLog(const QString &programFolder, const QByteArray &header, QString *error, int *next = nullptr);
 
+// After the emulator's end: whether its output was cut because the log could not grow (a full disk, a file size
+// limit). A cut log gets cutOutputNote() in place of its last bytes, as a full disk leaves no room to add it.
+bool markCutOutput(const QString &log);
+QByteArray cutOutputNote();
+
 // The next print job file of the print folder: "printjob" + N + ".txt", where N is the number of plain
 // files in the folder plus one, raised until the name is free so that no earlier print job is emptied.
 QString nextPrintJobPath(const QString &printFolder);

@@ -45,15 +45,26 @@ LogTail readLogTail(const QString &path, qint64 limit) {
         return tail;
     }
     tail.size = file.size();
-    if (tail.size > limit) {
-        file.seek(tail.size - limit);
-        tail.cut = true;
-    }
-    QByteArray bytes = file.read(std::min(tail.size, limit));
+    limit = qMax<qint64>(0, limit);
+    tail.cut = tail.size > limit;
+    // With the byte before the cut: it tells whether the cut falls at the start of a line.
+    const qint64 start = tail.cut ? tail.size - limit - 1 : 0;
+    file.seek(start);
+    QByteArray bytes = file.read(tail.size - start);
     if (tail.cut) {
-        // From the first whole line on: no half line and no half character at the top.
         const int lineEnd = bytes.indexOf('\n');
-        bytes.remove(0, lineEnd < 0 ? bytes.size() : lineEnd + 1);
+        if (lineEnd >= 0 && lineEnd < bytes.size() - 1) {
+            // From the first whole line on: no half line at the top.
+            bytes.remove(0, lineEnd + 1);
+        } else {
+            // One line longer than the limit (or no line end at all): its end is what the emulator said last,
+            // without a character cut in half at the top.
+            bytes.remove(0, 1);
+            int partial = 0;
+            while (partial < bytes.size() && partial < 3 && (uchar(bytes.at(partial)) & 0xc0) == 0x80)
+                ++partial;
+            bytes.remove(0, partial);
+        }
     }
     tail.text = QString::fromUtf8(bytes);
     return tail;

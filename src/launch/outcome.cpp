@@ -13,6 +13,8 @@ namespace launch {
 namespace {
 
 const int lastLineCount = 12;
+// A box names this many sets at most; a MAME without any ROM names hundreds.
+const int missingSetsNamed = 8;
 
 QString slotNumberText(const QString &slot) {
     static const QRegularExpression number(QStringLiteral("slot(\\d+)$"));
@@ -167,16 +169,20 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
     static const QRegularExpression noDisplay(QStringLiteral("^Could not initialize SDL (.*)$"));
     static const QRegularExpression image(
         QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"));
+    QHash<QString, int> setIndex; // a log may name thousands of sets
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         if (const auto m = notFound.match(line); m.hasMatch()) {
             const QStringList tried = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QString set = tried.value(0);
-            auto it =
-                std::find_if(f.missing.begin(), f.missing.end(), [&](const MissingSet &s) { return s.set == set; });
-            if (it == f.missing.end())
-                it = f.missing.insert(f.missing.end(), MissingSet{set, tried, {}});
-            it->files << m.captured(1);
+            if (tried.isEmpty())
+                continue; // names no set to put the file in
+            const QString set = tried.first();
+            auto known = setIndex.constFind(set);
+            if (known == setIndex.constEnd()) {
+                known = setIndex.insert(set, f.missing.size());
+                f.missing.append(MissingSet{set, tried, {}});
+            }
+            f.missing[*known].files << m.captured(1);
             f.kind = FailureKind::MissingFiles;
         } else if (const auto s = slotOption.match(line); s.hasMatch()) {
             f.kind = FailureKind::UnknownSlotOption;
@@ -275,12 +281,14 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         return e;
     case FailureKind::MissingFiles: {
         QStringList parts;
-        for (const MissingSet &set : failure.missing)
+        for (const MissingSet &set : failure.missing.mid(0, missingSetsNamed))
             parts << QStringLiteral("%1 (set %2: %3)")
                          .arg(ownerOfSet(set, command, facts, systemDisplay), set.set, fileList(set.files));
         // "the ROM files of the console (...) and of the card (...)"
         for (int i = 1; i < parts.size(); ++i)
             parts[i] = QStringLiteral("of ") + parts[i];
+        if (failure.missing.size() > missingSetsNamed)
+            parts << QStringLiteral("of %1 more sets").arg(failure.missing.size() - missingSetsNamed);
         e.text = cannot + QStringLiteral("the ROM files of ") + joinedAnd(parts) +
                  QStringLiteral(" are missing. MAME looks for them in: ") + pathText(facts.romPath) +
                  QStringLiteral(".\n\nPut each set there, as a .zip file or a folder named after the set, or "
@@ -340,8 +348,8 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         break;
     case FailureKind::Signal: {
         const char *name = strsignal(failure.status);
-        e.text =
-            QStringLiteral("MAME stopped on signal %1 (%2).").arg(failure.status).arg(QString::fromLocal8Bit(name));
+        e.text = QStringLiteral("MAME stopped on signal %1 (%2).")
+                     .arg(QString::number(failure.status), QString::fromLocal8Bit(name));
         e.shortReason = QStringLiteral("stopped on signal %1").arg(failure.status);
         break;
     }
@@ -364,8 +372,8 @@ QString durationText(qint64 msecs) {
     if (s < 60)
         return QStringLiteral("%1 s").arg(s);
     if (s < 3600)
-        return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
-    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s % 3600) / 60);
+        return QStringLiteral("%1 min %2 s").arg(QString::number(s / 60), QString::number(s % 60));
+    return QStringLiteral("%1 h %2 min").arg(QString::number(s / 3600), QString::number((s % 3600) / 60));
 }
 
 } // namespace launch

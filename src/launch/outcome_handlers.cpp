@@ -77,6 +77,7 @@ bool Main::startEmulator() {
 
 void Main::emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end) {
     m_runningEmulators = qMax(0, m_runningEmulators - 1);
+    const bool cut = launch::markCutOutput(run.log);
     const launch::Failure failure = launch::readFailure(end, logTail(run.log));
 
     // What the emulator says about this setup, asked only for what the failure needs.
@@ -84,7 +85,9 @@ void Main::emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end) {
                                                               m_state.mmdir, m_state.bxdir + QStringLiteral("/temp"));
     const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, facts);
     statusBar()->showMessage(
-        QStringLiteral("MAME ended after %1: %2").arg(launch::durationText(end.elapsedMs), e.shortReason));
+        QStringLiteral("MAME ended after %1: %2%3")
+            .arg(launch::durationText(end.elapsedMs), e.shortReason,
+                 cut ? QStringLiteral("; the log is cut off: no room was left for MAME's output") : QString()));
     if (failure.kind == launch::FailureKind::None)
         return;
 

@@ -105,7 +105,7 @@ void Main::_buttonexportscript(bool) {
     const bool windows = isWindows(m_state);
     QString problem;
     const QByteArray text =
-        windows ? launch::batchFile(arguments, folder, &problem) : launch::shellScript(arguments, folder);
+        windows ? launch::batchFile(arguments, folder, &problem) : launch::shellScript(arguments, folder, &problem);
     if (text.isEmpty()) {
         m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                  QStringLiteral("Could not export the script: ") + problem);

@@ -37,9 +37,61 @@ bool isAscii(const QString &text) {
     return true;
 }
 
+// What no script can hand over unchanged, whatever its quoting: an argument ends at U+0000 on its way to the
+// program, and a lone surrogate is no character and has no UTF-8 form (it would be written as "?").
+QString unpassable(const QString &text) {
+    if (text.contains(QChar(0)))
+        return QStringLiteral("a NUL character (U+0000), where a program's argument ends");
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return QStringLiteral("a lone UTF-16 surrogate (U+%1), which is no character")
+                .arg(QString::number(c.unicode(), 16).toUpper());
+    }
+    return QString();
+}
+
+// The text as a box can show it: the characters it cannot carry as visible stand-ins.
+QString shown(const QString &text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate()) {
+            out += QChar(0xfffd);
+        } else {
+            out += c.isNull() ? QChar(0x2400) : c;
+        }
+    }
+    return out;
+}
+
+// The first of the folder and the arguments that no script can carry, said so in *problem.
+bool refusedEverywhere(const QStringList &arguments, const QString &folder, QString *problem) {
+    if (const QString why = unpassable(folder); !why.isEmpty()) {
+        *problem =
+            QStringLiteral("The emulator folder %1 holds %2, which a script cannot pass on.").arg(shown(folder), why);
+        return true;
+    }
+    for (const QString &argument : arguments) {
+        if (const QString why = unpassable(argument); !why.isEmpty()) {
+            *problem =
+                QStringLiteral("The argument %1 holds %2, which a script cannot pass on.").arg(shown(argument), why);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-QByteArray shellScript(const QStringList &arguments, const QString &folder) {
+QByteArray shellScript(const QStringList &arguments, const QString &folder, QString *problem) {
+    if (refusedEverywhere(arguments, folder, problem))
+        return QByteArray();
     QStringList quoted;
     for (const QString &argument : arguments)
         quoted << singleQuoted(argument);
@@ -49,6 +101,8 @@ QByteArray shellScript(const QStringList &arguments, const QString &folder) {
 }
 
 QByteArray batchFile(const QStringList &arguments, const QString &folder, QString *problem) {
+    if (refusedEverywhere(arguments, folder, problem))
+        return QByteArray();
     if (batchCannotHold(folder)) {
         *problem = QStringLiteral("The emulator folder %1 holds a double quote or a line break, which a batch "
                                   "file cannot pass on.")
@@ -69,12 +123,17 @@ QByteArray batchFile(const QStringList &arguments, const QString &folder, QStrin
     const QString command = quoted.join(QLatin1Char(' '));
     if (command.size() > maxBatchLine) {
         *problem = QStringLiteral("The command is %1 characters long; a batch file line holds at most %2.")
-                       .arg(command.size())
-                       .arg(maxBatchLine);
+                       .arg(QString::number(command.size()), QString::number(maxBatchLine));
         return QByteArray();
     }
-    const QString body = QStringLiteral("cd /d ") + doubleQuoted(folder) + QStringLiteral(" || exit /b 1\r\n") +
-                         command + QStringLiteral("\r\n");
+    const QString change = QStringLiteral("cd /d ") + doubleQuoted(folder) + QStringLiteral(" || exit /b 1");
+    if (change.size() > maxBatchLine) {
+        *problem = QStringLiteral("The emulator folder makes the batch file's cd line %1 characters long; a batch "
+                                  "file line holds at most %2.")
+                       .arg(QString::number(change.size()), QString::number(maxBatchLine));
+        return QByteArray();
+    }
+    const QString body = change + QStringLiteral("\r\n") + command + QStringLiteral("\r\n");
     // cmd.exe reads each line in the console's code page when it comes to it: from the chcp line on, the
     // rest is read as UTF-8.
     const QString codePage = isAscii(body) ? QString() : QStringLiteral("chcp 65001 >nul\r\n");

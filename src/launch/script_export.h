@@ -9,12 +9,16 @@
 
 namespace launch {
 
+// No script can carry U+0000 (a program's argument ends there) or a lone surrogate (no UTF-8 form) in an
+// argument or the folder: each writer then returns the empty result with *problem naming the argument.
+
 // A POSIX shell script (Linux, macOS): every argument between single quotes, a quote inside as '\''.
-QByteArray shellScript(const QStringList &arguments, const QString &folder);
+QByteArray shellScript(const QStringList &arguments, const QString &folder, QString *problem);
 
 // A cmd.exe batch file: every argument between double quotes with "%" doubled, CR LF line ends, delayed
 // expansion off so "!" stays as it is. A double quote or a line break in an argument or the folder cannot be
-// written so that cmd.exe gives it back: then the result is empty and *problem names the argument.
+// written so that cmd.exe gives it back, and no line may be longer than cmd.exe reads: then the result is
+// empty and *problem says why.
 QByteArray batchFile(const QStringList &arguments, const QString &folder, QString *problem);
 
 } // namespace launch
