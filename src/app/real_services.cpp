@@ -113,7 +113,9 @@ public:
             const qint64 left = msecs < 0 ? 20 : qMin<qint64>(20, msecs - clock.elapsed());
             if (left <= 0)
                 break;
-            process.waitForReadyRead(int(left));
+            // It returns at once when the child has closed its standard output; the error output may still come.
+            if (!process.waitForReadyRead(int(left)) && process.state() != QProcess::NotRunning)
+                process.waitForFinished(int(left));
             if (collect()) {
                 result.outputCut = true;
                 break;
