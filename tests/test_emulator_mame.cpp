@@ -2,6 +2,7 @@
 // read its real output, and the cache is proven by counting the emulator runs that reach the process seam.
 #include "emulator/mame.h"
 #include "support/fakes.h"
+#include "support/fifo.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
 
@@ -9,8 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using emulator::Mame;
 using emulator::Rejection;
@@ -61,6 +66,40 @@ struct CachedWrapper {
     testing::FakeProcesses processes;
     testing::ScopedEnv home{"HOME", QFile::encodeName(homeFolder.path())};
 };
+
+// A stand-in MAME at the process seam that answers every question with `output` and status 0, and a cache
+// folder: the cache's own behaviour, counted in runs.
+struct AnsweringSeam {
+    AnsweringSeam() {
+        QDir().mkpath(cache);
+        processes.onRun = [this](const app::ProcessSpec &) {
+            app::ProcessResult result;
+            result.started = true;
+            result.exitCode = 0;
+            result.standardOutput = output;
+            return result;
+        };
+    }
+    // The version a fresh object (as a new check makes) gives.
+    QString version(const QString &folder = QString()) {
+        Mame emulator(processes, mame, folder.isEmpty() ? work.path() : folder, cache);
+        return emulator.version();
+    }
+    int runs() const { return processes.calls.size(); }
+    // Another modification time, so the next check reads the file as a new window would rather than what this
+    // process remembers of it.
+    bool touch() const {
+        QFile file(this->file);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(QFileInfo(file).lastModified().addSecs(-10), QFileDevice::FileModificationTime);
+    }
+    QTemporaryDir work;
+    const QString cache = work.path() + "/cache", file = cache + "/mame-cache.xml";
+    QByteArray output = "0.251 (unknown)\n";
+    testing::FakeProcesses processes;
+};
+
+const QString flood = QStringLiteral(BRAMBIX_PROGRAM_DIR "/../test-helpers/flood");
 
 QStringList names(const QList<emulator::SlotOption> &options) {
     QStringList out;
@@ -299,6 +338,184 @@ private slots:
         QCOMPARE(processes.calls.size(), broken + cold);
         check();
         QCOMPARE(processes.calls.size(), broken + cold);
+    }
+    // A cache file longer than any the program writes is not read (it may hold one huge answer): the
+    // question is asked again and the file written anew.
+    void cacheFileOverItsLimitIsNotRead() {
+        AnsweringSeam seam;
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 1);
+        QFile file(seam.file);
+        QVERIFY(file.resize(emulator::maximumCacheFileBytes + 1)); // sparse: a hole after the document
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 2);
+        QVERIFY(QFileInfo(seam.file).size() < 65536);
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 2);
+    }
+
+    // An answer longer than the cache keeps is asked again each time, and the file stays small.
+    void answerOverTheLimitIsNotKept_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("runs"); // of two checks
+        QTest::newRow("at the limit") << emulator::maximumCachedAnswerBytes << 1;
+        QTest::newRow("one byte more") << emulator::maximumCachedAnswerBytes + 1 << 2;
+    }
+    void answerOverTheLimitIsNotKept() {
+        QFETCH(qint64, size);
+        QFETCH(int, runs);
+        AnsweringSeam seam;
+        seam.output = QByteArray(int(size), ' ');
+        for (int i = 0; i < 2; ++i) {
+            Mame emulator(seam.processes, mame, seam.work.path(), seam.cache);
+            QVERIFY(emulator.mediaOptions({"ti99_4a"}).isEmpty());
+            QVERIFY2(emulator.error().isEmpty(), qPrintable(emulator.error()));
+        }
+        QCOMPARE(seam.runs(), runs);
+        QVERIFY(QFileInfo(seam.file).size() < emulator::maximumCachedAnswerBytes / 100);
+    }
+
+    // A run that prints without end is ended at the output limit, its output cut there, on either stream.
+    void floodingRunIsCutAtTheLimit_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toError");
+        QTest::newRow("standard output") << QStringList{} << false;
+        QTest::newRow("error output") << QStringList{"stderr"} << true;
+    }
+    void floodingRunIsCutAtTheLimit() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toError);
+        app::ProcessSpec spec;
+        spec.program = flood;
+        spec.arguments = arguments;
+        spec.outputLimit = 1 << 20;
+        const app::ProcessResult result = app::realServices().processes->run(spec, 60000);
+        QVERIFY(result.started);
+        QVERIFY(result.outputCut);
+        QCOMPARE((toError ? result.standardError : result.standardOutput).size(), 1 << 20);
+        QVERIFY((toError ? result.standardOutput : result.standardError).isEmpty());
+    }
+    // MAME that floods gives no answer, says so, and nothing of it is kept.
+    void cutAnswerIsNoAnswer() {
+        AnsweringSeam seam;
+        seam.processes.onRun = nullptr;
+        seam.processes.forward = app::realServices().processes;
+        for (int i = 0; i < 2; ++i) {
+            Mame emulator(seam.processes, flood, seam.work.path(), seam.cache);
+            QVERIFY(emulator.slotOffers({"ti99_4a"}).isEmpty());
+            QVERIFY2(emulator.error().contains("was cut") && emulator.error().contains("64 MiB"),
+                     qPrintable(emulator.error()));
+        }
+        QCOMPARE(seam.runs(), 2);
+        QVERIFY(!QFileInfo::exists(seam.file));
+    }
+
+    // A fifo in the cache's place is not opened (it would wait for a writer): the questions are asked, and
+    // the save puts a cache file in its place.
+    void fifoInPlaceOfTheCacheIsNotRead() {
+        AnsweringSeam seam;
+        testing::ScopedFifo fifo(seam.file);
+        QVERIFY(fifo.made());
+        QCOMPARE(seam.version(), QString("0.251"));
+        QVERIFY(!fifo.heldSomething());
+        QCOMPARE(seam.runs(), 1);
+        QVERIFY(QFileInfo(seam.file).isFile());
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 1);
+    }
+
+    // Two windows (two processes) saving at once: each keeps the answers of both, round after round.
+    void twoWindowsSavingAtOnceKeepBothAnswers() {
+        AnsweringSeam seam;
+        const int rounds = 20;
+        for (int round = 0; round < rounds; ++round) {
+            int go[2];
+            QVERIFY(::pipe(go) == 0);
+            pid_t children[2];
+            for (int side = 0; side < 2; ++side) {
+                children[side] = ::fork();
+                QVERIFY(children[side] >= 0);
+                if (children[side] == 0) {
+                    ::close(go[1]);
+                    char byte;
+                    while (::read(go[0], &byte, 1) > 0) {
+                    }
+                    seam.version(seam.work.path() + QStringLiteral("/%1-%2").arg(round).arg(side));
+                    ::_exit(0);
+                }
+            }
+            ::close(go[0]);
+            ::close(go[1]); // both start saving now
+            for (pid_t child : children) {
+                int status = 0;
+                QCOMPARE(::waitpid(child, &status, 0), child);
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+        }
+        QCOMPARE(seam.runs(), 0); // the children's calls stay theirs
+        QStringList lost;
+        for (int round = 0; round < rounds; ++round)
+            for (int side = 0; side < 2; ++side) {
+                const int before = seam.runs();
+                seam.version(seam.work.path() + QStringLiteral("/%1-%2").arg(round).arg(side));
+                if (seam.runs() != before)
+                    lost << QStringLiteral("%1-%2").arg(round).arg(side);
+            }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(' ')));
+        QVERIFY(!QFileInfo::exists(seam.file + ".lock"));
+    }
+
+    // A question holding control characters is kept as asked and found again.
+    void keysWithControlCharactersMatchAgain_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("start of heading") << QString("a\x01z");
+        QTest::newRow("carriage return and line feed") << QString("a\r\nz");
+        QTest::newRow("escape") << QString("a\x1b[0mz");
+        QTest::newRow("delete and unit separator") << QString("\x7f\x1f");
+        QTest::newRow("blanks at both ends") << QString(" \t a \t ");
+    }
+    void keysWithControlCharactersMatchAgain() {
+        QFETCH(QString, argument);
+        AnsweringSeam seam;
+        for (int i = 0; i < 2; ++i) {
+            {
+                Mame emulator(seam.processes, mame, seam.work.path() + argument, seam.cache);
+                emulator.mediaOptions({"ti99_4a", "-flop1", argument});
+            }
+            QVERIFY(seam.touch());
+        }
+        QCOMPARE(seam.runs(), 1);
+        QCOMPARE(seam.processes.calls[0].spec.arguments, (QStringList{"ti99_4a", "-flop1", argument, "-listmedia"}));
+    }
+
+    // A kept answer that does not unpack is no answer: asked again, not read as an empty one (which would
+    // make this MAME give no version).
+    void answerThatDoesNotUnpackIsAskedAgain_data() {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::newRow("not compressed") << QByteArray("\x00\x00\x00\x10not a zlib stream", 21);
+        QTest::newRow("shorter than its length") << QByteArray("\x00\x00", 2);
+        QTest::newRow("longer than any answer kept") << QByteArray("\xff\xff\xff\xff", 4) + qCompress("0.251").mid(4);
+        QTest::newRow("empty, with more after it") << QByteArray("\x00\x00\x00\x00", 4) + qCompress("0.251").mid(4);
+        QTest::newRow("other length than said") << QByteArray("\x00\x00\x00\x02", 4) + qCompress("0.251").mid(4);
+    }
+    void answerThatDoesNotUnpackIsAskedAgain() {
+        QFETCH(QByteArray, packed);
+        AnsweringSeam seam;
+        QCOMPARE(seam.version(), QString("0.251"));
+        QFile file(seam.file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        static const QRegularExpression out(QStringLiteral("<OUT>[^<]*</OUT>"));
+        QCOMPARE(text.count(out), 1);
+        text.replace(out, QStringLiteral("<OUT>%1</OUT>").arg(QString::fromLatin1(packed.toBase64())));
+        QVERIFY(file.remove());
+        QVERIFY(writeFile(seam.file, text.toUtf8()));
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 2);
+        QCOMPARE(seam.version(), QString("0.251"));
+        QCOMPARE(seam.runs(), 2);
     }
     // A set that appears as an archive beside the ROM folder's set folders makes its cached audit stale.
     void cachedAuditAskedAgainWhenASetArchiveAppears_data() {

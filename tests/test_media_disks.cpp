@@ -5,6 +5,7 @@
 #include "machine/catalogue.h"
 #include "media/disk_images.h"
 #include "support/fakes.h"
+#include "support/fifo.h"
 #include "support/form_driver.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
@@ -92,6 +93,7 @@ private slots:
     void launchPutsDriveTypesRightAndWarnsWhereNoneFits();
     void launchRefusesMissingAndSharedImages();
     void hardDisksAreCheckedForTheirFile();
+    void fifoAsAnImageIsNamedNotRead();
 };
 
 void TestMediaDisks::geometry_data() {
@@ -407,6 +409,32 @@ void TestMediaDisks::hardDisksAreCheckedForTheirFile() {
     QVERIFY(p.dialogs.boxes.isEmpty());
     QCOMPARE(p.started().size(), 1);
     QVERIFY(p.started()[0].arguments.contains(chd));
+}
+
+// A fifo (or another file that is no regular file) chosen as an image is never opened, as reading it would wait
+// for a writer with the window: choosing it changes nothing, and the launch names it and refuses.
+void TestMediaDisks::fifoAsAnImageIsNamedNotRead() {
+    DiskProgram p(QStringLiteral("CorComp Disk Controller Card"));
+    const QString floppy = p.disks + QStringLiteral("/pipe.dsk"), hard = p.disks + QStringLiteral("/pipe.chd");
+    testing::ScopedFifo floppyFifo(floppy), hardFifo(hard);
+    QVERIFY(floppyFifo.made() && hardFifo.made());
+    QVERIFY(!media::readDiskGeometry(floppy));
+    QVERIFY(!media::chdHeaderOk(hard));
+
+    p.dialogs.fileAnswers << floppy;
+    p.widget<QPushButton>(QStringLiteral("buttondsk1"))->click();
+    QCOMPARE(p.image(1)->text(), QStringLiteral("pipe.dsk"));
+    QCOMPARE(p.type(1)->currentText(), QStringLiteral("525dd"));
+    p.image(2)->setText(p.disks);
+    p.launch();
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    const testing::FakeDialogs::Box box = p.dialogs.boxes[0];
+    QCOMPARE(box.title, QStringLiteral("Error!"));
+    for (const QString &part : {QStringLiteral("floppy drive 1 is not a regular file: ") + floppy,
+                                QStringLiteral("floppy drive 2 is not a regular file: ") + p.disks})
+        QVERIFY2(box.text.contains(part), qPrintable(box.text));
+    QVERIFY(p.started().isEmpty());
+    QVERIFY(!floppyFifo.heldSomething() && !hardFifo.heldSomething());
 }
 
 QTEST_MAIN(TestMediaDisks)

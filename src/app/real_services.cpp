@@ -2,6 +2,7 @@
 #include "app/watched_start.h"
 #include "install/network.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -99,14 +100,39 @@ public:
             return result;
         }
         result.started = true;
-        if (!process.waitForFinished(msecs)) {
+        // Take the output as it comes, so a child that prints without end is ended at the limit rather than
+        // filling memory. A short wait between looks bounds how far past the limit the buffers grow.
+        QElapsedTimer clock;
+        clock.start();
+        const auto collect = [&] {
+            result.standardOutput += process.readAllStandardOutput();
+            result.standardError += process.readAllStandardError();
+            return result.standardOutput.size() > spec.outputLimit || result.standardError.size() > spec.outputLimit;
+        };
+        while (process.state() != QProcess::NotRunning) {
+            const qint64 left = msecs < 0 ? 20 : qMin<qint64>(20, msecs - clock.elapsed());
+            if (left <= 0)
+                break;
+            // It returns at once when the child has closed its standard output; the error output may still come.
+            if (!process.waitForReadyRead(int(left)) && process.state() != QProcess::NotRunning)
+                process.waitForFinished(int(left));
+            if (collect()) {
+                result.outputCut = true;
+                break;
+            }
+        }
+        if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(-1);
         }
+        if (collect())
+            result.outputCut = true;
+        if (result.outputCut) {
+            result.standardOutput.truncate(int(qMin<qint64>(result.standardOutput.size(), spec.outputLimit)));
+            result.standardError.truncate(int(qMin<qint64>(result.standardError.size(), spec.outputLimit)));
+        }
         result.crashed = process.exitStatus() == QProcess::CrashExit;
         result.exitCode = process.exitCode();
-        result.standardOutput = process.readAllStandardOutput();
-        result.standardError = process.readAllStandardError();
         if (result.crashed)
             result.errorString = process.errorString();
         return result;
@@ -117,7 +143,6 @@ public:
 #else
         // The end of a detached process is not reported here.
         Q_UNUSED(context);
-        Q_UNUSED(ended);
         return startDetached(spec, error);
 #endif
     }

@@ -51,12 +51,18 @@ public:
     }
 };
 
+// What a waited run keeps of each output stream at most. Generous for MAME: a TI system's -listxml is about
+// 150 KB, its widest listing (-listxml of every system, never asked) about 250 MB.
+constexpr qint64 defaultOutputLimit = qint64(64) << 20;
+
 struct ProcessSpec {
     QString program;
     QStringList arguments;
     QString workingDirectory;       // empty: the process's current folder
     QString outputFile;             // empty: standard output is not redirected (waited runs capture it)
     bool errorToOutputFile = false; // standard error into outputFile as well
+    // A waited run whose standard output or error grows past this is ended, its output cut there.
+    qint64 outputLimit = defaultOutputLimit;
 };
 
 struct ProcessResult {
@@ -65,7 +71,8 @@ struct ProcessResult {
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
-    QString errorString; // why it could not be started
+    QString errorString;    // why it could not be started
+    bool outputCut = false; // ended for passing the spec's output limit: the output is not all of it
 };
 
 // How a watched process ended.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -141,22 +142,31 @@ QString executableStamp(const QString &executable) {
         .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
+// A run that printed more than any answer of MAME's holds is no answer: what it printed is cut.
+QString cutAnswer(const QString &executable, const QStringList &arguments) {
+    return QStringLiteral("%1 %2 printed more than %3 MiB; its answer was cut and is not used.")
+        .arg(executable, arguments.join(QLatin1Char(' ')))
+        .arg(app::defaultOutputLimit >> 20);
+}
+
 } // namespace
 
 // The answers of one executable, kept in <cache folder>/mame-cache.xml beside those of other executables.
 // Each answer is stored with its command line and working folder, and with the stamp of the files it
 // depends on; the executable's size and modification time decide whether any of them still holds. New
 // answers are written once, when the questions are done, merged into what the file holds by then (another
-// window's answers stay), and only the newest `maximumAnswers` of an executable are kept.
+// window's answers stay, a lock file beside the cache keeping two saves apart), and only the newest
+// `maximumAnswers` of an executable are kept, and no more than `maximumCacheFileBytes` of all of them.
 class Cache {
 public:
     struct Entry {
         QString stamp;
         int exitCode = 0;
-        QByteArray output, errorOutput;
-        qint64 stored = 0; // when the answer was asked, for keeping the newest
-        // As the file holds them until first used: a check reads few of the answers.
+        QByteArray output, errorOutput; // when `unpacked`
+        qint64 stored = 0;              // when the answer was asked, for keeping the newest
+        // As the file holds them; unpacked when first used, as a check reads few of the answers.
         QByteArray packedOutput, packedErrorOutput;
+        bool unpacked = false;
     };
 
     Cache(QString folder, QString executable)
@@ -167,22 +177,34 @@ public:
                 m_entries = section.entries;
     }
 
+    // Nothing for an answer not kept, and for one that does not unpack (it is asked again).
     const Entry *find(const QStringList &key) {
         const auto it = m_entries.find(key);
         if (it == m_entries.end())
             return nullptr;
-        if (!it->packedOutput.isEmpty() || !it->packedErrorOutput.isEmpty()) {
-            it->output = qUncompress(it->packedOutput);
-            it->errorOutput = qUncompress(it->packedErrorOutput);
-            it->packedOutput.clear();
-            it->packedErrorOutput.clear();
+        if (!it->unpacked) {
+            const std::optional<QByteArray> output = unpack(it->packedOutput),
+                                            errorOutput = unpack(it->packedErrorOutput);
+            if (!output || !errorOutput) {
+                m_entries.erase(it);
+                return nullptr;
+            }
+            it->output = *output;
+            it->errorOutput = *errorOutput;
+            it->unpacked = true;
             remember(key, *it);
         }
         return &*it;
     }
 
     void store(const QStringList &key, Entry entry) {
+        if (entry.output.size() + entry.errorOutput.size() > maximumCachedAnswerBytes)
+            return;
         entry.stored = QDateTime::currentMSecsSinceEpoch();
+        // MAME's listings are long and repetitive: compressed, they are a tenth of the size.
+        entry.packedOutput = qCompress(entry.output);
+        entry.packedErrorOutput = qCompress(entry.errorOutput);
+        entry.unpacked = true;
         m_entries.insert(key, entry);
         m_new.insert(key, entry);
     }
@@ -190,6 +212,11 @@ public:
     // A cache that cannot be written costs runs later, nothing else.
     void save() {
         if (m_new.isEmpty())
+            return;
+        // Another window may be saving the same file: read, merge and write under the lock, or one window's
+        // new answers would be lost. One that holds it longer than any save takes is left to itself.
+        QLockFile lock(m_path + QStringLiteral(".lock"));
+        if (!lock.tryLock(lockWaitMsecs))
             return;
         QList<Section> sections = read();
         auto own = std::find_if(sections.begin(), sections.end(),
@@ -202,13 +229,9 @@ public:
         }
         for (auto it = m_new.constBegin(); it != m_new.constEnd(); ++it)
             own->entries.insert(it.key(), it.value());
-        while (own->entries.size() > maximumAnswers) {
-            auto oldest = own->entries.begin();
-            for (auto it = own->entries.begin(); it != own->entries.end(); ++it)
-                if (it->stored < oldest->stored)
-                    oldest = it;
-            own->entries.erase(oldest);
-        }
+        while (own->entries.size() > maximumAnswers)
+            own->entries.erase(oldest(own->entries));
+        shrinkTo(sections, maximumCacheFileBytes * 3 / 4);
         QString ignored;
         if (app::writeWholeFile(m_path, text(sections), &ignored)) {
             m_new.clear();
@@ -216,14 +239,74 @@ public:
         }
     }
 
+    // The answers a cache file's content holds that unpack.
+    static int answersIn(const QByteArray &data) {
+        int n = 0;
+        for (const Section &section : parse(data))
+            for (const Entry &entry : section.entries)
+                n += unpack(entry.packedOutput) && unpack(entry.packedErrorOutput);
+        return n;
+    }
+
 private:
     static constexpr int maximumAnswers = 300;
-    static constexpr int format = 1;
+    // Format 2: keys, stamps and paths in base64, as XML cannot hold every character a path or argument may.
+    static constexpr int format = 2;
+    static constexpr int lockWaitMsecs = 5000;
 
     struct Section {
         QString executable, stamp;
         QMap<QStringList, Entry> entries;
     };
+
+    static std::optional<QByteArray> unpack(const QByteArray &packed) {
+        // qCompress puts the plain length first: an answer longer than any kept is damage, not an answer.
+        if (packed.size() < 4)
+            return std::nullopt;
+        const quint32 length = (quint32(uchar(packed[0])) << 24) | (quint32(uchar(packed[1])) << 16) |
+                               (quint32(uchar(packed[2])) << 8) | quint32(uchar(packed[3]));
+        if (length > maximumCachedAnswerBytes)
+            return std::nullopt;
+        if (length == 0)
+            return packed.size() == 4 ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+        QByteArray plain = qUncompress(packed);
+        if (plain.size() != int(length))
+            return std::nullopt;
+        return plain;
+    }
+
+    static QMap<QStringList, Entry>::iterator oldest(QMap<QStringList, Entry> &entries) {
+        auto found = entries.begin();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->stored < found->stored)
+                found = it;
+        return found;
+    }
+    static qint64 bytesOf(const QStringList &key, const Entry &entry) {
+        qint64 n = 200 + entry.stamp.size() * 2; // base64 of the UTF-8, with the markup
+        for (const QString &part : key)
+            n += 40 + part.size() * 2;
+        return n + (entry.packedOutput.size() + entry.packedErrorOutput.size()) * 4 / 3;
+    }
+    // Drops the oldest answers of any executable until the file would stay below `limit`.
+    static void shrinkTo(QList<Section> &sections, qint64 limit) {
+        qint64 total = 0;
+        for (const Section &section : sections)
+            for (auto it = section.entries.constBegin(); it != section.entries.constEnd(); ++it)
+                total += bytesOf(it.key(), it.value());
+        while (total > limit) {
+            Section *from = nullptr;
+            for (Section &section : sections)
+                if (!section.entries.isEmpty() &&
+                    (!from || oldest(section.entries)->stored < oldest(from->entries)->stored))
+                    from = &section;
+            if (!from)
+                break;
+            const auto it = oldest(from->entries);
+            total -= bytesOf(it.key(), it.value());
+            from->entries.erase(it);
+        }
+    }
 
     // The file as last read or written by this program, while it stays as it was then: a check before each
     // launch must not parse and unpack the whole file again.
@@ -253,24 +336,32 @@ private:
                 section.entries[key] = entry;
     }
 
-    // A file that cannot be read as the cache, or one of another format, is ignored: the next save writes it
-    // anew.
+    // A file that cannot be read as the cache, one of another format, and one that is no regular file (a fifo
+    // would block the window) or longer than any cache written here, is ignored: the next save writes it anew.
     QList<Section> read() const {
         const auto [size, modified] = fileState(m_path);
         const auto memo = memos().constFind(m_path);
         if (memo != memos().constEnd() && memo->size == size && memo->modified == modified && size >= 0)
             return memo->sections;
-        QList<Section> sections = parse();
+        QList<Section> sections;
+        QFile file(m_path);
+        if (QFileInfo(m_path).isFile() && size <= maximumCacheFileBytes && file.open(QIODevice::ReadOnly)) {
+            const QByteArray data = file.read(maximumCacheFileBytes + 1);
+            if (data.size() <= maximumCacheFileBytes)
+                sections = parse(data);
+        }
         keep(sections);
         return sections;
     }
 
-    QList<Section> parse() const {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
+    static QString decoded(const QStringRef &base64) {
+        return QString::fromUtf8(QByteArray::fromBase64(base64.toLatin1()));
+    }
+    static QString encoded(const QString &text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+
+    static QList<Section> parse(const QByteArray &data) {
         QList<Section> sections;
-        QXmlStreamReader xml(&file);
+        QXmlStreamReader xml(data);
         if (!xml.readNextStartElement() || xml.name() != QLatin1String("MAMECACHE") ||
             xml.attributes().value(QLatin1String("format")).toInt() != format)
             return {};
@@ -280,8 +371,8 @@ private:
                 continue;
             }
             Section section;
-            section.executable = xml.attributes().value(QLatin1String("path")).toString();
-            section.stamp = xml.attributes().value(QLatin1String("stamp")).toString();
+            section.executable = decoded(xml.attributes().value(QLatin1String("path")));
+            section.stamp = decoded(xml.attributes().value(QLatin1String("stamp")));
             while (xml.readNextStartElement()) {
                 if (xml.name() != QLatin1String("ANSWER")) {
                     xml.skipCurrentElement();
@@ -295,9 +386,9 @@ private:
                     const QString name = xml.name().toString();
                     const QString value = xml.readElementText();
                     if (name == QLatin1String("KEY"))
-                        key << value;
+                        key << decoded(QStringRef(&value));
                     else if (name == QLatin1String("STAMP"))
-                        entry.stamp = value;
+                        entry.stamp = decoded(QStringRef(&value));
                     else if (name == QLatin1String("OUT"))
                         entry.packedOutput = QByteArray::fromBase64(value.toLatin1());
                     else if (name == QLatin1String("ERR"))
@@ -319,21 +410,17 @@ private:
         xml.writeAttribute(QStringLiteral("format"), QString::number(format));
         for (const Section &section : sections) {
             xml.writeStartElement(QStringLiteral("EXECUTABLE"));
-            xml.writeAttribute(QStringLiteral("path"), section.executable);
-            xml.writeAttribute(QStringLiteral("stamp"), section.stamp);
+            xml.writeAttribute(QStringLiteral("path"), encoded(section.executable));
+            xml.writeAttribute(QStringLiteral("stamp"), encoded(section.stamp));
             for (auto it = section.entries.constBegin(); it != section.entries.constEnd(); ++it) {
                 xml.writeStartElement(QStringLiteral("ANSWER"));
                 xml.writeAttribute(QStringLiteral("exit"), QString::number(it->exitCode));
                 xml.writeAttribute(QStringLiteral("stored"), QString::number(it->stored));
                 for (const QString &part : it.key())
-                    xml.writeTextElement(QStringLiteral("KEY"), part);
-                xml.writeTextElement(QStringLiteral("STAMP"), it->stamp);
-                // MAME's listings are long and repetitive: compressed, they are a tenth of the size.
-                const auto packed = [](const QByteArray &packed, const QByteArray &plain) {
-                    return QString::fromLatin1((packed.isEmpty() ? qCompress(plain) : packed).toBase64());
-                };
-                xml.writeTextElement(QStringLiteral("OUT"), packed(it->packedOutput, it->output));
-                xml.writeTextElement(QStringLiteral("ERR"), packed(it->packedErrorOutput, it->errorOutput));
+                    xml.writeTextElement(QStringLiteral("KEY"), encoded(part));
+                xml.writeTextElement(QStringLiteral("STAMP"), encoded(it->stamp));
+                xml.writeTextElement(QStringLiteral("OUT"), QString::fromLatin1(it->packedOutput.toBase64()));
+                xml.writeTextElement(QStringLiteral("ERR"), QString::fromLatin1(it->packedErrorOutput.toBase64()));
                 xml.writeEndElement();
             }
             xml.writeEndElement();
@@ -346,6 +433,10 @@ private:
     QString m_path, m_executable, m_stamp;
     QMap<QStringList, Entry> m_entries, m_new;
 };
+
+int cacheAnswersIn(const QByteArray &data) {
+    return Cache::answersIn(data);
+}
 
 Mame::Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder)
     : m_processes(processes), m_executable(std::move(executable)), m_folder(std::move(folder)) {
@@ -388,6 +479,10 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             m_error = QStringLiteral("%1 could not be started: %2").arg(m_executable, run.errorString);
             return answer;
         }
+        if (run.outputCut) {
+            m_error = cutAnswer(m_executable, arguments);
+            return answer;
+        }
         if (run.crashed) {
             m_error =
                 clock.elapsed() >= timeoutMsecs
@@ -397,7 +492,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
         }
         answer = {true, run.exitCode, run.standardOutput, run.standardError};
         if (m_cache)
-            m_cache->store(key, {stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}});
+            m_cache->store(key, {stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}, false});
     }
     m_rejection = parseRejection(answer.errorOutput);
     return answer;
@@ -431,12 +526,12 @@ void Mame::askTogether(const QList<Question> &questions) {
         p.run = std::async(std::launch::async, [this, spec = p.spec] { return m_processes.run(spec, timeoutMsecs); });
     for (Pending &p : pending) {
         const app::ProcessResult run = p.run.get();
-        if (!run.started || run.crashed)
+        if (!run.started || run.crashed || run.outputCut)
             continue;
         const Answer answer{true, run.exitCode, run.standardOutput, run.standardError};
         m_prefetched.insert(p.key, {p.stamp, answer});
         if (m_cache)
-            m_cache->store(p.key, {p.stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}});
+            m_cache->store(p.key, {p.stamp, run.exitCode, run.standardOutput, run.standardError, 0, {}, {}, false});
     }
 }
 

@@ -68,6 +68,12 @@ struct SystemSets {
 
 class Cache;
 
+// An answer longer than this is asked again each time rather than kept: MAME's listings of a TI system are a
+// few hundred KB at most.
+constexpr qint64 maximumCachedAnswerBytes = qint64(16) << 20;
+// A cache file longer than this is not read (and written anew); saving keeps it well below.
+constexpr qint64 maximumCacheFileBytes = qint64(64) << 20;
+
 class Mame {
 public:
     // Runs the executable through `processes`, in `folder` (so its mame.ini counts). `cacheFolder` empty: no cache.
@@ -155,6 +161,9 @@ SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);
 // The reason in MAME's error output for refusing a command line; Kind::None when it names none.
 Rejection parseRejection(const QByteArray &errorOutput);
+
+// How many answers a cache file of this content holds that can be used (for reading files of any content).
+int cacheAnswersIn(const QByteArray &data);
 
 // One of MAME's search path lists (";"-separated) as absolute folders: environment variables and a leading
 // "~" expanded as MAME expands them in its ini files, relative folders taken against `folder`.

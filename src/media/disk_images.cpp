@@ -202,8 +202,9 @@ std::optional<DiskGeometry> diskGeometry(const QByteArray &head, qint64 size) {
 }
 
 std::optional<DiskGeometry> readDiskGeometry(const QString &path) {
+    // Only a regular file: reading a fifo would wait for a writer with the window.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return diskGeometry(file.read(sectorSize), file.size());
 }
@@ -255,7 +256,7 @@ QString betterDriveType(const QStringList &offered, const QString &current, cons
 
 bool chdHeaderOk(const QString &path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(8) == "MComprHD";
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(8) == "MComprHD";
 }
 
 QList<DriveTypeChange> driveTypeChanges(const launch::FormSnapshot &form) {
@@ -293,7 +294,14 @@ QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form) {
             continue;
         }
         driveOfFile.insert(key, image.drive);
-        if (!QFileInfo(image.path).isFile()) {
+        const QFileInfo info(image.path);
+        if (info.exists() && !info.isFile()) {
+            p.kind = MediaProblem::Kind::NotFile;
+            p.text = QStringLiteral("The image of %1 is not a regular file: %2").arg(image.drive, image.path);
+            problems << p;
+            continue;
+        }
+        if (!info.isFile()) {
             p.kind = MediaProblem::Kind::Missing;
             p.text = QStringLiteral("The image of %1 is missing: %2").arg(image.drive, image.path);
             problems << p;

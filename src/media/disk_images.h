@@ -70,6 +70,7 @@ QList<DriveTypeChange> driveTypeChanges(const launch::FormSnapshot &form);
 struct MediaProblem {
     enum class Kind {
         Missing,     // the image file is not there
+        NotFile,     // a folder, a fifo, a device: nothing the emulator can load as an image
         SharedImage, // one file in two drives
         Unfit,       // a floppy image the drive type cannot hold
         NotChd,      // a hard disk image that is no CHD
@@ -78,8 +79,9 @@ struct MediaProblem {
     QString drive; // as the form names it
     QString path;
     QString text; // one sentence for the box
-    // Missing files and a file in two drives stop the launch; the rest the user may launch anyway.
-    bool refuses() const { return kind == Kind::Missing || kind == Kind::SharedImage; }
+    // Missing files, ones that are no files, and a file in two drives stop the launch; the rest the user may launch
+    // anyway.
+    bool refuses() const { return kind == Kind::Missing || kind == Kind::NotFile || kind == Kind::SharedImage; }
 };
 
 // What is wrong with the media the form's command names, drive by drive in command order.

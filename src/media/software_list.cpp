@@ -39,14 +39,33 @@ struct CachedList {
 
 SoftwareList parseSoftwareList(const QString &file) {
     SoftwareList list;
-    list.file = file;
     QFile in(file);
+    // A fifo would wait for a writer with the window.
+    if (!QFileInfo(file).isFile()) {
+        list.file = file;
+        list.error = QStringLiteral("not a regular file");
+        return list;
+    }
     if (!in.open(QIODevice::ReadOnly)) {
+        list.file = file;
         list.error = in.errorString();
         return list;
     }
     // Read whole: the lists are a few hundred kilobytes and the reader is faster on memory than on a file.
-    QXmlStreamReader xml(in.readAll());
+    const QByteArray data = in.read(maximumListBytes + 1);
+    if (data.size() > maximumListBytes) {
+        list.file = file;
+        list.error = QStringLiteral("longer than any software list (%1 MiB)").arg(maximumListBytes >> 20);
+        return list;
+    }
+    list = parseSoftwareListData(data);
+    list.file = file;
+    return list;
+}
+
+SoftwareList parseSoftwareListData(const QByteArray &data) {
+    SoftwareList list;
+    QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("softwarelist")) {
         list.error = xml.hasError() ? xml.errorString() : QStringLiteral("the file holds no software list");
         return list;

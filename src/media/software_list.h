@@ -26,8 +26,14 @@ struct SoftwareList {
     QString error;             // why the file could not be read; empty when it was
 };
 
-// Parses a software list file. A file that is no software list gives an error and no entries.
+// MAME's longest list is about 20 MB; a longer file is refused unread.
+constexpr qint64 maximumListBytes = qint64(64) << 20;
+
+// Parses a software list file. A file that is no software list (or no regular file, or a longer one than
+// `maximumListBytes`) gives an error and no entries.
 SoftwareList parseSoftwareList(const QString &file);
+// The same for a file's content; `file` stays empty.
+SoftwareList parseSoftwareListData(const QByteArray &data);
 
 // The list in the file, read once as long as the file keeps its size and modification time.
 std::shared_ptr<const SoftwareList> softwareList(const QString &file);
