@@ -292,6 +292,20 @@ private slots:
         QVERIFY(!unset.error().isEmpty());
     }
 
+    // A "%1" in the emulator's path stays as it is in what the program says about it, and a folder whose name
+    // holds one keeps its own stamp.
+    void percentSignsInThePathStay() {
+        QTemporaryDir folder;
+        const QString stand = folder.path() + "/mame %1 %2";
+        QVERIFY(writeFile(stand, "#!/bin/sh\nexit 7\n"));
+        QFile::setPermissions(stand, QFile::permissions(stand) | QFile::ExeOwner);
+        testing::FakeProcesses processes;
+        processes.forward = app::realServices().processes;
+        Mame refusing(processes, stand, folder.path());
+        QVERIFY(refusing.slotOffers({"ti99_4a"}).isEmpty());
+        QCOMPARE(refusing.error(), stand + " ended with status 7.");
+    }
+
     // A second check with the same executable runs no emulator; a changed executable, a changed ROM folder
     // or a broken cache file make it ask again.
     void cacheSavesRunsUntilSomethingChanges() {

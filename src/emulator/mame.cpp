@@ -111,15 +111,16 @@ QString stampOf(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists())
         return path + QStringLiteral(" -");
-    QString stamp = QStringLiteral("%1 %2 %3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    QString stamp =
+        QStringLiteral("%1 %2 %3")
+            .arg(path, QString::number(info.size()), QString::number(info.lastModified().toMSecsSinceEpoch()));
     if (info.isDir()) {
         const QFileInfoList entries =
             QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &entry : entries)
             stamp += QStringLiteral("|%1 %2 %3")
-                         .arg(entry.fileName())
-                         .arg(entry.size())
-                         .arg(entry.lastModified().toMSecsSinceEpoch());
+                         .arg(entry.fileName(), QString::number(entry.size()),
+                              QString::number(entry.lastModified().toMSecsSinceEpoch()));
     }
     return stamp;
 }
@@ -137,16 +138,14 @@ QString executableStamp(const QString &executable) {
         executable.contains(QLatin1Char('/')) ? executable : QStandardPaths::findExecutable(executable);
     const QFileInfo info(found.isEmpty() ? executable : found);
     return QStringLiteral("%1 %2 %3")
-        .arg(info.absoluteFilePath())
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch());
+        .arg(info.absoluteFilePath(), QString::number(info.size()),
+             QString::number(info.lastModified().toMSecsSinceEpoch()));
 }
 
 // A run that printed more than any answer of MAME's holds is no answer: what it printed is cut.
 QString cutAnswer(const QString &executable, const QStringList &arguments) {
     return QStringLiteral("%1 %2 printed more than %3 MiB; its answer was cut and is not used.")
-        .arg(executable, arguments.join(QLatin1Char(' ')))
-        .arg(app::defaultOutputLimit >> 20);
+        .arg(executable, arguments.join(QLatin1Char(' ')), QString::number(app::defaultOutputLimit >> 20));
 }
 
 } // namespace
@@ -484,10 +483,9 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             return answer;
         }
         if (run.crashed) {
-            m_error =
-                clock.elapsed() >= timeoutMsecs
-                    ? QStringLiteral("%1 gave no answer within %2 seconds.").arg(m_executable).arg(timeoutMsecs / 1000)
-                    : QStringLiteral("%1 crashed.").arg(m_executable);
+            m_error = clock.elapsed() >= timeoutMsecs ? QStringLiteral("%1 gave no answer within %2 seconds.")
+                                                            .arg(m_executable, QString::number(timeoutMsecs / 1000))
+                                                      : QStringLiteral("%1 crashed.").arg(m_executable);
             return answer;
         }
         answer = {true, run.exitCode, run.standardOutput, run.standardError};
@@ -540,7 +538,7 @@ namespace {
 QString refusal(const QString &executable, const QByteArray &errorOutput, int exitCode) {
     static const QRegularExpression visible(QStringLiteral("\\S"));
     const QStringList all = lines(errorOutput).filter(visible);
-    return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable).arg(exitCode)
+    return all.isEmpty() ? QStringLiteral("%1 ended with status %2.").arg(executable, QString::number(exitCode))
                          : all.last().trimmed();
 }
 
