@@ -5,6 +5,7 @@
 #include "support/fifo.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +49,13 @@ bool writeFile(const QString &path, const QByteArray &data) {
 QString writeWrapper(const QString &folder, const QString &romFolder) {
     const QString path = folder + "/mame";
     writeFile(path, QStringLiteral("#!/bin/sh\nexec %1 -rompath '%2' \"$@\"\n").arg(mame, romFolder).toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
+// A stand-in for MAME: a shell script of these lines.
+QString writeStandIn(const QString &path, const QByteArray &lines) {
+    writeFile(path, "#!/bin/sh\n" + lines);
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;
 }
@@ -100,6 +109,28 @@ struct AnsweringSeam {
 };
 
 const QString flood = QStringLiteral(BRAMBIX_PROGRAM_DIR "/../test-helpers/flood");
+
+// Started as another window by twoWindowsSavingAtOnceKeepBothAnswers: waits for the go file, asks one answer
+// into the shared cache, saves it and ends.
+int saveAsAnotherWindow() {
+    const QString go = qEnvironmentVariable("BRAMBIX_TEST_SAVE_GO");
+    for (int i = 0; i < 6000 && !QFileInfo::exists(go); ++i)
+        QThread::msleep(10);
+    testing::FakeProcesses processes;
+    processes.onRun = [](const app::ProcessSpec &) {
+        app::ProcessResult result;
+        result.started = true;
+        result.exitCode = 0;
+        result.standardOutput = "0.251 (unknown)\n";
+        return result;
+    };
+    {
+        Mame emulator(processes, mame, qEnvironmentVariable("BRAMBIX_TEST_SAVE_FOLDER"),
+                      qEnvironmentVariable("BRAMBIX_TEST_SAVE_CACHE"));
+        emulator.version();
+    }
+    return QFileInfo::exists(go) ? 0 : 1;
+}
 
 QStringList names(const QList<emulator::SlotOption> &options) {
     QStringList out;
@@ -292,13 +323,39 @@ private slots:
         QVERIFY(!unset.error().isEmpty());
     }
 
+    // A wrapper that hangs without exec: its whole process group ends at the time-out, and the question is
+    // not asked again for a while, its time-out told at once.
+    void hungWrapperEndsWithItsChildren() {
+        QTemporaryDir folder;
+        const QString stand = writeStandIn(folder.path() + "/mame", "sleep 300 &\necho $! > \"$0.child\"\nwait\n");
+        testing::FakeProcesses processes;
+        processes.forward = app::realServices().processes;
+        Mame hanging(processes, stand, folder.path());
+        hanging.setTimeout(1000);
+        QVERIFY(hanging.version().isEmpty());
+        QCOMPARE(hanging.error(), stand + " gave no answer within 1 seconds.");
+        const QString child = QString::fromLatin1(testing::readTestFile(stand + ".child")).trimmed();
+        QVERIFY(!child.isEmpty());
+        // Gone, or a zombie waiting for whoever adopted it.
+        const auto ended = [&] {
+            QFile stat("/proc/" + child + "/stat");
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+
+        const int runs = int(processes.calls.size());
+        Mame again(processes, stand, folder.path());
+        again.setTimeout(1000);
+        QVERIFY(again.version().isEmpty());
+        QCOMPARE(again.error(), stand + " gave no answer within 1 seconds.");
+        QCOMPARE(int(processes.calls.size()), runs);
+    }
+
     // A "%1" in the emulator's path stays as it is in what the program says about it, and a folder whose name
     // holds one keeps its own stamp.
     void percentSignsInThePathStay() {
         QTemporaryDir folder;
-        const QString stand = folder.path() + "/mame %1 %2";
-        QVERIFY(writeFile(stand, "#!/bin/sh\nexit 7\n"));
-        QFile::setPermissions(stand, QFile::permissions(stand) | QFile::ExeOwner);
+        const QString stand = writeStandIn(folder.path() + "/mame %1 %2", "exit 7\n");
         testing::FakeProcesses processes;
         processes.forward = app::realServices().processes;
         Mame refusing(processes, stand, folder.path());
@@ -439,32 +496,28 @@ private slots:
         QCOMPARE(seam.runs(), 1);
     }
 
-    // Two windows (two processes) saving at once: each keeps the answers of both, round after round.
+    // Two windows (two processes) saving at once: each keeps the answers of both, round after round. The
+    // second window is this test program started again, which saves one answer and ends.
     void twoWindowsSavingAtOnceKeepBothAnswers() {
         AnsweringSeam seam;
         const int rounds = 20;
         for (int round = 0; round < rounds; ++round) {
-            int go[2];
-            QVERIFY(::pipe(go) == 0);
-            pid_t children[2];
+            const QString go = seam.work.path() + QStringLiteral("/go-%1").arg(round);
+            QProcess windows[2];
             for (int side = 0; side < 2; ++side) {
-                children[side] = ::fork();
-                QVERIFY(children[side] >= 0);
-                if (children[side] == 0) {
-                    ::close(go[1]);
-                    char byte;
-                    while (::read(go[0], &byte, 1) > 0) {
-                    }
-                    seam.version(seam.work.path() + QStringLiteral("/%1-%2").arg(round).arg(side));
-                    ::_exit(0);
-                }
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("BRAMBIX_TEST_SAVE_CACHE", seam.cache);
+                env.insert("BRAMBIX_TEST_SAVE_FOLDER",
+                           seam.work.path() + QStringLiteral("/%1-%2").arg(round).arg(side));
+                env.insert("BRAMBIX_TEST_SAVE_GO", go);
+                windows[side].setProcessEnvironment(env);
+                windows[side].start(QCoreApplication::applicationFilePath(), QStringList());
+                QVERIFY(windows[side].waitForStarted());
             }
-            ::close(go[0]);
-            ::close(go[1]); // both start saving now
-            for (pid_t child : children) {
-                int status = 0;
-                QCOMPARE(::waitpid(child, &status, 0), child);
-                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QVERIFY(testing::writeTestFile(go, QByteArray())); // both start saving now
+            for (QProcess &window : windows) {
+                QVERIFY(window.waitForFinished(60000));
+                QCOMPARE(window.exitCode(), 0);
             }
         }
         QCOMPARE(seam.runs(), 0); // the children's calls stay theirs
@@ -585,5 +638,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EmulatorMame)
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("BRAMBIX_TEST_SAVE_CACHE"))
+        return saveAsAnotherWindow();
+    EmulatorMame test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_emulator_mame.moc"

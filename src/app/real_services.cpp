@@ -12,11 +12,34 @@
 #include <QSysInfo>
 
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <sys/utsname.h>
+#include <unistd.h>
 #endif
 
 namespace app {
 namespace {
+
+// A waited run in a process group of its own: a wrapper script that does not exec leaves its children in the
+// group, and ending the group at a time-out or an output limit ends them too.
+class GroupProcess : public QProcess {
+public:
+    void endAll() {
+#ifndef Q_OS_WIN
+        if (processId() > 0)
+            ::kill(-pid_t(processId()), SIGKILL);
+#endif
+        kill();
+        waitForFinished(-1);
+    }
+
+protected:
+#ifndef Q_OS_WIN
+    void setupChildProcess() override {
+        ::setpgid(0, 0);
+    }
+#endif
+};
 
 class QtDialogs : public Dialogs {
 public:
@@ -92,7 +115,7 @@ public:
     }
     ProcessResult run(const ProcessSpec &spec, int msecs) override {
         ProcessResult result;
-        QProcess process;
+        GroupProcess process;
         prepare(process, spec);
         process.start();
         if (!process.waitForStarted(-1)) {
@@ -121,10 +144,8 @@ public:
                 break;
             }
         }
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
+        if (process.state() != QProcess::NotRunning)
+            process.endAll();
         if (collect())
             result.outputCut = true;
         if (result.outputCut) {

@@ -323,6 +323,11 @@ private:
     }
     void keep(const QList<Section> &sections) const {
         const auto [size, modified] = fileState(m_path);
+        keep(sections, size, modified);
+    }
+    // With the state the file had before it was read: another window may replace it meanwhile, and its
+    // state with this content would pass for what the file holds.
+    void keep(const QList<Section> &sections, qint64 size, qint64 modified) const {
         memos().insert(m_path, {size, modified, sections});
     }
     // An answer unpacked once stays unpacked in the memo.
@@ -349,7 +354,7 @@ private:
             if (data.size() <= maximumCacheFileBytes)
                 sections = parse(data);
         }
-        keep(sections);
+        keep(sections, size, modified);
         return sections;
     }
 
@@ -448,6 +453,17 @@ Mame::~Mame() {
         m_cache->save();
 }
 
+// Questions that hung, by executable, folder and arguments: until when they are not asked again, and what was said.
+QHash<QStringList, QPair<qint64, QString>> &Mame::hungQuestions() {
+    static QHash<QStringList, QPair<qint64, QString>> all;
+    return all;
+}
+
+QString Mame::hungText() const {
+    return QStringLiteral("%1 gave no answer within %2 seconds.")
+        .arg(m_executable, QString::number(qMax(1, m_timeoutMsecs / 1000)));
+}
+
 Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFiles) {
     m_error.clear();
     m_rejection = {};
@@ -465,6 +481,12 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             m_error = QStringLiteral("No emulator executable is set.");
             return answer;
         }
+        const QStringList hungKey = QStringList{m_executable} + key;
+        if (const auto hung = hungQuestions().constFind(hungKey);
+            hung != hungQuestions().constEnd() && QDateTime::currentMSecsSinceEpoch() < hung->first) {
+            m_error = hung->second;
+            return answer;
+        }
         app::ProcessSpec spec;
         spec.program = m_executable;
         spec.arguments = arguments;
@@ -473,7 +495,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
         clock.start();
         if (m_runs++ == 0 && beforeFirstRun)
             beforeFirstRun();
-        const app::ProcessResult run = m_processes.run(spec, timeoutMsecs);
+        const app::ProcessResult run = m_processes.run(spec, m_timeoutMsecs);
         if (!run.started) {
             m_error = QStringLiteral("%1 could not be started: %2").arg(m_executable, run.errorString);
             return answer;
@@ -483,9 +505,10 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             return answer;
         }
         if (run.crashed) {
-            m_error = clock.elapsed() >= timeoutMsecs ? QStringLiteral("%1 gave no answer within %2 seconds.")
-                                                            .arg(m_executable, QString::number(timeoutMsecs / 1000))
-                                                      : QStringLiteral("%1 crashed.").arg(m_executable);
+            const bool hung = clock.elapsed() >= m_timeoutMsecs;
+            m_error = hung ? hungText() : QStringLiteral("%1 crashed.").arg(m_executable);
+            if (hung)
+                hungQuestions().insert(hungKey, {QDateTime::currentMSecsSinceEpoch() + rememberTimeoutMsecs, m_error});
             return answer;
         }
         answer = {true, run.exitCode, run.standardOutput, run.standardError};
@@ -501,13 +524,16 @@ void Mame::askTogether(const QList<Question> &questions) {
         QStringList key;
         QString stamp;
         app::ProcessSpec spec;
-        std::future<app::ProcessResult> run;
+        std::future<std::pair<app::ProcessResult, bool>> run; // the result, and whether it hung
     };
     std::vector<Pending> pending;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const Question &question : questions) {
         Pending p{QStringList{m_folder} + question.arguments, stampOf(question.stampFiles), {}, {}};
         const Cache::Entry *entry = m_cache ? m_cache->find(p.key) : nullptr;
-        if ((entry && entry->stamp == p.stamp) || m_prefetched.contains(p.key))
+        const auto hung = hungQuestions().constFind(QStringList{m_executable} + p.key);
+        if ((entry && entry->stamp == p.stamp) || m_prefetched.contains(p.key) ||
+            (hung != hungQuestions().constEnd() && now < hung->first))
             continue;
         p.spec.program = m_executable;
         p.spec.arguments = question.arguments;
@@ -521,9 +547,18 @@ void Mame::askTogether(const QList<Question> &questions) {
         beforeFirstRun();
     m_runs += int(pending.size());
     for (Pending &p : pending)
-        p.run = std::async(std::launch::async, [this, spec = p.spec] { return m_processes.run(spec, timeoutMsecs); });
+        p.run = std::async(std::launch::async, [this, spec = p.spec] {
+            QElapsedTimer clock;
+            clock.start();
+            app::ProcessResult result = m_processes.run(spec, m_timeoutMsecs);
+            return std::make_pair(result, result.crashed && clock.elapsed() >= m_timeoutMsecs);
+        });
     for (Pending &p : pending) {
-        const app::ProcessResult run = p.run.get();
+        const auto [run, hung] = p.run.get();
+        // A question that hung is told by its call at once, not asked again there.
+        if (hung)
+            hungQuestions().insert(QStringList{m_executable} + p.key,
+                                   {QDateTime::currentMSecsSinceEpoch() + rememberTimeoutMsecs, hungText()});
         if (!run.started || run.crashed || run.outputCut)
             continue;
         const Answer answer{true, run.exitCode, run.standardOutput, run.standardError};

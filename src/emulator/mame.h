@@ -102,8 +102,11 @@ public:
     QString executable() const { return m_executable; }
     QString folder() const { return m_folder; }
 
-    // Each run may take this long before it counts as hung and is ended.
-    static constexpr int timeoutMsecs = 10000;
+    // Each run may take this long before it counts as hung and is ended; a question that hung is not asked
+    // again for a while (every check would wait as long again), its time-out told at once instead.
+    static constexpr int defaultTimeoutMsecs = 10000;
+    static constexpr qint64 rememberTimeoutMsecs = 60000;
+    void setTimeout(int msecs) { m_timeoutMsecs = msecs; }
 
     // One question to MAME: its arguments and the files whose change makes a cached answer stale.
     struct Question {
@@ -138,6 +141,7 @@ private:
     QString m_error;
     Rejection m_rejection;
     int m_runs = 0;
+    int m_timeoutMsecs = defaultTimeoutMsecs;
     bool m_haveSearchPaths = false;
     SearchPaths m_searchPaths;
     struct Prefetched {
@@ -145,6 +149,8 @@ private:
         Answer answer;
     };
     QMap<QStringList, Prefetched> m_prefetched; // by key, until asked
+    static QHash<QStringList, QPair<qint64, QString>> &hungQuestions();
+    QString hungText() const;
 };
 
 // What this MAME offers a system as the form needs it: the options of every slot for `systemArguments` (the
