@@ -104,6 +104,8 @@ private slots:
     void unpackRefusesEntriesOutside_data();
     void unpackRefusesEntriesOutside();
     void unpackFailures();
+    void unpackChecksGzipTrailer_data();
+    void unpackChecksGzipTrailer();
     void unpackLinkChains_data();
     void unpackLinkChains();
     void unpackSpecialFiles();
@@ -385,6 +387,60 @@ void TestInstallParts::unpackFailures() {
     result = install::munzip(work.path() + QStringLiteral("/plain.rar"), target);
     QVERIFY(!result.ok && result.error.contains(QStringLiteral("neither")));
     QCOMPARE(QDir::currentPath(), workingFolder);
+}
+
+void TestInstallParts::unpackChecksGzipTrailer_data() {
+    QTest::addColumn<QString>("damage");   // what is done to a whole .tar.gz
+    QTest::addColumn<QString>("errorHas"); // empty: unpacked
+
+    QTest::newRow("whole") << ""
+                           << "";
+    QTest::newRow("CRC-32 changed") << "crc"
+                                    << "incorrect data check";
+    QTest::newRow("length changed") << "length"
+                                    << "incorrect length check";
+    QTest::newRow("trailer cut off") << "cut"
+                                     << "ends early";
+    QTest::newRow("zeros padded after the trailer") << "pad"
+                                                    << "";
+    QTest::newRow("a second member") << "member"
+                                     << "";
+    QTest::newRow("a damaged second member") << "bad member"
+                                             << "incorrect data check";
+}
+
+void TestInstallParts::unpackChecksGzipTrailer() {
+    QFETCH(QString, damage);
+    QFETCH(QString, errorHas);
+
+    QTemporaryDir work;
+    const QString archive = work.path() + QStringLiteral("/mame.tar.gz");
+    QVERIFY(testing::writeTestArchive(archive, entriesOf({"mame/", "mame/mame", "mame/docs.txt"})));
+    QByteArray bytes = testing::readTestFile(archive);
+    const QByteArray whole = bytes;
+    if (damage == QLatin1String("crc"))
+        bytes[bytes.size() - 8] = char(bytes[bytes.size() - 8] ^ 0x5a);
+    else if (damage == QLatin1String("length"))
+        bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
+    else if (damage == QLatin1String("cut"))
+        bytes.chop(8);
+    else if (damage == QLatin1String("pad"))
+        bytes += QByteArray(512, '\0');
+    else if (damage == QLatin1String("member"))
+        bytes += whole;
+    else if (damage == QLatin1String("bad member"))
+        bytes += whole.left(whole.size() - 8) + QByteArray(8, '\x7f');
+    QVERIFY(testing::writeTestFile(archive, bytes));
+
+    const QString target = work.path() + QStringLiteral("/t");
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY2(result.ok == errorHas.isEmpty(), qPrintable(result.error));
+    QVERIFY2(result.error.contains(errorHas), qPrintable(result.error));
+    // A damaged release leaves nothing that could pass for installed.
+    if (!result.ok)
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/mame/mame")), QByteArray("mame/mame"));
 }
 
 void TestInstallParts::unpackLinkChains_data() {
