@@ -230,6 +230,7 @@ private slots:
     void trustedAuthorities();
     void listingEncodedOrCancelled();
     void bigListingParsedOffTheWindowThread();
+    void configurationRunOffTheWindowThread();
     void internetProbe_data();
     void internetProbe();
     void updateShortcutFromAnyField();
@@ -1240,6 +1241,36 @@ void TestInstallMirror::bigListingParsedOffTheWindowThread() {
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     QCOMPARE(combo->count(), 2);
     QVERIFY(p->dialogs.boxes.isEmpty());
+}
+
+void TestInstallMirror::configurationRunOffTheWindowThread() {
+    // The stand-in's -cc says it started and waits for an answer that only the window's thread gives, from a
+    // timer; it gives up after 20 s, failing the installation, when the window stood still meanwhile.
+    const QString started = m_work.path() + QStringLiteral("/started"), go = m_work.path() + QStringLiteral("/go");
+    const QByteArray wait = "if [ \"$1\" = \"-cc\" ]; then\n  : > '" + started.toUtf8() + "'\n  n=0\n  while [ ! -e '" +
+                            go.toUtf8() +
+                            "' ]; do\n    n=$((n+1)); [ $n -gt 400 ] && exit 4\n    sleep 0.05\n  done\nfi\n";
+    QByteArray script = emulatorScript(0);
+    script.insert(script.indexOf('\n') + 1, wait);
+    QVERIFY(
+        testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"),
+                                  {{QStringLiteral("mame"), script, 0755}, {QStringLiteral("mame64"), script, 0755}}));
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (!answered && QFile::exists(started))
+            answered = testing::writeTestFile(go, "go");
+    });
+    answer.start(50);
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY2(answered, "the window's timer never ran while -cc did");
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
 }
 
 void TestInstallMirror::internetProbe_data() {

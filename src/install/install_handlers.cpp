@@ -579,7 +579,12 @@ void Main::mamesetup() {
             return;
         }
         config.workingDirectory = scratch.path();
-        const app::ProcessResult result = m_services.processes->run(config, 120000);
+        const app::ProcessResult result = install::runInBackground(*m_services.processes, config, 120000);
+        if (installCancel) {
+            run.say(QStringLiteral("Creating the default configuration cancelled."));
+            run.progress(0);
+            return;
+        }
         // Checked before any support file is fetched: without its configuration the setup cannot finish.
         if (!result.started || result.crashed || result.exitCode != 0) {
             const QString why = !result.started  ? result.errorString
