@@ -2,6 +2,7 @@
 // its refusals and limits, the macOS top folder, the "mame.ini" rewrite and the setup steps' guards.
 #include "install/archive.h"
 #include "install/links.h"
+#include "install/network.h"
 #include "install/platforms.h"
 #include "install/setup_steps.h"
 #include "install/url_index.h"
@@ -106,6 +107,7 @@ private slots:
     void unpackFailures();
     void unpackChecksGzipTrailer_data();
     void unpackChecksGzipTrailer();
+    void stalePartialDownloads();
     void unpackLinkChains_data();
     void unpackLinkChains();
     void unpackSpecialFiles();
@@ -441,6 +443,32 @@ void TestInstallParts::unpackChecksGzipTrailer() {
         QVERIFY(!QFileInfo::exists(target));
     else
         QCOMPARE(testing::readTestFile(target + QStringLiteral("/mame/mame")), QByteArray("mame/mame"));
+}
+
+void TestInstallParts::stalePartialDownloads() {
+    // A killed download's partial file goes; a live one (written lately) and every other file stay.
+    QTemporaryDir temp;
+    const struct {
+        const char *name;
+        int ageSecs;
+        bool stays;
+    } files[] = {
+        {".roms.zip.1f3a.part", 3600, false},
+        {".mame0251.tar.gz.9b.part", 30, true},
+        {"roms.zip", 3600, true},
+        {"notes.part", 3600, true},
+        {".hidden", 3600, true},
+    };
+    for (const auto &f : files) {
+        const QString path = temp.filePath(QLatin1String(f.name));
+        QVERIFY(testing::writeTestFile(path, "x"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-f.ageSecs), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(install::removeStalePartials(temp.path()), 1);
+    for (const auto &f : files)
+        QVERIFY2(QFile::exists(temp.filePath(QLatin1String(f.name))) == f.stays, f.name);
 }
 
 void TestInstallParts::unpackLinkChains_data() {
