@@ -231,6 +231,7 @@ private slots:
     void listingEncodedOrCancelled();
     void bigListingParsedOffTheWindowThread();
     void configurationRunOffTheWindowThread();
+    void stalePartialDownloadsGoAtStartUp();
     void internetProbe_data();
     void internetProbe();
     void updateShortcutFromAnyField();
@@ -1271,6 +1272,20 @@ void TestInstallMirror::configurationRunOffTheWindowThread() {
     QVERIFY2(answered, "the window's timer never ran while -cc did");
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
+}
+
+void TestInstallMirror::stalePartialDownloadsGoAtStartUp() {
+    auto p = std::make_unique<TestProgram>();
+    const QString killed = QStringLiteral("temp/.roms.zip.5c1d.part"),
+                  live = QStringLiteral("temp/.carts.tar.gz.77.part");
+    QVERIFY(p->writeFile(killed, "half") && p->writeFile(live, "half"));
+    QFile old(p->path(killed));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    p->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(p->path(killed)), 30000);
+    QVERIFY2(QFile::exists(p->path(live)), "a download written lately may be another window's");
 }
 
 void TestInstallMirror::internetProbe_data() {

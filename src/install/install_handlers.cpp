@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 using app::Dialogs;
@@ -327,6 +328,11 @@ void Main::connectInstall() {
     connect(m_ui->installcancel, &QPushButton::clicked, this, [this] {
         installCancel = true;
         emit installCancelRequested();
+    });
+    // Once start-up has named the program folder: the partial downloads of a program that was killed go.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_state.bxdir.isEmpty())
+            install::removeStalePartials(m_state.bxdir + QStringLiteral("/temp"));
     });
 }
 
