@@ -1,10 +1,12 @@
 // Link extraction on any page: no crash, and every address offered, as the downloader reads it, stays on the
-// page's scheme, host and port, below the page's folder (dot segments resolved), without query or fragment,
-// and its last part has the wanted ending. The input's first line is the ending, the rest the page.
+// page's scheme, host and port, below the page's folder (dot segments resolved, also after the server has
+// decoded the path), without query or fragment, and its last part has the wanted ending. The input's first line is the
+// ending, the rest the page.
 
 #include "fuzz_support.h"
 #include "install/links.h"
 
+#include <QDir>
 #include <QUrl>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -22,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                          "an offered address stays on the page's server");
         fuzzing::require(url.path().startsWith(folder) && url.path().size() > folder.size(),
                          "an offered address stays below the page's folder");
+        const QString served = QDir::cleanPath(QUrl(link).path(QUrl::FullyDecoded));
+        fuzzing::require(served.startsWith(folder) && served.size() > folder.size(),
+                         "an offered address stays below the page's folder as the server decodes it");
         fuzzing::require(!url.hasQuery() && !url.hasFragment(), "an offered address has no query or fragment");
         fuzzing::require(install::lastPart(url.path()).endsWith(extension), "an offered file has the wanted ending");
     }

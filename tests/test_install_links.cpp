@@ -40,6 +40,11 @@ void TestInstallLinks::resolution_data() {
                                              << "";
     QTest::newRow("encoded dot segments") << page << "%2e%2e/mame0251.tar.gz"
                                           << "";
+    // The server decodes before it resolves, so these climb out although resolved() sees no dot segment.
+    QTest::newRow("encoded slashes that leave") << page << "sub/..%2f..%2f..%2felsewhere/x.tar.gz"
+                                                << "";
+    QTest::newRow("encoded dots below a folder") << page << "old/%2e%2e/%2E%2E/x/mame0251.tar.gz"
+                                                 << "";
     QTest::newRow("javascript") << page << "javascript:fetch('mame0251.tar.gz')"
                                 << "";
     QTest::newRow("data address") << page << "data:text/plain,x.tar.gz"

@@ -2,6 +2,7 @@
 // update, a complete Linux installation, and its faults.
 #include "app/services.h"
 #include "app/settings.h"
+#include "install/deployment.h"
 #include "install/network.h"
 #include "support/fakes.h"
 #include "support/https_mirror.h"
@@ -55,17 +56,18 @@ QByteArray emulatorScript(int ccStatus) {
 // hours; the bound stops it then and fails the row, far above what a busy machine needs.
 class TrickleBound {
 public:
-    explicit TrickleBound(const std::function<void()> &stop) {
+    explicit TrickleBound(const std::function<void()> &stop, int msecs = 90000) : m_msecs(msecs) {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, stop] {
             m_reached = true;
             stop();
         });
     }
-    void start() { m_timer.start(90000); }
+    void start() { m_timer.start(m_msecs); }
     bool reached() const { return m_reached; }
 
 private:
+    int m_msecs;
     QTimer m_timer;
     bool m_reached = false;
 };
@@ -227,6 +229,11 @@ private slots:
     void transfers();
     void trustedAuthorities();
     void listingEncodedOrCancelled();
+    void bigListingParsedOffTheWindowThread();
+    void configurationRunOffTheWindowThread();
+    void stalePartialDownloadsGoAtStartUp();
+    void internetProbe_data();
+    void internetProbe();
     void updateShortcutFromAnyField();
 
 private:
@@ -312,7 +319,8 @@ void TestInstallMirror::releaseListingFailures() {
     const struct {
         QByteArray index;
         QString text;
-        QString probe; // the probe's address when not the mirror's
+        QString probe;              // the probe's address when not the mirror's; "trickle": a trickling probe
+        QString caFile = QString(); // BRAMBIX_CA_FILE when not the test CA's
     } rows[] = {
         {QByteArray(), QStringLiteral("it does not exist yet. Fetch the current one with File > Update URL File"), {}},
         {"<MAMEURLS><LINUX>", QStringLiteral("Cannot read the URL index file"), {}},
@@ -332,71 +340,109 @@ void TestInstallMirror::releaseListingFailures() {
         {urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl(QString(4000, 'x') + '/')}}),
          QStringLiteral("xxx\u2026xxx"),
          {}},
+        // One byte every half second never trips the low-speed limit; the probe's own second ends it.
+        {good.toUtf8(), QStringLiteral("no internet connection"), QStringLiteral("trickle")},
+        {good.toUtf8(),
+         QStringLiteral("(BRAMBIX_CA_FILE) cannot be read: no such file"),
+         {},
+         m_work.path() + QStringLiteral("/missing.pem")},
+        {good.toUtf8(), QStringLiteral("(BRAMBIX_CA_FILE) is empty"), {}, m_work.path() + QStringLiteral("/empty.pem")},
     };
+    QVERIFY(testing::writeTestFile(m_work.path() + QStringLiteral("/empty.pem"), ""));
+    QVERIFY(serveWithFault(m_site, QStringLiteral("probe.txt"), "trickle"));
     for (const auto &row : rows) {
         testing::ScopedEnv env;
-        if (!row.probe.isEmpty())
+        if (row.probe == QLatin1String("trickle"))
+            env.set("BRAMBIX_PROBE_URL", m_mirror->httpUrl(QStringLiteral("probe.txt")).toUtf8());
+        else if (!row.probe.isEmpty())
             env.set("BRAMBIX_PROBE_URL", row.probe.toUtf8());
+        if (!row.caFile.isEmpty())
+            env.set("BRAMBIX_CA_FILE", row.caFile.toUtf8());
         auto p = program(row.index);
         auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
         combo->addItem(QStringLiteral("stale.tar.gz"));
+        // Far above the probe's second; a probe without its own limit would run for a minute.
+        auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+        TrickleBound bound([cancel] { cancel->click(); }, 20000);
+        bound.start();
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
         QCOMPARE(combo->count(), 0);
         QCOMPARE(p->dialogs.boxes.size(), 1);
         QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("Error!"));
         QVERIFY2(p->dialogs.boxes[0].text.contains(row.text), qPrintable(p->dialogs.boxes[0].text));
+        if (!row.caFile.isEmpty())
+            QVERIFY2(!p->dialogs.boxes[0].text.contains(QLatin1String("internet")),
+                     qPrintable(p->dialogs.boxes[0].text));
         QVERIFY2(p->dialogs.boxes[0].text.size() < 400, "a long address is shortened");
         QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
     }
 }
 
 void TestInstallMirror::urlFileUpdate_data() {
-    QTest::addColumn<QString>("indexUrl"); // "" : none configured; "stranger": the untrusted mirror
-    QTest::addColumn<bool>("online");
+    QTest::addColumn<QString>("indexUrl");     // "" : none configured; "stranger": the untrusted mirror
+    QTest::addColumn<QString>("network");      // "online", "offline", or a BRAMBIX_CA_FILE that cannot serve
     QTest::addColumn<QByteArray>("published"); // null: not published
     QTest::addColumn<QString>("boxText");      // empty: no box
     QTest::addColumn<bool>("replaced");
 
     const QByteArray good = urlIndex(QStringLiteral("https://new.example/"));
-    QTest::newRow("retrieved") << "mirror" << true << good << "Latest URL file retrieved!" << true;
+    QTest::newRow("retrieved") << "mirror"
+                               << "online" << good << "Latest URL file retrieved!" << true;
     QTest::newRow("the documented example")
-        << "mirror" << true << testing::readTestFile(QStringLiteral(BRAMBIX_SOURCE_DIR "/data/mameurls.xml"))
+        << "mirror"
+        << "online" << testing::readTestFile(QStringLiteral(BRAMBIX_SOURCE_DIR "/data/mameurls.xml"))
         << "Latest URL file retrieved!" << true;
     QTest::newRow("an XHTML maintenance page")
-        << "mirror" << true
+        << "mirror"
+        << "online"
         << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Down for "
                       "maintenance</title></head><body><p>Back soon</p></body></html>")
         << "its root element is <html>, not <MAMEURLS>" << false;
     QTest::newRow("an index lacking what this platform needs")
-        << "mirror" << true
+        << "mirror"
+        << "online"
         << urlIndex(QStringLiteral("https://new.example/"),
                     {{QStringLiteral("LINUX"), QString()}, {QStringLiteral("HSGPL80FILE"), QString()}})
                .replace("<ROMSFILE>roms.zip</ROMSFILE>", "")
         << "it lacks LINUX, ROMSFILE, HSGPL80FILE." << false;
-    QTest::newRow("a folder on plain http") << "mirror" << true << urlIndex(QStringLiteral("http://new.example/"))
-                                            << "ending in /): LINUX, TITURL" << false;
+    QTest::newRow("a folder on plain http")
+        << "mirror"
+        << "online" << urlIndex(QStringLiteral("http://new.example/")) << "ending in /): LINUX, TITURL" << false;
     QTest::newRow("folders without their closing slash")
-        << "mirror" << true
+        << "mirror"
+        << "online"
         << urlIndex(QStringLiteral("https://new.example/"),
                     {{QStringLiteral("LINUX"), QStringLiteral("https://new.example/linux")},
                      {QStringLiteral("ROMSURL"), QStringLiteral("https://new.example/support")}})
         << "ending in /): LINUX, ROMSURL." << false;
     QTest::newRow("a checksum that is no SHA-256")
-        << "mirror" << true
-        << urlIndex(QStringLiteral("https://new.example/"), {}, {{QStringLiteral("ROMSFILE"), "abc"}})
+        << "mirror"
+        << "online" << urlIndex(QStringLiteral("https://new.example/"), {}, {{QStringLiteral("ROMSFILE"), "abc"}})
         << "not SHA-256 values: ROMSFILE" << false;
-    QTest::newRow("no location configured") << "" << true << good << "No URL index location is configured." << false;
-    QTest::newRow("offline") << "mirror" << false << good << "" << false;
-    QTest::newRow("not found") << "mirror" << true << QByteArray() << "The old mameurls.xml was kept." << false;
-    QTest::newRow("not well-formed") << "mirror" << true << QByteArray("<MAMEURLS><LINUX>x</MAMEURLS>")
+    QTest::newRow("no location configured") << ""
+                                            << "online" << good << "No URL index location is configured." << false;
+    QTest::newRow("offline") << "mirror"
+                             << "offline" << good << "no internet connection (the probe" << false;
+    QTest::newRow("missing CA file") << "mirror"
+                                     << "missing.pem" << good << "(BRAMBIX_CA_FILE) cannot be read: no such file"
+                                     << false;
+    QTest::newRow("empty CA file") << "mirror"
+                                   << "empty.pem" << good << "(BRAMBIX_CA_FILE) is empty" << false;
+    QTest::newRow("not found") << "mirror"
+                               << "online" << QByteArray() << "The old mameurls.xml was kept." << false;
+    QTest::newRow("not well-formed") << "mirror"
+                                     << "online" << QByteArray("<MAMEURLS><LINUX>x</MAMEURLS>")
                                      << "The old mameurls.xml was kept." << false;
-    QTest::newRow("untrusted certificate") << "stranger" << true << good << "The old mameurls.xml was kept." << false;
-    QTest::newRow("plain http") << "http" << true << good << "is not an HTTPS address" << false;
+    QTest::newRow("untrusted certificate") << "stranger"
+                                           << "online" << good << "The old mameurls.xml was kept." << false;
+    QTest::newRow("plain http") << "http"
+                                << "online" << good << "is not an HTTPS address" << false;
 }
 
 void TestInstallMirror::urlFileUpdate() {
     QFETCH(QString, indexUrl);
-    QFETCH(bool, online);
+    QFETCH(QString, network);
     QFETCH(QByteArray, published);
     QFETCH(QString, boxText);
     QFETCH(bool, replaced);
@@ -409,8 +455,14 @@ void TestInstallMirror::urlFileUpdate() {
                             : indexUrl == QLatin1String("http")     ? m_mirror->httpUrl(path)
                                                                     : QString();
     testing::ScopedEnv env("BRAMBIX_INDEX_URL", address.toUtf8());
-    if (!online)
+    if (network == QLatin1String("offline"))
         env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
+    const QString bundle = m_work.path() + QLatin1Char('/') + network;
+    if (network.endsWith(QLatin1String(".pem"))) {
+        env.set("BRAMBIX_CA_FILE", bundle.toUtf8());
+        if (network == QLatin1String("empty.pem"))
+            QVERIFY(testing::writeTestFile(bundle, ""));
+    }
 
     const QByteArray old = urlIndex(m_mirror->httpsUrl());
     auto p = program(old);
@@ -422,6 +474,10 @@ void TestInstallMirror::urlFileUpdate() {
         QCOMPARE(p->dialogs.boxes.size(), 1);
         QCOMPARE(p->dialogs.boxes[0].title, QStringLiteral("URL File"));
         QVERIFY2(p->dialogs.boxes[0].text.contains(boxText), qPrintable(p->dialogs.boxes[0].text));
+        // A bundle that cannot serve is no fault of the connection.
+        if (network.endsWith(QLatin1String(".pem")))
+            QVERIFY2(!p->dialogs.boxes[0].text.contains(QLatin1String("internet")),
+                     qPrintable(p->dialogs.boxes[0].text));
     }
     QCOMPARE(QDir(p->path()).entryList(QDir::Files),
              (QStringList{QStringLiteral("brambix.xml"), QStringLiteral("mameurls.xml")}));
@@ -433,6 +489,8 @@ void TestInstallMirror::fullLinuxInstallation() {
     // checksums are in the index.
     QVERIFY(serveWithFault(m_site, QStringLiteral("linux/index.html"), "gzip"));
     QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "gzip"));
+    // The cartridges' own gzip bytes come labelled as gzip-encoded: stored as served, they match the index.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/carts.tar.gz"), "gzip-label"));
     auto p =
         program(urlIndex(m_mirror->httpsUrl(), {},
                          {{QStringLiteral("ROMSFILE"), sha256Of(m_site + QStringLiteral("/support/roms.zip"))},
@@ -662,10 +720,28 @@ void TestInstallMirror::installationFaults_data() {
                                                    << "MAME Expanded!"
                                                    << ""
                                                    << "Critical Error!" << false;
+    // Noticed before any support file is fetched.
     QTest::newRow("-cc run fails") << "cc fails"
-                                   << "Updating "
-                                   << "mame.ini failed"
-                                   << "Error!" << true;
+                                   << "The default configuration run ("
+                                   << "-cc) failed: it ended with status 3"
+                                   << "Error!" << false;
+    QTest::newRow("release with a damaged gzip trailer") << "trailer"
+                                                         << "Unpacking of mame0251.tar.gz failed:"
+                                                         << "incorrect data check"
+                                                         << "Error!" << false;
+    // The first Pascal disk waits in the temp folder for its move when the second fails.
+    QTest::newRow("404 for the second Pascal disk") << "404 later"
+                                                    << "Download of ucsd_pascal_compiler.dsk failed:"
+                                                    << "status 404"
+                                                    << "Error!" << true;
+    QTest::newRow("file name of 4,079 characters") << "long name"
+                                                   << "Download of xxx"
+                                                   << "xxx\u2026xxx"
+                                                   << "Error!" << false;
+    QTest::newRow("missing CA file") << "no ca"
+                                     << "Cannot install: the certificate bundle"
+                                     << "(BRAMBIX_CA_FILE) cannot be read"
+                                     << "" << false;
     QTest::newRow("index without an element") << "index lacks"
                                               << "The URL index file lacks: HSGPL80FILE"
                                               << ""
@@ -729,6 +805,10 @@ void TestInstallMirror::installationFaults() {
     testing::ScopedEnv env;
     if (fault == QLatin1String("404"))
         QVERIFY(QFile::remove(m_site + QStringLiteral("/support/carts.tar.gz")));
+    if (fault == QLatin1String("404 later"))
+        QVERIFY(QFile::remove(m_site + QStringLiteral("/disks/ucsd_pascal_compiler.dsk")));
+    if (fault == QLatin1String("long name"))
+        changes[QStringLiteral("ROMSFILE")] = QString(4075, 'x') + QStringLiteral(".zip");
     const QString roms = QStringLiteral("support/roms.zip");
     if (fault == QLatin1String("stall") || fault == QLatin1String("cancel"))
         QVERIFY(serveWithFault(m_site, roms, "stall"));
@@ -776,6 +856,11 @@ void TestInstallMirror::installationFaults() {
     } else {
         QVERIFY(testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"), release));
     }
+    if (fault == QLatin1String("trailer")) {
+        QByteArray bytes = testing::readTestFile(m_site + QStringLiteral("/linux/mame0251.tar.gz"));
+        bytes[bytes.size() - 8] = char(bytes[bytes.size() - 8] ^ 0x5a); // the CRC-32's first byte
+        QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/linux/mame0251.tar.gz"), bytes));
+    }
     if (fault.startsWith(QLatin1String("link "))) {
         const QString name = fault.mid(5);
         const QString to = name == QLatin1String("roms")            ? QStringLiteral("../../outside")
@@ -798,6 +883,8 @@ void TestInstallMirror::installationFaults() {
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     if (fault == QLatin1String("offline"))
         env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
+    if (fault == QLatin1String("no ca"))
+        env.set("BRAMBIX_CA_FILE", (m_work.path() + QStringLiteral("/missing.pem")).toUtf8());
     if (fault == QLatin1String("no release"))
         p->widget<QComboBox>(QStringLiteral("combomverselect"))->clear();
     else if (fault == QLatin1String("dots"))
@@ -847,6 +934,10 @@ void TestInstallMirror::installationFaults() {
     }
     if (boxes)
         QCOMPARE(p->window->installProgress.last(), 0);
+    for (const auto &box : p->dialogs.boxes)
+        QVERIFY2(box.text.size() < 1000, "a long name is shortened in a box");
+    if (fault == QLatin1String("trailer"))
+        QVERIFY2(!QFileInfo::exists(e), "a damaged release leaves nothing that passes for installed");
 
     // Nothing changed outside the install folder: settings, program folder (temp included), the rest.
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), settingsBefore);
@@ -890,13 +981,15 @@ void TestInstallMirror::otherPlatforms_data() {
                              << "mame0251b_64bit.zip"
                              << "mame0251b_64bit/"
                              << "mame.exe" << QStringList() << "HOME/Desktop/Brambixv4.lnk";
-    QTest::newRow("macOS: one level deeper, install folder executable")
+    // Only the release's folder is made executable: a sibling install beside it keeps its modes.
+    QTest::newRow("macOS: one level deeper, release folder executable")
         << "Darwin"
         << "x86_64"
         << "x86_64"
         << "mame0251-mac.zip"
         << "mame0251-mac/mame0251-arm64/"
-        << "mame" << QStringList{QString(), QStringLiteral("mame0251-mac/mame0251-arm64/tiimagetool")}
+        << "mame"
+        << QStringList{QStringLiteral("mame0251-mac"), QStringLiteral("mame0251-mac/mame0251-arm64/tiimagetool")}
         << "P/bxlaunch.sh";
     QTest::newRow("Raspberry Pi") << "Linux"
                                   << "armv7l"
@@ -1123,6 +1216,108 @@ void TestInstallMirror::listingEncodedOrCancelled() {
         QVERIFY(p->widget<QPushButton>(QStringLiteral("btngetmamever"))->isEnabled());
         QVERIFY(!cancel->isEnabled());
     }
+}
+
+void TestInstallMirror::bigListingParsedOffTheWindowThread() {
+    // Just under the 16 MiB a listing may be: notes by the hundred thousand, two releases.
+    QByteArray page = "<html><body>";
+    for (int i = 0; page.size() < (16 << 20) - 4096; ++i)
+        page += "<a href=\"notes/r" + QByteArray::number(i) + ".txt\">r</a>\n";
+    page += "<a href=\"mame0250.tar.gz\">0.250</a><a href=\"mame0251.tar.gz\">0.251</a></body></html>";
+    QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/big/index.html"), page));
+    auto p = program(urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl("big/")}}));
+    // Posted once the parse is about to start: handled before the click returns only if the window's events
+    // keep running while the page is parsed.
+    bool turned = false, parsing = false;
+    connect(p->window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString &message) {
+        if (!message.startsWith(QLatin1String("Reading the release listing")))
+            return;
+        parsing = true;
+        QMetaObject::invokeMethod(
+            this, [&turned] { turned = true; }, Qt::QueuedConnection);
+    });
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(parsing);
+    QVERIFY2(turned, "the window's events stood still while the listing was parsed");
+    auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+    QCOMPARE(combo->count(), 2);
+    QVERIFY(p->dialogs.boxes.isEmpty());
+}
+
+void TestInstallMirror::configurationRunOffTheWindowThread() {
+    // The stand-in's -cc says it started and waits for an answer that only the window's thread gives, from a
+    // timer; it gives up after 20 s, failing the installation, when the window stood still meanwhile.
+    const QString started = m_work.path() + QStringLiteral("/started"), go = m_work.path() + QStringLiteral("/go");
+    const QByteArray wait = "if [ \"$1\" = \"-cc\" ]; then\n  : > '" + started.toUtf8() + "'\n  n=0\n  while [ ! -e '" +
+                            go.toUtf8() +
+                            "' ]; do\n    n=$((n+1)); [ $n -gt 400 ] && exit 4\n    sleep 0.05\n  done\nfi\n";
+    QByteArray script = emulatorScript(0);
+    script.insert(script.indexOf('\n') + 1, wait);
+    QVERIFY(
+        testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"),
+                                  {{QStringLiteral("mame"), script, 0755}, {QStringLiteral("mame64"), script, 0755}}));
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (!answered && QFile::exists(started))
+            answered = testing::writeTestFile(go, "go");
+    });
+    answer.start(50);
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY2(answered, "the window's timer never ran while -cc did");
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
+}
+
+void TestInstallMirror::stalePartialDownloadsGoAtStartUp() {
+    auto p = std::make_unique<TestProgram>();
+    const QString killed = QStringLiteral("temp/.roms.zip.5c1d.part"),
+                  live = QStringLiteral("temp/.carts.tar.gz.77.part");
+    QVERIFY(p->writeFile(killed, "half") && p->writeFile(live, "half"));
+    QFile old(p->path(killed));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    p->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(p->path(killed)), 30000);
+    QVERIFY2(QFile::exists(p->path(live)), "a download written lately may be another window's");
+}
+
+void TestInstallMirror::internetProbe_data() {
+    QTest::addColumn<QString>("probe");   // "trickle", "stall", "closed" or "page"
+    QTest::addColumn<bool>("cancelled");  // Cancel raised before the probe
+    QTest::addColumn<QString>("problem"); // empty: online
+
+    QTest::newRow("a page") << "page" << false << "";
+    QTest::newRow("a byte every half second") << "trickle" << false << "within 1 seconds";
+    QTest::newRow("headers, then nothing") << "stall" << false << "1 seconds"; // idle or overall: both 1 s
+    QTest::newRow("nothing listens") << "closed" << false << "cannot connect";
+    QTest::newRow("cancelled") << "trickle" << true << "cancelled";
+}
+
+void TestInstallMirror::internetProbe() {
+    QFETCH(QString, probe);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, problem);
+
+    QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/probe.txt"), "online"));
+    if (probe == QLatin1String("trickle") || probe == QLatin1String("stall"))
+        QVERIFY(serveWithFault(m_site, QStringLiteral("probe.txt"), probe.toUtf8()));
+    testing::ScopedEnv env("BRAMBIX_PROBE_URL", probe == QLatin1String("closed")
+                                                    ? testing::closedPortUrl().toUtf8()
+                                                    : m_mirror->httpUrl(QStringLiteral("probe.txt")).toUtf8());
+    std::atomic_bool cancel{cancelled};
+    // Far above the probe's second; a probe without its own limit trickles on for a minute.
+    TrickleBound bound([&cancel] { cancel = true; }, 20000);
+    bound.start();
+    const QString found = install::internetProblem(install::realNetwork(), &cancel);
+    QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
+    QVERIFY2(found.isEmpty() == problem.isEmpty() && found.contains(problem), qPrintable(found));
 }
 
 void TestInstallMirror::updateShortcutFromAnyField() {

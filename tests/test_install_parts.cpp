@@ -2,6 +2,7 @@
 // its refusals and limits, the macOS top folder, the "mame.ini" rewrite and the setup steps' guards.
 #include "install/archive.h"
 #include "install/links.h"
+#include "install/network.h"
 #include "install/platforms.h"
 #include "install/setup_steps.h"
 #include "install/url_index.h"
@@ -104,6 +105,9 @@ private slots:
     void unpackRefusesEntriesOutside_data();
     void unpackRefusesEntriesOutside();
     void unpackFailures();
+    void unpackChecksGzipTrailer_data();
+    void unpackChecksGzipTrailer();
+    void stalePartialDownloads();
     void unpackLinkChains_data();
     void unpackLinkChains();
     void unpackSpecialFiles();
@@ -385,6 +389,86 @@ void TestInstallParts::unpackFailures() {
     result = install::munzip(work.path() + QStringLiteral("/plain.rar"), target);
     QVERIFY(!result.ok && result.error.contains(QStringLiteral("neither")));
     QCOMPARE(QDir::currentPath(), workingFolder);
+}
+
+void TestInstallParts::unpackChecksGzipTrailer_data() {
+    QTest::addColumn<QString>("damage");   // what is done to a whole .tar.gz
+    QTest::addColumn<QString>("errorHas"); // empty: unpacked
+
+    QTest::newRow("whole") << ""
+                           << "";
+    QTest::newRow("CRC-32 changed") << "crc"
+                                    << "incorrect data check";
+    QTest::newRow("length changed") << "length"
+                                    << "incorrect length check";
+    QTest::newRow("trailer cut off") << "cut"
+                                     << "ends early";
+    QTest::newRow("zeros padded after the trailer") << "pad"
+                                                    << "";
+    QTest::newRow("a second member") << "member"
+                                     << "";
+    QTest::newRow("a damaged second member") << "bad member"
+                                             << "incorrect data check";
+}
+
+void TestInstallParts::unpackChecksGzipTrailer() {
+    QFETCH(QString, damage);
+    QFETCH(QString, errorHas);
+
+    QTemporaryDir work;
+    const QString archive = work.path() + QStringLiteral("/mame.tar.gz");
+    QVERIFY(testing::writeTestArchive(archive, entriesOf({"mame/", "mame/mame", "mame/docs.txt"})));
+    QByteArray bytes = testing::readTestFile(archive);
+    const QByteArray whole = bytes;
+    if (damage == QLatin1String("crc"))
+        bytes[bytes.size() - 8] = char(bytes[bytes.size() - 8] ^ 0x5a);
+    else if (damage == QLatin1String("length"))
+        bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
+    else if (damage == QLatin1String("cut"))
+        bytes.chop(8);
+    else if (damage == QLatin1String("pad"))
+        bytes += QByteArray(512, '\0');
+    else if (damage == QLatin1String("member"))
+        bytes += whole;
+    else if (damage == QLatin1String("bad member"))
+        bytes += whole.left(whole.size() - 8) + QByteArray(8, '\x7f');
+    QVERIFY(testing::writeTestFile(archive, bytes));
+
+    const QString target = work.path() + QStringLiteral("/t");
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY2(result.ok == errorHas.isEmpty(), qPrintable(result.error));
+    QVERIFY2(result.error.contains(errorHas), qPrintable(result.error));
+    // A damaged release leaves nothing that could pass for installed.
+    if (!result.ok)
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(testing::readTestFile(target + QStringLiteral("/mame/mame")), QByteArray("mame/mame"));
+}
+
+void TestInstallParts::stalePartialDownloads() {
+    // A killed download's partial file goes; a live one (written lately) and every other file stay.
+    QTemporaryDir temp;
+    const struct {
+        const char *name;
+        int ageSecs;
+        bool stays;
+    } files[] = {
+        {".roms.zip.1f3a.part", 3600, false},
+        {".mame0251.tar.gz.9b.part", 30, true},
+        {"roms.zip", 3600, true},
+        {"notes.part", 3600, true},
+        {".hidden", 3600, true},
+    };
+    for (const auto &f : files) {
+        const QString path = temp.filePath(QLatin1String(f.name));
+        QVERIFY(testing::writeTestFile(path, "x"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-f.ageSecs), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(install::removeStalePartials(temp.path()), 1);
+    for (const auto &f : files)
+        QVERIFY2(QFile::exists(temp.filePath(QLatin1String(f.name))) == f.stays, f.name);
 }
 
 void TestInstallParts::unpackLinkChains_data() {

@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
@@ -14,6 +16,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -71,6 +74,60 @@ ReadArchive openForReading(const QString &path, QString *error) {
         return ReadArchive(nullptr, archive_read_free);
     }
     return reader;
+}
+
+// Why the gzip stream of a .tar.gz is damaged, read to its end: libarchive's gzip reader stops at the tar's
+// end marker and does not compare the trailer's CRC-32 and length, so a damaged release would unpack as
+// complete. zlib's inflate checks both for every member. Empty when whole (or cancelled: `cancelled` says).
+QString gzipProblem(const QString &path, const std::atomic<bool> *cancel, bool *cancelled) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return QStringLiteral("the gzip reader cannot start");
+    const auto end = qScopeGuard([&] { inflateEnd(&stream); });
+    std::vector<unsigned char> in(kBlock), out(kBlock);
+    bool inMember = false; // between a member's first byte and its trailer
+    bool ended = false;    // at least one member ended with a matching trailer
+    while (true) {
+        if ((cancel && cancel->load()) || QThread::currentThread()->isInterruptionRequested()) {
+            *cancelled = true;
+            return QStringLiteral("cancelled");
+        }
+        const qint64 got = file.read(reinterpret_cast<char *>(in.data()), qint64(in.size()));
+        if (got < 0)
+            return file.errorString();
+        if (got == 0)
+            break;
+        stream.next_in = in.data();
+        stream.avail_in = uInt(got);
+        while (stream.avail_in > 0) {
+            if (!inMember) {
+                // After a member: another member, or zeros some tools pad with; anything else is no gzip.
+                if (ended && stream.next_in[0] == 0) {
+                    ++stream.next_in;
+                    --stream.avail_in;
+                    continue;
+                }
+                inMember = true;
+            }
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                inMember = false;
+                ended = true;
+                inflateReset(&stream);
+            } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                const QString why = stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("damaged data");
+                return QStringLiteral("the gzip stream is damaged (%1)").arg(why);
+            }
+        }
+    }
+    if (inMember || !ended)
+        return QStringLiteral("the gzip stream ends early: its trailer (CRC-32 and length) is missing");
+    return QString();
 }
 
 // Components between "/" or "\\", empty ones left out.
@@ -645,6 +702,16 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
     UnpackResult result;
     const QString archiveFile = QFileInfo(archivePath).absoluteFilePath();
     ReadArchive reader = openForReading(archiveFile, &result.error);
+    const QFileInfo info(archiveFile);
+    // Checked whole before anything is written: a damaged release leaves nothing that looks installed. Also
+    // when libarchive refused it, which it may do without a reason.
+    if (archiveFormat(archiveFile) == ArchiveFormat::TarGz && info.isFile() && !info.isSymLink()) {
+        const QString problem = gzipProblem(archiveFile, options.cancel, &result.cancelled);
+        if (!problem.isEmpty()) {
+            result.error = problem;
+            return result;
+        }
+    }
     if (!reader)
         return result;
     if (!QDir().mkpath(targetFolder)) {

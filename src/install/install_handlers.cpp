@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 using app::Dialogs;
@@ -65,6 +66,29 @@ install::Options transferOptions(Main &w, qint64 maxBytes) {
     return options;
 }
 
+// Why nothing can be fetched now; empty when the internet is reachable. A certificate bundle that cannot
+// serve is named as such: every transfer would fail on it, and it is no fault of the connection.
+struct Offline {
+    QString reason;
+    bool caFile = false;
+    bool cancelled = false;
+};
+Offline offline(app::Services &services, const std::atomic<bool> &cancel) {
+    Offline result;
+    result.reason = install::readExtraCaFile();
+    if (!result.reason.isEmpty()) {
+        result.caFile = true;
+        return result;
+    }
+    if (!services.network) {
+        result.reason = QStringLiteral("no network");
+        return result;
+    }
+    result.reason = install::internetProblem(*services.network, &cancel);
+    result.cancelled = !result.reason.isEmpty() && cancel;
+    return result;
+}
+
 const QString kNoIndexYet = QStringLiteral(
     "it does not exist yet. Fetch the current one with File > Update URL File (Ctrl+U), or place a URL index "
     "(the format is described in data/mameurls.xml of the source) in the program folder.");
@@ -81,6 +105,14 @@ struct Main::InstallRun {
     QString topFolder; // macOS: the archive's top folder
     QString emulator;  // E: the emulator folder with its trailing "/"
     QString executable;
+
+    QStringList fetched; // files this run downloaded into the temp folder
+
+    // Whatever way the run ends, nothing it downloaded stays in the temp folder.
+    ~InstallRun() {
+        for (const QString &file : fetched)
+            QFile::remove(file);
+    }
 
     QString temp(const QString &name) const { return w.m_state.bxdir + QStringLiteral("/temp/") + name; }
 
@@ -108,7 +140,7 @@ struct Main::InstallRun {
             return fail(QStringLiteral("Download of %1 failed: %2 is not an HTTPS address")
                             .arg(install::shortened(name), install::shortened(folder)));
         if (!w.m_services.network)
-            return fail(QStringLiteral("Download of %1 failed: no network").arg(name));
+            return fail(QStringLiteral("Download of %1 failed: no network").arg(install::shortened(name)));
         QElapsedTimer shown;
         shown.start();
         QStatusBar *bar = w.statusBar();
@@ -130,12 +162,13 @@ struct Main::InstallRun {
         const install::Reply reply = w.m_services.network->download(folder + name, temp(name), options);
         bar->clearMessage();
         if (reply.cancelled) {
-            say(QStringLiteral("Download of %1 cancelled.").arg(name));
+            say(QStringLiteral("Download of %1 cancelled.").arg(install::shortened(name)));
             InstallRun::progress(0);
             return false;
         }
         if (!reply.ok)
-            return fail(QStringLiteral("Download of %1 failed: %2").arg(name, reply.error));
+            return fail(QStringLiteral("Download of %1 failed: %2").arg(install::shortened(name), reply.error));
+        fetched << temp(name);
         return true;
     }
 
@@ -165,19 +198,20 @@ struct Main::InstallRun {
         bar->clearMessage();
         QFile::remove(temp(name));
         if (result.cancelled) {
-            say(QStringLiteral("Unpacking of %1 cancelled.").arg(name));
+            say(QStringLiteral("Unpacking of %1 cancelled.").arg(install::shortened(name)));
             progress(0);
             return false;
         }
         if (!result.ok)
-            return fail(QStringLiteral("Unpacking of %1 failed: %2").arg(name, result.error));
+            return fail(QStringLiteral("Unpacking of %1 failed: %2").arg(install::shortened(name), result.error));
         return true;
     }
 
     bool move(const QString &from, const QString &to) {
         QString error;
         if (!install::moveFile(from, to, &error))
-            return fail(QStringLiteral("Moving %1 to %2 failed: %3").arg(QFileInfo(from).fileName(), to, error));
+            return fail(QStringLiteral("Moving %1 to %2 failed: %3")
+                            .arg(install::shortened(QFileInfo(from).fileName()), install::shortened(to), error));
         return true;
     }
 
@@ -190,7 +224,7 @@ struct Main::InstallRun {
     void makeExecutable(const QString &folder) {
         QString error;
         if (!install::changeperm(*w.m_services.processes, folder, &error))
-            say(QStringLiteral("Could not make %1 executable: %2").arg(folder, error));
+            say(QStringLiteral("Could not make %1 executable: %2").arg(install::shortened(folder), error));
     }
 
     void shortcut() {
@@ -295,6 +329,11 @@ void Main::connectInstall() {
         installCancel = true;
         emit installCancelRequested();
     });
+    // Once start-up has named the program folder: the partial downloads of a program that was killed go.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_state.bxdir.isEmpty())
+            install::removeStalePartials(m_state.bxdir + QStringLiteral("/temp"));
+    });
 }
 
 void Main::get_urlfile() {
@@ -311,13 +350,17 @@ void Main::get_urlfile() {
     }
     // The installation's button keeps its state: a press meanwhile is refused by the busy flag.
     BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
-    if (!m_services.network || !install::is_internet_available(*m_services.network))
-        return;
     const auto keep = [&](const QString &reason) {
         m_services.dialogs->tell(
             this, Dialogs::Icon::Warning, title,
             QStringLiteral("The URL file could not be updated: %1\nThe old mameurls.xml was kept.").arg(reason));
     };
+    if (const Offline off = offline(m_services, installCancel); !off.reason.isEmpty()) {
+        if (off.cancelled)
+            return keep(QStringLiteral("the update was cancelled."));
+        return keep(off.caFile ? off.reason + QLatin1Char('.')
+                               : QStringLiteral("no internet connection (%1).").arg(off.reason));
+    }
     const QString shown = install::shortened(address);
     if (!isHttps(address))
         return keep(QStringLiteral("%1 is not an HTTPS address.").arg(shown));
@@ -364,11 +407,23 @@ void Main::_getmamever(bool) {
     QStringList links;
     {
         BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
-        if (!install::is_internet_available(*m_services.network))
-            return failed(QStringLiteral("Cannot fetch the release listing: no internet connection. Please verify "
-                                         "your internet connection!"));
-        if (!install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension),
-                             transferOptions(*this, 16 << 20), &links, &error)) {
+        if (const Offline off = offline(m_services, installCancel); !off.reason.isEmpty()) {
+            if (off.cancelled)
+                return;
+            if (off.caFile)
+                return failed(QStringLiteral("Cannot fetch the release listing: %1.").arg(off.reason));
+            return failed(QStringLiteral("Cannot fetch the release listing: no internet connection (%1). Please "
+                                         "verify your internet connection!")
+                              .arg(off.reason));
+        }
+        const auto parsing = [this](qint64 bytes) {
+            statusBar()->showMessage(
+                QStringLiteral("Reading the release listing (%1 MB)...").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1));
+        };
+        const bool listed = install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension),
+                                            transferOptions(*this, 16 << 20), &links, &error, parsing);
+        statusBar()->clearMessage();
+        if (!listed) {
             if (installCancel)
                 return;
             return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(shown, error));
@@ -414,7 +469,7 @@ void Main::_installmame(bool) {
     const QString source = m_ui->combomverselect->currentData().toString();
 
     BusyScope busy(m_networkBusy, {m_ui->butinstallmame, m_ui->btngetmamever}, m_ui->installcancel, installCancel);
-    m_run = std::make_shared<InstallRun>(InstallRun{*this, *platform, installFolder, release, {}, {}, {}, {}, {}});
+    m_run = std::make_shared<InstallRun>(InstallRun{*this, *platform, installFolder, release, {}, {}, {}, {}, {}, {}});
     InstallRun &run = *m_run;
     struct Reset {
         std::shared_ptr<InstallRun> &run;
@@ -438,10 +493,16 @@ void Main::_installmame(bool) {
     if (answer != QMessageBox::No)
         return; // the box was closed: nothing is done
 
+    // Partial downloads of a program that was killed would stay for good otherwise.
+    install::removeStalePartials(m_state.bxdir + QStringLiteral("/temp"));
     say(QStringLiteral("Checking for internet connection..."));
-    if (!m_services.network || !install::is_internet_available(*m_services.network)) {
+    if (const Offline off = offline(m_services, installCancel); !off.reason.isEmpty()) {
         run.progress(0);
-        return say(QStringLiteral("Please verify your internet connection!"));
+        if (off.cancelled)
+            return say(QStringLiteral("Installation cancelled."));
+        if (off.caFile)
+            return say(QStringLiteral("Cannot install: %1.").arg(off.reason));
+        return say(QStringLiteral("Please verify your internet connection! (%1)").arg(off.reason));
     }
     say(QStringLiteral("Internet connection active!"));
     run.progress(1);
@@ -483,8 +544,9 @@ void Main::_installmame(bool) {
     const QString unpackFolder = install::unpackFolder(*platform, installFolder, release);
     if (!run.unpack(release, unpackFolder))
         return;
+    // The release's own folder only: the install folder may hold other releases and files of the user's.
     if (platform->chmodInstallFolder)
-        run.makeExecutable(installFolder);
+        run.makeExecutable(unpackFolder);
     say(QStringLiteral("MAME Expanded!"));
     run.progress(12);
     run.emulator = install::emulatorFolder(*platform, unpackFolder, run.topFolder) + QLatin1Char('/');
@@ -523,8 +585,24 @@ void Main::mamesetup() {
             return;
         }
         config.workingDirectory = scratch.path();
-        const app::ProcessResult result = m_services.processes->run(config, 120000);
-        if (result.started && !result.crashed && result.exitCode == 0) {
+        const app::ProcessResult result = install::runInBackground(*m_services.processes, config, 120000);
+        if (installCancel) {
+            run.say(QStringLiteral("Creating the default configuration cancelled."));
+            run.progress(0);
+            return;
+        }
+        // Checked before any support file is fetched: without its configuration the setup cannot finish.
+        if (!result.started || result.crashed || result.exitCode != 0) {
+            const QString why = !result.started  ? result.errorString
+                                : result.crashed ? QStringLiteral("it crashed (%1)").arg(result.errorString)
+                                                 : QStringLiteral("it ended with status %1").arg(result.exitCode);
+            const QString detail = install::shortened(QString::fromLocal8Bit(result.standardError).trimmed(), 300);
+            run.fail(QStringLiteral("The default configuration run (%1 -cc) failed: %2%3")
+                         .arg(install::shortened(config.program), why,
+                              detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+            return;
+        }
+        {
             QStringList moved;
             QString error;
             if (!install::moveConfigFiles(scratch.path(), run.base(), run.emulator, &moved, &error)) {

@@ -2,10 +2,14 @@
 
 #include "install/network.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QUrl>
 
 #include <gumbo.h>
 
+#include <thread>
 #include <vector>
 
 namespace install {
@@ -14,7 +18,7 @@ namespace {
 
 // The page's own folder: its path up to and including the last "/".
 QString folderOf(const QUrl &page) {
-    const QString path = page.path();
+    const QString path = page.path(QUrl::FullyDecoded);
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
@@ -25,8 +29,12 @@ QString offered(const QUrl &page, const QString &folder, const QString &target, 
     QUrl link = page.resolved(QUrl(target.trimmed()));
     link.setQuery(QString());
     link.setFragment(QString());
-    const QString path = link.path();
-    // resolved() has removed the dot segments, so a path still below the folder stays there.
+    // The server decodes the path before it looks for the file, so the path is judged decoded: an encoded
+    // slash or dot ("..%2f", "%2e%2e/") would otherwise climb out after resolved() removed the plain dot
+    // segments. A decoded path that still holds dot segments or empty ones is refused.
+    const QString path = link.path(QUrl::FullyDecoded);
+    if (path.contains(QChar(0)) || QDir::cleanPath(path) != path)
+        return QString();
     if (!link.isValid() || link.scheme() != page.scheme() || link.host() != page.host() || link.port() != page.port() ||
         !link.userInfo().isEmpty() || !path.startsWith(folder) || path.size() == folder.size() ||
         !lastPart(path).endsWith(extension))
@@ -64,14 +72,35 @@ QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const Q
 }
 
 bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,
-            QStringList *links, QString *error) {
+            QStringList *links, QString *error, const std::function<void(qint64 bytes)> &parsing) {
     const Reply reply = network.get(pageUrl, options);
     if (!reply.ok) {
         if (error)
             *error = reply.error;
         return false;
     }
-    *links = extractLinks(reply.url.isEmpty() ? pageUrl : reply.url, reply.body, extension);
+    const QString page = reply.url.isEmpty() ? pageUrl : reply.url;
+    if (!QCoreApplication::instance()) {
+        *links = extractLinks(page, reply.body, extension);
+        return true;
+    }
+    if (parsing)
+        parsing(reply.body.size());
+    QStringList found;
+    QEventLoop loop;
+    std::thread worker([&] {
+        found = extractLinks(page, reply.body, extension);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // Also left when the application quits: the parse then runs to its end, which a size cap bounds.
+    worker.join();
+    if (options.cancel && options.cancel->load()) {
+        if (error)
+            *error = QStringLiteral("cancelled");
+        return false;
+    }
+    *links = found;
     return true;
 }
 

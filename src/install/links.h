@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace install {
 
 class Network;
@@ -19,9 +21,12 @@ struct Options;
 QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const QString &extension);
 
 // Fetches the page and extracts its links, resolved against the address the page came from (after
-// redirects); false with the reason when the page could not be fetched.
+// redirects); false with the reason when the page could not be fetched. The page is parsed on a worker
+// thread while the calling thread's events keep running (a listing of megabytes takes seconds); `parsing`,
+// when given, is called on the calling thread with the page's size just before. Cancelled through
+// options.cancel, the parse's result is dropped and false returned with "cancelled".
 bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,
-            QStringList *links, QString *error);
+            QStringList *links, QString *error, const std::function<void(qint64 bytes)> &parsing = {});
 
 // The part of an address after its last "/".
 QString lastPart(const QString &address);

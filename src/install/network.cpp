@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,7 @@ constexpr int kProgressMsecs = 100;
 constexpr long kNotYetValid = 9, kExpired = 10, kSelfSigned = 18, kSelfSignedInChain = 19, kNoIssuer = 20,
                kNoLeafIssuer = 21, kHostMismatch = 62;
 
-enum class Stop { None, Idle, Cancelled, Write, TooLarge };
+enum class Stop { None, Idle, Cancelled, Write, TooLarge, Total };
 
 // One transfer: where the body goes, and what the worker thread tells the calling thread.
 struct Job {
@@ -40,13 +42,14 @@ struct Job {
     QCryptographicHash *hash = nullptr;
     qint64 maxBytes = 0;
     int idleMsecs = 0;
+    int totalMsecs = 0;
     const std::atomic_bool *cancel = nullptr;
 
     std::atomic<qint64> received{0}, total{-1};
     std::atomic_bool done{false};
     std::atomic_bool abandoned{false}; // the caller stopped waiting (the program is quitting)
     // The worker's own until it is done.
-    Clock::time_point lastData;
+    Clock::time_point started, lastData;
     Stop stop = Stop::None;
     QString writeError;
 };
@@ -98,8 +101,13 @@ int onProgress(void *user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
         job.stop = Stop::Cancelled;
         return 1;
     }
-    if (Clock::now() - job.lastData > std::chrono::milliseconds(job.idleMsecs)) {
+    const Clock::time_point now = Clock::now();
+    if (now - job.lastData > std::chrono::milliseconds(job.idleMsecs)) {
         job.stop = Stop::Idle;
+        return 1;
+    }
+    if (job.totalMsecs > 0 && now - job.started > std::chrono::milliseconds(job.totalMsecs)) {
+        job.stop = Stop::Total;
         return 1;
     }
     return 0;
@@ -142,6 +150,8 @@ QString failure(CURL *easy, CURLcode code, const QString &detail, const QString 
         return QStringLiteral("cannot write the file: ") + job.writeError;
     case Stop::TooLarge:
         return QStringLiteral("the reply is larger than %1 bytes").arg(job.maxBytes);
+    case Stop::Total:
+        return QStringLiteral("no whole reply within %1 seconds").arg(seconds(job.totalMsecs));
     case Stop::None:
         break;
     }
@@ -155,6 +165,8 @@ QString failure(CURL *easy, CURLcode code, const QString &detail, const QString 
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("cannot connect to %1 (%2)").arg(host, detail);
     case CURLE_OPERATION_TIMEDOUT:
+        if (options.totalMsecs > 0 && Clock::now() - job.started >= std::chrono::milliseconds(options.totalMsecs))
+            return QStringLiteral("no whole reply within %1 seconds").arg(seconds(options.totalMsecs));
         if (connectTime == 0)
             return QStringLiteral("no connection to %1 within %2 seconds").arg(host, seconds(options.idleMsecs));
         return QStringLiteral("the transfer was slower than %1 bytes per second for %2 seconds")
@@ -216,7 +228,9 @@ public:
         Job job;
         job.file = &part;
         job.hash = options.sha256.isEmpty() ? nullptr : &hash;
-        reply = transfer(url, options, job);
+        Options own = options;
+        own.asServed = own.asServed || namesGzip(target.fileName());
+        reply = transfer(url, own, job);
         part.close();
         if (reply.ok && part.error() != QFileDevice::NoError)
             reply = failed(reply, QStringLiteral("cannot write the file: ") + part.errorString());
@@ -239,6 +253,14 @@ public:
     }
 
 private:
+    static bool namesGzip(const QString &fileName) {
+        for (const char *end : {".gz", ".tgz"}) {
+            if (fileName.endsWith(QLatin1String(end), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
     static Reply failed(Reply reply, const QString &error) {
         reply.ok = false;
         reply.error = error;
@@ -254,15 +276,9 @@ private:
                 curl_easy_setopt(easy, CURLOPT_CAINFO, m_systemBundle.toLocal8Bit().constData());
             return true;
         }
-        QFile file(extra);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("the certificate bundle %1 (BRAMBIX_CA_FILE) cannot be read: %2")
-                         .arg(extra, file.errorString());
-            return false;
-        }
-        QByteArray bundle = file.readAll();
-        if (!bundle.contains("-----BEGIN CERTIFICATE-----")) {
-            *error = QStringLiteral("the certificate bundle %1 (BRAMBIX_CA_FILE) holds no certificates").arg(extra);
+        QByteArray bundle;
+        if (const QString problem = readExtraCaFile(&bundle); !problem.isEmpty()) {
+            *error = problem;
             return false;
         }
         QFile system(m_systemBundle);
@@ -293,6 +309,7 @@ private:
             return reply;
         job.maxBytes = options.maxBytes;
         job.idleMsecs = options.idleMsecs;
+        job.totalMsecs = options.totalMsecs;
         job.cancel = options.cancel;
         char detail[CURL_ERROR_SIZE] = {};
         const QByteArray encoded = url.toEncoded();
@@ -304,8 +321,12 @@ private:
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        // Whatever the server encodes is decoded: the bytes stored are the file, not its transfer form.
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // Whatever the server encodes is decoded: the bytes stored are the file, not its transfer form. Unless
+        // asked for the served bytes: then no encoding is asked for and none is undone.
+        if (options.asServed)
+            curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        else
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brambix");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
@@ -313,6 +334,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.idleMsecs));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(options.lowSpeedBytes));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(options.lowSpeedSecs));
+        if (options.totalMsecs > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(options.totalMsecs));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
@@ -340,7 +363,7 @@ private:
 
     // The transfer on a worker thread; this thread goes on processing events and passes the progress on.
     static CURLcode perform(CURL *easy, Job &job, const Options &options) {
-        job.lastData = Clock::now();
+        job.started = job.lastData = Clock::now();
         CURLcode code = CURLE_OK;
         if (!QCoreApplication::instance())
             return curl_easy_perform(easy);
@@ -383,6 +406,22 @@ Network &realNetwork() {
 
 std::unique_ptr<Network> curlNetwork(const QString &systemBundle) {
     return std::make_unique<CurlNetwork>(systemBundle);
+}
+
+bool isPartialDownload(const QString &fileName) {
+    return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QLatin1String(".part"));
+}
+
+int removeStalePartials(const QString &folder, int olderThanSecs) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSecs);
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        if (isPartialDownload(file.fileName()) && file.lastModified().toUTC() < before &&
+            QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString shortened(const QString &text, int most) {

@@ -13,7 +13,7 @@ struct Platform {
     const char *extension;      // link extension of the release archives
     int archiveSuffix;          // characters dropped from the archive name for the unpack folder
     bool nestedTopFolder;       // the emulator sits in the archive's top folder
-    bool chmodInstallFolder;    // the whole install folder is made executable after unpacking
+    bool chmodInstallFolder;    // the release's folder is made executable after unpacking
     bool chmodTools;            // the "tiimagetool" folder is made executable
     const char *executableGlob; // Windows: the executable matches this; elsewhere mame64, else mame
 };

@@ -10,7 +10,9 @@
 
 namespace app {
 class Processes;
-}
+struct ProcessResult;
+struct ProcessSpec;
+} // namespace app
 
 namespace install {
 
@@ -20,6 +22,10 @@ QString createdir(const QString &folder);
 
 // Runs chmod -R +x on the folder and waits; false with the reason when that did not succeed.
 bool changeperm(app::Processes &processes, const QString &folder, QString *error);
+
+// Processes::run on a worker thread while the calling thread's events keep running, so the window repaints
+// and takes Cancel meanwhile; the result as run() gives it.
+app::ProcessResult runInBackground(app::Processes &processes, const app::ProcessSpec &spec, int msecs);
 
 // The two "mame.ini" lines the installer changes: the configuration is not read from the working folder,
 // and cartridges are found on the ROM path. Other text stays as it was.

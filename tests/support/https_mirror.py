@@ -6,6 +6,7 @@ A file NAME is served with a fault while NAME.fault exists; the marker's text na
   stall         headers (Content-Length 1000000) and a first part, then nothing
   trickle       headers (Content-Length 1000000), then one byte every half second
   gzip          the file gzip-compressed, with Content-Encoding: gzip
+  gzip-label    the file as it is, labelled Content-Encoding: gzip (as servers do for a .tar.gz)
   cut           no Content-Length, half the file, then the connection closes
   cut-chunked   chunked, half the file in one chunk, then the connection closes without the last chunk
   redirect URL  302 to URL"""
@@ -59,6 +60,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", str(len(packed)))
             self.end_headers()
             self.wfile.write(packed)
+        elif fault[0] == "gzip-label":
+            self.send_response(200)
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
         elif fault[0] == "cut":
             self.send_response(200)
             self.send_header("Connection", "close")
