@@ -20,7 +20,7 @@ SANITIZE_DIR ?= build-asan
 # Everything the build and the tests need, from Debian's own archive. Every library here is named by its
 # -dev package: on x86-64 the arm64 cross-build (a test too) installs each of them again for arm64.
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
-            libarchive-dev libgumbo-dev libcurl4-openssl-dev mingw-w64 mame mame-tools \
+            libarchive-dev libgumbo-dev libcurl4-openssl-dev zlib1g-dev mingw-w64 mame mame-tools \
             python3 openssl curl libarchive-tools xdg-user-dirs xdg-utils zip libbenchmark-dev \
             debootstrap iproute2
 # Only `make fuzz` needs clang and its libFuzzer runtime; everything else builds with g++.
