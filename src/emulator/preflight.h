@@ -31,7 +31,7 @@ struct Facts {
     // that chose it.
     QList<RomAudit> audits;
     QHash<QString, QString> setOptions; // card set -> its slot option's argument ("-ioport:peb:slot8")
-    QString auditError; // why the audit of the system's set gave no verdict
+    QString auditError;                 // why the audit of the system's set gave no verdict
 };
 
 // Asks `mame` what `command` needs (each answer cached by `mame`).

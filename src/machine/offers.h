@@ -13,6 +13,7 @@ namespace machine {
 
 struct BiosSet {
     QString name, description;
+    bool operator==(const BiosSet &other) const { return name == other.name && description == other.description; }
 };
 
 struct EmulatorOffers {
@@ -24,15 +25,9 @@ struct EmulatorOffers {
     bool learned() const { return !slotOptions.isEmpty(); }
     bool operator==(const EmulatorOffers &other) const {
         return version == other.version && system == other.system && slotOptions == other.slotOptions &&
-               biosNames() == other.biosNames();
+               biosSets == other.biosSets;
     }
     bool operator!=(const EmulatorOffers &other) const { return !(*this == other); }
-    QStringList biosNames() const {
-        QStringList names;
-        for (const BiosSet &set : biosSets)
-            names << set.name + QLatin1Char('\n') + set.description;
-        return names;
-    }
 };
 
 } // namespace machine
