@@ -48,7 +48,7 @@ struct Window {
     // One press of Check; the emulator runs it made.
     int check() {
         const int before = int(program.processes.calls.size());
-        program.widget<QPushButton>(QStringLiteral("buttoncheck"))->click();
+        testing::click(program.widget<QPushButton>(QStringLiteral("buttoncheck")));
         return int(program.processes.calls.size()) - before;
     }
 

@@ -162,7 +162,7 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
 
     window.state().mexec = QStringLiteral("/usr/games/mame");
     QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
-    program.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(program.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between
     QCOMPARE(program.dialogs.boxes.last().text, problem);
     for (const auto &call : program.processes.calls)

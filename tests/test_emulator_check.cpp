@@ -10,8 +10,10 @@
 #include "support/test_archives.h"
 #include "support/test_files.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using testing::TestProgram;
 
@@ -70,12 +73,22 @@ struct MameProgram : TestProgram {
     testing::ScopedEnv home;
 };
 
+// A stand-in for MAME: the shell `case` patterns given (of the arguments between blanks), else the real one.
+QString standIn(const QString &path, const QString &cases) {
+    testing::writeTestFile(
+        path, QStringLiteral("#!/bin/sh\ncase \" $* \" in\n%1esac\nexec %2 \"$@\"\n").arg(cases, mame).toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
 QString wrapperScript(const QString &folder) {
     const QString path = folder + "/mame-wrapper";
     testing::writeTestFile(path, QStringLiteral("#!/bin/sh\nexec %1 \"$@\"\n").arg(mame).toUtf8());
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;
 }
+
+using testing::sectorDump;
 
 } // namespace
 
@@ -257,7 +270,7 @@ private slots:
 
         // Nothing installed: both sets named, Cancel starts nothing.
         program.dialogs.choiceAnswers << 1;
-        launchButton->click();
+        testing::click(launchButton);
         QCOMPARE(program.dialogs.boxes.size(), 1);
         const auto box = program.dialogs.boxes.first();
         QCOMPARE(box.title, QString("Verify!"));
@@ -278,13 +291,158 @@ private slots:
         }
         if (cardFile.isEmpty())
             program.dialogs.choiceAnswers << 0; // Launch Anyway
-        launchButton->click();
+        testing::click(launchButton);
         QCOMPARE(program.dialogs.boxes.size(), cardFile.isEmpty() ? 2 : 1);
         if (cardFile.isEmpty()) {
             QVERIFY(!program.dialogs.boxes.last().text.contains("ti99_4a"));
             QVERIFY(program.dialogs.boxes.last().text.contains("'ti99_hfdc'"));
         }
         QVERIFY(program.started());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // One verdict: what Check says of a configuration is what Launch says of it, through the real window and
+    // MAME, without ROMs; Launch stops on media that would fail at once and asks about the rest.
+    void checkAndLaunchSayTheSame_data() {
+        QTest::addColumn<QStringList>("steps");  // widget=value; <p> is the program folder
+        QTest::addColumn<QStringList>("images"); // files under the program folder: sd, dd or qd sector dumps
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("stops");
+        const QString corcomp = "comboslot8=CorComp Disk Controller Card";
+        QTest::newRow("a missing image") << QStringList{"comborom=" + ti994a, corcomp, "lineEditdiskdir=<p>/disks",
+                                                        "lineEditdsk4=<p>/disks/NOPE.dsk"}
+                                         << QStringList() << "The image of floppy drive 4 is missing: " << true;
+        QTest::newRow("one image in two drives")
+            << QStringList{"comborom=" + ti994a, corcomp, "lineEditdiskdir=<p>/disks", "lineEditdsk1=a.dsk",
+                           "lineEditdsk2=a.dsk"}
+            << QStringList{"disks/a.dsk=dd"} << "Floppy drive 1 and floppy drive 2 both name " << true;
+        QTest::newRow("the Hexbus floppy unit")
+            << QStringList{"comborom=TI-99/8 Home Computer US", "checkBoxhexbusfloppy=on", "lineEditdiskdir=<p>/disks",
+                           "lineEditdsk1=a.dsk"}
+            << QStringList{"disks/a.dsk=sd"} << "The ROM set 'ti_hx5102' of the Hexbus floppy drive unit is missing"
+            << false;
+        QTest::newRow("the Geneve's TI controller")
+            << QStringList{"comborom=Myarc Geneve 9640", "comboslot8=TI-99 Standard DS/SD Disk Controller Card"}
+            << QStringList() << "The ROM set 'ti99_fdc' of the TI-99 Standard DS/SD Disk Controller Card in slot 8"
+            << false;
+        QTest::newRow("a software-list cartridge")
+            << QStringList{"comborom=" + ti994a, "lineEditcart1=parsec"} << QStringList()
+            << "The ROM set 'ti99_cart/parsec' of cartridge 1 (Parsec) is missing: MAME looks for it in " << false;
+        QTest::newRow("double density in the TI controller")
+            << QStringList{"comborom=" + ti994a, "comboslot8=TI-99 Standard DS/SD Disk Controller Card",
+                           "lineEditdiskdir=<p>/disks", "lineEditdsk1=a.dsk"}
+            << QStringList{"disks/a.dsk=dd"}
+            << "The TI-99 Standard DS/SD Disk Controller Card reads single density only; a.dsk in floppy drive 1"
+            << false;
+        QTest::newRow("a drive too small, set by hand")
+            << QStringList{"comborom=" + ti994a, corcomp, "lineEditdiskdir=<p>/disks", "lineEditdsk1=qd.dsk",
+                           "combodsk1=525dd"}
+            << QStringList{"disks/qd.dsk=qd"} << "Floppy drive 1 (525dd) cannot hold qd.dsk" << false;
+    }
+    void checkAndLaunchSayTheSame() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, images);
+        QFETCH(QString, said);
+        QFETCH(bool, stops);
+        MameProgram program;
+        for (const QString &image : images) {
+            const QString kind = image.section('=', 1);
+            const QByteArray dump = kind == "sd"   ? sectorDump(40, 1, 9, 1)
+                                    : kind == "dd" ? sectorDump(40, 2, 18, 2)
+                                                   : sectorDump(80, 2, 18, 2);
+            QVERIFY(testing::writeTestFile(program.path(image.section('=', 0, 0)), dump));
+        }
+        for (QString step : steps) {
+            step.replace("<p>", program.path());
+            const QString name = step.section('=', 0, 0), value = step.section('=', 1);
+            if (auto *combo = program.window->findChild<QComboBox *>(name))
+                QVERIFY2(testing::pick(combo, value), qPrintable(step));
+            else if (auto *edit = program.window->findChild<QLineEdit *>(name))
+                edit->setText(value);
+            else
+                program.widget<QCheckBox>(name)->setChecked(value == "on");
+        }
+        testing::click(program.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        const QString heading = "The emulator would not start this configuration as it is:\n\n";
+        const QString checked = program.dialogs.boxes[0].text;
+        QVERIFY2(checked.startsWith(heading) && checked.contains(said), qPrintable(checked));
+
+        if (!stops)
+            program.dialogs.choiceAnswers << 1; // Cancel
+        testing::click(program.widget<QPushButton>("buttonlaunch"));
+        QCOMPARE(program.dialogs.boxes.size(), 2);
+        const auto launched = program.dialogs.boxes[1];
+        const QString opening = stops ? "The emulator was not started.\n\n" : heading;
+        QCOMPARE(launched.title, QString(stops ? "Error!" : "Verify!"));
+        QVERIFY2(launched.text.startsWith(opening), qPrintable(launched.text));
+        QCOMPARE(launched.text.mid(opening.size()), checked.mid(heading.size()));
+        QVERIFY(!program.started());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // A disk folder relative to the program's working folder reaches MAME, which runs in its own folder, as a
+    // whole path; the program's working folder stays.
+    void relativeDiskFolderLaunched() {
+        MameProgram program;
+        QVERIFY(testing::writeTestFile(program.path("disks/a.dsk"), sectorDump(40, 2, 18, 2)));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), "CorComp Disk Controller Card"));
+        program.widget<QLineEdit>("lineEditdiskdir")->setText("disks");
+        program.widget<QLineEdit>("lineEditdsk1")->setText("a.dsk");
+        const QString before = QDir::currentPath();
+        program.dialogs.choiceAnswers << 0; // Launch Anyway: the console's ROMs are missing
+        testing::click(program.widget<QPushButton>("buttonlaunch"));
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QVERIFY2(!program.dialogs.boxes[0].text.contains("floppy drive"), qPrintable(program.dialogs.boxes[0].text));
+        QVERIFY(program.started());
+        app::ProcessSpec spec;
+        for (const auto &call : program.processes.calls)
+            if (call.detached)
+                spec = call.spec;
+        QCOMPARE(spec.workingDirectory, program.path("emu"));
+        const QString image = spec.arguments.value(int(spec.arguments.indexOf("-flop1")) + 1);
+        QCOMPARE(image, program.path("disks/a.dsk"));
+        QCOMPARE(QDir::currentPath(), before);
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // A MAME slow to answer leaves the window's event loop turning: while Check asks it, and while a failed
+    // start is explained.
+    void slowAnswersLeaveTheWindowTurning() {
+        MameProgram program;
+        const QString stand =
+            standIn(program.path("slow-mame"),
+                    "*\" -verbose \"*) echo \"Unknown slot option 'nocard' in slot 'ioport'\" >&2; exit 3;;\n"
+                    "*\" -listslots \"*) sleep 3;;\n");
+        program.window->state().mexec = stand;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+        // The press comes from within the measured loop, as the user's would.
+        const auto watch = [&](QPushButton *button, const std::function<bool()> &busy) {
+            longest = 0;
+            sinceTick.start();
+            ticks.start(10);
+            QTimer::singleShot(0, button, &QPushButton::click);
+            QTest::qWait(50);
+            QTRY_VERIFY_WITH_TIMEOUT(!busy(), 120000);
+            ticks.stop();
+        };
+        watch(program.widget<QPushButton>("buttoncheck"), [&] { return program.window->askingEmulator(); });
+        QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+
+        program.dialogs.choiceAnswers << 0 << 0; // Launch Anyway, then OK in the failure box
+        watch(program.widget<QPushButton>("buttonlaunch"),
+              [&] { return program.dialogs.boxes.size() < 3 || program.window->askingEmulator(); });
+        QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
+        QVERIFY(program.started());
+        QCOMPARE(program.dialogs.boxes[2].title, QString("MAME Failed"));
+        QVERIFY2(program.dialogs.boxes[2].text.contains("nocard"), qPrintable(program.dialogs.boxes[2].text));
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 
@@ -298,20 +456,20 @@ private slots:
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         auto *check = program.widget<QPushButton>("buttoncheck");
 
-        check->click();
+        testing::click(check);
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QVERIFY(program.dialogs.boxes.isEmpty());
         const int cold = program.waitedRuns();
         QVERIFY(cold > 0);
         program.window->statusBar()->clearMessage();
-        check->click();
+        testing::click(check);
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QCOMPARE(program.waitedRuns(), cold);
 
         // A card with one of its two files: told in a box with OK only.
         QVERIFY(testing::writeTestFile(program.romFolder() + "/ti99_speech/cd2325a.u2a", QByteArray(16384, '\0')));
         QVERIFY(testing::pick(program.widget<QComboBox>("comboslot3"), "TI-99 Speech Synthesizer Adapter Card"));
-        check->click();
+        testing::click(check);
         QCOMPARE(program.dialogs.boxes.size(), 1);
         QCOMPARE(program.dialogs.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(program.dialogs.boxes[0].text.contains("The ROM set 'ti99_speech' of the TI-99 Speech Synthesizer "
@@ -326,7 +484,7 @@ private slots:
         QVERIFY(script.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         script.close();
         const int before = program.waitedRuns();
-        check->click();
+        testing::click(check);
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QCOMPARE(program.waitedRuns(), before + cold);
         QVERIFY(program.dialogs.problems().isEmpty());
@@ -334,15 +492,11 @@ private slots:
     // An audit that fails says so: the console's set is not passed over as if MAME had found it.
     void failedAuditIsNamed() {
         MameProgram program;
-        const QString stand = program.path("audit-fails");
-        QVERIFY(testing::writeTestFile(stand, QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -verifyroms \"*) echo "
-                                                             "'audit interrupted' >&2; exit 1;; esac\nexec %1 \"$@\"\n")
-                                                  .arg(mame)
-                                                  .toUtf8()));
-        QFile::setPermissions(stand, QFile::permissions(stand) | QFile::ExeOwner);
+        const QString stand =
+            standIn(program.path("audit-fails"), "*\" -verifyroms \"*) echo 'audit interrupted' >&2; exit 1;;\n");
         program.window->state().mexec = stand;
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
-        program.widget<QPushButton>("buttoncheck")->click();
+        testing::click(program.widget<QPushButton>("buttoncheck"));
         QCOMPARE(program.dialogs.boxes.size(), 1);
         QVERIFY2(program.dialogs.boxes[0].text.contains("MAME could not audit the ROM set 'ti99_4a' of the " + ti994a +
                                                         ": audit interrupted. MAME looks for it in "),

@@ -184,6 +184,7 @@ private slots:
         VersionProgram p(loaded);
         QVERIFY(p.writeFile("favorites/fav1.xml", favorite));
         p.window->quickLoad(1);
+        QVERIFY(testing::settle(p.window.get()));
         QCOMPARE(p.slot(3)->currentText(), sid);
         QCOMPARE(p.slot(4)->currentText(), speech);
         const launch::BuiltCommand built = p.built();
@@ -198,7 +199,7 @@ private slots:
                                                   ", so it is left out of the command.");
             // Launch says so again before the start; "Launch Anyway" starts the command without the card.
             p.dialogs.choiceAnswers << 0;
-            p.widget<QPushButton>("buttonlaunch")->click();
+            testing::click(p.widget<QPushButton>("buttonlaunch"));
             QVERIFY2(p.dialogs.boxes.last().text.contains("The command leaves out what this MAME lacks: the SID "
                                                           "Master 99 in slot 3 is not in MAME " +
                                                           version + "."),
@@ -247,7 +248,7 @@ private slots:
         QVERIFY(testing::pick(p.slot(8), hfdc));
         p.widget<QCheckBox>("checkBoxhexbusfloppy")->setChecked(true);
         QVERIFY(p.built().command.arguments().contains("hx5102"));
-        p.widget<QPushButton>("buttoncheck")->click();
+        testing::click(p.widget<QPushButton>("buttoncheck"));
         QCOMPARE(p.dialogs.boxes.size(), 1);
         const QString text = p.dialogs.boxes[0].text;
         for (const QString &part :
@@ -260,7 +261,7 @@ private slots:
         p.dialogs.clear();
         QVERIFY(testing::pick(p.combo("comborom"), evpcSystem));
         QVERIFY(testing::pick(p.slot(2), evpc));
-        p.widget<QPushButton>("buttoncheck")->click();
+        testing::click(p.widget<QPushButton>("buttoncheck"));
         QCOMPARE(p.dialogs.boxes.size(), 1);
         QVERIFY2(p.dialogs.boxes[0].text.contains(
                      "The ROM set 'ti99_evpc' of the SNUG Enhanced Video Processor Card in slot 2 is missing"),
@@ -320,7 +321,7 @@ private slots:
         p.processes.forward = app::realServices().processes;
         QVERIFY(testing::pick(p.combo("comborom"), ti994a));
         p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" past the missing ROM sets, "OK" after the end
-        p.widget<QPushButton>("buttonlaunch")->click();
+        testing::click(p.widget<QPushButton>("buttonlaunch"));
         QTRY_VERIFY_WITH_TIMEOUT(p.dialogs.boxes.size() == 2, 60000);
         const QString text = p.dialogs.boxes.last().text;
         QVERIFY2(text.startsWith("MAME cannot start the TI-99/4A Home Computer US: it found no display to open its "

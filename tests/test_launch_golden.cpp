@@ -5,6 +5,7 @@
 #include "launch/builder.h"
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
 
@@ -46,7 +47,7 @@ void LaunchGoldenTest::commandsAsRecorded() {
         }
         program.processes.calls.clear();
         const QStringList preview = window.commandPreview().command.arguments();
-        program.widget<QPushButton>("buttonlaunch")->click();
+        testing::click(program.widget<QPushButton>("buttonlaunch"));
         lines << "# " + label << "cmd " + portable(window.state().cmd);
         // The builder makes the slot pieces from the cards; the slot handlers' fragments must say the same.
         const std::array<launch::Piece, 9> slotPieces = launch::slotPieces(window.formSnapshot());

@@ -83,7 +83,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     Main &w = startWith(p, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
     p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" before the start, "OK" after the end
-    p.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(statusText(w), "Running " + ti994a + " in MAME");
     QCOMPARE(w.runningEmulators(), 1);
     // The check before the start names the missing sets first; the box after the end explains the failure.
@@ -303,8 +303,8 @@ void LaunchOutcomeTest::launchesSideBySide() {
     TestProgram p;
     Main &w = startWith(p, mame);
     auto *launchButton = p.widget<QPushButton>("buttonlaunch");
-    launchButton->click();
-    launchButton->click();
+    testing::click(launchButton);
+    testing::click(launchButton);
     QCOMPARE(p.processes.running.size(), 2);
     QCOMPARE(w.runningEmulators(), 2);
     QList<testing::FakeProcesses::Call> starts; // without the check's questions before each start

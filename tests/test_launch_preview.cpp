@@ -156,11 +156,11 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts_data() {
                        "lineEditdsk1=boot.dsk",
                        "lineEditdsk3=games.dsk",
                        "combocart=Multi",
-                       "lineEditcartdir=/carts",
+                       "lineEditcartdir=<p>/carts",
                        "lineEditcart1=phm3055",
                        "lineEditcart2=xb.rpk",
                        "radiobuttonwindowed=on"}
-        << QStringList{"disks/boot.dsk", "disks/games.dsk"} << 0;
+        << QStringList{"disks/boot.dsk", "disks/games.dsk", "carts/xb.rpk"} << 0;
     QTest::newRow("Geneve with HFDC disks")
         << QStringList{"comborom=Myarc Geneve 9640",  "combobiosv=Geneve Boot ROM 2.00 (2021)",
                        "comboslot3=" + rs232,         "comboslot8=Myarc Hard/Floppy Disk Controller Card",
@@ -183,14 +183,13 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts_data() {
                        "lineEditidehd1=<p>/my disks/ide one.chd"}
         << QStringList{"my disks/ide one.chd"} << 0;
     QTest::newRow("file names with blanks and shell characters")
-        << QStringList{"comborom=TI-99/4A Home Computer US",
-                       "comboslot8=TI-99 Standard DS/SD Disk Controller Card",
-                       "lineEditdiskdir=<p>/my disks/it's $here",
-                       "lineEditdsk1=a; b & c.dsk",
-                       "lineEditdsk2=\"quoted\" name.dsk",
-                       "lineEditcartdir=/my carts",
+        << QStringList{"comborom=TI-99/4A Home Computer US",      "comboslot8=CorComp Disk Controller Card",
+                       "lineEditdiskdir=<p>/my disks/it's $here", "lineEditdsk1=a; b & c.dsk",
+                       "lineEditdsk2=\"quoted\" name.dsk",        "lineEditcartdir=<p>/my carts",
                        "lineEditcart1=Extended Basic.rpk"}
-        << QStringList{"my disks/it's $here/a; b & c.dsk", "my disks/it's $here/\"quoted\" name.dsk"} << 0;
+        << QStringList{"my disks/it's $here/a; b & c.dsk", "my disks/it's $here/\"quoted\" name.dsk",
+                       "my carts/Extended Basic.rpk"}
+        << 0;
 }
 
 // The field shows the line the launch prints, and the preview's arguments are the ones the emulator gets.
@@ -214,7 +213,7 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
 
     for (int i = 0; i < tipiQuestions; ++i)
         p.dialogs.answers << QMessageBox::Yes;
-    p.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
     QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     QStringList boxes;
     for (const auto &box : p.dialogs.boxes)
@@ -261,7 +260,7 @@ void LaunchPreviewTest::followsEveryChange() {
     QVERIFY(shown(p).startsWith("/opt/other/mame ti99_4a "));
 
     // The launch's print job taken, the next press would write the next one.
-    p.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
     QVERIFY(shown(p).contains("printjob2.txt"));
 
     // The many signals of a system change end in one update, with the new system's command.

@@ -47,7 +47,7 @@ Main &startTi994a(TestProgram &p) {
 }
 
 void pressLaunch(TestProgram &p) {
-    p.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
 }
 
 QList<app::ProcessSpec> started(const TestProgram &p) {
@@ -145,8 +145,8 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
         QCOMPARE(spec.outputFile, p.path(QString("logs/%1log.txt").arg(n)));
         QVERIFY(spec.errorToOutputFile);
     }
-    // Later processes start in the emulator folder too.
-    QCOMPARE(QDir::current().canonicalPath(), QDir(p.path("emu")).canonicalPath());
+    // The emulator gets its folder; the program's own working folder stays where it was.
+    QCOMPARE(QDir::current().canonicalPath(), QDir(p.path()).canonicalPath());
     // Each log begins with where and how the emulator was started.
     const QString log = QString::fromLocal8Bit(p.readFile("logs/2log.txt"));
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
@@ -282,6 +282,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     w.state().mexec = recorder;
     w.form()->lineEditcart1->setText("Extended Basic.rpk");
     w.form()->lineEditcartdir->setText(p.path("my carts"));
+    QVERIFY(p.writeFile("my carts/Extended Basic.rpk", QByteArray()));
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
     p.processes.forward = app::realServices().processes;

@@ -190,7 +190,7 @@ void MameCommandsTest::launch(const QString &label) {
     m_program.processes.calls.clear();
     QPushButton *button = m_program.widget<QPushButton>("buttonlaunch");
     QVERIFY2(button->isEnabled(), qPrintable(label));
-    button->click();
+    testing::click(button);
     QVERIFY2(m_program.dialogs.problems().isEmpty(), qPrintable(m_program.dialogs.problems().join('\n')));
     for (const auto &call : m_program.processes.calls) {
         if (call.spec.program == mame && call.detached) // not the check's questions to the emulator

@@ -29,24 +29,7 @@ namespace {
 
 const QString mame = QStringLiteral("/usr/games/mame");
 
-// A sector dump of 256-byte sectors; with `block0`, sector 0 is a volume information block that says so.
-QByteArray sectorDump(int tracks, int sides, int sectorsPerTrack, int density, bool block0 = true) {
-    const int sectors = tracks * sides * sectorsPerTrack;
-    QByteArray image(sectors * 256, '\0');
-    if (block0) {
-        image.replace(0, 10, "BRAMBIX   ");
-        image[0x0A] = char(sectors >> 8);
-        image[0x0B] = char(sectors & 0xFF);
-        image[0x0C] = char(sectorsPerTrack);
-        image.replace(0x0D, 3, "DSK");
-        image[0x10] = ' ';
-        image[0x11] = char(tracks);
-        image[0x12] = char(sides);
-        image[0x13] = char(density);
-        image[0x38] = 0x03; // sectors 0 and 1 in use
-    }
-    return image;
-}
+using testing::sectorDump;
 
 QByteArray trackDump(int size) {
     return QByteArray(size, '\0');
@@ -90,7 +73,9 @@ private slots:
     void chdHeaders();
 
     void choosingAnImageSetsADriveTypeThatHoldsIt();
-    void launchPutsDriveTypesRightAndWarnsWhereNoneFits();
+    void launchKeepsTheDriveTypesAndWarns();
+    void densityOfTheController();
+    void launchWarnsWhereNoTypeFits();
     void launchRefusesMissingAndSharedImages();
     void hardDisksAreCheckedForTheirFile();
     void fifoAsAnImageIsNamedNotRead();
@@ -240,7 +225,7 @@ struct DiskProgram : TestProgram {
     }
     QComboBox *type(int drive) { return widget<QComboBox>(QStringLiteral("combodsk%1").arg(drive)); }
     QLineEdit *image(int drive) { return widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(drive)); }
-    void launch() { widget<QPushButton>(QStringLiteral("buttonlaunch"))->click(); }
+    void launch() { testing::click(widget<QPushButton>(QStringLiteral("buttonlaunch"))); }
     QList<app::ProcessSpec> started() const {
         QList<app::ProcessSpec> specs;
         for (const auto &call : processes.calls)
@@ -284,32 +269,80 @@ void TestMediaDisks::choosingAnImageSetsADriveTypeThatHoldsIt() {
     QVERIFY(ti.dialogs.problems().isEmpty() && p.dialogs.problems().isEmpty());
 }
 
-void TestMediaDisks::launchPutsDriveTypesRightAndWarnsWhereNoneFits() {
-    {
-        // As a favorite leaves it: the image named, the controller's default type.
+void TestMediaDisks::launchKeepsTheDriveTypesAndWarns() {
+    // As a favorite leaves it: the images named, the controller's default type. The form's types go into the
+    // command as they are, after a warning that names the types that would hold each image.
+    for (int answer : {1, 0}) {
         DiskProgram p(machine::hfdcCard);
         p.disk(QStringLiteral("hd.dsk"), dshd);
         p.disk(QStringLiteral("qd.dsk"), dsqd);
         p.image(1)->setText(QStringLiteral("hd.dsk"));
         p.image(2)->setText(QStringLiteral("qd.dsk"));
-        QSignalSpy said(p.window->statusBar(), &QStatusBar::messageChanged);
+        p.dialogs.choiceAnswers << answer;
         p.launch();
-        QCOMPARE(p.started().size(), 1);
-        const QStringList args = p.started()[0].arguments;
-        QCOMPARE(typeInCommand(args, "-ioport:peb:slot8:hfdc:f1"), QStringLiteral("35hd"));
-        QCOMPARE(typeInCommand(args, "-ioport:peb:slot8:hfdc:f2"), QStringLiteral("525qd"));
-        QCOMPARE(typeInCommand(args, "-ioport:peb:slot8:hfdc:f3"), QStringLiteral("525dd"));
-        QCOMPARE(p.type(1)->currentText(), QStringLiteral("35hd"));
-        QCOMPARE(p.window->state().cmd.count(QLatin1String("35hd")), 1);
-        // Said before the start (whose own message follows it).
-        QVERIFY(!said.isEmpty());
-        const QString first = said.first().first().toString();
-        QVERIFY2(first.contains(QLatin1String("Floppy drive 1 set to 35hd")) &&
-                     first.contains(QLatin1String("Floppy drive 2 set to 525qd")),
-                 qPrintable(first));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        const QString text = p.dialogs.boxes[0].text;
+        for (const char *part :
+             {"Floppy drive 1 (525dd) cannot hold hd.dsk", "Drive types that would: 35hd.",
+              "Floppy drive 2 (525dd) cannot hold qd.dsk", "Drive types that would: 35dd, 35hd, 525qd."})
+            QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+        QCOMPARE(p.started().size(), answer == 0 ? 1 : 0);
+        if (answer == 0) {
+            const QStringList args = p.started()[0].arguments;
+            QCOMPARE(typeInCommand(args, "-ioport:peb:slot8:hfdc:f1"), QStringLiteral("525dd"));
+            QCOMPARE(typeInCommand(args, "-ioport:peb:slot8:hfdc:f2"), QStringLiteral("525dd"));
+        }
+        QCOMPARE(p.type(1)->currentText(), QStringLiteral("525dd"));
         QVERIFY(p.dialogs.problems().isEmpty());
-        QVERIFY(p.dialogs.boxes.isEmpty());
     }
+    // A type set back by hand after the image chose one: kept, said at once, and the earlier note is gone.
+    DiskProgram p(QStringLiteral("CorComp Disk Controller Card"));
+    p.dialogs.fileAnswers << p.disk(QStringLiteral("big.dsk"), dsqd);
+    p.widget<QPushButton>(QStringLiteral("buttondsk1"))->click();
+    QVERIFY2(p.status().startsWith(QLatin1String("Floppy drive 1 set to 525qd")), qPrintable(p.status()));
+    QVERIFY(testing::choose(p.type(1), QStringLiteral("525dd")));
+    QVERIFY2(p.status().startsWith(QLatin1String("Floppy drive 1 (525dd) cannot hold big.dsk")),
+             qPrintable(p.status()));
+    QVERIFY(testing::choose(p.type(1), QStringLiteral("35dd")));
+    QCOMPARE(p.status(), QString());
+    QVERIFY(testing::choose(p.type(1), QStringLiteral("525dd")));
+    p.dialogs.choiceAnswers << 0;
+    p.launch();
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QVERIFY(p.dialogs.boxes[0].text.contains(QLatin1String("Floppy drive 1 (525dd) cannot hold big.dsk")));
+    QCOMPARE(p.started().size(), 1);
+    QCOMPARE(typeInCommand(p.started()[0].arguments, "-ioport:peb:slot8:ccdcc:0"), QStringLiteral("525dd"));
+    QCOMPARE(p.type(1)->currentText(), QStringLiteral("525dd"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void TestMediaDisks::densityOfTheController() {
+    // The TI card reads single density only, whatever its drives hold; the others read it.
+    for (const QString &controller : {machine::tiFdcCard, QStringLiteral("CorComp Disk Controller Card")}) {
+        DiskProgram p(controller);
+        p.disk(QStringLiteral("dd.dsk"), dsdd);
+        p.disk(QStringLiteral("sd.dsk"), sssd);
+        p.image(1)->setText(QStringLiteral("sd.dsk"));
+        p.image(2)->setText(QStringLiteral("dd.dsk"));
+        const bool warned = controller == machine::tiFdcCard;
+        if (warned)
+            p.dialogs.choiceAnswers << 1;
+        p.launch();
+        QCOMPARE(p.dialogs.boxes.size(), warned ? 1 : 0);
+        QCOMPARE(p.started().size(), warned ? 0 : 1);
+        if (warned) {
+            const QString text = p.dialogs.boxes[0].text;
+            QVERIFY2(text.contains("The TI-99 Standard DS/SD Disk Controller Card reads single density only; dd.dsk in "
+                                   "floppy drive 2 is 40 tracks, double-sided, double density"),
+                     qPrintable(text));
+            QVERIFY(text.contains("Controllers that read it: CorComp Disk Controller Card"));
+            QVERIFY(!text.contains("sd.dsk"));
+        }
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+}
+
+void TestMediaDisks::launchWarnsWhereNoTypeFits() {
     // No type of the controller holds the image: asked, naming the drive, the geometry and what would fit.
     for (int answer : {1, 0}) {
         DiskProgram p(machine::tiFdcCard);

@@ -43,6 +43,7 @@ Main::Main(QWidget *parent) : Main(app::realServices(), parent) {}
 
 Main::Main(const app::Services &services, QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_services(services) {
+    m_emulatorThread.setMaxThreadCount(1);
     app::useFittingStyle();
     m_ui->setupUi(this);
 
@@ -108,6 +109,8 @@ Main::Main(const app::Services &services, QWidget *parent)
 }
 
 Main::~Main() {
+    // A question still out hands its answer to this window: it must be done before the window goes.
+    m_emulatorThread.waitForDone();
     delete splash;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services.h"
+#include "emulator/verdict.h"
 #include "launch/launch_state.h"
 #include "launch/piece.h"
 #include "machine/offers.h"
@@ -11,9 +12,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplashScreen>
+#include <QThreadPool>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -30,6 +33,8 @@ class Main;
 
 namespace launch {
 struct BuiltCommand;
+struct EmulatorFacts;
+struct Failure;
 struct FormSnapshot;
 class LogView;
 } // namespace launch
@@ -185,6 +190,8 @@ public:
     // The command for the form as it is now, as the next launch would build it; no file is made, nothing
     // changes.
     launch::BuiltCommand commandPreview() const;
+    // After the verdict on a launch: its box, then the serial bridge and the emulator unless it stops there.
+    void launchChecked(const emulator::CheckResult &result);
 
     // ---- Launch outcome: src/launch/outcome_handlers.cpp
     // Starts the emulator of the last built command, watched, with its log; false after telling the user why.
@@ -195,6 +202,9 @@ public:
         launch::Command command;
     };
     void emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end);
+    // Its status line and failure box, once the emulator has been asked what the failure needs.
+    void explainEnd(const EmulatorRun &run, const app::ProcessEnd &end, const launch::Failure &failure,
+                    const launch::EmulatorFacts &facts, bool cut);
     int runningEmulators() const { return m_runningEmulators; }
 
 private:
@@ -296,34 +306,49 @@ public:
     void _butswlist4(bool checked);
     // After a floppy image is chosen: a drive type that holds it when the row's cannot, said in the status bar.
     void floppyImageChosen(int drive);
-    // Before the emulator starts: drive types put right, then missing, shared, unfit and non-CHD images
-    // told; true when the launch goes on.
-    bool mediaCheckLaunch();
+    // After the user sets a drive type: whether it holds the row's image, said in the status bar.
+    void driveTypeSet(int drive);
 
 private:
     void connectMedia();
+    void forgetDriveTypeNote(int drive);
     void chooseSoftware(int row);
     std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
+    std::array<QString, 5> m_driveTypeNote{};      // what the status bar was told of each drive's type
 
 public:
     // ---- The installed emulator: src/emulator/emulator_handlers.cpp
     // With no emulator set: offers the MAME found where it is usually installed, and saves it on Yes.
     void firstStartEmulator();
-    // The command of this launch compared with what the emulator offers; true when the launch goes on.
-    bool preflightLaunch();
     void _buttoncheck(bool checked);
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; the slot lists then show the cards it lacks disabled. Empty while nothing could be learned.
     const machine::EmulatorOffers &emulatorOffers() const { return m_offers; }
+    // Asks it away from the window; the slot lists follow when MAME has answered.
     void learnOffers();
+    // Whether a question to the emulator is still out: a check, the offers of a system, an explanation.
+    bool askingEmulator() const { return m_emulatorQuestions > 0; }
+
+signals:
+    void emulatorAnswered(); // a question to the emulator is done and its answer shown
 
 private:
     void connectEmulator();
     void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
+    void applyOffers(const machine::EmulatorOffers &offers);
+    emulator::CheckRequest checkRequest() const;
+    // Runs `work` on the emulator's own thread; what it returns runs on the window's thread afterwards.
+    void askEmulator(std::function<std::function<void()>()> work);
+    // The verdict on the form as it is now, handed to `then` on the window's thread; the window stays usable
+    // meanwhile.
+    void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
+    void setChecking(bool on);
+    static QString checkBoxText(const emulator::Verdict &verdict);
     machine::EmulatorOffers m_offers;
-    // The box text naming what the emulator would refuse in `command`, or empty when it accepts it;
-    // *unanswered when the emulator could not be asked at all.
-    QString configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered);
+    QThreadPool m_emulatorThread; // one thread: the questions are asked in the order they were put
+    int m_emulatorQuestions = 0;
+    int m_checksRunning = 0;
+    quint64 m_offersAsked = 0; // the latest question for the offers; an older answer is not applied
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // quick-load keys: src/saved/

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "emulator/finder.h"
 #include "emulator/mame.h"
-#include "emulator/preflight.h"
+#include "emulator/verdict.h"
 #include "launch/builder.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
@@ -13,21 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRunnable>
 #include <QStatusBar>
-
-#include <optional>
 
 using Icon = app::Dialogs::Icon;
 
 namespace {
-
-// The wait cursor while the emulator is asked; a cold check takes a few tenths of a second.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 bool isExecutableFile(const QString &path) {
     const QFileInfo info(path);
@@ -90,22 +81,61 @@ void Main::firstStartEmulator() {
     statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(file));
 }
 
-void Main::learnOffers() {
-    machine::EmulatorOffers offers;
-    const machine::System *system = machine::systemByDisplay(m_ui->comborom->currentText());
-    if (system && !m_state.mexec.trimmed().isEmpty()) {
-        // The driver with the expansion box: what its slots offer does not depend on the cards chosen.
-        const launch::BuiltCommand built = commandPreview();
-        QStringList arguments{built.command.arguments().value(1)};
-        for (const launch::Piece &piece : built.command.pieces())
-            if (piece.origin().kind == launch::Origin::ExpansionBox)
-                arguments << piece.arguments();
-        const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
-        emulator::Mame mame(*m_services.processes, m_state.mexec, folder, m_state.bxdir + QStringLiteral("/temp"));
-        std::optional<WaitCursor> wait;
-        mame.beforeFirstRun = [&wait] { wait.emplace(); };
-        offers = emulator::learnOffers(mame, arguments, system->hasBootRom);
+emulator::CheckRequest Main::checkRequest() const {
+    emulator::CheckRequest request;
+    request.form = formSnapshot();
+    request.executable = m_state.mexec;
+    // MAME runs where the launch runs it, so that the same mame.ini counts.
+    request.folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    request.cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    return request;
+}
+
+void Main::askEmulator(std::function<std::function<void()>()> work) {
+    ++m_emulatorQuestions;
+    m_emulatorThread.start(QRunnable::create([this, work = std::move(work)] {
+        std::function<void()> done = work();
+        // Back on the window's thread; the window waits for this thread before it goes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, done = std::move(done)] {
+                done();
+                --m_emulatorQuestions;
+                emit emulatorAnswered();
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void Main::setChecking(bool on) {
+    // Presses while a check runs are checked in turn after it; the window stays usable meanwhile.
+    static const QString asking = QStringLiteral("Asking MAME about this configuration...");
+    if (on) {
+        if (m_checksRunning++ == 0)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        statusBar()->showMessage(asking);
+    } else if (--m_checksRunning == 0) {
+        QApplication::restoreOverrideCursor();
+        if (statusBar()->currentMessage() == asking)
+            statusBar()->clearMessage();
     }
+}
+
+void Main::learnOffers() {
+    const emulator::CheckRequest request = checkRequest();
+    const quint64 asked = ++m_offersAsked;
+    app::Processes *processes = m_services.processes;
+    askEmulator([this, processes, request, asked]() -> std::function<void()> {
+        const machine::EmulatorOffers offers = emulator::learnFormOffers(*processes, request);
+        return [this, offers, asked] {
+            // A later system choice has asked again: its answer counts.
+            if (asked == m_offersAsked)
+                applyOffers(offers);
+        };
+    });
+}
+
+void Main::applyOffers(const machine::EmulatorOffers &offers) {
     if (offers == m_offers)
         return;
     m_offers = offers;
@@ -133,34 +163,20 @@ void Main::markOfferedCards() {
     }
 }
 
-QString Main::configurationProblems(const launch::Command &command, const QString &systemDisplay, bool *unanswered) {
-    // MAME runs where the launch runs it, so that the same mame.ini counts.
-    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
-    emulator::Mame mame(*m_services.processes, command.arguments().value(0), folder,
-                        m_state.bxdir + QStringLiteral("/temp"));
-    // The wait cursor only when MAME is asked: an answer from the cache takes a fraction of a millisecond.
-    std::optional<WaitCursor> wait;
-    mame.beforeFirstRun = [&wait] { wait.emplace(); };
-    const emulator::Facts facts = emulator::gatherFacts(mame, command);
-    *unanswered = !facts.error.isEmpty();
-    QList<emulator::Problem> problems = emulator::preflight(command, facts, systemDisplay);
-    // A card this MAME lacks is not in the command, so MAME cannot refuse it: it is told here.
-    const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
-    if (!leftOut.isEmpty())
-        problems.prepend({QStringLiteral("The command leaves out what this MAME lacks: %1.")
-                              .arg(launch::leftOutText(leftOut, m_offers.version))});
-    return problems.isEmpty() ? QString() : emulator::problemsText(problems);
-}
-
-bool Main::preflightLaunch() {
-    bool unanswered = false;
-    const QString problems = configurationProblems(m_command, m_ui->comborom->currentText(), &unanswered);
-    // An emulator that cannot even be asked is left to the start, which tells why it did not run.
-    if (problems.isEmpty() || unanswered)
-        return true;
-    const int choice = m_services.dialogs->choose(this, Icon::Warning, QStringLiteral("Verify!"), problems,
-                                                  {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
-    return choice == 0;
+void Main::checkConfiguration(std::function<void(const emulator::CheckResult &)> then) {
+    const emulator::CheckRequest request = checkRequest();
+    app::Processes *processes = m_services.processes;
+    // A system choice still being learned is overtaken: the check learns the offers itself.
+    ++m_offersAsked;
+    setChecking(true);
+    askEmulator([this, processes, request, then = std::move(then)]() -> std::function<void()> {
+        auto result = std::make_shared<const emulator::CheckResult>(emulator::checkConfiguration(*processes, request));
+        return [this, result, then] {
+            setChecking(false);
+            applyOffers(result->offers);
+            then(*result);
+        };
+    });
 }
 
 void Main::_buttoncheck(bool) {
@@ -170,12 +186,15 @@ void Main::_buttoncheck(bool) {
                                  QStringLiteral("Choose a system first."));
         return;
     }
-    learnOffers();
-    bool unanswered = false;
-    const QString problems = configurationProblems(commandPreview().command, system, &unanswered);
-    if (problems.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
-        return;
-    }
-    m_services.dialogs->tell(this, Icon::Warning, QStringLiteral("Verify!"), problems);
+    checkConfiguration([this](const emulator::CheckResult &result) {
+        if (result.verdict.isEmpty()) {
+            statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
+            return;
+        }
+        m_services.dialogs->tell(this, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
+    });
+}
+
+QString Main::checkBoxText(const emulator::Verdict &verdict) {
+    return QStringLiteral("The emulator would not start this configuration as it is:\n\n") + verdict.text();
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -23,6 +24,13 @@
 namespace emulator {
 
 namespace {
+
+// The program's memories shared by every Mame (the cache file's, the hung questions, parsed listings): the
+// checks run on a thread of their own while the window may ask too.
+QMutex &sharedMemories() {
+    static QMutex mutex;
+    return mutex;
+}
 
 const QString cacheFileName = QStringLiteral("mame-cache.xml");
 
@@ -328,10 +336,12 @@ private:
     // With the state the file had before it was read: another window may replace it meanwhile, and its
     // state with this content would pass for what the file holds.
     void keep(const QList<Section> &sections, qint64 size, qint64 modified) const {
+        const QMutexLocker lock(&sharedMemories());
         memos().insert(m_path, {size, modified, sections});
     }
     // An answer unpacked once stays unpacked in the memo.
     void remember(const QStringList &key, const Entry &entry) const {
+        const QMutexLocker lock(&sharedMemories());
         const auto memo = memos().find(m_path);
         if (memo == memos().end())
             return;
@@ -344,9 +354,12 @@ private:
     // would block the window) or longer than any cache written here, is ignored: the next save writes it anew.
     QList<Section> read() const {
         const auto [size, modified] = fileState(m_path);
-        const auto memo = memos().constFind(m_path);
-        if (memo != memos().constEnd() && memo->size == size && memo->modified == modified && size >= 0)
-            return memo->sections;
+        {
+            const QMutexLocker lock(&sharedMemories());
+            const auto memo = memos().constFind(m_path);
+            if (memo != memos().constEnd() && memo->size == size && memo->modified == modified && size >= 0)
+                return memo->sections;
+        }
         QList<Section> sections;
         QFile file(m_path);
         if (QFileInfo(m_path).isFile() && size <= maximumCacheFileBytes && file.open(QIODevice::ReadOnly)) {
@@ -453,10 +466,26 @@ Mame::~Mame() {
         m_cache->save();
 }
 
+namespace {
+
 // Questions that hung, by executable, folder and arguments: until when they are not asked again, and what was said.
-QHash<QStringList, QPair<qint64, QString>> &Mame::hungQuestions() {
+QHash<QStringList, QPair<qint64, QString>> &hungQuestions() {
     static QHash<QStringList, QPair<qint64, QString>> all;
     return all;
+}
+
+} // namespace
+
+QString Mame::stillHung(const QStringList &key) {
+    const QMutexLocker lock(&sharedMemories());
+    const auto hung = hungQuestions().constFind(key);
+    return hung != hungQuestions().constEnd() && QDateTime::currentMSecsSinceEpoch() < hung->first ? hung->second
+                                                                                                   : QString();
+}
+
+void Mame::rememberHung(const QStringList &key, const QString &text) {
+    const QMutexLocker lock(&sharedMemories());
+    hungQuestions().insert(key, {QDateTime::currentMSecsSinceEpoch() + rememberTimeoutMsecs, text});
 }
 
 QString Mame::hungText() const {
@@ -482,9 +511,8 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             return answer;
         }
         const QStringList hungKey = QStringList{m_executable} + key;
-        if (const auto hung = hungQuestions().constFind(hungKey);
-            hung != hungQuestions().constEnd() && QDateTime::currentMSecsSinceEpoch() < hung->first) {
-            m_error = hung->second;
+        if (const QString hung = stillHung(hungKey); !hung.isEmpty()) {
+            m_error = hung;
             return answer;
         }
         app::ProcessSpec spec;
@@ -508,7 +536,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             const bool hung = clock.elapsed() >= m_timeoutMsecs;
             m_error = hung ? hungText() : QStringLiteral("%1 crashed.").arg(m_executable);
             if (hung)
-                hungQuestions().insert(hungKey, {QDateTime::currentMSecsSinceEpoch() + rememberTimeoutMsecs, m_error});
+                rememberHung(hungKey, m_error);
             return answer;
         }
         answer = {true, run.exitCode, run.standardOutput, run.standardError};
@@ -527,13 +555,11 @@ void Mame::askTogether(const QList<Question> &questions) {
         std::future<std::pair<app::ProcessResult, bool>> run; // the result, and whether it hung
     };
     std::vector<Pending> pending;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const Question &question : questions) {
         Pending p{QStringList{m_folder} + question.arguments, stampOf(question.stampFiles), {}, {}};
         const Cache::Entry *entry = m_cache ? m_cache->find(p.key) : nullptr;
-        const auto hung = hungQuestions().constFind(QStringList{m_executable} + p.key);
         if ((entry && entry->stamp == p.stamp) || m_prefetched.contains(p.key) ||
-            (hung != hungQuestions().constEnd() && now < hung->first))
+            !stillHung(QStringList{m_executable} + p.key).isEmpty())
             continue;
         p.spec.program = m_executable;
         p.spec.arguments = question.arguments;
@@ -557,8 +583,7 @@ void Mame::askTogether(const QList<Question> &questions) {
         const auto [run, hung] = p.run.get();
         // A question that hung is told by its call at once, not asked again there.
         if (hung)
-            hungQuestions().insert(QStringList{m_executable} + p.key,
-                                   {QDateTime::currentMSecsSinceEpoch() + rememberTimeoutMsecs, hungText()});
+            rememberHung(QStringList{m_executable} + p.key, hungText());
         if (!run.started || run.crashed || run.outputCut)
             continue;
         const Answer answer{true, run.exitCode, run.standardOutput, run.standardError};
@@ -609,12 +634,18 @@ namespace {
 template <class Parsed, class Read> Parsed memoized(const QByteArray &output, const QString &also, Read read) {
     static QHash<QPair<QByteArray, QString>, Parsed> memo;
     const QPair<QByteArray, QString> key{output, also};
-    const auto it = memo.constFind(key);
-    if (it != memo.constEnd())
-        return *it;
+    {
+        const QMutexLocker lock(&sharedMemories());
+        const auto it = memo.constFind(key);
+        if (it != memo.constEnd())
+            return *it;
+    }
+    Parsed parsed = read();
+    const QMutexLocker lock(&sharedMemories());
     if (memo.size() >= 64)
         memo.clear();
-    return *memo.insert(key, read());
+    memo.insert(key, parsed);
+    return parsed;
 }
 
 } // namespace

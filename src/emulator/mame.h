@@ -149,7 +149,9 @@ private:
         Answer answer;
     };
     QMap<QStringList, Prefetched> m_prefetched; // by key, until asked
-    static QHash<QStringList, QPair<qint64, QString>> &hungQuestions();
+    // What was said of a question that hung, while it is not asked again; empty otherwise. Safe from any thread.
+    static QString stillHung(const QStringList &key);
+    static void rememberHung(const QStringList &key, const QString &text);
     QString hungText() const;
 };
 

@@ -212,13 +212,15 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
         facts.version.isEmpty() ? QStringLiteral("This MAME") : QStringLiteral("This MAME ") + facts.version;
     if (!facts.error.isEmpty()) {
         problems << Problem{
-            QStringLiteral("The emulator could not be asked about this configuration: %1").arg(facts.error)};
+            QStringLiteral("The emulator could not be asked about this configuration: %1").arg(facts.error),
+            Problem::Kind::NotAsked};
         return problems;
     }
     const QStringList args = command.arguments();
     if (!facts.systemKnown) {
         problems << Problem{
-            QStringLiteral("%1 has no system '%2' (the %3).").arg(mameName, args.value(1), systemDisplay)};
+            QStringLiteral("%1 has no system '%2' (the %3).").arg(mameName, args.value(1), systemDisplay),
+            Problem::Kind::UnknownSystem};
         return problems;
     }
 
@@ -236,7 +238,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
         if (!offers.isEmpty())
             text += QStringLiteral(" It offers there: %1.").arg(offerList(offers));
         text += movedHint(facts, slot, option);
-        problems << Problem{text};
+        problems << Problem{text, Problem::Kind::RefusedCard};
     }
 
     QList<const launch::Piece *> told; // one problem per part of the form
@@ -253,16 +255,19 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
                                  command.pieceOfArgument(at + 1) == piece;
         if (name.contains(QLatin1Char(':')))
             problems << Problem{QStringLiteral("%1 has no slot '%2' in this configuration, which %3 asks for.")
-                                    .arg(mameName, name, what)};
+                                    .arg(mameName, name, what),
+                                Problem::Kind::UnknownSlot};
         else if (takesMedium)
             problems << Problem{
                 QStringLiteral("%1 has no medium '-%2' in this configuration, which %3 asks for; it "
                                "offers: %4.")
                     .arg(mameName, name, what,
-                         facts.media.isEmpty() ? QStringLiteral("none") : facts.media.join(QStringLiteral(", ")))};
+                         facts.media.isEmpty() ? QStringLiteral("none") : facts.media.join(QStringLiteral(", "))),
+                Problem::Kind::UnknownMedium};
         else
             problems << Problem{
-                QStringLiteral("%1 does not know the option '-%2', which %3 asks for.").arg(mameName, name, what)};
+                QStringLiteral("%1 does not know the option '-%2', which %3 asks for.").arg(mameName, name, what),
+                Problem::Kind::UnknownOption};
     }
 
     const QString romPath =
@@ -270,7 +275,8 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
     if (!facts.auditError.isEmpty())
         problems << Problem{
             QStringLiteral("MAME could not audit the ROM set '%1' of the %2: %3 MAME looks for it in %4.")
-                .arg(args.value(1), systemDisplay, withStop(facts.auditError), romPath)};
+                .arg(args.value(1), systemDisplay, withStop(facts.auditError), romPath),
+            Problem::Kind::AuditFailed};
     for (const RomAudit &audit : facts.audits) {
         if (audit.present || !audit.known)
             continue;
@@ -280,10 +286,12 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
                      : whatAsks(command, indexOfOption(args, facts.setOptions.value(audit.set).mid(1)), systemDisplay);
         if (audit.missingFiles.isEmpty())
             problems << Problem{QStringLiteral("The ROM set '%1' of %2 is missing: MAME looks for it in %3.")
-                                    .arg(audit.set, owner, romPath)};
+                                    .arg(audit.set, owner, romPath),
+                                Problem::Kind::RomSetMissing};
         else
             problems << Problem{QStringLiteral("The ROM set '%1' of %2 lacks %3. MAME looks for it in %4.")
-                                    .arg(audit.set, owner, audit.missingFiles.join(QStringLiteral(", ")), romPath)};
+                                    .arg(audit.set, owner, audit.missingFiles.join(QStringLiteral(", ")), romPath),
+                                Problem::Kind::RomFilesMissing};
     }
     return problems;
 }

@@ -4,6 +4,7 @@
 // options, so a piece the emulator would reject or a missing ROM set is named in the form's terms before
 // anything starts.
 
+#include "emulator/finding.h"
 #include "emulator/mame.h"
 #include "launch/piece.h"
 
@@ -37,9 +38,8 @@ struct Facts {
 // Asks `mame` what `command` needs (each answer cached by `mame`).
 Facts gatherFacts(Mame &mame, const launch::Command &command);
 
-struct Problem {
-    QString text; // in the form's terms
-};
+// What MAME's answers show; the kinds from NotAsked on.
+using Problem = Finding;
 
 // Every piece of `command` this MAME would refuse, and every ROM set it lacks; empty when the emulator
 // accepts the configuration. `systemDisplay` is the system as the form names it.

@@ -44,12 +44,7 @@ void Main::_buttonLaunch(bool) {
     }
     LaunchState &s = m_state;
     ++s.x;
-    learnOffers(); // the command takes the names of the MAME it starts
     _combologic();
-
-    // Every process started from now on runs in the emulator folder.
-    if (!s.mmdir.isEmpty())
-        QDir::setCurrent(s.mmdir);
 
     for (int n = 3; n <= 6; ++n) {
         if (m_slot[n]->currentText() != machine::tipiCard)
@@ -71,12 +66,31 @@ void Main::_buttonLaunch(bool) {
         return;
     }
 
-    // Checks of the configuration against the media and the emulator, each able to stop the launch, come
-    // here: before the serial bridge starts.
-    if (!mediaCheckLaunch())
+    // The same verdict as Check's, on the command with the names of the MAME it starts; it may stop the
+    // launch before the serial bridge starts.
+    checkConfiguration([this](const emulator::CheckResult &result) { launchChecked(result); });
+}
+
+void Main::launchChecked(const emulator::CheckResult &result) {
+    LaunchState &s = m_state;
+    s = result.built.state;
+    m_command = result.built.command;
+    std::fputs((s.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+
+    const emulator::Verdict &verdict = result.verdict;
+    if (verdict.stops()) {
+        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text());
         return;
-    if (!preflightLaunch())
-        return;
+    }
+    if (verdict.asksBeforeLaunch()) {
+        const int choice = m_services.dialogs->choose(
+            this, app::Dialogs::Icon::Warning, QStringLiteral("Verify!"), checkBoxText(verdict),
+            {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
+        if (choice != 0)
+            return;
+    }
 
     if (s.sbe == QLatin1String("1")) {
         const QString port = m_ui->combosb->currentText();

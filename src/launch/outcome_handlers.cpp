@@ -80,9 +80,18 @@ void Main::emulatorEnded(const EmulatorRun &run, const app::ProcessEnd &end) {
     const bool cut = launch::markCutOutput(run.log);
     const launch::Failure failure = launch::readFailure(end, logTail(run.log));
 
-    // What the emulator says about this setup, asked only for what the failure needs.
-    const launch::EmulatorFacts facts = launch::emulatorFacts(failure, run.command, *m_services.processes,
-                                                              m_state.mmdir, m_state.bxdir + QStringLiteral("/temp"));
+    // What the emulator says about this setup, asked only for what the failure needs, away from the window.
+    app::Processes *processes = m_services.processes;
+    const QString folder = m_state.mmdir, cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    askEmulator([=]() -> std::function<void()> {
+        const launch::EmulatorFacts facts =
+            launch::emulatorFacts(failure, run.command, *processes, folder, cacheFolder);
+        return [=] { explainEnd(run, end, failure, facts, cut); };
+    });
+}
+
+void Main::explainEnd(const EmulatorRun &run, const app::ProcessEnd &end, const launch::Failure &failure,
+                      const launch::EmulatorFacts &facts, bool cut) {
     const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, facts);
     statusBar()->showMessage(
         QStringLiteral("MAME ended after %1: %2%3")

@@ -444,17 +444,24 @@ QString slotFragment(const QString &srom, int slot, const QString &card, const E
 const QVector<ControllerCard> &controllerCards() {
     const QStringList fourTypes = {QStringLiteral("35dd"), defaultDriveType, QStringLiteral("525qd")};
     const QStringList fourDrives = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    // The CorComp, Myarc and BwG cards read double density; the HFDC high density as well.
     static const QVector<ControllerCard> all = {
-        {tiFdcCard, Controller::TiFdc, QStringLiteral("tifdc"), fourDrives.mid(0, 3), {defaultDriveType}},
-        {corcomp, Controller::CcMy, QStringLiteral("ccdcc"), fourDrives, fourTypes},
-        {corcompA, Controller::CcMy, QStringLiteral("ccfdc"), fourDrives, fourTypes},
-        {myarcFdc, Controller::CcMy, QStringLiteral("ddcc1"), fourDrives, fourTypes},
-        {bwgCard, Controller::Bwg, QStringLiteral("bwg"), fourDrives, fourTypes},
+        {tiFdcCard,
+         Controller::TiFdc,
+         QStringLiteral("tifdc"),
+         fourDrives.mid(0, 3),
+         {defaultDriveType},
+         Density::Single},
+        {corcomp, Controller::CcMy, QStringLiteral("ccdcc"), fourDrives, fourTypes, Density::Double},
+        {corcompA, Controller::CcMy, QStringLiteral("ccfdc"), fourDrives, fourTypes, Density::Double},
+        {myarcFdc, Controller::CcMy, QStringLiteral("ddcc1"), fourDrives, fourTypes, Density::Double},
+        {bwgCard, Controller::Bwg, QStringLiteral("bwg"), fourDrives, fourTypes, Density::Double},
         {hfdcCard,
          Controller::Hfdc,
          QStringLiteral("hfdc"),
          {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4")},
-         {QStringLiteral("35dd"), QStringLiteral("35hd"), defaultDriveType, QStringLiteral("525qd")}},
+         {QStringLiteral("35dd"), QStringLiteral("35hd"), defaultDriveType, QStringLiteral("525qd")},
+         Density::High},
     };
     return all;
 }

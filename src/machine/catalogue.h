@@ -126,6 +126,9 @@ SlotOption slotOption(const QString &srom, int slot, const QString &card, const 
 // The TIPI card's fragment goes on behind this (see tipi.h).
 QString slotFragment(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
+// How densely a disk is recorded, and the densest a floppy controller reads.
+enum class Density { Single = 1, Double = 2, High = 3 };
+
 // Slot-8 floppy controllers.
 enum class Controller { None, TiFdc, CcMy, Bwg, Hfdc };
 struct ControllerCard {
@@ -134,6 +137,9 @@ struct ControllerCard {
     QString device;         // the emulator's name of the card in slot 8
     QStringList driveTags;  // the emulator's connector of floppy drive 1, 2, ...; one per drive
     QStringList driveTypes; // items of combodsk1..combodsk4, by index
+    // The densest recording the card's controller chip reads, whatever drive is attached: the TI card's FD1771
+    // knows single density (FM) only.
+    Density density;
 
     int drives() const { return int(driveTags.size()); }
 };

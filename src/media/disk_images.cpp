@@ -118,6 +118,8 @@ struct DriveImage {
     QString type;        // floppy: the drive type in the command; empty when it has none
     QStringList offered; // floppy: the types the drive's controller offers
     QString controller;
+    bool cartridge = false;
+    machine::Density controllerDensity = machine::Density::High; // the densest the controller reads
 };
 
 QString valueAfter(const QStringList &args, const QString &optionStart) {
@@ -141,6 +143,8 @@ QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
             image.type = args.size() > 3 && !args[3].startsWith(QLatin1Char('-')) ? args[3] : QString();
             image.offered = machine::driveTypes(o.detail);
             image.controller = o.detail;
+            if (const machine::ControllerCard *card = machine::controllerCard(o.detail))
+                image.controllerDensity = card->density;
         } else if (o.kind == launch::Origin::Hexbus && o.number > 0) {
             image.floppy = true;
             image.path = valueAfter(args, QStringLiteral("-flop"));
@@ -149,6 +153,14 @@ QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
             image.controller = QStringLiteral("Hexbus floppy unit");
         } else if (o.kind == launch::Origin::HardDisk) {
             image.path = valueAfter(args, QStringLiteral("-hard"));
+        } else if (o.kind == launch::Origin::Cartridge) {
+            // A software-list name has no folder and no extension; a file has one or the other.
+            const QString value = args.value(1);
+            if (!value.contains(QLatin1Char('/')) && !value.contains(QLatin1Char('.')) &&
+                !value.contains(QLatin1Char('\\')))
+                continue;
+            image.path = value;
+            image.cartridge = true;
         } else {
             continue;
         }
@@ -295,18 +307,21 @@ QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form) {
         }
         driveOfFile.insert(key, image.drive);
         const QFileInfo info(image.path);
+        const QString what = image.cartridge ? QStringLiteral("cartridge file") : QStringLiteral("image");
         if (info.exists() && !info.isFile()) {
             p.kind = MediaProblem::Kind::NotFile;
-            p.text = QStringLiteral("The image of %1 is not a regular file: %2").arg(image.drive, image.path);
+            p.text = QStringLiteral("The %1 of %2 is not a regular file: %3").arg(what, image.drive, image.path);
             problems << p;
             continue;
         }
         if (!info.isFile()) {
             p.kind = MediaProblem::Kind::Missing;
-            p.text = QStringLiteral("The image of %1 is missing: %2").arg(image.drive, image.path);
+            p.text = QStringLiteral("The %1 of %2 is missing: %3").arg(what, image.drive, image.path);
             problems << p;
             continue;
         }
+        if (image.cartridge)
+            continue;
         if (!image.floppy) {
             if (!chdHeaderOk(image.path)) {
                 p.kind = MediaProblem::Kind::NotChd;
@@ -317,7 +332,26 @@ QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form) {
             continue;
         }
         const std::optional<DiskGeometry> g = readDiskGeometry(image.path);
-        if (!g || !driveCapacity(image.type) || driveHolds(image.type, *g))
+        if (!g)
+            continue;
+        if (int(g->density) > int(image.controllerDensity)) {
+            MediaProblem dense = p;
+            dense.kind = MediaProblem::Kind::TooDense;
+            QStringList readers;
+            for (const machine::ControllerCard &card : machine::controllerCards())
+                if (int(card.density) >= int(g->density) && !typesThatHold(card.driveTypes, *g).isEmpty())
+                    readers << card.card;
+            dense.text =
+                QStringLiteral("The %1 reads %2 only; %3 in %4 is %5, which it cannot read.%6")
+                    .arg(
+                        image.controller, densityName(image.controllerDensity), QFileInfo(image.path).fileName(),
+                        image.drive, describeGeometry(*g),
+                        readers.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" Controllers that read it: %1.").arg(readers.join(QStringLiteral(", "))));
+            problems << dense;
+        }
+        if (!driveCapacity(image.type) || driveHolds(image.type, *g))
             continue;
         p.kind = MediaProblem::Kind::Unfit;
         const QStringList fit = typesThatHold(controllerDriveTypes(), *g);

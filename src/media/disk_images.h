@@ -3,6 +3,8 @@
 // What a floppy or hard disk image holds, read from its first bytes and its size, and what the launch
 // should say about the media of a form before the emulator starts. Plain functions, no widgets.
 
+#include "machine/catalogue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ struct FormSnapshot;
 
 namespace media {
 
-enum class Density { Single = 1, Double = 2, High = 3 };
+using machine::Density;
 
 struct DiskGeometry {
     enum class Format { SectorDump, TrackDump };
@@ -73,10 +75,11 @@ struct MediaProblem {
         NotFile,     // a folder, a fifo, a device: nothing the emulator can load as an image
         SharedImage, // one file in two drives
         Unfit,       // a floppy image the drive type cannot hold
+        TooDense,    // a floppy image recorded more densely than its controller reads
         NotChd,      // a hard disk image that is no CHD
     };
     Kind kind = Kind::Missing;
-    QString drive; // as the form names it
+    QString drive; // as the form names it (a cartridge's row as well)
     QString path;
     QString text; // one sentence for the box
     // Missing files, ones that are no files, and a file in two drives stop the launch; the rest the user may launch
@@ -84,7 +87,8 @@ struct MediaProblem {
     bool refuses() const { return kind == Kind::Missing || kind == Kind::NotFile || kind == Kind::SharedImage; }
 };
 
-// What is wrong with the media the form's command names, drive by drive in command order.
+// What is wrong with the media the form's command names, drive by drive in command order, cartridge files
+// included (a cartridge named by its software-list name is the emulator's to find).
 QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form);
 
 } // namespace media

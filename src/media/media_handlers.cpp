@@ -36,13 +36,6 @@ private:
     QWidget *m_button;
 };
 
-QString paragraphs(const QList<media::MediaProblem> &problems) {
-    QStringList texts;
-    for (const media::MediaProblem &p : problems)
-        texts << p.text;
-    return texts.join(QStringLiteral("\n\n"));
-}
-
 } // namespace
 
 void Main::connectMedia() {
@@ -53,6 +46,13 @@ void Main::connectMedia() {
     for (int row = 1; row <= 4; ++row) {
         new EnabledWith(m_cartEdit[row], m_softwareList[row]);
         connect(m_softwareList[row], &QPushButton::clicked, this, handlers[row]);
+    }
+    for (int drive = 1; drive <= 4; ++drive) {
+        connect(m_dskType[drive], &QComboBox::currentTextChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
+        connect(m_dskImage[drive], &QLineEdit::textChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
+        // Only the user's own choice is judged at once; the rest waits for Check and Launch.
+        connect(m_dskType[drive], QOverload<int>::of(&QComboBox::activated), this,
+                [this, drive] { driveTypeSet(drive); });
     }
 }
 
@@ -116,47 +116,29 @@ void Main::floppyImageChosen(int drive) {
             continue;
         m_dskType[drive]->setCurrentIndex(m_dskType[drive]->findText(change.type));
         statusBar()->showMessage(change.text);
+        m_driveTypeNote[drive] = change.text;
         return;
     }
-    // No type of this controller holds it: said now, and asked again at the launch.
-    for (const media::MediaProblem &problem : media::mediaProblems(formSnapshot())) {
-        if (problem.kind == media::MediaProblem::Kind::Unfit &&
-            problem.drive == launch::originName({launch::Origin::FloppyDrive, drive, {}}, {})) {
-            statusBar()->showMessage(problem.text);
-            return;
-        }
-    }
+    // No type of this controller holds it: said now, and again by Check and Launch.
+    driveTypeSet(drive);
 }
 
-bool Main::mediaCheckLaunch() {
-    const QList<media::DriveTypeChange> changes = media::driveTypeChanges(formSnapshot());
-    if (!changes.isEmpty()) {
-        QStringList said;
-        for (const media::DriveTypeChange &change : changes) {
-            m_dskType[change.drive]->setCurrentIndex(m_dskType[change.drive]->findText(change.type));
-            said << change.text;
-        }
-        statusBar()->showMessage(said.join(QLatin1Char(' ')));
-        // The command was built with the old types: build it again, as the launch would have.
-        const launch::BuiltCommand built = launch::buildCommand(formSnapshot());
-        m_state = built.state;
-        m_command = built.command;
-        std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
-    }
+void Main::driveTypeSet(int drive) {
+    const QString name = launch::originName({launch::Origin::FloppyDrive, drive, {}}, {});
+    QStringList said;
+    for (const media::MediaProblem &problem : media::mediaProblems(formSnapshot()))
+        if ((problem.kind == media::MediaProblem::Kind::Unfit || problem.kind == media::MediaProblem::Kind::TooDense) &&
+            problem.drive == name)
+            said << problem.text;
+    if (said.isEmpty())
+        return;
+    m_driveTypeNote[drive] = said.join(QLatin1Char(' '));
+    statusBar()->showMessage(m_driveTypeNote[drive]);
+}
 
-    QList<media::MediaProblem> refusals, warnings;
-    for (const media::MediaProblem &p : media::mediaProblems(formSnapshot()))
-        (p.refuses() ? refusals : warnings) << p;
-    if (!refusals.isEmpty()) {
-        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("The emulator was not started.\n\n") + paragraphs(refusals));
-        return false;
-    }
-    if (warnings.isEmpty())
-        return true;
-    const int answer =
-        m_services.dialogs->choose(this, app::Dialogs::Icon::Warning, QStringLiteral("Verify!"), paragraphs(warnings),
-                                   QStringList{QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
-    return answer == 0;
+void Main::forgetDriveTypeNote(int drive) {
+    // What the status bar said of the drive's type and image holds no longer.
+    if (!m_driveTypeNote[drive].isEmpty() && statusBar()->currentMessage() == m_driveTypeNote[drive])
+        statusBar()->clearMessage();
+    m_driveTypeNote[drive].clear();
 }

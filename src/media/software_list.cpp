@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QXmlStreamReader>
 
 namespace media {
@@ -87,7 +88,10 @@ SoftwareList parseSoftwareListData(const QByteArray &data) {
 }
 
 std::shared_ptr<const SoftwareList> softwareList(const QString &file) {
-    static QHash<QString, CachedList> cache; // only the GUI thread reads lists
+    // The window's dialog and the configuration check, on a thread of its own, both read lists.
+    static QMutex mutex;
+    static QHash<QString, CachedList> cache;
+    const QMutexLocker lock(&mutex);
     const QFileInfo info(file);
     const QString key = info.absoluteFilePath();
     CachedList &entry = cache[key];

@@ -321,12 +321,17 @@ void Main::_loadfav() {
                              (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
     if (!skipped.isEmpty())
         tellFavorite(saved::skippedElementsText(path, skipped));
-    // The favorite holds the hardware; a card this MAME lacks stays on the form, out of the command.
-    const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
-    if (!leftOut.isEmpty())
-        tellFavorite(QStringLiteral("%1: %2, so it is left out of the command.")
-                         .arg(QFileInfo(path).fileName(), launch::leftOutText(leftOut, m_offers.version)),
-                     true);
+    // The favorite holds the hardware; a card this MAME lacks stays on the form, out of the command. What it
+    // lacks is known once it has answered for the loaded system: after the questions already put.
+    askEmulator([this, path]() -> std::function<void()> {
+        return [this, path] {
+            const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
+            if (!leftOut.isEmpty())
+                tellFavorite(QStringLiteral("%1: %2, so it is left out of the command.")
+                                 .arg(QFileInfo(path).fileName(), launch::leftOutText(leftOut, m_offers.version)),
+                             true);
+        };
+    });
 }
 
 void Main::_butresetform(bool) {

@@ -41,7 +41,11 @@ bool isInFolder(const QString &filePath, const QString &folder) {
 }
 
 QString mediaPath(const QString &folder, const QString &field) {
-    return QDir::isAbsolutePath(field) ? field : folder + QLatin1Char('/') + field;
+    if (QDir::isAbsolutePath(field))
+        return field;
+    // MAME runs in the emulator folder: a folder given relative to this program's own is made whole here.
+    const QString joined = folder + QLatin1Char('/') + field;
+    return QDir::isAbsolutePath(joined) ? joined : QDir::cleanPath(QDir::current().absoluteFilePath(joined));
 }
 
 QString chooserStartFolder(const QString &setting) {

@@ -16,7 +16,8 @@ QString floppyFieldText(const QString &chosenPath, const QString &diskFolder);
 // Whether the file lies directly in the folder (an empty folder holds nothing).
 bool isInFolder(const QString &filePath, const QString &folder);
 
-// A field's file as the emulator gets it: a full path as it is, a name joined to its folder.
+// A field's file as the emulator gets it: a full path as it is, a name joined to its folder, a relative folder
+// taken from this program's working folder (MAME runs in its own).
 QString mediaPath(const QString &folder, const QString &field);
 
 // The folder a chooser opens in: the settings value, or the working folder when that is empty.

@@ -221,8 +221,9 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     ui->lineEdittit->setText(program.path("tool folder"));
     ui->lineEditcartdir->setText(program.path("my carts"));
     ui->lineEditdiskdir->setText(program.path("my disks"));
-    // The launch refuses media that are not there and asks about hard disks that are no CHD: every image the
-    // walk names exists, the floppies of no geometry a check knows, the hard disks with a CHD's mark.
+    // The launch refuses media that are not there and asks about hard disks that are no CHD: every image and
+    // cartridge file the walk names exists, the floppies of no geometry a check knows, the hard disks with a CHD's
+    // mark.
     for (int n = 1; n <= 4; ++n)
         writeTestFile(program.path(QStringLiteral("my disks/disk %1.dsk").arg(n)), QByteArray());
     QStringList hardDisks{"hfdc 1", "scsi 0", "scsi 3", "scsi 6", "lineEditidehd1", "lineEditidehd2"};
@@ -232,6 +233,8 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
         hardDisks << QStringLiteral("lineEditscsi%1").arg(id);
     for (const QString &name : hardDisks)
         writeTestFile(program.path("my disks/") + name + QStringLiteral(".chd"), "MComprHD");
+    for (const char *name : {"Extended Basic.rpk", "parsec.rpk"})
+        writeTestFile(program.path("my carts/") + name, QByteArray());
 }
 
 void walkConfigurations(TestProgram &program, const std::function<void(const QString &label)> &launch) {

@@ -1,4 +1,7 @@
 #include "support/fakes.h"
+#include "support/form_driver.h"
+
+#include <QComboBox>
 
 #include "app/startup.h"
 #include "support/test_files.h"
@@ -138,8 +141,12 @@ bool FakeProcesses::startWatched(const app::ProcessSpec &spec, QObject *context,
 
 void FakeProcesses::end(int index, int exitCode, bool signalled, qint64 elapsedMs) {
     const auto entry = running.takeAt(index);
-    if (entry.first)
-        entry.second({signalled, exitCode, elapsedMs});
+    if (!entry.first)
+        return;
+    entry.second({signalled, exitCode, elapsedMs});
+    // The window asks the emulator about a failure away from its thread: the end is told once that is done.
+    if (auto *window = qobject_cast<QWidget *>(entry.first.data()))
+        settle(window);
 }
 
 TestProgram::TestProgram() : m_oldWorkingFolder(QDir::currentPath()) {

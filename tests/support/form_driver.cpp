@@ -1,9 +1,13 @@
 #include "support/form_driver.h"
 
+#include "app/main_window.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 
 namespace testing {
 
@@ -12,7 +16,29 @@ bool pick(QComboBox *combo, const QString &text) {
     if (index < 0)
         return false;
     combo->setCurrentIndex(index);
-    return true;
+    return settle(combo);
+}
+
+bool choose(QComboBox *combo, const QString &text) {
+    const int index = combo->findText(text);
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    return settle(combo);
+}
+
+void click(QAbstractButton *button) {
+    button->click();
+    QVERIFY(settle(button));
+}
+
+bool settle(QWidget *inside) {
+    const Main *window = qobject_cast<const Main *>(inside->window());
+    QDeadlineTimer deadline(120000);
+    while (window && window->askingEmulator() && !deadline.hasExpired())
+        QTest::qWait(2);
+    return !window || !window->askingEmulator();
 }
 
 QStringList items(const QComboBox *combo) {

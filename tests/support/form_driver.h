@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QComboBox;
 class QWidget;
 
@@ -28,8 +29,16 @@ protected:
     QComboBox *slot(int n) const { return program->widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)); }
 };
 
-// Selects the item with this exact text; false when the combo has none.
+// Selects the item with this exact text and waits for the questions to the emulator that asked; false when the
+// combo has none.
 bool pick(QComboBox *combo, const QString &text);
+// The same, as the user's own choice (the combo's `activated` signal as well).
+bool choose(QComboBox *combo, const QString &text);
+// Clicks and waits, as the user would, for the questions to the emulator it asked (Check, Launch).
+void click(QAbstractButton *button);
+// Waits until the window of `inside` has no question to the emulator out; false when one is still out after
+// two minutes.
+bool settle(QWidget *inside);
 
 // The combo's item texts in order.
 QStringList items(const QComboBox *combo);

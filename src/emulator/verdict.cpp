@@ -1,0 +1,150 @@
+#include "emulator/verdict.h"
+
+#include "emulator/mame.h"
+#include "emulator/preflight.h"
+#include "launch/outcome.h"
+#include "machine/catalogue.h"
+#include "media/disk_images.h"
+#include "media/software_list.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace emulator {
+
+namespace {
+
+Finding::Kind kindOf(media::MediaProblem::Kind kind) {
+    switch (kind) {
+    case media::MediaProblem::Kind::Missing:
+        return Finding::Kind::ImageMissing;
+    case media::MediaProblem::Kind::NotFile:
+        return Finding::Kind::ImageNotFile;
+    case media::MediaProblem::Kind::SharedImage:
+        return Finding::Kind::SharedImage;
+    case media::MediaProblem::Kind::Unfit:
+        return Finding::Kind::DriveTooSmall;
+    case media::MediaProblem::Kind::TooDense:
+        return Finding::Kind::TooDense;
+    case media::MediaProblem::Kind::NotChd:
+        return Finding::Kind::NotChd;
+    }
+    return Finding::Kind::ImageMissing;
+}
+
+// The arguments that decide what the system's slots offer: the driver with the expansion box, whatever cards
+// are chosen.
+QStringList offerArguments(const launch::BuiltCommand &built) {
+    QStringList arguments{built.command.arguments().value(1)};
+    for (const launch::Piece &piece : built.command.pieces())
+        if (piece.origin().kind == launch::Origin::ExpansionBox)
+            arguments << piece.arguments();
+    return arguments;
+}
+
+machine::EmulatorOffers offersOf(Mame &mame, const launch::FormSnapshot &form) {
+    const machine::System *system = machine::systemByDisplay(form.general.system);
+    if (!system)
+        return {};
+    return learnOffers(mame, offerArguments(launch::buildCommand(form)), system->hasBootRom);
+}
+
+// The cartridges the command names by their software-list names: each in the installed MAME's list, with its
+// set where MAME looks for it (as the Software List shows it).
+QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
+    QList<Finding> findings;
+    QList<const launch::Piece *> named;
+    for (const launch::Piece &piece : command.pieces()) {
+        const QString value = piece.arguments().value(1);
+        if (piece.origin().kind == launch::Origin::Cartridge && !value.isEmpty() && !value.contains(QLatin1Char('.')) &&
+            !value.contains(QLatin1Char('/')) && !value.contains(QLatin1Char('\\')))
+            named << &piece;
+    }
+    if (named.isEmpty())
+        return findings;
+    const SearchPaths paths = mame.searchPaths();
+    const QString file = media::softwareListFile(paths.hashPath, media::cartridgeList);
+    // Without the list MAME cannot find the cartridge either; its own answer at the start says so.
+    if (file.isEmpty())
+        return findings;
+    const std::shared_ptr<const media::SoftwareList> list = media::softwareList(file);
+    if (!list->error.isEmpty())
+        return findings;
+    const QString romPath =
+        paths.romPath.isEmpty() ? QStringLiteral("(none)") : paths.romPath.join(QStringLiteral("; "));
+    for (const launch::Piece *piece : qAsConst(named)) {
+        const QString name = piece->arguments().value(1);
+        const QString row = launch::originName(piece->origin(), QString());
+        const auto entry = std::find_if(list->entries.begin(), list->entries.end(),
+                                        [&](const media::Software &s) { return s.name == name; });
+        if (entry == list->entries.end()) {
+            findings << Finding{QStringLiteral("MAME's software list %1 (%2) has no cartridge '%3', which %4 asks for.")
+                                    .arg(media::cartridgeList, QDir::toNativeSeparators(file), name, row),
+                                Finding::Kind::CartridgeNotListed};
+            continue;
+        }
+        if (!media::romSetPresent(paths.romPath, media::cartridgeList, name))
+            findings << Finding{QStringLiteral("The ROM set '%1/%2' of %3 (%4) is missing: MAME looks for it in %5.")
+                                    .arg(media::cartridgeList, name, row, entry->description, romPath),
+                                Finding::Kind::CartridgeSetMissing};
+    }
+    return findings;
+}
+
+} // namespace
+
+bool Verdict::stops() const {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding &f) { return f.stops(); });
+}
+
+bool Verdict::asksBeforeLaunch() const {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding &f) { return f.kind != Finding::Kind::NotAsked; });
+}
+
+QStringList Verdict::texts() const {
+    QStringList out;
+    for (const Finding &finding : findings)
+        out << finding.text;
+    return out;
+}
+
+QString Verdict::text() const {
+    return texts().join(QStringLiteral("\n\n"));
+}
+
+machine::EmulatorOffers learnFormOffers(app::Processes &processes, const CheckRequest &request) {
+    if (request.executable.trimmed().isEmpty())
+        return {};
+    Mame mame(processes, request.executable, request.folder, request.cacheFolder);
+    return offersOf(mame, request.form);
+}
+
+CheckResult checkConfiguration(app::Processes &processes, const CheckRequest &request) {
+    CheckResult result;
+    launch::FormSnapshot form = request.form;
+    Mame mame(processes, request.executable, request.folder, request.cacheFolder);
+    if (!request.executable.trimmed().isEmpty())
+        form.offers = offersOf(mame, form);
+    result.offers = form.offers;
+    result.built = launch::buildCommand(form);
+    const launch::Command &command = result.built.command;
+
+    QList<Finding> &findings = result.verdict.findings;
+    for (const media::MediaProblem &problem : media::mediaProblems(form))
+        findings << Finding{problem.text, kindOf(problem.kind)};
+    // A card this MAME lacks is not in the command, so MAME cannot refuse it: it is told here.
+    if (!result.built.leftOut.isEmpty())
+        findings << Finding{QStringLiteral("The command leaves out what this MAME lacks: %1.")
+                                .arg(launch::leftOutText(result.built.leftOut, form.offers.version)),
+                            Finding::Kind::CardLeftOut};
+
+    const Facts facts = gatherFacts(mame, command);
+    findings << preflight(command, facts, form.general.system);
+    if (facts.error.isEmpty() && facts.systemKnown)
+        findings << cartridgeFindings(mame, command);
+    return result;
+}
+
+} // namespace emulator
