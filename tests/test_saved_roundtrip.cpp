@@ -241,15 +241,15 @@ void TestSavedRoundTrip::sameSlot8CardGetsFreshDriveTypes() {
     Main &window = program.start();
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot8=" + kHfdc, "combodsk1=35dd", "combodsk2=525qd",
                     "lineEdithd2=/hd/two.hd"});
-    // Drive 1 at the list's first type stores 0, which means the controller's own choice.
+    // Drive 1 at the list's first type stores 0, and that type comes back, not the controller's own choice.
     save(program, "fav3");
-    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("35dd"));
 
     // The same card stays in slot 8, so its handler does not run when the slot is set; the loader
     // rebuilds the lists first, so that the types come out as saved and not as changed here.
     apply(program, {"combodsk1=35hd", "combodsk2=35dd", "combodsk3=525qd"});
     QTest::keyClick(&window, Qt::Key_F3);
-    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("35dd"));
     QCOMPARE(program.widget<QComboBox>("combodsk2")->currentText(), QStringLiteral("525qd"));
     QCOMPARE(program.widget<QComboBox>("combodsk3")->currentText(), QStringLiteral("525dd"));
     QCOMPARE(program.widget<QComboBox>("combodsk1")->count(), 4);

@@ -80,6 +80,27 @@ public:
         box.exec();
         return added.indexOf(box.clickedButton());
     }
+    int chooseStaying(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                      int stayIndex, const std::function<void(QWidget *)> &stay, int defaultIndex,
+                      int escapeIndex) override {
+        QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QList<QAbstractButton *> added;
+        for (const QString &label : buttons)
+            added << box.addButton(label, QMessageBox::ActionRole);
+        if (defaultIndex >= 0 && defaultIndex < added.size())
+            box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex]));
+        if (escapeIndex >= 0 && escapeIndex < added.size())
+            box.setEscapeButton(added[escapeIndex]);
+        if (stayIndex >= 0 && stayIndex < added.size()) {
+            // The box closes on the button's click signal; without that connection the button only acts.
+            QAbstractButton *staying = added[stayIndex];
+            QObject::disconnect(staying, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(staying, &QAbstractButton::clicked, &box, [&box, &stay] { stay(&box); });
+        }
+        box.exec();
+        return added.indexOf(box.clickedButton());
+    }
 
 private:
     static QMessageBox::Icon iconOf(Icon icon) {
