@@ -646,6 +646,7 @@ void LaunchPreviewTest::logsFolderOpener() {
     QVERIFY(p.dialogs.boxes.isEmpty());
 
     p.processes.failingPrograms[program] = "No such file or directory";
+    p.dialogs.choiceAnswers << 0;
     folder->click();
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
