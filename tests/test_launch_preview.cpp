@@ -113,6 +113,16 @@ const QStringList trickyNames = {"two  blanks.rpk",
                                  "line\nbreak.dsk",
                                  "\"quoted\".rpk"};
 
+// The log view on a program with one log, on this system; its "Open Logs Folder" button.
+QPushButton *logsFolderButton(TestProgram &p, const QString &myos) {
+    Main &w = p.start();
+    w.state().myos = myos;
+    if (!p.writeFile("logs/1log.txt", "log\n"))
+        qFatal("cannot write the log");
+    w.showLog(QString());
+    return w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder");
+}
+
 } // namespace
 
 class LaunchPreviewTest : public QObject {
@@ -634,11 +644,7 @@ void LaunchPreviewTest::logsFolderOpener() {
     QFETCH(QString, myos);
     QFETCH(QString, program);
     TestProgram p;
-    Main &w = p.start();
-    w.state().myos = myos;
-    QVERIFY(p.writeFile("logs/1log.txt", "log\n"));
-    w.showLog(QString());
-    auto *folder = w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder");
+    QPushButton *folder = logsFolderButton(p, myos);
     folder->click();
     QCOMPARE(p.processes.calls.size(), 1);
     QCOMPARE(p.processes.calls[0].spec.program, program);
@@ -678,17 +684,14 @@ void LaunchPreviewTest::failingOpenerNamesTheFolder() {
     QFETCH(bool, signalled);
     QFETCH(QString, reason);
     TestProgram p;
-    Main &w = p.start();
-    w.state().myos = myos;
-    QVERIFY(p.writeFile("logs/1log.txt", "log\n"));
-    w.showLog(QString());
+    QPushButton *opener = logsFolderButton(p, myos);
     const QString program = launch::folderOpenerCall(myos, QString()).program;
     if (!startError.isEmpty())
         p.processes.failingPrograms[program] = startError;
     if (!reason.isEmpty())
         p.dialogs.choiceAnswers << 1 << 0; // Copy Path, then OK
     QGuiApplication::clipboard()->clear();
-    w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder")->click();
+    opener->click();
     QCOMPARE(p.processes.calls.size(), 1);
     QVERIFY(p.processes.calls[0].watched); // not waited for on the window's thread
     if (startError.isEmpty())
