@@ -7,10 +7,15 @@
 #include "support/scoped_env.h"
 #include "ui_brambix.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +75,8 @@ private slots:
     void percentSignsStayAsTheyAre();
     void signalsAndOtherEnds();
     void launchesSideBySide();
+    void showLogLeavesTheBoxUp();
+    void logViewUsableBesideTheRealBox();
     void emulatorOutlivesItsWatcher();
 };
 
@@ -336,6 +343,91 @@ void LaunchOutcomeTest::launchesSideBySide() {
     QVERIFY(copied.contains("Log: " + first));
     QCOMPARE(w.runningEmulators(), 0);
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// Show Log opens the log beside the failure box, which stays up for Copy Details; the log shows its end, where
+// MAME says why it stopped, and marks the lines the box was read from.
+void LaunchOutcomeTest::showLogLeavesTheBoxUp() {
+    TestProgram p;
+    Main &w = startWith(p, mame);
+    p.widget<QPushButton>("buttonlaunch")->click();
+    QCOMPARE(p.processes.running.size(), 1);
+    QByteArray said;
+    for (int n = 1; n <= 136; ++n)
+        said += "Verbose line " + QByteArray::number(n) + ": what MAME did before it stopped\n";
+    said += "994a_rom_hb.u610 NOT FOUND (tried in ti99_4a)\n"
+            "994a_grom0.u500 NOT FOUND (tried in ti99_4a)\n"
+            "Required files are missing, the machine cannot be run.\n";
+    QFile log(p.path("logs/1log.txt"));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write(said);
+    log.close();
+
+    p.dialogs.choiceAnswers << 1 << 2; // Show Log, then Copy Details in the same box
+    p.processes.end(0, 2);
+    QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join("; ")));
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].stayIndex, 1);
+    QVERIFY(QGuiApplication::clipboard()->text().contains("Log: " + p.path("logs/1log.txt")));
+
+    auto *view = w.findChild<QDialog *>("logview");
+    QVERIFY(view && view->isVisible());
+    auto *text = view->findChild<QPlainTextEdit *>("logviewtext");
+    QVERIFY(text->toPlainText().endsWith(QString::fromLatin1(said)));
+    const QScrollBar *bar = text->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QStringList marked;
+    for (const QTextEdit::ExtraSelection &mark : text->extraSelections()) {
+        QVERIFY(mark.format.hasProperty(QTextFormat::BackgroundBrush));
+        marked << mark.cursor.block().text();
+    }
+    QCOMPARE(marked, (QStringList{"994a_rom_hb.u610 NOT FOUND (tried in ti99_4a)",
+                                  "994a_grom0.u500 NOT FOUND (tried in ti99_4a)"}));
+}
+
+// The real box: Show Log leaves it up, its text can be selected, and the log view opened under it takes
+// clicks while it is up, as the user's clicks reach windows.
+void LaunchOutcomeTest::logViewUsableBesideTheRealBox() {
+    TestProgram p;
+    Main &w = p.start();
+    QVERIFY(p.writeFile("logs/1log.txt", "the log\n"));
+    QGuiApplication::clipboard()->clear();
+    bool upAfterShowLog = false, selectable = false;
+    QString copiedBesideTheBox;
+    const auto clickIn = [](QWidget *window, QWidget *button) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(window, button->rect().center()));
+    };
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
+        const auto button = [box](const QString &label) {
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == label)
+                    return b;
+            return static_cast<QAbstractButton *>(nullptr);
+        };
+        clickIn(box, button("Show Log"));
+        upAfterShowLog = box->isVisible();
+        if (auto *view = w.findChild<QDialog *>("logview")) {
+            clickIn(view, view->findChild<QPushButton *>("logviewcopy"));
+            copiedBesideTheBox = QGuiApplication::clipboard()->text();
+        }
+        clickIn(box, button("OK"));
+        if (box->isVisible())
+            box->done(0); // the click did not reach it: end the box, the comparison below fails
+    });
+    const int chosen = app::realServices().dialogs->chooseStaying(
+        &w, app::Dialogs::Icon::Warning, "MAME Failed", "MAME ended with status 1.", {"OK", "Show Log", "Copy Details"},
+        1, [&w](QWidget *box) { w.showLog(QString(), box); }, 0, 0);
+    QCOMPARE(chosen, 0);
+    QVERIFY(upAfterShowLog);
+    QVERIFY(selectable);
+    QCOMPARE(copiedBesideTheBox, QString("the log\n"));
+    QVERIFY(w.findChild<QDialog *>("logview")->isVisible());
 }
 
 // The real watched start: the end is told with its status, and a watcher that goes (the window closing)

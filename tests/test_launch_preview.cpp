@@ -113,6 +113,16 @@ const QStringList trickyNames = {"two  blanks.rpk",
                                  "line\nbreak.dsk",
                                  "\"quoted\".rpk"};
 
+// The log view on a program with one log, on this system; its "Open Logs Folder" button.
+QPushButton *logsFolderButton(TestProgram &p, const QString &myos) {
+    Main &w = p.start();
+    w.state().myos = myos;
+    if (!p.writeFile("logs/1log.txt", "log\n"))
+        qFatal("cannot write the log");
+    w.showLog(QString());
+    return w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder");
+}
+
 } // namespace
 
 class LaunchPreviewTest : public QObject {
@@ -140,6 +150,8 @@ private slots:
     void noLogYet();
     void logsFolderOpener_data();
     void logsFolderOpener();
+    void failingOpenerNamesTheFolder_data();
+    void failingOpenerNamesTheFolder();
 };
 
 void LaunchPreviewTest::previewIsWhatTheLaunchStarts_data() {
@@ -631,11 +643,7 @@ void LaunchPreviewTest::logsFolderOpener() {
     QFETCH(QString, myos);
     QFETCH(QString, program);
     TestProgram p;
-    Main &w = p.start();
-    w.state().myos = myos;
-    QVERIFY(p.writeFile("logs/1log.txt", "log\n"));
-    w.showLog(QString());
-    auto *folder = w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder");
+    QPushButton *folder = logsFolderButton(p, myos);
     folder->click();
     QCOMPARE(p.processes.calls.size(), 1);
     QCOMPARE(p.processes.calls[0].spec.program, program);
@@ -643,10 +651,64 @@ void LaunchPreviewTest::logsFolderOpener() {
     QVERIFY(p.dialogs.boxes.isEmpty());
 
     p.processes.failingPrograms[program] = "No such file or directory";
+    p.dialogs.choiceAnswers << 0;
     folder->click();
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
     QVERIFY(p.dialogs.boxes[0].text.contains("No such file or directory"));
+}
+
+// An opener that cannot start, or ends with an error status, is said in a box with the folder to copy;
+// one that ends well says nothing.
+void LaunchPreviewTest::failingOpenerNamesTheFolder_data() {
+    QTest::addColumn<QString>("myos");
+    QTest::addColumn<QString>("startError"); // the start fails with this; else it ends as the next columns say
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("signalled");
+    QTest::addColumn<QString>("reason"); // empty: no box
+    QTest::newRow("xdg-open missing") << "Linux"
+                                      << "No such file or directory" << 0 << false
+                                      << "xdg-open could not be started: No such file or directory";
+    QTest::newRow("xdg-open finds no file manager")
+        << "Linux" << QString() << 3 << false << "xdg-open ended with status 3 (a program it needs was not found)";
+    QTest::newRow("xdg-open killed") << "rpi" << QString() << 9 << true << "xdg-open stopped on signal 9";
+    QTest::newRow("open fails") << "macos" << QString() << 1 << false << "open ended with status 1";
+    QTest::newRow("xdg-open opens it") << "Linux" << QString() << 0 << false << QString();
+}
+
+void LaunchPreviewTest::failingOpenerNamesTheFolder() {
+    QFETCH(QString, myos);
+    QFETCH(QString, startError);
+    QFETCH(int, status);
+    QFETCH(bool, signalled);
+    QFETCH(QString, reason);
+    TestProgram p;
+    QPushButton *opener = logsFolderButton(p, myos);
+    const QString program = launch::folderOpenerCall(myos, QString()).program;
+    if (!startError.isEmpty())
+        p.processes.failingPrograms[program] = startError;
+    if (!reason.isEmpty())
+        p.dialogs.choiceAnswers << 1 << 0; // Copy Path, then OK
+    QGuiApplication::clipboard()->clear();
+    opener->click();
+    QCOMPARE(p.processes.calls.size(), 1);
+    QVERIFY(p.processes.calls[0].watched); // not waited for on the window's thread
+    if (startError.isEmpty())
+        p.processes.end(0, status, signalled);
+
+    if (reason.isEmpty()) {
+        QVERIFY(p.dialogs.boxes.isEmpty());
+        return;
+    }
+    QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join("; ")));
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    const auto &box = p.dialogs.boxes[0];
+    const QString folder = QDir::toNativeSeparators(p.path("logs"));
+    QCOMPARE(box.title, QString("Error!"));
+    QCOMPARE(box.text, "Could not open the logs folder: " + reason + ".\n\nThe logs are in:\n" + folder);
+    QCOMPARE(box.choices, (QStringList{"OK", "Copy Path"}));
+    QCOMPARE(box.stayIndex, 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), folder);
 }
 
 QTEST_MAIN(LaunchPreviewTest)

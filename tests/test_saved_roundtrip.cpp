@@ -1,6 +1,7 @@
 // A favorite brings back the form it was saved from: the form is set as a user would, saved, replaced by
 // another state, and loaded; the stored widgets and the command the launch builds must equal those before
 // the save. Also the loader's ordering hazards, with every subsystem's handlers in place.
+#include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -81,6 +82,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void sameSlot8CardGetsFreshDriveTypes();
+    void firstDriveTypeComesBack_data();
+    void firstDriveTypeComesBack();
     void storedIndexBeyondItsList();
     void emptyTipiChoiceTakesThisComputer();
     void thisComputerTipiEndsWithThePort();
@@ -193,6 +196,9 @@ void TestSavedRoundTrip::roundTrip_data() {
     QTest::newRow("EVPC with slot-5 duplicate, IDE and HFDC, after reset") << evpc << "evpc" << afterReset << "list";
     QTest::newRow("SGCPU with the BwG card, the same card shown")
         << sgcpu << "sg" << QStringList{"comboslot2=#0", "combodsk2=35dd", "combodsk4=525qd"} << "list";
+    const QStringList bwg35 = {"comborom=TI-99/4A Home Computer US", "comboslot8=SNUG BwG Floppy Disk Controller Card",
+                               "combodsk4=35dd", "lineEditdsk4=four.dsk"};
+    QTest::newRow("TI-99/4A with BwG, DSK4 at 35dd, after reset") << bwg35 << "bwg" << afterReset << "list";
     QTest::newRow("TI-99/2, after reset") << ti99_2 << "fav12" << afterReset << "12";
     // A reader turns a bare carriage return into a line feed; the writer keeps it as a reference.
     const QStringList lineEnds = {"comborom=TI-99/4P (aka SGCPU)", "comboslot8=SNUG BwG Floppy Disk Controller Card",
@@ -241,19 +247,55 @@ void TestSavedRoundTrip::sameSlot8CardGetsFreshDriveTypes() {
     Main &window = program.start();
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot8=" + kHfdc, "combodsk1=35dd", "combodsk2=525qd",
                     "lineEdithd2=/hd/two.hd"});
-    // Drive 1 at the list's first type stores 0, which means the controller's own choice.
+    // Drive 1 at the list's first type stores 0, and that type comes back, not the controller's own choice.
     save(program, "fav3");
-    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("35dd"));
 
     // The same card stays in slot 8, so its handler does not run when the slot is set; the loader
     // rebuilds the lists first, so that the types come out as saved and not as changed here.
     apply(program, {"combodsk1=35hd", "combodsk2=35dd", "combodsk3=525qd"});
     QTest::keyClick(&window, Qt::Key_F3);
-    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("525dd"));
+    QCOMPARE(program.widget<QComboBox>("combodsk1")->currentText(), QStringLiteral("35dd"));
     QCOMPARE(program.widget<QComboBox>("combodsk2")->currentText(), QStringLiteral("525qd"));
     QCOMPARE(program.widget<QComboBox>("combodsk3")->currentText(), QStringLiteral("525dd"));
     QCOMPARE(program.widget<QComboBox>("combodsk1")->count(), 4);
     QCOMPARE(program.widget<QLineEdit>("lineEdithd2")->text(), QStringLiteral("/hd/two.hd"));
+}
+
+// A drive at its list's first type stores 0; that type comes back on every controller and drive, also where
+// the controller selects another one.
+void TestSavedRoundTrip::firstDriveTypeComesBack_data() {
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<int>("drive");
+    for (const machine::ControllerCard &card : machine::controllerCards())
+        for (int n = 1; n <= card.drives(); ++n)
+            QTest::addRow("%s, DSK%d", qPrintable(card.device), n) << card.card << n;
+}
+
+void TestSavedRoundTrip::firstDriveTypeComesBack() {
+    QFETCH(QString, card);
+    QFETCH(int, drive);
+    TestProgram program;
+    program.start();
+    const QString combo = QStringLiteral("combodsk%1").arg(drive);
+    apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot8=" + card, combo + "=#0"});
+    const QString first = machine::controllerCard(card)->driveTypes.first();
+    QCOMPARE(program.widget<QComboBox>(combo)->currentText(), first);
+    const Snapshot before = takeSnapshot(program);
+    save(program, "first");
+    QVERIFY(program.readFile("favorites/first.xml")
+                .contains(QStringLiteral("<DSK%1TYPE>0</DSK%1TYPE>").arg(drive).toUtf8()));
+
+    auto *types = program.widget<QComboBox>(combo);
+    apply(program, {combo + "=#" + QString::number(types->count() - 1)});
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->setCurrentIndex(0);
+    list->setCurrentIndex(list->findText("first.xml"));
+    QCOMPARE(types->currentText(), first);
+    const Snapshot after = takeSnapshot(program);
+    QCOMPARE(after.widgets, before.widgets);
+    QCOMPARE(after.cmd, before.cmd);
+    QVERIFY2(program.dialogs.problems().isEmpty(), qPrintable(program.dialogs.problems().join("; ")));
 }
 
 void TestSavedRoundTrip::storedIndexBeyondItsList() {

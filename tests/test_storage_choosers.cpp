@@ -47,6 +47,8 @@ private slots:
     void emptySettingOpensInTheWorkingFolder();
     void clearButtonsEmptyTheirFields_data();
     void clearButtonsEmptyTheirFields();
+    void hexbusRowsClearTheirImages_data();
+    void hexbusRowsClearTheirImages();
 };
 
 void TestStorageChoosers::everyChooserFillsItsField_data() {
@@ -244,6 +246,39 @@ void TestStorageChoosers::clearButtonsEmptyTheirFields() {
     QCOMPARE(this->field(field)->text(), QString());
     for (int n = 1; n <= 3; ++n)
         QCOMPARE(s.cmyhd[n], n == hfdcDisk ? QString() : QStringLiteral("option%1").arg(n));
+}
+
+// The Hexbus floppy unit opens drive rows 1 and 2 whole, Clear included, with or without a controller in
+// slot 8; nothing is opened by hand here.
+void TestStorageChoosers::hexbusRowsClearTheirImages_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("slot8");
+    QTest::newRow("TI-99/8 alone") << "TI-99/8 Home Computer US" << QString();
+    QTest::newRow("TI-99/8 beside the BwG card") << "TI-99/8 Home Computer EU"
+                                                 << "SNUG BwG Floppy Disk Controller Card";
+    QTest::newRow("TI-99/2") << "TI-99/2 BASIC Computer (24 KiB ROM)" << QString();
+}
+
+void TestStorageChoosers::hexbusRowsClearTheirImages() {
+    QFETCH(QString, system);
+    QFETCH(QString, slot8);
+    QVERIFY(testing::pick(ui()->comborom, system));
+    if (!slot8.isEmpty())
+        QVERIFY(testing::pick(slot(8), slot8));
+    QVERIFY(ui()->checkBoxhexbusfloppy->isEnabled());
+    ui()->checkBoxhexbusfloppy->setChecked(true);
+    for (int n = 1; n <= 2; ++n) {
+        auto *choose = program->widget<QPushButton>(QStringLiteral("buttondsk%1").arg(n));
+        auto *clear = program->widget<QPushButton>(QStringLiteral("buttoncleard%1").arg(n));
+        QLineEdit *image = field(QStringLiteral("lineEditdsk%1").arg(n));
+        QVERIFY(choose->isEnabled());
+        program->dialogs.fileAnswers.enqueue(QStringLiteral("/media/disks/hexbus%1.dsk").arg(n));
+        choose->click();
+        QCOMPARE(image->text(), QStringLiteral("hexbus%1.dsk").arg(n));
+        QVERIFY2(clear->isEnabled(), qPrintable(clear->objectName()));
+        clear->click();
+        QCOMPARE(image->text(), QString());
+    }
 }
 
 QTEST_MAIN(TestStorageChoosers)

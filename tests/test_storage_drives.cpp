@@ -186,8 +186,10 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
         QCOMPARE(items(n), QStringList{"525dd"});
         QCOMPARE(type(n)->currentIndex(), 0);
         QVERIFY(type(n)->isEnabled() && image(n)->isEnabled());
+        QCOMPARE(rowOpen(n), 1);
     }
     QVERIFY(!type(3)->isEnabled() && !image(4)->isEnabled() && !ui()->buttondsk3->isEnabled());
+    QCOMPARE(rowOpen(3), 0);
 
     ui()->checkBoxhexbusfloppy->setChecked(false);
     for (int n = 1; n <= 4; ++n)
@@ -195,7 +197,7 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
     QCOMPARE(type(1)->count(), 0);
     QCOMPARE(type(2)->count(), 0);
     QCOMPARE(image(1)->text(), QStringLiteral("basic.dsk"));
-    QVERIFY(ui()->buttoncleard3->isEnabled());
+    QVERIFY(!ui()->buttoncleard1->isEnabled());
 }
 
 // On the TI-99/8 the Hexbus unit and the slot-8 controller share drive rows 1 and 2.

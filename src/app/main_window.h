@@ -221,7 +221,8 @@ public:
     void _buttoncopycommand(bool checked);
     void _buttonexportscript(bool checked);
     // The log view on this log, the newest when empty; the box saying there is none yet when there is none.
-    void showLog(const QString &file);
+    // Opened from a box (`box`), the view stays usable beside it while the box is up.
+    void showLog(const QString &file, QWidget *box = nullptr);
 
 private:
     void connectPreview();

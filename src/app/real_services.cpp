@@ -70,6 +70,20 @@ public:
     int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
                int defaultIndex, int escapeIndex) override {
         QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        return runChoice(box, buttons, defaultIndex, escapeIndex, -1, {});
+    }
+    int chooseStaying(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                      int stayIndex, const std::function<void(QWidget *)> &stay, int defaultIndex,
+                      int escapeIndex) override {
+        QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        return runChoice(box, buttons, defaultIndex, escapeIndex, stayIndex, stay);
+    }
+
+private:
+    // Adds the buttons and runs the box; the index of the button that closed it, or -1.
+    static int runChoice(QMessageBox &box, const QStringList &buttons, int defaultIndex, int escapeIndex, int stayIndex,
+                         const std::function<void(QWidget *)> &stay) {
         QList<QAbstractButton *> added;
         for (const QString &label : buttons)
             added << box.addButton(label, QMessageBox::ActionRole);
@@ -77,11 +91,15 @@ public:
             box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex]));
         if (escapeIndex >= 0 && escapeIndex < added.size())
             box.setEscapeButton(added[escapeIndex]);
+        if (stayIndex >= 0 && stayIndex < added.size()) {
+            // The box closes on the button's click signal; without that connection the button only acts.
+            QAbstractButton *staying = added[stayIndex];
+            QObject::disconnect(staying, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(staying, &QAbstractButton::clicked, &box, [&box, &stay] { stay(&box); });
+        }
         box.exec();
         return added.indexOf(box.clickedButton());
     }
-
-private:
     static QMessageBox::Icon iconOf(Icon icon) {
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
                                                   QMessageBox::Question};

@@ -39,6 +39,12 @@ public:
     // `escapeIndex` (-1: the box only closes through a button).
     virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text,
                        const QStringList &buttons, int defaultIndex = 0, int escapeIndex = -1) = 0;
+    // As choose(), with text that can be selected and copied, and one button that acts without closing the
+    // box: clicking `stayIndex` runs `stay` with the box, which is a parent under which what `stay` opens stays
+    // usable while the box is up. A negative `stayIndex` gives every button the usual close.
+    virtual int chooseStaying(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                              const QStringList &buttons, int stayIndex, const std::function<void(QWidget *box)> &stay,
+                              int defaultIndex = 0, int escapeIndex = -1) = 0;
 
     // A box with OK only.
     void tell(QWidget *parent, Icon icon, const QString &title, const QString &text) {

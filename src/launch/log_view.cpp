@@ -1,5 +1,7 @@
 #include "launch/log_view.h"
 
+#include "launch/outcome.h"
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
@@ -13,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +85,19 @@ app::ProcessSpec folderOpenerCall(const QString &myos, const QString &folder) {
         spec.arguments = QStringList{folder};
     }
     return spec;
+}
+
+QString openerEndText(const QString &program, const app::ProcessEnd &end) {
+    if (end.signalled)
+        return QStringLiteral("%1 stopped on signal %2").arg(program).arg(end.exitCode);
+    // The statuses xdg-open gives its failures.
+    static const char *const xdgReasons[] = {nullptr, "an error in its arguments", "the folder does not exist",
+                                             "a program it needs was not found", "opening failed"};
+    const int count = int(sizeof xdgReasons / sizeof *xdgReasons);
+    const QString text = QStringLiteral("%1 ended with status %2").arg(program).arg(end.exitCode);
+    if (program == QLatin1String("xdg-open") && end.exitCode > 0 && end.exitCode < count)
+        return text + QStringLiteral(" (%1)").arg(QLatin1String(xdgReasons[end.exitCode]));
+    return text;
 }
 
 namespace {
@@ -178,8 +193,28 @@ void LogView::showChosen() {
                             .arg(sizeText(tail.size), sizeText(logViewLimit)));
     m_note->setVisible(!tail.error.isEmpty() || tail.cut);
     m_text->setPlainText(tail.text);
-    m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
+    markFailureLines();
+    // MAME says why it stopped at the end of its output; a view not shown yet scrolls there as it opens.
+    m_text->moveCursor(QTextCursor::End);
+    m_text->ensureCursorVisible();
     setWindowTitle(QStringLiteral("Launch Log: ") + QFileInfo(path).fileName());
+}
+
+void LogView::markFailureLines() {
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 214, 214));
+    format.setForeground(QColor(Qt::black));
+    format.setProperty(QTextFormat::FullWidthSelection, true);
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
+        if (!isFailureLine(block.text()))
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        mark.format = format;
+        marks << mark;
+    }
+    m_text->setExtraSelections(marks);
 }
 
 void LogView::copy() {
@@ -191,11 +226,28 @@ void LogView::copy() {
 
 void LogView::openFolder() {
     const app::ProcessSpec opener = folderOpenerCall(m_myos, m_folder);
+    // Watched, not waited for: a desktop opener may stay until its file manager closes, and one that fails
+    // still says so in its status.
     QString error;
-    if (!m_services.processes->startDetached(opener, &error))
-        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not open the logs folder %1 with %2: %3")
-                                     .arg(QDir::toNativeSeparators(m_folder), opener.program, error));
+    const QString program = opener.program;
+    const bool started = m_services.processes->startWatched(
+        opener, this,
+        [this, program](const app::ProcessEnd &end) {
+            if (end.signalled || end.exitCode != 0)
+                tellOpenerFailure(openerEndText(program, end));
+        },
+        &error);
+    if (!started)
+        tellOpenerFailure(QStringLiteral("%1 could not be started: %2").arg(program, error));
+}
+
+void LogView::tellOpenerFailure(const QString &reason) {
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    m_services.dialogs->chooseStaying(
+        this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+        QStringLiteral("Could not open the logs folder: %1.\n\nThe logs are in:\n%2").arg(reason, folder),
+        {QStringLiteral("OK"), QStringLiteral("Copy Path")}, 1,
+        [folder](QWidget *) { QGuiApplication::clipboard()->setText(folder); }, 0, 0);
 }
 
 } // namespace launch

@@ -33,6 +33,10 @@ constexpr qint64 logViewLimit = 2 * 1024 * 1024;
 // The desktop's file manager on the folder, for `myos`.
 app::ProcessSpec folderOpenerCall(const QString &myos, const QString &folder);
 
+// Why the desktop's opener failed, from how it ended: "xdg-open ended with status 3 (a program it needs was
+// not found)".
+QString openerEndText(const QString &program, const app::ProcessEnd &end);
+
 class LogView : public QDialog {
     Q_OBJECT
 
@@ -47,6 +51,9 @@ private:
     void showChosen();
     void copy();
     void openFolder();
+    void tellOpenerFailure(const QString &reason);
+    // Marks the lines in which MAME said why it stopped, as the failure box reads them.
+    void markFailureLines();
 
     QString m_folder, m_myos;
     app::Services m_services;

@@ -147,6 +147,37 @@ QString originName(const PieceOrigin &origin, const QString &systemDisplay) {
     return QStringLiteral("the command line");
 }
 
+namespace {
+
+// The lines in which MAME says why it stopped, each with the failure it shows.
+struct FailureLine {
+    FailureKind kind;
+    QRegularExpression pattern;
+};
+
+const FailureLine *failureLine(const QString &trimmed) {
+    static const FailureLine lines[] = {
+        {FailureKind::MissingFiles, QRegularExpression(QStringLiteral("^(\\S+) NOT FOUND \\(tried in ([^)]*)\\)"))},
+        {FailureKind::UnknownSlotOption,
+         QRegularExpression(QStringLiteral("^Unknown slot option '([^']*)' in slot '([^']*)'"))},
+        {FailureKind::UnknownOption, QRegularExpression(QStringLiteral("^Error: unknown option: (\\S+)"))},
+        {FailureKind::UnknownSystem, QRegularExpression(QStringLiteral("^Unknown system '([^']*)'"))},
+        {FailureKind::NoDisplay, QRegularExpression(QStringLiteral("^Could not initialize SDL (.*)$"))},
+        {FailureKind::ImageLoad,
+         QRegularExpression(QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"))},
+    };
+    for (const FailureLine &line : lines)
+        if (line.pattern.match(trimmed).hasMatch())
+            return &line;
+    return nullptr;
+}
+
+} // namespace
+
+bool isFailureLine(const QString &line) {
+    return failureLine(line.trimmed()) != nullptr;
+}
+
 Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
     Failure f;
     f.status = end.exitCode;
@@ -162,17 +193,15 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
         return f;
     f.kind = FailureKind::Other;
 
-    static const QRegularExpression notFound(QStringLiteral("^(\\S+) NOT FOUND \\(tried in ([^)]*)\\)"));
-    static const QRegularExpression slotOption(QStringLiteral("^Unknown slot option '([^']*)' in slot '([^']*)'"));
-    static const QRegularExpression option(QStringLiteral("^Error: unknown option: (\\S+)"));
-    static const QRegularExpression unknownSystem(QStringLiteral("^Unknown system '([^']*)'"));
-    static const QRegularExpression noDisplay(QStringLiteral("^Could not initialize SDL (.*)$"));
-    static const QRegularExpression image(
-        QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"));
     QHash<QString, int> setIndex; // a log may name thousands of sets
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (const auto m = notFound.match(line); m.hasMatch()) {
+        const FailureLine *said = failureLine(line);
+        if (!said)
+            continue;
+        const QRegularExpressionMatch m = said->pattern.match(line);
+        switch (said->kind) {
+        case FailureKind::MissingFiles: {
             const QStringList tried = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (tried.isEmpty())
                 continue; // names no set to put the file in
@@ -183,26 +212,30 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
                 f.missing.append(MissingSet{set, tried, {}});
             }
             f.missing[*known].files << m.captured(1);
-            f.kind = FailureKind::MissingFiles;
-        } else if (const auto s = slotOption.match(line); s.hasMatch()) {
-            f.kind = FailureKind::UnknownSlotOption;
-            f.slotOption = s.captured(1);
-            f.slot = s.captured(2);
-        } else if (const auto o = option.match(line); o.hasMatch()) {
-            f.kind = FailureKind::UnknownOption;
-            f.option = o.captured(1);
-        } else if (const auto u = unknownSystem.match(line); u.hasMatch()) {
-            f.kind = FailureKind::UnknownSystem;
-            f.system = u.captured(1);
-        } else if (const auto v = noDisplay.match(line); v.hasMatch()) {
-            f.kind = FailureKind::NoDisplay;
-            f.displayReason = v.captured(1).trimmed();
-        } else if (const auto d = image.match(line); d.hasMatch()) {
-            f.kind = FailureKind::ImageLoad;
-            f.device = d.captured(1);
-            f.file = d.captured(2);
-            f.imageReason = d.captured(3);
+            break;
         }
+        case FailureKind::UnknownSlotOption:
+            f.slotOption = m.captured(1);
+            f.slot = m.captured(2);
+            break;
+        case FailureKind::UnknownOption:
+            f.option = m.captured(1);
+            break;
+        case FailureKind::UnknownSystem:
+            f.system = m.captured(1);
+            break;
+        case FailureKind::NoDisplay:
+            f.displayReason = m.captured(1).trimmed();
+            break;
+        case FailureKind::ImageLoad:
+            f.device = m.captured(1);
+            f.file = m.captured(2);
+            f.imageReason = m.captured(3);
+            break;
+        default:
+            break;
+        }
+        f.kind = said->kind;
     }
     return f;
 }

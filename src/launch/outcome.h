@@ -51,6 +51,9 @@ struct Failure {
 // The failure an emulator run's end and log show; FailureKind::None for a clean exit.
 Failure readFailure(const app::ProcessEnd &end, const QByteArray &log);
 
+// Whether readFailure() reads this line of the log as MAME saying why it stopped.
+bool isFailureLine(const QString &line);
+
 // What the emulator itself says about the user's setup, asked after a failure.
 struct EmulatorFacts {
     QStringList romPath;                       // where it looks for ROM sets

@@ -101,10 +101,10 @@ void Main::explainEnd(const EmulatorRun &run, const app::ProcessEnd &end, const 
         return;
 
     const QStringList buttons{QStringLiteral("OK"), QStringLiteral("Show Log"), QStringLiteral("Copy Details")};
-    const int chosen = m_services.dialogs->choose(this, app::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"),
-                                                  e.text, buttons, 0, 0);
-    if (chosen == 1)
-        showLog(run.log);
-    else if (chosen == 2)
+    // Show Log leaves the box up, so that Copy Details stays at hand while the log is read.
+    const int chosen = m_services.dialogs->chooseStaying(
+        this, app::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"), e.text, buttons, 1,
+        [this, log = run.log](QWidget *box) { showLog(log, box); }, 0, 0);
+    if (chosen == 2)
         QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
 }

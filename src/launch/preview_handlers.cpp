@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace {
 
@@ -148,7 +149,7 @@ void Main::_butexplogs(bool) {
     showLog(QString());
 }
 
-void Main::showLog(const QString &file) {
+void Main::showLog(const QString &file, QWidget *box) {
     const QString folder = m_state.bxdir + QStringLiteral("/logs");
     if (!m_logView)
         m_logView = new launch::LogView(folder, m_state.myos, m_services, this);
@@ -163,4 +164,11 @@ void Main::showLog(const QString &file) {
     m_logView->show();
     m_logView->raise();
     m_logView->activateWindow();
+    // A box blocks every window of its own parent's but those it is the parent of: the view takes the box as
+    // its window's parent while the box is up, and the main window again after.
+    QWindow *view = m_logView->windowHandle();
+    if (box && box->windowHandle() && view) {
+        view->setTransientParent(box->windowHandle());
+        connect(box, &QObject::destroyed, m_logView, [this, view] { view->setTransientParent(windowHandle()); });
+    }
 }

@@ -32,11 +32,8 @@ void Main::_pullcheckboxhbfloppy(int state) {
                             machine::controllerCard(m_slot[8]->currentText());
     if (state == Qt::Checked) {
         const int rows = controller ? 2 : 4; // rows 3 and 4 stay as the controller set them
-        for (int n = 1; n <= rows; ++n) {
-            m_dskType[n]->setEnabled(n <= 2);
-            m_dskImage[n]->setEnabled(n <= 2);
-            m_dskChoose[n]->setEnabled(n <= 2);
-        }
+        for (int n = 1; n <= rows; ++n)
+            setFloppyRowEnabled(n, n <= 2);
         m_dskType[1]->addItem(machine::defaultDriveType);
         m_dskType[2]->addItem(machine::defaultDriveType);
         return;
@@ -45,11 +42,8 @@ void Main::_pullcheckboxhbfloppy(int state) {
         runSlot8Controller();
         return;
     }
-    for (int n = 1; n <= 4; ++n) {
-        m_dskType[n]->setEnabled(false);
-        m_dskImage[n]->setEnabled(false);
-        m_dskChoose[n]->setEnabled(false);
-    }
+    for (int n = 1; n <= 4; ++n)
+        setFloppyRowEnabled(n, false);
     m_dskType[1]->clear();
     m_dskType[2]->clear();
 }

@@ -38,7 +38,7 @@ using StoredFavorite = FavoriteValues<std::optional<int>, std::optional<QString>
 enum class Kind {
     Index,       // a combo's current index, -1 when it has none
     IndexOrZero, // a combo's current index, 0 when it has none
-    DriveType,   // as IndexOrZero; loading a 0 keeps the type that the controller selected
+    DriveType,   // as IndexOrZero; a 0 is the list's first type, which is not what every controller selects
     Bridge,      // the serial bridge box: 1 checked, 0 not; loading also opens or closes the box
     BridgePort,  // the port combo's index while the bridge box is checked, else 0
     Text,        // a line edit's text

@@ -296,7 +296,7 @@ void Main::_loadfav() {
                 QCheckBox *box = widgetOf<QCheckBox>(*this, e);
                 box->setEnabled(*value == 1);
                 box->setChecked(*value == 1);
-            } else if (e.kind != Kind::DriveType || (value && *value != 0)) {
+            } else {
                 setIndex(widgetOf<QComboBox>(*this, e), e.tagName(), value, &skipped);
             }
         } else if (e.kind == Kind::Connection) {

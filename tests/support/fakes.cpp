@@ -71,6 +71,22 @@ int FakeDialogs::choose(QWidget *, Icon icon, const QString &title, const QStrin
     return choiceAnswers.dequeue();
 }
 
+int FakeDialogs::chooseStaying(QWidget *, Icon icon, const QString &title, const QString &text,
+                               const QStringList &buttons, int stayIndex, const std::function<void(QWidget *)> &stay,
+                               int, int escapeIndex) {
+    boxes.append({icon, title, text, QMessageBox::NoButton, QMessageBox::NoButton, buttons, stayIndex});
+    for (;;) {
+        if (choiceAnswers.isEmpty()) {
+            unexpected << QStringLiteral("unanswered choice: %1 / %2").arg(title, text);
+            return escapeIndex;
+        }
+        const int answer = choiceAnswers.dequeue();
+        if (answer < 0 || answer != stayIndex)
+            return answer;
+        stay(nullptr);
+    }
+}
+
 QStringList FakeDialogs::problems() const {
     QStringList all = unexpected;
     if (!answers.isEmpty())

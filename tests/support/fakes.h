@@ -30,6 +30,7 @@ public:
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
         QStringList choices = {}; // the button texts of choose()
+        int stayIndex = -1;       // of chooseStaying(): the button that acts without closing the box
     };
     struct FileDialog {
         QString kind; // "open", "save" or "folder"
@@ -43,7 +44,7 @@ public:
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> textAnswers; // nullopt: cancelled
     QQueue<QString> fileAnswers;                // empty: cancelled
-    QQueue<int> choiceAnswers;                  // index of the button, -1: closed
+    QQueue<int> choiceAnswers;                  // index of the button, -1: closed; in turn, for every click
     QStringList unexpected;
 
     QMessageBox::StandardButton ask(QWidget *, Icon icon, const QString &title, const QString &text,
@@ -55,6 +56,10 @@ public:
     QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
     int choose(QWidget *, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
                int defaultIndex = 0, int escapeIndex = -1) override;
+    // Each answer that is the staying button runs the action with no box (null) and takes the next answer.
+    int chooseStaying(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                      int stayIndex, const std::function<void(QWidget *box)> &stay, int defaultIndex = 0,
+                      int escapeIndex = -1) override;
 
     // Empty when every question had an answer and every queued answer was used.
     QStringList problems() const;
