@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -404,7 +406,7 @@ void Main::_getmamever(bool) {
                           .arg(indexFile, QString::fromLatin1(platform->listing)));
     if (!m_services.network)
         return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(shown));
-    QStringList links;
+    install::Listing offered;
     {
         BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
         if (const Offline off = offline(m_services, installCancel); !off.reason.isEmpty()) {
@@ -421,7 +423,7 @@ void Main::_getmamever(bool) {
                 QStringLiteral("Reading the release listing (%1 MB)...").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1));
         };
         const bool listed = install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension),
-                                            transferOptions(*this, 16 << 20), &links, &error, parsing);
+                                            transferOptions(*this, 16 << 20), &offered, &error, parsing);
         statusBar()->clearMessage();
         if (!listed) {
             if (installCancel)
@@ -429,13 +431,27 @@ void Main::_getmamever(bool) {
             return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(shown, error));
         }
     }
-    if (links.isEmpty())
+    if (offered.links.isEmpty())
         return failed(QStringLiteral("The release listing %1 links no MAME release (no link ending in \"%2\").")
                           .arg(shown, QString::fromLatin1(platform->extension)));
-    // Each item keeps the address its link resolved to: that is where the release is downloaded from.
-    for (const QString &link : links)
-        m_ui->combomverselect->addItem(install::lastPart(link), link);
-    m_ui->combomverselect->setCurrentIndex(m_ui->combomverselect->count() - 1);
+    if (offered.total > offered.links.size())
+        m_ui->textstatus->append(
+            QStringLiteral("The release listing %1 links %2 releases; the last %3 are offered.")
+                .arg(shown, QLocale().toString(offered.total), QString::number(offered.links.size())));
+    // Each item keeps the address its link resolved to: that is where the release is downloaded from. The rows
+    // go in as one insertion, not one (with its signals and relayout) a row.
+    QList<QStandardItem *> rows;
+    rows.reserve(offered.links.size());
+    for (const QString &link : offered.links) {
+        auto *row = new QStandardItem(install::lastPart(link));
+        row->setData(link, Qt::UserRole);
+        rows << row;
+    }
+    auto *model = new QStandardItemModel(m_ui->combomverselect);
+    model->invisibleRootItem()->appendRows(rows);
+    // The model before, a child of the combo box too, is deleted by it.
+    m_ui->combomverselect->setModel(model);
+    m_ui->combomverselect->setCurrentIndex(model->rowCount() - 1);
 }
 
 void Main::_mameinstalldir(bool) {
@@ -585,8 +601,9 @@ void Main::mamesetup() {
             return;
         }
         config.workingDirectory = scratch.path();
+        config.cancel = &installCancel;
         const app::ProcessResult result = install::runInBackground(*m_services.processes, config, 120000);
-        if (installCancel) {
+        if (result.cancelled || installCancel) {
             run.say(QStringLiteral("Creating the default configuration cancelled."));
             run.progress(0);
             return;
