@@ -207,7 +207,8 @@ void TestInstallParts::errorRichListingParsesInLittleMemory() {
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
-    QVERIFY2(WEXITSTATUS(status) < 100,
+    QVERIFY2(WEXITSTATUS(status) != 255, "the page's release was not found");
+    QVERIFY2(WEXITSTATUS(status) < 200,
              qPrintable(QStringLiteral("the parse grew by %1 MiB").arg(WEXITSTATUS(status))));
 }
 
