@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -236,6 +237,7 @@ private slots:
     void bigListingOffersItsLastReleases();
     void configurationRunOffTheWindowThread();
     void configurationRunEndsAtCancel();
+    void toolsMadeExecutableOffTheWindowThread();
     void stalePartialDownloadsGoAtStartUp();
     void internetProbe_data();
     void internetProbe();
@@ -1368,6 +1370,38 @@ void TestInstallMirror::configurationRunEndsAtCancel() {
     QTRY_VERIFY_WITH_TIMEOUT(ended(pids[0]) && ended(pids[1]), 10000);
     QVERIFY(cancel->isEnabled() == false);
     QVERIFY(p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
+}
+
+void TestInstallMirror::toolsMadeExecutableOffTheWindowThread() {
+    // A chmod found first on the search path says it started and waits for an answer that only the window's
+    // thread gives, from a timer, before it does the real work; it gives up after 20 s when the window stood
+    // still meanwhile.
+    const QString chmod = QStandardPaths::findExecutable(QStringLiteral("chmod"));
+    QVERIFY(!chmod.isEmpty());
+    const QString bin = m_work.path() + QStringLiteral("/bin"), started = m_work.path() + QStringLiteral("/started"),
+                  go = m_work.path() + QStringLiteral("/go");
+    QVERIFY(testing::writeTestFile(bin + QStringLiteral("/chmod"),
+                                   "#!/bin/sh\n: > '" + started.toUtf8() + "'\nn=0\nwhile [ ! -e '" + go.toUtf8() +
+                                       "' ]; do\n  n=$((n+1)); [ $n -gt 400 ] && exit 4\n  sleep 0.05\ndone\nexec '" +
+                                       chmod.toUtf8() + "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(bin + QStringLiteral("/chmod"), QFileDevice::ExeOwner | QFileDevice::ReadOwner));
+    testing::ScopedEnv path("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (!answered && QFile::exists(started))
+            answered = testing::writeTestFile(go, "go");
+    });
+    answer.start(50);
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    // A chmod that gave up is said as a folder not made executable; the timer may answer later.
+    const QStringList lines = statusLines(*p);
+    QVERIFY2(lines.filter(QStringLiteral("executable")).isEmpty(), "the window's timer never ran while chmod did");
+    QVERIFY(answered);
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("Installation/Setup Complete!"));
 }
 
 void TestInstallMirror::stalePartialDownloadsGoAtStartUp() {

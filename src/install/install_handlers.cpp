@@ -223,10 +223,18 @@ struct Main::InstallRun {
             say(line);
     }
 
-    void makeExecutable(const QString &folder) {
+    // False only when cancelled: a folder left as it was is said, and the installation goes on.
+    bool makeExecutable(const QString &folder) {
         QString error;
-        if (!install::changeperm(*w.m_services.processes, folder, &error))
-            say(QStringLiteral("Could not make %1 executable: %2").arg(install::shortened(folder), error));
+        if (install::changeperm(*w.m_services.processes, folder, &error, &w.installCancel))
+            return true;
+        if (w.installCancel) {
+            say(QStringLiteral("Making %1 executable cancelled.").arg(install::shortened(folder)));
+            progress(0);
+            return false;
+        }
+        say(QStringLiteral("Could not make %1 executable: %2").arg(install::shortened(folder), error));
+        return true;
     }
 
     void shortcut() {
@@ -309,8 +317,7 @@ struct Main::InstallRun {
                 return true;
             if (!guard(emulator + a, install::Expect::Folder))
                 return false;
-            makeExecutable(emulator + a);
-            return true;
+            return makeExecutable(emulator + a);
         case Op::WriteSettings:
             return writeSettings();
         case Op::Finish:
@@ -561,8 +568,8 @@ void Main::_installmame(bool) {
     if (!run.unpack(release, unpackFolder))
         return;
     // The release's own folder only: the install folder may hold other releases and files of the user's.
-    if (platform->chmodInstallFolder)
-        run.makeExecutable(unpackFolder);
+    if (platform->chmodInstallFolder && !run.makeExecutable(unpackFolder))
+        return;
     say(QStringLiteral("MAME Expanded!"));
     run.progress(12);
     run.emulator = install::emulatorFolder(*platform, unpackFolder, run.topFolder) + QLatin1Char('/');
