@@ -76,6 +76,30 @@ private:
     bool m_reached = false;
 };
 
+// A stand-in's shell lines that say it started and wait for an answer that only the window's thread gives,
+// from a timer; without one for 20 s they end the stand-in with status 4.
+class WindowAnswer {
+public:
+    explicit WindowAnswer(const QString &folder)
+        : m_started(folder + QStringLiteral("/started")), m_go(folder + QStringLiteral("/go")) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (!m_answered && QFile::exists(m_started))
+                m_answered = testing::writeTestFile(m_go, "go");
+        });
+        m_timer.start(50);
+    }
+    QByteArray lines() const {
+        return ": > '" + m_started.toUtf8() + "'\nn=0\nwhile [ ! -e '" + m_go.toUtf8() +
+               "' ]; do\n  n=$((n+1)); [ $n -gt 400 ] && exit 4\n  sleep 0.05\ndone\n";
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    QString m_started, m_go;
+    QTimer m_timer;
+    bool m_answered = false;
+};
+
 const QStringList kDisks = {QStringLiteral("genhd01.hd"),
                             QStringLiteral("ucsd_pascal_assembler_linker.dsk"),
                             QStringLiteral("ucsd_pascal_compiler.dsk"),
@@ -1306,23 +1330,12 @@ void TestInstallMirror::bigListingOffersItsLastReleases() {
 }
 
 void TestInstallMirror::configurationRunOffTheWindowThread() {
-    // The stand-in's -cc says it started and waits for an answer that only the window's thread gives, from a
-    // timer; it gives up after 20 s, failing the installation, when the window stood still meanwhile.
-    const QString started = m_work.path() + QStringLiteral("/started"), go = m_work.path() + QStringLiteral("/go");
-    const QByteArray wait = "if [ \"$1\" = \"-cc\" ]; then\n  : > '" + started.toUtf8() + "'\n  n=0\n  while [ ! -e '" +
-                            go.toUtf8() +
-                            "' ]; do\n    n=$((n+1)); [ $n -gt 400 ] && exit 4\n    sleep 0.05\n  done\nfi\n";
-    auto p = readyToInstall(wait);
+    // The stand-in's -cc waits for the window's answer; given up, it fails the installation.
+    const WindowAnswer answer(m_work.path());
+    auto p = readyToInstall("if [ \"$1\" = \"-cc\" ]; then\n" + answer.lines() + "fi\n");
     QVERIFY(p);
-    bool answered = false;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (!answered && QFile::exists(started))
-            answered = testing::writeTestFile(go, "go");
-    });
-    answer.start(50);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
-    QVERIFY2(answered, "the window's timer never ran while -cc did");
+    QVERIFY2(answer.answered(), "the window's timer never ran while -cc did");
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
 }
@@ -1373,33 +1386,22 @@ void TestInstallMirror::configurationRunEndsAtCancel() {
 }
 
 void TestInstallMirror::toolsMadeExecutableOffTheWindowThread() {
-    // A chmod found first on the search path says it started and waits for an answer that only the window's
-    // thread gives, from a timer, before it does the real work; it gives up after 20 s when the window stood
-    // still meanwhile.
+    // A chmod found first on the search path waits for the window's answer before it does the real work.
     const QString chmod = QStandardPaths::findExecutable(QStringLiteral("chmod"));
     QVERIFY(!chmod.isEmpty());
-    const QString bin = m_work.path() + QStringLiteral("/bin"), started = m_work.path() + QStringLiteral("/started"),
-                  go = m_work.path() + QStringLiteral("/go");
+    const QString bin = m_work.path() + QStringLiteral("/bin");
+    const WindowAnswer answer(m_work.path());
     QVERIFY(testing::writeTestFile(bin + QStringLiteral("/chmod"),
-                                   "#!/bin/sh\n: > '" + started.toUtf8() + "'\nn=0\nwhile [ ! -e '" + go.toUtf8() +
-                                       "' ]; do\n  n=$((n+1)); [ $n -gt 400 ] && exit 4\n  sleep 0.05\ndone\nexec '" +
-                                       chmod.toUtf8() + "' \"$@\"\n"));
+                                   "#!/bin/sh\n" + answer.lines() + "exec '" + chmod.toUtf8() + "' \"$@\"\n"));
     QVERIFY(QFile::setPermissions(bin + QStringLiteral("/chmod"), QFileDevice::ExeOwner | QFileDevice::ReadOwner));
     testing::ScopedEnv path("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
     auto p = readyToInstall(QByteArray());
     QVERIFY(p);
-    bool answered = false;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (!answered && QFile::exists(started))
-            answered = testing::writeTestFile(go, "go");
-    });
-    answer.start(50);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
     // A chmod that gave up is said as a folder not made executable; the timer may answer later.
     const QStringList lines = statusLines(*p);
     QVERIFY2(lines.filter(QStringLiteral("executable")).isEmpty(), "the window's timer never ran while chmod did");
-    QVERIFY(answered);
+    QVERIFY(answer.answered());
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(lines.last(), QStringLiteral("Installation/Setup Complete!"));
 }
