@@ -76,7 +76,7 @@ struct ProcessResult {
     QByteArray standardError;
     QString errorString;    // why it could not be started
     bool outputCut = false; // ended for passing the spec's output limit: the output is not all of it
-    bool cancelled = false; // ended through the spec's cancel flag
+    bool cancelled = false; // ended through ProcessSpec::cancel
 };
 
 // How a watched process ended.
