@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "install/deployment.h"
+#include "install/links.h"
 #include "install/network.h"
 #include "support/fakes.h"
 #include "support/https_mirror.h"
@@ -14,11 +15,13 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -70,6 +74,30 @@ private:
     int m_msecs;
     QTimer m_timer;
     bool m_reached = false;
+};
+
+// A stand-in's shell lines that say it started and wait for an answer that only the window's thread gives,
+// from a timer; without one for 20 s they end the stand-in with status 4.
+class WindowAnswer {
+public:
+    explicit WindowAnswer(const QString &folder)
+        : m_started(folder + QStringLiteral("/started")), m_go(folder + QStringLiteral("/go")) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (!m_answered && QFile::exists(m_started))
+                m_answered = testing::writeTestFile(m_go, "go");
+        });
+        m_timer.start(50);
+    }
+    QByteArray lines() const {
+        return ": > '" + m_started.toUtf8() + "'\nn=0\nwhile [ ! -e '" + m_go.toUtf8() +
+               "' ]; do\n  n=$((n+1)); [ $n -gt 400 ] && exit 4\n  sleep 0.05\ndone\n";
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    QString m_started, m_go;
+    QTimer m_timer;
+    bool m_answered = false;
 };
 
 const QStringList kDisks = {QStringLiteral("genhd01.hd"),
@@ -230,7 +258,10 @@ private slots:
     void trustedAuthorities();
     void listingEncodedOrCancelled();
     void bigListingParsedOffTheWindowThread();
+    void bigListingOffersItsLastReleases();
     void configurationRunOffTheWindowThread();
+    void configurationRunEndsAtCancel();
+    void toolsMadeExecutableOffTheWindowThread();
     void stalePartialDownloadsGoAtStartUp();
     void internetProbe_data();
     void internetProbe();
@@ -239,6 +270,10 @@ private slots:
 private:
     // A program wired to the real network and real child processes, with the given index file.
     std::unique_ptr<TestProgram> program(const QByteArray &index);
+    // A program with the releases listed and the install folder chosen, whose next installation is answered;
+    // its release's stand-in runs the shell lines `first` before anything else. Null when the release could not
+    // be written.
+    std::unique_ptr<TestProgram> readyToInstall(const QByteArray &first);
 
     std::unique_ptr<testing::TestCertificates> m_certs;
     QTemporaryDir m_siteDir, m_work;
@@ -294,6 +329,20 @@ std::unique_ptr<TestProgram> TestInstallMirror::program(const QByteArray &index)
     if (!index.isNull())
         p->writeFile(QStringLiteral("mameurls.xml"), index);
     p->start();
+    return p;
+}
+
+std::unique_ptr<TestProgram> TestInstallMirror::readyToInstall(const QByteArray &first) {
+    QByteArray script = emulatorScript(0);
+    script.insert(script.indexOf('\n') + 1, first);
+    if (!testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"),
+                                   {{QStringLiteral("mame"), script, 0755}, {QStringLiteral("mame64"), script, 0755}}))
+        return nullptr;
+    auto p = program(urlIndex(m_mirror->httpsUrl()));
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
+    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
+    p->dialogs.answers << QMessageBox::No;
     return p;
 }
 
@@ -1244,34 +1293,117 @@ void TestInstallMirror::bigListingParsedOffTheWindowThread() {
     QVERIFY(p->dialogs.boxes.isEmpty());
 }
 
-void TestInstallMirror::configurationRunOffTheWindowThread() {
-    // The stand-in's -cc says it started and waits for an answer that only the window's thread gives, from a
-    // timer; it gives up after 20 s, failing the installation, when the window stood still meanwhile.
-    const QString started = m_work.path() + QStringLiteral("/started"), go = m_work.path() + QStringLiteral("/go");
-    const QByteArray wait = "if [ \"$1\" = \"-cc\" ]; then\n  : > '" + started.toUtf8() + "'\n  n=0\n  while [ ! -e '" +
-                            go.toUtf8() +
-                            "' ]; do\n    n=$((n+1)); [ $n -gt 400 ] && exit 4\n    sleep 0.05\n  done\nfi\n";
-    QByteArray script = emulatorScript(0);
-    script.insert(script.indexOf('\n') + 1, wait);
-    QVERIFY(
-        testing::writeTestArchive(m_site + QStringLiteral("/linux/mame0251.tar.gz"),
-                                  {{QStringLiteral("mame"), script, 0755}, {QStringLiteral("mame64"), script, 0755}}));
-    auto p = program(urlIndex(m_mirror->httpsUrl()));
-    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
-    p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
-    p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
-    p->dialogs.answers << QMessageBox::No;
-    bool answered = false;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (!answered && QFile::exists(started))
-            answered = testing::writeTestFile(go, "go");
+void TestInstallMirror::bigListingOffersItsLastReleases() {
+    // Just under the 16 MiB a listing may be, every link a release: far more than a list can show.
+    QByteArray page = "<html><body>";
+    int total = 0;
+    for (; page.size() < (16 << 20) - 4096; ++total)
+        page += "<a href=\"mame" + QByteArray::number(total) + ".tar.gz\">r</a>\n";
+    page += "</body></html>";
+    QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/big/index.html"), page));
+    auto p = program(urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl("big/")}}));
+    // The longest time the window's events stood still, from the press to the filled list.
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
     });
-    answer.start(50);
+    clock.start();
+    tick.start(10);
+    p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    longest = qMax(longest, clock.elapsed() - last);
+    tick.stop();
+    QVERIFY2(longest < 4000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
+    const int shown = install::kMostListed;
+    QCOMPARE(combo->count(), shown);
+    QCOMPARE(combo->itemText(0), QStringLiteral("mame%1.tar.gz").arg(total - shown));
+    QCOMPARE(combo->currentIndex(), shown - 1);
+    QCOMPARE(combo->currentData().toString(), m_mirror->httpsUrl(QStringLiteral("big/mame%1.tar.gz").arg(total - 1)));
+    const QStringList note = statusLines(*p).filter(QStringLiteral("releases"));
+    QCOMPARE(note.size(), 1);
+    QVERIFY2(note[0].contains(QLocale().toString(total)) && note[0].contains(QString::number(shown)),
+             qPrintable(note[0]));
+    QVERIFY(p->dialogs.boxes.isEmpty());
+}
+
+void TestInstallMirror::configurationRunOffTheWindowThread() {
+    // The stand-in's -cc waits for the window's answer; given up, it fails the installation.
+    const WindowAnswer answer(m_work.path());
+    auto p = readyToInstall("if [ \"$1\" = \"-cc\" ]; then\n" + answer.lines() + "fi\n");
+    QVERIFY(p);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
-    QVERIFY2(answered, "the window's timer never ran while -cc did");
+    QVERIFY2(answer.answered(), "the window's timer never ran while -cc did");
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
+}
+
+void TestInstallMirror::configurationRunEndsAtCancel() {
+    // The stand-in's -cc hangs in a child of its own, as a wrapper that does not exec would; Cancel is pressed
+    // once it has started.
+    const QString started = m_work.path() + QStringLiteral("/started");
+    const QByteArray hang = "if [ \"$1\" = \"-cc\" ]; then\n  sleep 600 &\n  echo \"$$ $!\" > '" + started.toUtf8() +
+                            ".part'\n  mv '" + started.toUtf8() + ".part' '" + started.toUtf8() + "'\n  wait\nfi\n";
+    auto p = readyToInstall(hang);
+    QVERIFY(p);
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    QStringList pids; // the stand-in's, which leads its process group, and its child's
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [&] {
+        if (!pids.isEmpty() || !QFile::exists(started))
+            return;
+        pids = QString::fromLatin1(testing::readTestFile(started)).simplified().split(QLatin1Char(' '));
+        cancel->click();
+    });
+    press.start(20);
+    // Far above what Cancel needs; without it the run would hang for its two minutes. Ends the group itself.
+    bool guarded = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        guarded = true;
+        if (pids.size() == 2)
+            ::kill(-pid_t(pids[0].toInt()), SIGKILL);
+    });
+    guard.start(60000);
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY2(!guarded, "Cancel did not end the configuration run");
+    QCOMPARE(pids.size(), 2);
+    QCOMPARE(statusLines(*p).last(), QStringLiteral("Creating the default configuration cancelled."));
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    for (const auto &box : p->dialogs.boxes)
+        QVERIFY2(box.icon == app::Dialogs::Icon::Question, qPrintable(box.text));
+    // Gone, or a zombie waiting for whoever adopted it.
+    const auto ended = [](const QString &pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(pids[0]) && ended(pids[1]), 10000);
+    QVERIFY(cancel->isEnabled() == false);
+    QVERIFY(p->widget<QPushButton>(QStringLiteral("butinstallmame"))->isEnabled());
+}
+
+void TestInstallMirror::toolsMadeExecutableOffTheWindowThread() {
+    // A chmod found first on the search path waits for the window's answer before it does the real work.
+    const QString chmod = QStandardPaths::findExecutable(QStringLiteral("chmod"));
+    QVERIFY(!chmod.isEmpty());
+    const QString bin = m_work.path() + QStringLiteral("/bin");
+    const WindowAnswer answer(m_work.path());
+    QVERIFY(testing::writeTestFile(bin + QStringLiteral("/chmod"),
+                                   "#!/bin/sh\n" + answer.lines() + "exec '" + chmod.toUtf8() + "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(bin + QStringLiteral("/chmod"), QFileDevice::ExeOwner | QFileDevice::ReadOwner));
+    testing::ScopedEnv path("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    // A chmod that gave up is said as a folder not made executable; the timer may answer later.
+    const QStringList lines = statusLines(*p);
+    QVERIFY2(lines.filter(QStringLiteral("executable")).isEmpty(), "the window's timer never ran while chmod did");
+    QVERIFY(answer.answered());
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("Installation/Setup Complete!"));
 }
 
 void TestInstallMirror::stalePartialDownloadsGoAtStartUp() {

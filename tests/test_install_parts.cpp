@@ -24,7 +24,9 @@
 
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testing::TestEntry;
@@ -97,6 +99,7 @@ class TestInstallParts : public QObject {
 private slots:
     void linkExtraction_data();
     void linkExtraction();
+    void errorRichListingParsesInLittleMemory();
     void urlIndexReading_data();
     void urlIndexReading();
     void platformTable();
@@ -175,6 +178,38 @@ void TestInstallParts::linkExtraction() {
         parts << install::lastPart(link);
     }
     QCOMPARE(parts.join(QLatin1Char(',')), names.join(QLatin1Char(',')));
+}
+
+void TestInstallParts::errorRichListingParsesInLittleMemory() {
+    // A megabyte of stray end tags below deep nesting, every one a parse error; kept, each error held a copy of
+    // the open elements: 430 MB, gigabytes at a listing's 16 MiB.
+    QByteArray page = "<html><body>" + QByteArray("<div>").repeated(200);
+    while (page.size() < (1 << 20))
+        page += "</x>";
+    page += "<a href=\"mame0251.tar.gz\">0.251</a>";
+    // Parsed in a child, whose peak then is this page's alone; it reports the growth in MiB as its status.
+    const auto residentMiB = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        const QList<QByteArray> fields =
+            statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ') : QList<QByteArray>();
+        return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) >> 20 : -1;
+    };
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const long long before = residentMiB();
+        const install::Listing listing = install::lastLinks(kPage, page, QStringLiteral("gz"), 10);
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        const long long grown = usage.ru_maxrss / 1024 - before;
+        _exit(before < 0 || listing.total != 1 ? 255 : int(qBound<long long>(0, grown, 254)));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QVERIFY2(WEXITSTATUS(status) != 255, "the page's release was not found");
+    QVERIFY2(WEXITSTATUS(status) < 200,
+             qPrintable(QStringLiteral("the parse grew by %1 MiB").arg(WEXITSTATUS(status))));
 }
 
 void TestInstallParts::urlIndexReading_data() {

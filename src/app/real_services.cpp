@@ -150,7 +150,12 @@ public:
             result.standardError += process.readAllStandardError();
             return result.standardOutput.size() > spec.outputLimit || result.standardError.size() > spec.outputLimit;
         };
+        const auto cancelled = [&] { return spec.cancel && spec.cancel->load(); };
         while (process.state() != QProcess::NotRunning) {
+            if (cancelled()) {
+                result.cancelled = true;
+                break;
+            }
             const qint64 left = msecs < 0 ? 20 : qMin<qint64>(20, msecs - clock.elapsed());
             if (left <= 0)
                 break;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -69,6 +70,8 @@ struct ProcessSpec {
     bool errorToOutputFile = false; // standard error into outputFile as well
     // A waited run whose standard output or error grows past this is ended, its output cut there.
     qint64 outputLimit = defaultOutputLimit;
+    // A waited run ends its process group as soon as this is raised (from any thread).
+    const std::atomic_bool *cancel = nullptr;
 };
 
 struct ProcessResult {
@@ -79,6 +82,7 @@ struct ProcessResult {
     QByteArray standardError;
     QString errorString;    // why it could not be started
     bool outputCut = false; // ended for passing the spec's output limit: the output is not all of it
+    bool cancelled = false; // ended through ProcessSpec::cancel
 };
 
 // How a watched process ended.

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -221,10 +223,18 @@ struct Main::InstallRun {
             say(line);
     }
 
-    void makeExecutable(const QString &folder) {
+    // False only when cancelled: a folder left as it was is said, and the installation goes on.
+    bool makeExecutable(const QString &folder) {
         QString error;
-        if (!install::changeperm(*w.m_services.processes, folder, &error))
-            say(QStringLiteral("Could not make %1 executable: %2").arg(install::shortened(folder), error));
+        if (install::changeperm(*w.m_services.processes, folder, &error, &w.installCancel))
+            return true;
+        if (w.installCancel) {
+            say(QStringLiteral("Making %1 executable cancelled.").arg(install::shortened(folder)));
+            progress(0);
+            return false;
+        }
+        say(QStringLiteral("Could not make %1 executable: %2").arg(install::shortened(folder), error));
+        return true;
     }
 
     void shortcut() {
@@ -307,8 +317,7 @@ struct Main::InstallRun {
                 return true;
             if (!guard(emulator + a, install::Expect::Folder))
                 return false;
-            makeExecutable(emulator + a);
-            return true;
+            return makeExecutable(emulator + a);
         case Op::WriteSettings:
             return writeSettings();
         case Op::Finish:
@@ -404,7 +413,7 @@ void Main::_getmamever(bool) {
                           .arg(indexFile, QString::fromLatin1(platform->listing)));
     if (!m_services.network)
         return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(shown));
-    QStringList links;
+    install::Listing offered;
     {
         BusyScope busy(m_networkBusy, {m_ui->btngetmamever}, m_ui->installcancel, installCancel);
         if (const Offline off = offline(m_services, installCancel); !off.reason.isEmpty()) {
@@ -421,7 +430,7 @@ void Main::_getmamever(bool) {
                 QStringLiteral("Reading the release listing (%1 MB)...").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1));
         };
         const bool listed = install::listFD(*m_services.network, listing, QString::fromLatin1(platform->extension),
-                                            transferOptions(*this, 16 << 20), &links, &error, parsing);
+                                            transferOptions(*this, 16 << 20), &offered, &error, parsing);
         statusBar()->clearMessage();
         if (!listed) {
             if (installCancel)
@@ -429,13 +438,27 @@ void Main::_getmamever(bool) {
             return failed(QStringLiteral("Cannot fetch the release listing %1: %2").arg(shown, error));
         }
     }
-    if (links.isEmpty())
+    if (offered.links.isEmpty())
         return failed(QStringLiteral("The release listing %1 links no MAME release (no link ending in \"%2\").")
                           .arg(shown, QString::fromLatin1(platform->extension)));
-    // Each item keeps the address its link resolved to: that is where the release is downloaded from.
-    for (const QString &link : links)
-        m_ui->combomverselect->addItem(install::lastPart(link), link);
-    m_ui->combomverselect->setCurrentIndex(m_ui->combomverselect->count() - 1);
+    if (offered.total > offered.links.size())
+        m_ui->textstatus->append(
+            QStringLiteral("The release listing %1 links %2 releases; the last %3 are offered.")
+                .arg(shown, QLocale().toString(offered.total), QString::number(offered.links.size())));
+    // Each item keeps the address its link resolved to: that is where the release is downloaded from. The rows
+    // go in as one insertion, not one (with its signals and relayout) a row.
+    QList<QStandardItem *> rows;
+    rows.reserve(offered.links.size());
+    for (const QString &link : offered.links) {
+        auto *row = new QStandardItem(install::lastPart(link));
+        row->setData(link, Qt::UserRole);
+        rows << row;
+    }
+    auto *model = new QStandardItemModel(m_ui->combomverselect);
+    model->invisibleRootItem()->appendRows(rows);
+    // The model before, a child of the combo box too, is deleted by it.
+    m_ui->combomverselect->setModel(model);
+    m_ui->combomverselect->setCurrentIndex(model->rowCount() - 1);
 }
 
 void Main::_mameinstalldir(bool) {
@@ -545,8 +568,8 @@ void Main::_installmame(bool) {
     if (!run.unpack(release, unpackFolder))
         return;
     // The release's own folder only: the install folder may hold other releases and files of the user's.
-    if (platform->chmodInstallFolder)
-        run.makeExecutable(unpackFolder);
+    if (platform->chmodInstallFolder && !run.makeExecutable(unpackFolder))
+        return;
     say(QStringLiteral("MAME Expanded!"));
     run.progress(12);
     run.emulator = install::emulatorFolder(*platform, unpackFolder, run.topFolder) + QLatin1Char('/');
@@ -585,8 +608,9 @@ void Main::mamesetup() {
             return;
         }
         config.workingDirectory = scratch.path();
+        config.cancel = &installCancel;
         const app::ProcessResult result = install::runInBackground(*m_services.processes, config, 120000);
-        if (installCancel) {
+        if (result.cancelled || installCancel) {
             run.say(QStringLiteral("Creating the default configuration cancelled."));
             run.progress(0);
             return;

@@ -9,6 +9,8 @@
 
 #include <gumbo.h>
 
+#include <deque>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -45,10 +47,19 @@ QString offered(const QUrl &page, const QString &folder, const QString &target, 
 } // namespace
 
 QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const QString &extension) {
-    QStringList links;
+    return lastLinks(pageUrl, html, extension, std::numeric_limits<int>::max()).links;
+}
+
+Listing lastLinks(const QString &pageUrl, const QByteArray &html, const QString &extension, int most) {
+    Listing listing;
+    std::deque<QString> kept;
     const QUrl page(pageUrl);
     const QString folder = folderOf(page);
-    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
+    // The parse errors are never read; kept, each holds a copy of the open elements, and a page of stray end
+    // tags below deep nesting takes gigabytes.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput *output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
     // Depth first, children in order, without recursion: a deeply nested page cannot exhaust the stack.
     std::vector<const GumboNode *> pending{output->root};
     while (!pending.empty()) {
@@ -59,20 +70,27 @@ QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const Q
         const GumboElement &element = node->v.element;
         if (element.tag == GUMBO_TAG_A) {
             if (const GumboAttribute *href = gumbo_get_attribute(&element.attributes, "href")) {
-                const QString link = offered(page, folder, QString::fromUtf8(href->value), extension);
-                if (!link.isEmpty())
-                    links << link;
+                QString link = offered(page, folder, QString::fromUtf8(href->value), extension);
+                if (!link.isEmpty()) {
+                    ++listing.total;
+                    kept.push_back(std::move(link));
+                    if (int(kept.size()) > most)
+                        kept.pop_front();
+                }
             }
         }
         for (unsigned i = element.children.length; i > 0; --i)
             pending.push_back(static_cast<const GumboNode *>(element.children.data[i - 1]));
     }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return links;
+    gumbo_destroy_output(&options, output);
+    listing.links.reserve(int(kept.size()));
+    for (QString &link : kept)
+        listing.links << std::move(link);
+    return listing;
 }
 
 bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,
-            QStringList *links, QString *error, const std::function<void(qint64 bytes)> &parsing) {
+            Listing *listing, QString *error, const std::function<void(qint64 bytes)> &parsing, int most) {
     const Reply reply = network.get(pageUrl, options);
     if (!reply.ok) {
         if (error)
@@ -81,15 +99,15 @@ bool listFD(Network &network, const QString &pageUrl, const QString &extension, 
     }
     const QString page = reply.url.isEmpty() ? pageUrl : reply.url;
     if (!QCoreApplication::instance()) {
-        *links = extractLinks(page, reply.body, extension);
+        *listing = lastLinks(page, reply.body, extension, most);
         return true;
     }
     if (parsing)
         parsing(reply.body.size());
-    QStringList found;
+    Listing found;
     QEventLoop loop;
     std::thread worker([&] {
-        found = extractLinks(page, reply.body, extension);
+        found = lastLinks(page, reply.body, extension, most);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
@@ -100,7 +118,7 @@ bool listFD(Network &network, const QString &pageUrl, const QString &extension, 
             *error = QStringLiteral("cancelled");
         return false;
     }
-    *links = found;
+    *listing = std::move(found);
     return true;
 }
 

@@ -20,13 +20,28 @@ struct Options;
 // is never offered, so the download cannot be sent somewhere the listing does not vouch for.
 QStringList extractLinks(const QString &pageUrl, const QByteArray &html, const QString &extension);
 
+// The most releases the list offers: MAME has made a few hundred, and a list of more is of no use to pick from.
+constexpr int kMostListed = 1000;
+
+// What a listing offers: its last `most` links in document order, and how many it links in all.
+struct Listing {
+    QStringList links;
+    qint64 total = 0;
+};
+
+// As extractLinks, keeping only the last `most` links, so a page of a million links costs no more than its
+// parse.
+Listing lastLinks(const QString &pageUrl, const QByteArray &html, const QString &extension, int most);
+
 // Fetches the page and extracts its links, resolved against the address the page came from (after
 // redirects); false with the reason when the page could not be fetched. The page is parsed on a worker
 // thread while the calling thread's events keep running (a listing of megabytes takes seconds); `parsing`,
-// when given, is called on the calling thread with the page's size just before. Cancelled through
-// options.cancel, the parse's result is dropped and false returned with "cancelled".
+// when given, is called on the calling thread with the page's size just before. Only the last `most` links
+// are kept. Cancelled through options.cancel, the parse's result is dropped and false returned with
+// "cancelled".
 bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,
-            QStringList *links, QString *error, const std::function<void(qint64 bytes)> &parsing = {});
+            Listing *listing, QString *error, const std::function<void(qint64 bytes)> &parsing = {},
+            int most = kMostListed);
 
 // The part of an address after its last "/".
 QString lastPart(const QString &address);

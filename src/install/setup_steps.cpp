@@ -61,12 +61,16 @@ QString createdir(const QString &folder) {
     return QStringLiteral("Creation of '%1' directory failed!").arg(folder);
 }
 
-bool changeperm(app::Processes &processes, const QString &folder, QString *error) {
+bool changeperm(app::Processes &processes, const QString &folder, QString *error, const std::atomic_bool *cancel) {
     app::ProcessSpec spec;
     spec.program = QStringLiteral("chmod");
     spec.arguments = QStringList{QStringLiteral("-R"), QStringLiteral("+x"), folder};
-    const app::ProcessResult result = processes.run(spec, 120000);
-    if (!result.started)
+    spec.cancel = cancel;
+    // A large folder on a slow disk takes a while.
+    const app::ProcessResult result = runInBackground(processes, spec, 120000);
+    if (result.cancelled)
+        *error = QStringLiteral("cancelled");
+    else if (!result.started)
         *error = result.errorString;
     else if (result.crashed || result.exitCode != 0)
         *error = QString::fromLocal8Bit(result.standardError).trimmed();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 namespace app {
@@ -20,8 +21,10 @@ namespace install {
 // "Creation of 'F' directory failed!"), or empty when it existed.
 QString createdir(const QString &folder);
 
-// Runs chmod -R +x on the folder and waits; false with the reason when that did not succeed.
-bool changeperm(app::Processes &processes, const QString &folder, QString *error);
+// Runs chmod -R +x on the folder through runInBackground; false with the reason when that did not succeed
+// ("cancelled" when `cancel` was raised meanwhile).
+bool changeperm(app::Processes &processes, const QString &folder, QString *error,
+                const std::atomic_bool *cancel = nullptr);
 
 // Processes::run on a worker thread while the calling thread's events keep running, so the window repaints
 // and takes Cancel meanwhile; the result as run() gives it.

@@ -133,6 +133,12 @@ app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
     }
     if (forward)
         return forward->run(spec, msecs);
+    // As the real run: started, and ended at once by the flag raised before.
+    if (spec.cancel && spec.cancel->load()) {
+        app::ProcessResult cancelled;
+        cancelled.started = cancelled.crashed = cancelled.cancelled = true;
+        return cancelled;
+    }
     if (onRun)
         return onRun(spec);
     app::ProcessResult ok;

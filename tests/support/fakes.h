@@ -78,7 +78,7 @@ public:
     QList<QPair<QPointer<QObject>, app::EndHandler>> running;
     // When set, the calls really run through this after being recorded.
     app::Processes *forward = nullptr;
-    // When set (and no forward), answers waited runs.
+    // When set (and no forward), answers waited runs whose cancel flag is not raised.
     std::function<app::ProcessResult(const app::ProcessSpec &)> onRun;
     // Programs whose start fails, with this reason.
     QMap<QString, QString> failingPrograms;
