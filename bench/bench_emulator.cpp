@@ -104,6 +104,27 @@ void BM_CheckCached(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckCached)->Unit(benchmark::kMillisecond);
 
+// A press of Check after a change of the form, both configurations answered before: from the press to the
+// answer shown, on the window's side and the emulator thread's.
+void BM_CheckAfterAChange(benchmark::State &state) {
+    Window window;
+    QComboBox *slot3 = window.program.widget<QComboBox>(QStringLiteral("comboslot3"));
+    const QString cards[] = {QStringLiteral("TI-99 RS232/PIO Interface Card"), QStringLiteral("Select Item")};
+    for (const QString &card : cards) {
+        testing::pick(slot3, card);
+        window.check();
+    }
+    int runs = 0, n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::pick(slot3, cards[n++ % 2]);
+        state.ResumeTiming();
+        runs += window.check();
+    }
+    state.counters["emulator runs"] = runs;
+}
+BENCHMARK(BM_CheckAfterAChange)->Unit(benchmark::kMillisecond);
+
 // The same with a cache file that holds the answers of many other configurations as well.
 void BM_CheckCachedBesideManyOthers(benchmark::State &state) {
     Window window;

@@ -49,15 +49,17 @@ struct Window {
     // Presses the button; the dialog, once shown, is painted and closed. False when none opened.
     bool open() {
         bool shown = false;
-        QTimer::singleShot(0, program.window.get(), [&] {
-            if (auto *dialog = program.window->findChild<QDialog *>(QStringLiteral("softwarelist"))) {
-                dialog->repaint();
-                shown = true;
-                dialog->reject();
-            }
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, program.window.get(), [&] {
+            auto *dialog = program.window->findChild<QDialog *>(QStringLiteral("softwarelist"));
+            if (!dialog || !dialog->isVisible() || shown)
+                return;
+            dialog->repaint();
+            shown = true;
+            dialog->reject();
         });
-        program.widget<QPushButton>(QStringLiteral("buttonswlist1"))->click();
-        QCoreApplication::processEvents();
+        look.start(0);
+        testing::click(program.widget<QPushButton>(QStringLiteral("buttonswlist1")));
         return shown;
     }
 

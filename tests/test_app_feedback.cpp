@@ -3,6 +3,7 @@
 #include "app/about.h"
 #include "app/files.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "ui_brambix.h"
 
 #include <QAction>
@@ -104,6 +105,7 @@ void AppFeedbackTest::aboutBox() {
     QVERIFY(about);
     QVERIFY(w.menuBar()->actions().last()->text() == "&Help"); // Alt+H, then A
     about->trigger();
+    QVERIFY(testing::settle(&w));
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].title, QString("About Brambix"));
     const QString text = p.dialogs.boxes[0].text;

@@ -180,17 +180,19 @@ struct SoftwareProgram : TestProgram {
     // Presses the row's button; `act` runs on the dialog once it is shown (not run when none opens).
     bool pressWithDialog(int row, const std::function<void(QDialog *)> &act) {
         bool opened = false;
-        QTimer::singleShot(0, window.get(), [&] {
+        // The dialog opens once MAME has told where its lists are: looked for until the press is done.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, window.get(), [&] {
             auto *dialog = window->findChild<QDialog *>(QStringLiteral("softwarelist"));
-            if (!dialog)
+            if (!dialog || !dialog->isVisible() || opened)
                 return;
             opened = true;
             act(dialog);
             if (dialog->isVisible())
                 dialog->reject();
         });
-        widget<QPushButton>(QStringLiteral("buttonswlist%1").arg(row))->click();
-        QCoreApplication::processEvents(); // a timer not used by a dialog must not outlive this call
+        look.start(1);
+        testing::click(widget<QPushButton>(QStringLiteral("buttonswlist%1").arg(row)));
         return opened;
     }
 

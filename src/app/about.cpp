@@ -54,9 +54,16 @@ void Main::_about() {
                 .executable;
         facts.found = !facts.emulator.isEmpty();
     }
-    if (!facts.emulator.isEmpty())
-        facts.emulatorVersion = emulator::Mame(*m_services.processes, facts.emulator, m_state.mmdir).version();
     facts.programFolder = m_ui->lineEditbxdir->text();
-    m_services.dialogs->tell(this, app::Dialogs::Icon::Information, QStringLiteral("About Brambix"),
-                             app::aboutText(facts));
+    // MAME's version is asked away from the window, as every question to it.
+    app::Processes *processes = m_services.processes;
+    const QString folder = m_state.mmdir;
+    askEmulator([this, processes, folder, facts]() mutable -> std::function<void()> {
+        if (!facts.emulator.isEmpty())
+            facts.emulatorVersion = emulator::Mame(*processes, facts.emulator, folder).version();
+        return [this, facts] {
+            m_services.dialogs->tell(this, app::Dialogs::Icon::Information, QStringLiteral("About Brambix"),
+                                     app::aboutText(facts));
+        };
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services.h"
+#include "emulator/finder.h"
 #include "emulator/verdict.h"
 #include "launch/launch_state.h"
 #include "launch/piece.h"
@@ -321,6 +322,8 @@ public:
     // ---- The installed emulator: src/emulator/emulator_handlers.cpp
     // With no emulator set: offers the MAME found where it is usually installed, and saves it on Yes.
     void firstStartEmulator();
+    // The question of a first start once the MAME found has told its version.
+    void offerFoundEmulator(const emulator::FoundEmulator &found, const QString &version);
     void _buttoncheck(bool checked);
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; the slot lists then show the cards it lacks disabled. Empty while nothing could be learned.

@@ -44,12 +44,21 @@ void Main::firstStartEmulator() {
     const emulator::FoundEmulator found = emulator::findEmulator(path, s.myos, home, isExecutableFile);
     if (found.executable.isEmpty())
         return;
-    // Only a MAME that answers is offered; its answer is kept for the first check.
-    emulator::Mame mame(*m_services.processes, found.executable, s.bxdir, s.bxdir + QStringLiteral("/temp"));
-    const QString version = mame.version();
-    if (version.isEmpty())
-        return;
+    // Only a MAME that answers is offered; its answer is kept for the first check. Asked away from the window.
+    app::Processes *processes = m_services.processes;
+    const QString programFolder = s.bxdir;
+    askEmulator([this, processes, found, programFolder]() -> std::function<void()> {
+        emulator::Mame mame(*processes, found.executable, programFolder, programFolder + QStringLiteral("/temp"));
+        const QString version = mame.version();
+        return [this, found, version] {
+            if (!version.isEmpty())
+                offerFoundEmulator(found, version);
+        };
+    });
+}
 
+void Main::offerFoundEmulator(const emulator::FoundEmulator &found, const QString &version) {
+    LaunchState &s = m_state;
     const auto answer = m_services.dialogs->question(
         this, QStringLiteral("Brambix Message?"),
         QStringLiteral("Found MAME %1 at %2. Use it?").arg(version, QDir::toNativeSeparators(found.executable)),

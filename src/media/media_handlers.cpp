@@ -69,45 +69,75 @@ void Main::_butswlist4(bool) {
     chooseSoftware(4);
 }
 
+namespace {
+
+// What the Software List dialog shows, read away from the window: MAME's search paths, its list, each entry's set.
+struct SoftwareFound {
+    emulator::SearchPaths paths;
+    QString error; // why MAME gave no search paths
+    QString file;  // the list's file; empty when none was found
+    std::shared_ptr<const media::SoftwareList> list;
+    QVector<bool> present;
+};
+
+SoftwareFound findSoftware(app::Processes &processes, const QString &executable, const QString &folder,
+                           const QString &cacheFolder) {
+    SoftwareFound found;
+    emulator::Mame mame(processes, executable, folder, cacheFolder);
+    found.paths = mame.searchPaths();
+    found.error = mame.error();
+    found.file = media::softwareListFile(found.paths.hashPath, media::cartridgeList);
+    if (found.file.isEmpty())
+        return found;
+    found.list = media::softwareList(found.file);
+    found.present.reserve(found.list->entries.size());
+    for (const media::Software &s : found.list->entries)
+        found.present << media::romSetPresent(found.paths.romPath, media::cartridgeList, s.name);
+    return found;
+}
+
+} // namespace
+
 void Main::chooseSoftware(int row) {
-    const QString title = QStringLiteral("Software List");
     // MAME runs where the launch runs it, so that the same mame.ini counts; its answer is kept in the cache
     // until that file changes.
+    const QString executable = m_state.mexec;
     const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
-    emulator::Mame mame(*m_services.processes, m_state.mexec, folder, m_state.bxdir + QStringLiteral("/temp"));
-    const emulator::SearchPaths paths = mame.searchPaths();
-    const QString file = media::softwareListFile(paths.hashPath, media::cartridgeList);
-    if (file.isEmpty()) {
-        const QString name = media::cartridgeList + QStringLiteral(".xml");
-        QString text;
-        if (m_state.mexec.trimmed().isEmpty())
-            text = QStringLiteral("No emulator executable is set, so MAME's hash path, where its software list %1 "
-                                  "lies, is not known.")
-                       .arg(name);
-        else if (paths.hashPath.isEmpty())
-            text = QStringLiteral("MAME's software list %1 was not found: %2 names no hash path (%3).")
-                       .arg(name, m_state.mexec, mame.error().isEmpty() ? QStringLiteral("-showconfig") : mame.error());
-        else
-            text = QStringLiteral("MAME's software list %1 was not found. Looked in its hash path:\n%2")
-                       .arg(name, paths.hashPath.join(QLatin1Char('\n')));
-        m_services.dialogs->tell(this, app::Dialogs::Icon::Information, title, text);
-        return;
-    }
-    const std::shared_ptr<const media::SoftwareList> list = media::softwareList(file);
-    if (!list->error.isEmpty()) {
-        m_services.dialogs->tell(this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not read the software list %1: %2").arg(file, list->error));
-        return;
-    }
-    QVector<bool> present;
-    present.reserve(list->entries.size());
-    for (const media::Software &s : list->entries)
-        present << media::romSetPresent(paths.romPath, media::cartridgeList, s.name);
-
-    media::SoftwareDialog dialog(list, present, m_cartEdit[row]->text(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenName().isEmpty())
-        return;
-    m_cartEdit[row]->setText(dialog.chosenName());
+    const QString cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    app::Processes *processes = m_services.processes;
+    askEmulator([=]() -> std::function<void()> {
+        auto found = std::make_shared<const SoftwareFound>(findSoftware(*processes, executable, folder, cacheFolder));
+        return [this, row, executable, found] {
+            const QString title = QStringLiteral("Software List");
+            if (found->file.isEmpty()) {
+                const QString name = media::cartridgeList + QStringLiteral(".xml");
+                QString text;
+                if (executable.trimmed().isEmpty())
+                    text = QStringLiteral("No emulator executable is set, so MAME's hash path, where its software "
+                                          "list %1 lies, is not known.")
+                               .arg(name);
+                else if (found->paths.hashPath.isEmpty())
+                    text = QStringLiteral("MAME's software list %1 was not found: %2 names no hash path (%3).")
+                               .arg(name, executable,
+                                    found->error.isEmpty() ? QStringLiteral("-showconfig") : found->error);
+                else
+                    text = QStringLiteral("MAME's software list %1 was not found. Looked in its hash path:\n%2")
+                               .arg(name, found->paths.hashPath.join(QLatin1Char('\n')));
+                m_services.dialogs->tell(this, app::Dialogs::Icon::Information, title, text);
+                return;
+            }
+            if (!found->list->error.isEmpty()) {
+                m_services.dialogs->tell(
+                    this, app::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                    QStringLiteral("Could not read the software list %1: %2").arg(found->file, found->list->error));
+                return;
+            }
+            media::SoftwareDialog dialog(found->list, found->present, m_cartEdit[row]->text(), this);
+            if (dialog.exec() != QDialog::Accepted || dialog.chosenName().isEmpty())
+                return;
+            m_cartEdit[row]->setText(dialog.chosenName());
+        };
+    });
 }
 
 void Main::floppyImageChosen(int drive) {

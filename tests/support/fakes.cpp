@@ -194,6 +194,8 @@ Main &TestProgram::create() {
 Main &TestProgram::start() {
     create();
     runStartUp(*window);
+    // The start asks the emulator away from the window (the first start's offer, a favorite's system).
+    settle(window.get());
     return *window;
 }
 

@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 namespace testing {
 
@@ -34,10 +36,15 @@ void click(QAbstractButton *button) {
 }
 
 bool settle(QWidget *inside) {
-    const Main *window = qobject_cast<const Main *>(inside->window());
+    Main *window = qobject_cast<Main *>(inside->window());
     QDeadlineTimer deadline(120000);
-    while (window && window->askingEmulator() && !deadline.hasExpired())
-        QTest::qWait(2);
+    while (window && window->askingEmulator() && !deadline.hasExpired()) {
+        // Woken by each answer, so that a timing of it holds no polling.
+        QEventLoop loop;
+        QObject::connect(window, &Main::emulatorAnswered, &loop, &QEventLoop::quit);
+        QTimer::singleShot(qMax<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return !window || !window->askingEmulator();
 }
 
