@@ -350,7 +350,7 @@ void LaunchOutcomeTest::launchesSideBySide() {
 void LaunchOutcomeTest::showLogLeavesTheBoxUp() {
     TestProgram p;
     Main &w = startWith(p, mame);
-    p.widget<QPushButton>("buttonlaunch")->click();
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(p.processes.running.size(), 1);
     QByteArray said;
     for (int n = 1; n <= 136; ++n)

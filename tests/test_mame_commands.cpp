@@ -187,6 +187,10 @@ void MameCommandsTest::launch(const QString &label) {
             break;
         }
     }
+    // A card this MAME lacks is told before the start, which goes on with Launch Anyway.
+    QVERIFY(testing::settle(m_window));
+    if (!m_window->commandPreview().leftOut.isEmpty())
+        m_program.dialogs.choiceAnswers << 0;
     m_program.processes.calls.clear();
     QPushButton *button = m_program.widget<QPushButton>("buttonlaunch");
     QVERIFY2(button->isEnabled(), qPrintable(label));
