@@ -357,6 +357,24 @@ void LaunchSequenceTest::serialBridge() {
     QVERIFY(serial > 0);
     QCOMPARE(specs[1].arguments[serial + 1], QString("socket.localhost:10000"));
 
+    // The bridge's time to listen passes with the window turning: the press comes from within a measured loop.
+    p.window->bridgeDelayMs = 2000;
+    p.processes.calls.clear();
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start(10);
+    QTimer::singleShot(0, p.widget<QPushButton>("buttonlaunch"), &QPushButton::click);
+    QTRY_COMPARE_WITH_TIMEOUT(started(p).size(), 1, 30000);
+    QCOMPARE(started(p)[0].program, QString("java"));
+    QVERIFY(testing::settle(p.window.get()));
+    ticks.stop();
+    QCOMPARE(started(p).size(), 2);
+    QCOMPARE(started(p)[1].program, mame);
+    QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+
     // Unchecking empties the list.
     box->setChecked(false);
     QCOMPARE(ports->count(), 0);

@@ -330,11 +330,12 @@ public:
     const machine::EmulatorOffers &emulatorOffers() const { return m_offers; }
     // Asks it away from the window; the slot lists follow when MAME has answered.
     void learnOffers();
-    // Whether a question to the emulator is still out: a check, the offers of a system, an explanation.
-    bool askingEmulator() const { return m_emulatorQuestions > 0; }
+    // Whether a question to the emulator is still out (a check, the offers of a system, an explanation), or a
+    // start waits for the serial bridge.
+    bool askingEmulator() const { return m_emulatorQuestions > 0 || m_startsWaiting > 0; }
 
 signals:
-    void emulatorAnswered(); // a question to the emulator is done and its answer shown
+    void emulatorAnswered(); // a question to the emulator is done and its answer shown, or a waiting start done
 
 private:
     void connectEmulator();
@@ -352,6 +353,7 @@ private:
     QThreadPool m_emulatorThread; // one thread: the questions are asked in the order they were put
     int m_emulatorQuestions = 0;
     int m_checksRunning = 0;
+    int m_startsWaiting = 0;   // starts behind the serial bridge's delay
     quint64 m_offersAsked = 0; // the latest question for the offers; an older answer is not applied
 
 protected:

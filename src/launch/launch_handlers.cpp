@@ -10,7 +10,7 @@
 #include "ui_brambix.h"
 
 #include <QDir>
-#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -103,8 +103,15 @@ void Main::launchChecked(const emulator::CheckResult &result) {
         bridge.workingDirectory = s.mmdir;
         if (!startChild(bridge))
             return;
-        // The emulator connects to the bridge's port at once, so the bridge must be listening by then.
-        QThread::msleep(static_cast<unsigned long>(bridgeDelayMs));
+        // The emulator connects to the bridge's port at once, so the bridge must be listening by then; the
+        // window stays usable meanwhile.
+        ++m_startsWaiting;
+        QTimer::singleShot(bridgeDelayMs, this, [this] {
+            startEmulator();
+            --m_startsWaiting;
+            emit emulatorAnswered();
+        });
+        return;
     }
 
     startEmulator();
