@@ -125,8 +125,8 @@ CheckResult checkConfiguration(app::Processes &processes, const CheckRequest &re
     CheckResult result;
     launch::FormSnapshot form = request.form;
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);
-    if (!request.executable.trimmed().isEmpty())
-        form.offers = offersOf(mame, form);
+    // Without an executable nothing is offered: the form's own names go into the command.
+    form.offers = request.executable.trimmed().isEmpty() ? machine::EmulatorOffers() : offersOf(mame, form);
     result.offers = form.offers;
     result.built = launch::buildCommand(form);
     const launch::Command &command = result.built.command;
