@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 using testing::ChdProgram;
 using Icon = app::Dialogs::Icon;
 
@@ -552,9 +554,15 @@ private slots:
 
         LoopGaps gaps;
         QTimer::singleShot(0, convert ? form.buttonconvert : form.buttonchd, &QPushButton::click);
-        qint64 child = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (child = pidIn(pidFile)) > 0; }, 30000));
-        QVERIFY(alive(child));
+        struct Child {
+            qint64 pid = 0;
+            ~Child() {
+                if (pid > 0 && alive(pid)) // the test failed: it does not leave the child behind
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        } child;
+        QVERIFY(QTest::qWaitFor([&] { return (child.pid = pidIn(pidFile)) > 0; }, 30000));
+        QVERIFY(alive(child.pid));
         hdtools::ChdmanJob *job = program.runningJob();
         QVERIFY(job);
         QCOMPARE(enabledOwned(program), QStringList());
@@ -571,7 +579,7 @@ private slots:
         }
         const qint64 longest = gaps.longestMs();
         QVERIFY2(longest < 2000, qPrintable(QStringLiteral("the event loop stood for %1 ms").arg(longest)));
-        QVERIFY2(QTest::qWaitFor([&] { return !alive(child); }, 10000), "chdman's child outlived it");
+        QVERIFY2(QTest::qWaitFor([&] { return !alive(child.pid); }, 10000), "chdman's child outlived it");
         QCOMPARE(filesIn(program.diskFolder), files);
         if (existing)
             QCOMPARE(contents(target), QByteArray("old image"));

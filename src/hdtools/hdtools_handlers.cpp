@@ -53,6 +53,7 @@ bool haveDiskFolder(Main &window) {
     return false;
 }
 
+// The handlers can be called directly as well as through the disabled buttons.
 bool chdmanRunning(const Main &window) {
     const auto jobs = window.findChildren<hdtools::ChdmanJob *>(QString(), Qt::FindDirectChildrenOnly);
     return std::any_of(jobs.begin(), jobs.end(), [](const hdtools::ChdmanJob *job) { return job->isRunning(); });
@@ -70,6 +71,19 @@ void showStatus(Main &window, const QString &runMessage, const QString &text) {
     QStatusBar *bar = window.statusBar();
     if (bar->currentMessage().startsWith(runMessage))
         text.isEmpty() ? bar->clearMessage() : bar->showMessage(text);
+}
+
+void tellEnd(Main &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
+    Dialogs &dialogs = *window.services().dialogs;
+    if (result.ok)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.done) + folder);
+    else if (result.cancelled)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.aborted));
+    else
+        dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                     QString::fromLatin1(texts.failed) + QStringLiteral("\n\n") + result.detail);
 }
 
 // Asks before an existing file is replaced, starts chdman away from the window and reports how it went.
@@ -105,16 +119,7 @@ void writeImage(Main &window, const ImageTexts &texts, const QString &name,
                          showRunning(window, false);
                          showStatus(window, message, QString());
                          cursor.reset();
-                         Dialogs &dialogs = *window.services().dialogs;
-                         if (result.ok)
-                             dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
-                                          QString::fromLatin1(texts.done) + folder);
-                         else if (result.cancelled)
-                             dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
-                                          QString::fromLatin1(texts.aborted));
-                         else
-                             dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                          QString::fromLatin1(texts.failed) + QStringLiteral("\n\n") + result.detail);
+                         tellEnd(window, texts, folder, result);
                      });
     showRunning(window, true);
     window.statusBar()->showMessage(message);
