@@ -567,8 +567,12 @@ private slots:
         QVERIFY(job);
         QCOMPARE(enabledOwned(program), QStringList());
         QVERIFY(cancel->isEnabled());
-        const QString message = program.window->statusBar()->currentMessage();
-        QVERIFY2(message.startsWith(status.arg(target)), qPrintable(message));
+        // What runs, and then how much of the image it has written (the stand-in's 13 bytes).
+        QStatusBar *bar = program.window->statusBar();
+        QVERIFY2(bar->currentMessage().startsWith(status.arg(target)), qPrintable(bar->currentMessage()));
+        const QString written = status.arg(target) + " 0.0 MiB written";
+        QVERIFY2(QTest::qWaitFor([&] { return bar->currentMessage() == written; }, 30000),
+                 qPrintable(bar->currentMessage()));
 
         if (closeWindow) {
             program.window.reset();
@@ -594,7 +598,7 @@ private slots:
         QCOMPARE(program.lastBox().text, aborted);
         QCOMPARE(enabledOwned(program), enabledBefore);
         QVERIFY(!cancel->isEnabled());
-        QVERIFY(program.window->statusBar()->currentMessage().isEmpty());
+        QVERIFY(bar->currentMessage().isEmpty());
     }
 
     // Until a run ends only Cancel acts on the tab; then every field is back as it was, the geometry fields
