@@ -1,14 +1,22 @@
 // The hard disk image tab through the form with chdman answered by a double: size lists and geometry,
-// chdman's argument lists, refusals, the overwrite question, the busy window and failed runs.
+// chdman's argument lists, refusals, the overwrite question, the busy window, failed runs, and a chdman
+// stand-in that hangs until the tab's Cancel or the window's end stops it.
+#include "hdtools/chdman_job.h"
 #include "outside/chdman.h"
 #include "support/chd_program.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 using testing::ChdProgram;
 using Icon = app::Dialogs::Icon;
@@ -59,6 +67,81 @@ QByteArray contents(const QString &path) {
 QStringList filesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
+
+// What a chdman run owns on its tab.
+const QStringList kOwned = {"combohdtypeselect", "combohdsizeselect",      "lineEdit_cyl",       "lineEdit_heads",
+                            "lineEdit_spt",      "lineEdit_hdimagecreate", "buttonchd",          "lineEdit_chdsource",
+                            "buttonchdsource",   "buttonclearchdsrc",      "lineEdit_chdtarget", "buttonclearchdtgt",
+                            "buttonconvert"};
+
+QStringList enabledOwned(const ChdProgram &program) {
+    QStringList enabled;
+    for (const QString &name : kOwned)
+        if (program.widget<QWidget>(name)->isEnabled())
+            enabled << name;
+    return enabled;
+}
+
+// A chdman that starts its image and then waits, with a child of its own whose process id it writes to
+// `pidFile`.
+bool writeHangingChdman(const ChdProgram &program, const QString &pidFile) {
+    const QByteArray script = "#!/bin/sh\n"
+                              "while [ $# -gt 0 ]; do\n"
+                              "  [ \"$1\" = -o ] && out=$2\n"
+                              "  shift\n"
+                              "done\n"
+                              "printf 'half an image' > \"$out\"\n"
+                              "sleep 30 &\n"
+                              "echo $! > '" +
+                              pidFile.toLocal8Bit() +
+                              "'\n"
+                              "wait\n";
+    return program.writeFile("tools/chdman", script) &&
+           QFile::setPermissions(program.path("tools/chdman"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The process id a whole line of the file gives; 0 while there is none.
+qint64 pidIn(const QString &path) {
+    QFile file(path);
+    const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return line.endsWith('\n') ? line.trimmed().toLongLong() : 0;
+}
+
+// Whether the process still runs; a zombie, ended and waiting for whoever reaps orphans, does not.
+bool alive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int name = line.lastIndexOf(')');
+    const char state = name >= 0 && name + 2 < line.size() ? line[name + 2] : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+// The longest a 10 ms timer on the window's thread waited while this lives: how long the event loop stood.
+class LoopGaps {
+public:
+    LoopGaps() {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { note(); });
+        m_timer.start();
+    }
+    qint64 longestMs() {
+        note();
+        return m_longest;
+    }
+
+private:
+    void note() {
+        const qint64 now = m_clock.elapsed();
+        m_longest = qMax(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0, m_longest = 0;
+};
 
 } // namespace
 
@@ -422,6 +505,133 @@ private slots:
         program.widget<QPushButton>("buttonclearchdtgt")->click();
         QCOMPARE(target->text(), QString());
         QVERIFY(program.processes.calls.isEmpty());
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // chdman hangs: the window keeps turning while the tab shows the run, and Cancel, or the window's end,
+    // stops chdman with its child and leaves the disk folder as it was.
+    void hangingChdmanIsStopped_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("closeWindow");
+        QTest::addColumn<QString>("status"); // %1: the target
+        QTest::addColumn<QString>("aborted");
+        const QString creating = QStringLiteral("Creating the hard disk image %1 with chdman...");
+        const QString creationAborted = QStringLiteral("Hard Disk Image Creation Aborted!");
+        QTest::newRow("create, Cancel") << false << false << false << creating << creationAborted;
+        QTest::newRow("create over an old image, Cancel") << false << true << false << creating << creationAborted;
+        QTest::newRow("convert, Cancel") << true << false << false
+                                         << "Converting into the hard disk image %1 with chdman..."
+                                         << "Hard Disk Image Conversion Aborted!";
+        QTest::newRow("create, window closed") << false << false << true << creating << QString();
+    }
+    void hangingChdmanIsStopped() {
+        QFETCH(bool, convert);
+        QFETCH(bool, existing);
+        QFETCH(bool, closeWindow);
+        QFETCH(QString, status);
+        QFETCH(QString, aborted);
+        ChdProgram program;
+        program.processes.forward = app::realServices().processes;
+        const QString pidFile = program.path("child.pid");
+        QVERIFY(writeHangingChdman(program, pidFile));
+        Ui::Main &form = *program.window->form();
+        form.lineEditmtoolsdir->setText(program.path("tools"));
+        const QString target = program.image("hang");
+        if (existing) {
+            QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
+            program.dialogs.answers.enqueue(QMessageBox::Yes);
+        }
+        const QStringList files = filesIn(program.diskFolder);
+        program.select("IDE", "50");
+        form.lineEdit_hdimagecreate->setText("hang");
+        form.lineEdit_chdsource->setText(program.diskFolder + "/source.chd");
+        form.lineEdit_chdtarget->setText("hang");
+        const QStringList enabledBefore = enabledOwned(program);
+        auto *cancel = program.widget<QPushButton>("buttonchdcancel");
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(!cancel->isEnabled());
+
+        LoopGaps gaps;
+        QTimer::singleShot(0, convert ? form.buttonconvert : form.buttonchd, &QPushButton::click);
+        struct Child {
+            qint64 pid = 0;
+            ~Child() {
+                if (pid > 0 && alive(pid)) // the test failed: it does not leave the child behind
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        } child;
+        QVERIFY(QTest::qWaitFor([&] { return (child.pid = pidIn(pidFile)) > 0; }, 30000));
+        QVERIFY(alive(child.pid));
+        hdtools::ChdmanJob *job = program.runningJob();
+        QVERIFY(job);
+        QCOMPARE(enabledOwned(program), QStringList());
+        QVERIFY(cancel->isEnabled());
+        // What runs, and then how much of the image it has written (the stand-in's 13 bytes).
+        QStatusBar *bar = program.window->statusBar();
+        QVERIFY2(bar->currentMessage().startsWith(status.arg(target)), qPrintable(bar->currentMessage()));
+        const QString written = status.arg(target) + " 0.0 MiB written";
+        QVERIFY2(QTest::qWaitFor([&] { return bar->currentMessage() == written; }, 30000),
+                 qPrintable(bar->currentMessage()));
+
+        if (closeWindow) {
+            program.window.reset();
+        } else {
+            QSignalSpy ended(job, &hdtools::ChdmanJob::finished);
+            QTimer::singleShot(0, cancel, &QPushButton::click);
+            QVERIFY(ended.wait(30000));
+        }
+        const qint64 longest = gaps.longestMs();
+        QVERIFY2(longest < 2000, qPrintable(QStringLiteral("the event loop stood for %1 ms").arg(longest)));
+        QVERIFY2(QTest::qWaitFor([&] { return !alive(child.pid); }, 10000), "chdman's child outlived it");
+        QCOMPARE(filesIn(program.diskFolder), files);
+        if (existing)
+            QCOMPARE(contents(target), QByteArray("old image"));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(program.dialogs.problems().isEmpty());
+        if (closeWindow) {
+            QVERIFY(program.dialogs.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(program.lastBox().icon, Icon::Information);
+        QCOMPARE(program.lastBox().title, QStringLiteral("Information"));
+        QCOMPARE(program.lastBox().text, aborted);
+        QCOMPARE(enabledOwned(program), enabledBefore);
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(bar->currentMessage().isEmpty());
+    }
+
+    // Until a run ends only Cancel acts on the tab; then every field is back as it was, the geometry fields
+    // that IDE disables included.
+    void runOwnsTheTabUntilItEnds() {
+        ChdProgram program;
+        struct Gate {
+            QSemaphore open;
+            ~Gate() { open.release(); } // a failed test does not leave the run waiting
+        } gate;
+        program.processes.onRun = [&gate](const app::ProcessSpec &spec) {
+            gate.open.tryAcquire(1, 30000);
+            return chdmanWriting("new image", success())(spec);
+        };
+        program.select("IDE", "100");
+        program.window->form()->lineEdit_hdimagecreate->setText("owned");
+        const QStringList before = enabledOwned(program);
+        QVERIFY(!before.contains("lineEdit_cyl"));
+        auto *cancel = program.widget<QPushButton>("buttonchdcancel");
+
+        program.widget<QPushButton>("buttonchd")->click();
+        hdtools::ChdmanJob *job = program.runningJob();
+        QVERIFY(job);
+        QCOMPARE(enabledOwned(program), QStringList());
+        QVERIFY(cancel->isEnabled());
+        QSignalSpy ended(job, &hdtools::ChdmanJob::finished);
+        gate.open.release();
+        QVERIFY(ended.wait(30000));
+
+        QCOMPARE(enabledOwned(program), before);
+        QVERIFY(!cancel->isEnabled());
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        QCOMPARE(contents(program.image("owned")), QByteArray("new image"));
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 

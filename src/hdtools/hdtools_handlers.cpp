@@ -1,49 +1,45 @@
-// The hard disk image tab: creates empty CHD images and converts images into uncompressed ones with chdman.
+// The hard disk image tab: creates empty CHD images and converts images into uncompressed ones with chdman,
+// which runs as a job while the window stays usable.
 #include "app/files.h"
 #include "app/main_window.h"
 #include "hdtools/chd.h"
+#include "hdtools/chdman_job.h"
 #include "outside/chdman.h"
 #include "ui_brambix.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <memory>
 
 using app::Dialogs;
 
 namespace {
 
-// The window shows that it waits: chdman runs on the GUI thread and the window cannot respond meanwhile.
-class BusyWindow {
+// The wait cursor lasts while a run is shown, and ends also when the window goes with chdman still running.
+class WaitCursor {
 public:
-    BusyWindow(QMainWindow &window, const QString &message) : m_window(window) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_window.statusBar()->showMessage(message);
-        m_window.statusBar()->repaint(); // no event loop runs until chdman ends
-    }
-    ~BusyWindow() {
-        m_window.statusBar()->clearMessage();
-        QApplication::restoreOverrideCursor();
-    }
-    BusyWindow(const BusyWindow &) = delete;
-    BusyWindow &operator=(const BusyWindow &) = delete;
-
-private:
-    QMainWindow &m_window;
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-struct ImageJob {
+struct ImageTexts {
     const char *status; // %1: the target path
     const char *done;   // followed by the disk folder
     const char *failed;
     const char *aborted;
 };
 
-const ImageJob kCreate = {"Creating the hard disk image %1 with chdman...", "Hard Disk Image Created in ",
-                          "Hard Disk Image Creation Failed!", "Hard Disk Image Creation Aborted!"};
-const ImageJob kConvert = {"Converting into the hard disk image %1 with chdman...",
-                           "Hard Disk Image Converted and saved in ", "Hard Disk Image Conversion Failed!",
-                           "Hard Disk Image Conversion Aborted!"};
+const ImageTexts kCreate = {"Creating the hard disk image %1 with chdman...", "Hard Disk Image Created in ",
+                            "Hard Disk Image Creation Failed!", "Hard Disk Image Creation Aborted!"};
+const ImageTexts kConvert = {"Converting into the hard disk image %1 with chdman...",
+                             "Hard Disk Image Converted and saved in ", "Hard Disk Image Conversion Failed!",
+                             "Hard Disk Image Conversion Aborted!"};
 
 void refuse(Main &window, const QString &text) {
     window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
@@ -57,9 +53,44 @@ bool haveDiskFolder(Main &window) {
     return false;
 }
 
-// Asks before an existing file is replaced, runs chdman and reports how it went.
-void writeImage(Main &window, const ImageJob &job, const QString &name,
+// The handlers can be called directly as well as through the disabled buttons.
+bool chdmanRunning(const Main &window) {
+    const auto jobs = window.findChildren<hdtools::ChdmanJob *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(jobs.begin(), jobs.end(), [](const hdtools::ChdmanJob *job) { return job->isRunning(); });
+}
+
+// While chdman runs, both groups wait for it and only Cancel acts; the fields keep their own states.
+void showRunning(Main &window, bool running) {
+    window.form()->groupCreate->setEnabled(!running);
+    window.form()->groupConvert->setEnabled(!running);
+    window.form()->buttonchdcancel->setEnabled(running);
+}
+
+// Another message may have replaced the run's meanwhile; that one stays.
+void showStatus(Main &window, const QString &runMessage, const QString &text) {
+    QStatusBar *bar = window.statusBar();
+    if (bar->currentMessage().startsWith(runMessage))
+        text.isEmpty() ? bar->clearMessage() : bar->showMessage(text);
+}
+
+void tellEnd(Main &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
+    Dialogs &dialogs = *window.services().dialogs;
+    if (result.ok)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.done) + folder);
+    else if (result.cancelled)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.aborted));
+    else
+        dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                     QString::fromLatin1(texts.failed) + QStringLiteral("\n\n") + result.detail);
+}
+
+// Asks before an existing file is replaced, starts chdman away from the window and reports how it went.
+void writeImage(Main &window, const ImageTexts &texts, const QString &name,
                 const std::function<QStringList(const QString &output, bool overwrite)> &arguments) {
+    if (chdmanRunning(window))
+        return;
     Dialogs &dialogs = *window.services().dialogs;
     const QString folder = window.form()->lineEditdiskdir->text();
     const QString target = hdtools::targetPath(folder, name);
@@ -68,23 +99,31 @@ void writeImage(Main &window, const ImageJob &job, const QString &name,
                                       QStringLiteral("Do you want to overwrite file?"),
                                       QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes) {
         dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
-                     QString::fromLatin1(job.aborted));
+                     QString::fromLatin1(texts.aborted));
         return;
     }
 
-    outside::ChdmanResult result;
-    {
-        BusyWindow busy(window, QString::fromLatin1(job.status).arg(target));
-        result = outside::runChdman(
-            *window.services().processes, window.form()->lineEditmtoolsdir->text(),
-            [&](const QString &output) { return arguments(output, overwrite); }, target);
-    }
-    if (result.ok)
-        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
-                     QString::fromLatin1(job.done) + folder);
-    else
-        dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                     QString::fromLatin1(job.failed) + QStringLiteral("\n\n") + result.detail);
+    auto *job = new hdtools::ChdmanJob(
+        *window.services().processes, window.form()->lineEditmtoolsdir->text(),
+        [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target, &window);
+    const QString message = QString::fromLatin1(texts.status).arg(target);
+    QObject::connect(window.form()->buttonchdcancel, &QPushButton::clicked, job, &hdtools::ChdmanJob::cancel);
+    QObject::connect(job, &hdtools::ChdmanJob::progress, &window, [&window, message](qint64 bytes) {
+        showStatus(window, message,
+                   message + QStringLiteral(" %1 MiB written").arg(double(bytes) / (1 << 20), 0, 'f', 1));
+    });
+    QObject::connect(job, &hdtools::ChdmanJob::finished, &window,
+                     [&window, &texts, job, folder, message,
+                      cursor = std::make_shared<WaitCursor>()](const outside::ChdmanResult &result) mutable {
+                         job->deleteLater();
+                         showRunning(window, false);
+                         showStatus(window, message, QString());
+                         cursor.reset();
+                         tellEnd(window, texts, folder, result);
+                     });
+    showRunning(window, true);
+    window.statusBar()->showMessage(message);
+    job->start();
 }
 
 } // namespace
@@ -137,7 +176,7 @@ void Main::_createhd(bool) {
     const QString cylinders = m_ui->lineEdit_cyl->text();
     const QString heads = m_ui->lineEdit_heads->text();
     const QString sectors = m_ui->lineEdit_spt->text();
-    writeImage(*this, kCreate, name, [&](const QString &output, bool overwrite) {
+    writeImage(*this, kCreate, name, [=](const QString &output, bool overwrite) {
         return sizedInBytes ? outside::chdCreateArguments(bytes, output, overwrite)
                             : outside::chdCreateMfmArguments(cylinders, heads, sectors, output);
     });
@@ -160,7 +199,7 @@ void Main::_chdconvert(bool) {
     }
     if (!haveDiskFolder(*this))
         return;
-    writeImage(*this, kConvert, name, [&](const QString &output, bool overwrite) {
+    writeImage(*this, kConvert, name, [=](const QString &output, bool overwrite) {
         return outside::chdCopyArguments(source, output, overwrite);
     });
 }

@@ -65,17 +65,21 @@ QString lastLines(const QByteArray &output, int count) {
 }
 
 ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
-                       const std::function<QStringList(const QString &output)> &arguments, const QString &target) {
+                       const std::function<QStringList(const QString &output)> &arguments, const QString &target,
+                       const std::atomic_bool *cancel) {
     ChdmanResult result;
     const QString program = chdmanProgram(toolsFolder);
     const QString scratch = scratchPath(target);
     app::ProcessSpec spec;
     spec.program = program;
     spec.arguments = arguments(scratch);
+    spec.cancel = cancel;
     const app::ProcessResult run = processes.run(spec, -1);
 
     const QString errorOutput = lastLines(run.standardError, 3);
-    if (!run.started) {
+    if (run.cancelled) {
+        result.cancelled = true;
+    } else if (!run.started) {
         result.detail = toolsFolder.isEmpty()
                             ? QStringLiteral("Could not start chdman: no tools folder is set and the search path "
                                              "has none (%1).")

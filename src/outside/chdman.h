@@ -25,14 +25,17 @@ QStringList chdCopyArguments(const QString &source, const QString &output, bool 
 
 struct ChdmanResult {
     bool ok = false;
-    QString detail; // on failure: what went wrong, for the user
+    bool cancelled = false; // ended through the cancel flag; the target is as it was
+    QString detail;         // on failure: what went wrong, for the user
 };
 
 // Runs chdman from the tools folder and waits. chdman writes under a scratch name beside the target,
-// which replaces the target only after a zero exit status, so a failed run leaves the target as it was.
-// arguments() gets the path chdman is to write.
+// which replaces the target only after a zero exit status, so a failed or cancelled run leaves the target as
+// it was. arguments() gets the path chdman is to write. Raising `cancel` (from any thread) ends chdman's
+// process group.
 ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
-                       const std::function<QStringList(const QString &output)> &arguments, const QString &target);
+                       const std::function<QStringList(const QString &output)> &arguments, const QString &target,
+                       const std::atomic_bool *cancel = nullptr);
 
 // The last `count` non-blank lines of a program's output as a terminal shows them (progress lines are
 // rewritten after carriage returns).

@@ -1,6 +1,9 @@
 #include "support/chd_program.h"
 
+#include "hdtools/chdman_job.h"
 #include "ui_brambix.h"
+
+#include <QSignalSpy>
 
 namespace testing {
 
@@ -20,13 +23,30 @@ void ChdProgram::select(const QString &type, const QString &sizeItem) {
 
 void ChdProgram::create(const QString &name) {
     window->form()->lineEdit_hdimagecreate->setText(name);
-    window->form()->buttonchd->click();
+    pressAndWait(window->form()->buttonchd);
 }
 
 void ChdProgram::convert(const QString &source, const QString &name) {
     window->form()->lineEdit_chdsource->setText(source);
     window->form()->lineEdit_chdtarget->setText(name);
-    window->form()->buttonconvert->click();
+    pressAndWait(window->form()->buttonconvert);
+}
+
+void ChdProgram::pressAndWait(QPushButton *button) {
+    button->click();
+    // The end comes through the event loop, so it cannot have passed before the spy listens.
+    if (hdtools::ChdmanJob *job = runningJob()) {
+        QSignalSpy ended(job, &hdtools::ChdmanJob::finished);
+        if (!ended.wait(120000))
+            qWarning("the chdman run did not end");
+    }
+}
+
+hdtools::ChdmanJob *ChdProgram::runningJob() const {
+    for (hdtools::ChdmanJob *job : window->findChildren<hdtools::ChdmanJob *>())
+        if (job->isRunning())
+            return job;
+    return nullptr;
 }
 
 QString ChdProgram::image(const QString &name) const {

@@ -5,6 +5,12 @@
 
 #include "support/fakes.h"
 
+class QPushButton;
+
+namespace hdtools {
+class ChdmanJob;
+}
+
 namespace testing {
 
 class ChdProgram : public TestProgram {
@@ -13,10 +19,14 @@ public:
 
     // Picks the type and then the size item, as the user does.
     void select(const QString &type, const QString &sizeItem);
-    // Types the name and presses the create button.
+    // Types the name and presses the create button; returns when the chdman run it started has ended.
     void create(const QString &name);
-    // Fills source and target name and presses the convert button.
+    // Fills source and target name and presses the convert button; returns when the run has ended.
     void convert(const QString &source, const QString &name);
+    // Presses the button and waits for the end of the chdman run the press started, if it started one.
+    void pressAndWait(QPushButton *button);
+    // The tab's chdman run under way, or null.
+    hdtools::ChdmanJob *runningJob() const;
     // The image path that a name gives in the disk folder.
     QString image(const QString &name) const;
     // The arguments of the one chdman run so far (fails the test when there was not exactly one).
