@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "install/deployment.h"
+#include "install/install_job.h"
 #include "install/links.h"
 #include "install/network.h"
 #include "support/fakes.h"
@@ -224,6 +225,17 @@ QStringList statusLines(TestProgram &program) {
     return program.widget<QTextEdit>(QStringLiteral("textstatus"))->toPlainText().split(QLatin1Char('\n'));
 }
 
+// Waits for the job a press started, if it started one, to end and be shown. The bound only stops a hang.
+bool jobEnded(TestProgram &program) {
+    if (!program.window->installRunning())
+        return true;
+    QEventLoop loop;
+    QObject::connect(program.window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !program.window->installRunning();
+}
+
 QList<int> fullProgress() {
     QList<int> values = {0, 1, 2, 3, 5, 7, 10, 12, 15, 15, 17, 20, 25, 30, 31, 33, 35, 40, 50, 53, 57};
     for (int v = 58; v <= 67; ++v)
@@ -340,6 +352,8 @@ std::unique_ptr<TestProgram> TestInstallMirror::readyToInstall(const QByteArray 
         return nullptr;
     auto p = program(urlIndex(m_mirror->httpsUrl()));
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    if (!jobEnded(*p))
+        return nullptr;
     p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
@@ -351,6 +365,7 @@ void TestInstallMirror::releaseListing() {
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     for (int press = 0; press < 2; ++press) {
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
@@ -415,6 +430,7 @@ void TestInstallMirror::releaseListingFailures() {
         TrickleBound bound([cancel] { cancel->click(); }, 20000);
         bound.start();
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
         QCOMPARE(combo->count(), 0);
         QCOMPARE(p->dialogs.boxes.size(), 1);
@@ -516,6 +532,7 @@ void TestInstallMirror::urlFileUpdate() {
     const QByteArray old = urlIndex(m_mirror->httpsUrl());
     auto p = program(old);
     p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"))->trigger();
+    QVERIFY(jobEnded(*p));
     QCOMPARE(p->readFile(QStringLiteral("mameurls.xml")), replaced ? published : old);
     if (boxText.isEmpty()) {
         QVERIFY(p->dialogs.boxes.isEmpty());
@@ -548,11 +565,13 @@ void TestInstallMirror::fullLinuxInstallation() {
     const QString e = install + QStringLiteral("/mame0251/");
     p->widget<QComboBox>(QStringLiteral("combouikey"))->setCurrentIndex(3);
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << install;
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text(), install);
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
 
     const QStringList expected = {
@@ -688,6 +707,7 @@ void TestInstallMirror::fullLinuxInstallation() {
     p->dialogs.clear();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QStringList withoutFolderLines = expected;
     withoutFolderLines.erase(std::remove_if(withoutFolderLines.begin(), withoutFolderLines.end(),
                                             [](const QString &l) {
@@ -930,6 +950,7 @@ void TestInstallMirror::installationFaults() {
     if (fault == QLatin1String("bomb"))
         p->window->unpackLimitBytes = 1 << 20;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     if (fault == QLatin1String("offline"))
         env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
     if (fault == QLatin1String("no ca"))
@@ -958,16 +979,25 @@ void TestInstallMirror::installationFaults() {
     });
     if (fault == QLatin1String("cancel"))
         press.start(50);
-    // The unpacking shows its progress first thing, before its worker starts.
-    connect(p->window->statusBar(), &QStatusBar::messageChanged, cancel, [&](const QString &message) {
-        if (fault == QLatin1String("cancel unpack") && message.startsWith(QLatin1String("Unpacking mame0251")))
-            cancel->click();
+    // The unpacking says so first thing, before it reads a byte: Cancel given then, on the job's own thread,
+    // is seen by the unpacking however soon it would be done.
+    connect(p->window.get(), &Main::installStarted, cancel, [&](install::InstallJob *job) {
+        if (fault != QLatin1String("cancel unpack"))
+            return;
+        connect(
+            job, &install::InstallJob::activity, job,
+            [job](const QString &text) {
+                if (text.startsWith(QLatin1String("Unpacking mame0251")))
+                    job->cancel();
+            },
+            Qt::DirectConnection);
     });
     const QStringList homeBefore = testing::folderTree(m_work.path() + QStringLiteral("/home"), true);
     TrickleBound bound([cancel] { cancel->click(); });
     if (fault == QLatin1String("trickle"))
         bound.start();
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QVERIFY(!cancel->isEnabled());
@@ -1070,6 +1100,7 @@ void TestInstallMirror::otherPlatforms() {
     const QString install = m_work.path() + QStringLiteral("/install");
     const QString e = install + QLatin1Char('/') + emulator;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->currentText(), release);
@@ -1077,6 +1108,7 @@ void TestInstallMirror::otherPlatforms() {
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
@@ -1256,6 +1288,7 @@ void TestInstallMirror::listingEncodedOrCancelled() {
         if (fault == "stall")
             press.start(50);
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
@@ -1286,6 +1319,7 @@ void TestInstallMirror::bigListingParsedOffTheWindowThread() {
             this, [&turned] { turned = true; }, Qt::QueuedConnection);
     });
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY(parsing);
     QVERIFY2(turned, "the window's events stood still while the listing was parsed");
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
@@ -1313,6 +1347,7 @@ void TestInstallMirror::bigListingOffersItsLastReleases() {
     clock.start();
     tick.start(10);
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     longest = qMax(longest, clock.elapsed() - last);
     tick.stop();
     QVERIFY2(longest < 4000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
@@ -1335,6 +1370,7 @@ void TestInstallMirror::configurationRunOffTheWindowThread() {
     auto p = readyToInstall("if [ \"$1\" = \"-cc\" ]; then\n" + answer.lines() + "fi\n");
     QVERIFY(p);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(answer.answered(), "the window's timer never ran while -cc did");
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
@@ -1369,6 +1405,7 @@ void TestInstallMirror::configurationRunEndsAtCancel() {
     });
     guard.start(60000);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(!guarded, "Cancel did not end the configuration run");
     QCOMPARE(pids.size(), 2);
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Creating the default configuration cancelled."));
@@ -1398,6 +1435,7 @@ void TestInstallMirror::toolsMadeExecutableOffTheWindowThread() {
     auto p = readyToInstall(QByteArray());
     QVERIFY(p);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     // A chmod that gave up is said as a folder not made executable; the timer may answer later.
     const QStringList lines = statusLines(*p);
     QVERIFY2(lines.filter(QStringLiteral("executable")).isEmpty(), "the window's timer never ran while chmod did");
@@ -1504,10 +1542,12 @@ void TestInstallMirror::settingsFileWriteFails() {
         }
     });
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     const QString last = statusLines(*p).last();
@@ -1527,10 +1567,12 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
                                                            "all");
     QVERIFY(QDir().mkpath(install));
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << install;
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(),

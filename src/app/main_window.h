@@ -289,6 +289,7 @@ public:
     bool installRunning() const;
 
 signals:
+    void installStarted(install::InstallJob *job); // made and shown, about to start
     void installFinished(); // the job has ended, what it owned is enabled again and its end is shown
 
 private:

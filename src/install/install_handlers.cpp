@@ -82,6 +82,7 @@ install::InstallJob *Main::startInstallJob() {
     }
     m_ui->installcancel->setEnabled(true);
     m_installJob = job;
+    emit installStarted(job);
     return job;
 }
 

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr long kReceiveBuffer = 256 << 10;
 // How often the byte count is passed on.
 constexpr int kProgressMsecs = 100;
+// Far below any limit, far above the two clocks' difference.
+constexpr int kClockSlackMsecs = 50;
 
 // OpenSSL's verification results that get a message of their own.
 constexpr long kNotYetValid = 9, kExpired = 10, kSelfSigned = 18, kSelfSignedInChain = 19, kNoIssuer = 20,
@@ -163,7 +165,9 @@ QString failure(CURL *easy, CURLcode code, const QString &detail, const QString 
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("cannot connect to %1 (%2)").arg(host, detail);
     case CURLE_OPERATION_TIMEDOUT:
-        if (options.totalMsecs > 0 && Clock::now() - job.started >= std::chrono::milliseconds(options.totalMsecs))
+        // libcurl's clock may reach the limit a little before this one does.
+        if (options.totalMsecs > 0 &&
+            Clock::now() - job.started >= std::chrono::milliseconds(options.totalMsecs - kClockSlackMsecs))
             return QStringLiteral("no whole reply within %1 seconds").arg(seconds(options.totalMsecs));
         if (connectTime == 0)
             return QStringLiteral("no connection to %1 within %2 seconds").arg(host, seconds(options.idleMsecs));
