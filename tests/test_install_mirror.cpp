@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -278,6 +280,8 @@ private slots:
     void internetProbe_data();
     void internetProbe();
     void updateShortcutFromAnyField();
+    void windowTurnsWhileDownloadTrickles();
+    void exitDuringInstallation();
 
 private:
     // A program wired to the real network and real child processes, with the given index file.
@@ -1583,6 +1587,119 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), QString());
     QCOMPARE(p->window->installProgress.last(), 0);
+}
+
+void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
+    // The ROMs trickle until the low-speed limit ends the installation, a few seconds in.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    p->window->lowSpeedSecs = 3;
+    auto *install = p->widget<QPushButton>(QStringLiteral("butinstallmame"));
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    auto *update = p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"));
+    const QStringList owned = {QStringLiteral("btngetmamever"), QStringLiteral("combomverselect"),
+                               QStringLiteral("lineEditMameInstallDir"), QStringLiteral("butmameinstalldir"),
+                               QStringLiteral("butinstallmame")};
+    const QString chosen = p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text();
+
+    QStringList enabledMeanwhile;
+    bool trickling = false;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (!p->window->installRunning())
+            return;
+        for (const QString &name : owned) {
+            if (p->widget<QWidget>(name)->isEnabled())
+                enabledMeanwhile << name;
+        }
+        if (update->isEnabled())
+            enabledMeanwhile << update->objectName();
+        if (!cancel->isEnabled())
+            enabledMeanwhile << QStringLiteral("installcancel is disabled");
+        if (trickling || statusLines(*p).last() != QLatin1String("Downloading System ROMs..."))
+            return;
+        trickling = true;
+        // A second start meanwhile goes nowhere: a chooser would ask an unanswered question, a listing
+        // would empty the list, a second installation or update would probe again.
+        for (const QString &name : owned) {
+            if (auto *button = qobject_cast<QPushButton *>(p->widget<QWidget>(name)))
+                button->click();
+        }
+        update->trigger();
+    });
+    QEventLoop loop;
+    connect(p->window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    TrickleBound bound([cancel] { cancel->click(); });
+    bound.start();
+    clock.start();
+    tick.start(10);
+    QTimer::singleShot(0, install, &QPushButton::click);
+    loop.exec();
+    tick.stop();
+
+    QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
+    QVERIFY(trickling);
+    enabledMeanwhile.removeDuplicates();
+    QVERIFY2(enabledMeanwhile.isEmpty(), qPrintable(enabledMeanwhile.join(QStringLiteral(", "))));
+    // Far above a turn's 10 ms; a window waiting for the trickle would stand still for seconds.
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    const QStringList lines = statusLines(*p);
+    QVERIFY2(lines.last().startsWith(QLatin1String("Download of roms.zip failed: the transfer was slower than")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(lines.filter(QStringLiteral("Checking for internet connection...")).size(), 1);
+    QCOMPARE(p->widget<QComboBox>(QStringLiteral("combomverselect"))->currentText(), QStringLiteral("mame0251.tar.gz"));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text(), chosen);
+    // Each as it was before the press.
+    for (const QString &name : owned)
+        QVERIFY2(p->widget<QWidget>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(update->isEnabled());
+    QVERIFY(!cancel->isEnabled());
+}
+
+namespace {
+// Set while Exit is expected to return to the event loop: a program that ends there fails the test.
+std::atomic_bool exitMustReturn{false};
+} // namespace
+
+void TestInstallMirror::exitDuringInstallation() {
+    std::atexit([] {
+        if (exitMustReturn)
+            std::_Exit(3);
+    });
+    // Without Exit the ROMs would trickle for a minute.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    auto *exit = p->window->findChild<QAction *>(QStringLiteral("actionExitBrambix"));
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, exit, [&] {
+        if (statusLines(*p).last() == QLatin1String("Downloading System ROMs...")) {
+            watch.stop();
+            exitMustReturn = true;
+            exit->trigger();
+        }
+    });
+    watch.start(20);
+    TrickleBound bound([cancel] { cancel->click(); });
+    bound.start();
+    QTimer::singleShot(0, p->widget<QPushButton>(QStringLiteral("butinstallmame")), &QPushButton::click);
+    // The program's own loop: Exit ends it with status 0, as main() returns it.
+    const int status = QCoreApplication::exec();
+    exitMustReturn = false;
+    QCOMPARE(status, 0);
+    QVERIFY2(!bound.reached(), "Exit did not end the event loop; the bound cancelled the trickle");
+    QVERIFY(p->window->installRunning());
+    // The window goes as after main(): the download stops and leaves nothing behind.
+    p->window.reset();
+    QCOMPARE(QDir(p->path(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestInstallMirror)
