@@ -76,7 +76,10 @@ install::InstallJob *Main::startInstallJob() {
         owned << update;
     m_installOwned.clear();
     for (QObject *object : owned) {
-        const bool enabled = object->property("enabled").toBool();
+        // A widget's own state, not its parent's.
+        const auto *widget = qobject_cast<QWidget *>(object);
+        const bool enabled =
+            widget ? !widget->testAttribute(Qt::WA_ForceDisabled) : object->property("enabled").toBool();
         m_installOwned.emplace_back(object, enabled);
         object->setProperty("enabled", false);
     }
@@ -202,6 +205,13 @@ void Main::_mameinstalldir(bool) {
     if (folder.isEmpty())
         return;
     m_ui->lineEditMameInstallDir->setText(folder);
+    // While a job runs, its end gives the button this state.
+    for (auto &[object, enabled] : m_installOwned) {
+        if (object == m_ui->butinstallmame) {
+            enabled = true;
+            return;
+        }
+    }
     m_ui->butinstallmame->setEnabled(true);
 }
 
