@@ -131,7 +131,8 @@ void Main::get_urlfile() {
         showJobBox(result);
         emit installFinished();
     });
-    job->startIndexUpdate(address);
+    if (!job->startIndexUpdate(address))
+        endInstallJob(); // nothing started: nothing to wait for
 }
 
 void Main::_getmamever(bool) {
@@ -167,7 +168,8 @@ void Main::_getmamever(bool) {
             showListing(result.listing, shown, extension);
         emit installFinished();
     });
-    job->startListing(listing);
+    if (!job->startListing(listing))
+        endInstallJob(); // nothing started: nothing to wait for
 }
 
 void Main::showListing(const install::Listing &offered, const QString &shown, const QString &extension) {
@@ -252,7 +254,8 @@ void Main::_installmame(bool) {
 
     install::InstallJob *job = startInstallJob();
     connect(job, &install::InstallJob::finished, this, &Main::installationEnded);
-    job->startInstallation(install::InstallRequest{installFolder, release, source});
+    if (!job->startInstallation(install::InstallRequest{installFolder, release, source}))
+        endInstallJob(); // nothing started: nothing to wait for
 }
 
 void Main::installationEnded(const install::JobResult &result) {

@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "install/archive.h"
 #include "install/deployment.h"
+#include "install/platforms.h"
 #include "install/setup_steps.h"
 #include "install/url_index.h"
 #include "shortcut/shortcut.h"

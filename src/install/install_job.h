@@ -6,7 +6,6 @@
 
 #include "install/links.h"
 #include "install/network.h"
-#include "install/platforms.h"
 
 #include <QObject>
 #include <QString>
