@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -225,6 +226,17 @@ bool serveWithFault(const QString &site, const QString &path, const QByteArray &
 
 QStringList statusLines(TestProgram &program) {
     return program.widget<QTextEdit>(QStringLiteral("textstatus"))->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Runs `work` on a thread of its own, as the installer's job runs a transfer, while this thread's timers (a
+// TrickleBound) keep running.
+void runAway(const std::function<void()> &work) {
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
 }
 
 // Waits for the job a press started, if it started one, to end and be shown. The bound only stops a hang.
@@ -1235,7 +1247,8 @@ void TestInstallMirror::transfers() {
     TrickleBound bound([&pressed] { pressed = true; });
     if (fault == QLatin1String("trickle"))
         bound.start();
-    const install::Reply reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options);
+    install::Reply reply;
+    runAway([&] { reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options); });
     QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QCOMPARE(reply.cancelled, cancel);
@@ -1489,7 +1502,8 @@ void TestInstallMirror::internetProbe() {
     // Far above the probe's second; a probe without its own limit trickles on for a minute.
     TrickleBound bound([&cancel] { cancel = true; }, 20000);
     bound.start();
-    const QString found = install::internetProblem(install::realNetwork(), &cancel);
+    QString found;
+    runAway([&] { found = install::internetProblem(install::realNetwork(), &cancel); });
     QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
     QVERIFY2(found.isEmpty() == problem.isEmpty() && found.contains(problem), qPrintable(found));
 }
