@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "install/deployment.h"
+#include "install/install_job.h"
 #include "install/links.h"
 #include "install/network.h"
 #include "support/fakes.h"
@@ -16,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -24,10 +26,12 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -224,6 +228,28 @@ QStringList statusLines(TestProgram &program) {
     return program.widget<QTextEdit>(QStringLiteral("textstatus"))->toPlainText().split(QLatin1Char('\n'));
 }
 
+// Runs `work` on a thread of its own, as the installer's job runs a transfer, while this thread's timers (a
+// TrickleBound) keep running.
+void runAway(const std::function<void()> &work) {
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+}
+
+// Waits for the job a press started, if it started one, to end and be shown. The bound only stops a hang.
+bool jobEnded(TestProgram &program) {
+    if (!program.window->installRunning())
+        return true;
+    QEventLoop loop;
+    QObject::connect(program.window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !program.window->installRunning();
+}
+
 QList<int> fullProgress() {
     QList<int> values = {0, 1, 2, 3, 5, 7, 10, 12, 15, 15, 17, 20, 25, 30, 31, 33, 35, 40, 50, 53, 57};
     for (int v = 58; v <= 67; ++v)
@@ -266,6 +292,8 @@ private slots:
     void internetProbe_data();
     void internetProbe();
     void updateShortcutFromAnyField();
+    void windowTurnsWhileDownloadTrickles();
+    void exitDuringInstallation();
 
 private:
     // A program wired to the real network and real child processes, with the given index file.
@@ -340,6 +368,8 @@ std::unique_ptr<TestProgram> TestInstallMirror::readyToInstall(const QByteArray 
         return nullptr;
     auto p = program(urlIndex(m_mirror->httpsUrl()));
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    if (!jobEnded(*p))
+        return nullptr;
     p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
@@ -351,6 +381,7 @@ void TestInstallMirror::releaseListing() {
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     for (int press = 0; press < 2; ++press) {
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
@@ -415,6 +446,7 @@ void TestInstallMirror::releaseListingFailures() {
         TrickleBound bound([cancel] { cancel->click(); }, 20000);
         bound.start();
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
         QCOMPARE(combo->count(), 0);
         QCOMPARE(p->dialogs.boxes.size(), 1);
@@ -516,6 +548,7 @@ void TestInstallMirror::urlFileUpdate() {
     const QByteArray old = urlIndex(m_mirror->httpsUrl());
     auto p = program(old);
     p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"))->trigger();
+    QVERIFY(jobEnded(*p));
     QCOMPARE(p->readFile(QStringLiteral("mameurls.xml")), replaced ? published : old);
     if (boxText.isEmpty()) {
         QVERIFY(p->dialogs.boxes.isEmpty());
@@ -548,11 +581,13 @@ void TestInstallMirror::fullLinuxInstallation() {
     const QString e = install + QStringLiteral("/mame0251/");
     p->widget<QComboBox>(QStringLiteral("combouikey"))->setCurrentIndex(3);
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << install;
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text(), install);
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
 
     const QStringList expected = {
@@ -688,6 +723,7 @@ void TestInstallMirror::fullLinuxInstallation() {
     p->dialogs.clear();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QStringList withoutFolderLines = expected;
     withoutFolderLines.erase(std::remove_if(withoutFolderLines.begin(), withoutFolderLines.end(),
                                             [](const QString &l) {
@@ -930,6 +966,7 @@ void TestInstallMirror::installationFaults() {
     if (fault == QLatin1String("bomb"))
         p->window->unpackLimitBytes = 1 << 20;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     if (fault == QLatin1String("offline"))
         env.set("BRAMBIX_PROBE_URL", testing::closedPortUrl().toUtf8());
     if (fault == QLatin1String("no ca"))
@@ -958,16 +995,25 @@ void TestInstallMirror::installationFaults() {
     });
     if (fault == QLatin1String("cancel"))
         press.start(50);
-    // The unpacking shows its progress first thing, before its worker starts.
-    connect(p->window->statusBar(), &QStatusBar::messageChanged, cancel, [&](const QString &message) {
-        if (fault == QLatin1String("cancel unpack") && message.startsWith(QLatin1String("Unpacking mame0251")))
-            cancel->click();
+    // The unpacking says so first thing, before it reads a byte: Cancel given then, on the job's own thread,
+    // is seen by the unpacking however soon it would be done.
+    connect(p->window.get(), &Main::installStarted, cancel, [&](install::InstallJob *job) {
+        if (fault != QLatin1String("cancel unpack"))
+            return;
+        connect(
+            job, &install::InstallJob::activity, job,
+            [job](const QString &text) {
+                if (text.startsWith(QLatin1String("Unpacking mame0251")))
+                    job->cancel();
+            },
+            Qt::DirectConnection);
     });
     const QStringList homeBefore = testing::folderTree(m_work.path() + QStringLiteral("/home"), true);
     TrickleBound bound([cancel] { cancel->click(); });
     if (fault == QLatin1String("trickle"))
         bound.start();
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QVERIFY(!cancel->isEnabled());
@@ -1070,6 +1116,7 @@ void TestInstallMirror::otherPlatforms() {
     const QString install = m_work.path() + QStringLiteral("/install");
     const QString e = install + QLatin1Char('/') + emulator;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->currentText(), release);
@@ -1077,6 +1124,7 @@ void TestInstallMirror::otherPlatforms() {
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
@@ -1199,7 +1247,8 @@ void TestInstallMirror::transfers() {
     TrickleBound bound([&pressed] { pressed = true; });
     if (fault == QLatin1String("trickle"))
         bound.start();
-    const install::Reply reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options);
+    install::Reply reply;
+    runAway([&] { reply = install::realNetwork().download(m_mirror->httpsUrl(name), target, options); });
     QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
 
     QCOMPARE(reply.cancelled, cancel);
@@ -1256,6 +1305,7 @@ void TestInstallMirror::listingEncodedOrCancelled() {
         if (fault == "stall")
             press.start(50);
         p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+        QVERIFY(jobEnded(*p));
         auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
@@ -1286,6 +1336,7 @@ void TestInstallMirror::bigListingParsedOffTheWindowThread() {
             this, [&turned] { turned = true; }, Qt::QueuedConnection);
     });
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY(parsing);
     QVERIFY2(turned, "the window's events stood still while the listing was parsed");
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
@@ -1313,6 +1364,7 @@ void TestInstallMirror::bigListingOffersItsLastReleases() {
     clock.start();
     tick.start(10);
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     longest = qMax(longest, clock.elapsed() - last);
     tick.stop();
     QVERIFY2(longest < 4000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
@@ -1335,6 +1387,7 @@ void TestInstallMirror::configurationRunOffTheWindowThread() {
     auto p = readyToInstall("if [ \"$1\" = \"-cc\" ]; then\n" + answer.lines() + "fi\n");
     QVERIFY(p);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(answer.answered(), "the window's timer never ran while -cc did");
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
@@ -1369,6 +1422,7 @@ void TestInstallMirror::configurationRunEndsAtCancel() {
     });
     guard.start(60000);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     QVERIFY2(!guarded, "Cancel did not end the configuration run");
     QCOMPARE(pids.size(), 2);
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Creating the default configuration cancelled."));
@@ -1398,6 +1452,7 @@ void TestInstallMirror::toolsMadeExecutableOffTheWindowThread() {
     auto p = readyToInstall(QByteArray());
     QVERIFY(p);
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
     // A chmod that gave up is said as a folder not made executable; the timer may answer later.
     const QStringList lines = statusLines(*p);
     QVERIFY2(lines.filter(QStringLiteral("executable")).isEmpty(), "the window's timer never ran while chmod did");
@@ -1447,7 +1502,8 @@ void TestInstallMirror::internetProbe() {
     // Far above the probe's second; a probe without its own limit trickles on for a minute.
     TrickleBound bound([&cancel] { cancel = true; }, 20000);
     bound.start();
-    const QString found = install::internetProblem(install::realNetwork(), &cancel);
+    QString found;
+    runAway([&] { found = install::internetProblem(install::realNetwork(), &cancel); });
     QVERIFY2(!bound.reached(), "the probe outlived its second; the bound cancelled it");
     QVERIFY2(found.isEmpty() == problem.isEmpty() && found.contains(problem), qPrintable(found));
 }
@@ -1504,10 +1560,12 @@ void TestInstallMirror::settingsFileWriteFails() {
         }
     });
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << m_work.path() + QStringLiteral("/install");
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     const QString last = statusLines(*p).last();
@@ -1527,10 +1585,12 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
                                                            "all");
     QVERIFY(QDir().mkpath(install));
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
+    QVERIFY(jobEnded(*p));
     p->dialogs.fileAnswers << install;
     p->widget<QPushButton>(QStringLiteral("butmameinstalldir"))->click();
     p->dialogs.answers << QMessageBox::No;
     p->widget<QPushButton>(QStringLiteral("butinstallmame"))->click();
+    QVERIFY(jobEnded(*p));
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(),
@@ -1541,6 +1601,119 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), QString());
     QCOMPARE(p->window->installProgress.last(), 0);
+}
+
+void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
+    // The ROMs trickle until the low-speed limit ends the installation, a few seconds in.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    p->window->lowSpeedSecs = 3;
+    auto *install = p->widget<QPushButton>(QStringLiteral("butinstallmame"));
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    auto *update = p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"));
+    const QStringList owned = {QStringLiteral("btngetmamever"), QStringLiteral("combomverselect"),
+                               QStringLiteral("lineEditMameInstallDir"), QStringLiteral("butmameinstalldir"),
+                               QStringLiteral("butinstallmame")};
+    const QString chosen = p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text();
+
+    QStringList enabledMeanwhile;
+    bool trickling = false;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (!p->window->installRunning())
+            return;
+        for (const QString &name : owned) {
+            if (p->widget<QWidget>(name)->isEnabled())
+                enabledMeanwhile << name;
+        }
+        if (update->isEnabled())
+            enabledMeanwhile << update->objectName();
+        if (!cancel->isEnabled())
+            enabledMeanwhile << QStringLiteral("installcancel is disabled");
+        if (trickling || statusLines(*p).last() != QLatin1String("Downloading System ROMs..."))
+            return;
+        trickling = true;
+        // A second start meanwhile goes nowhere: a chooser would ask an unanswered question, a listing
+        // would empty the list, a second installation or update would probe again.
+        for (const QString &name : owned) {
+            if (auto *button = qobject_cast<QPushButton *>(p->widget<QWidget>(name)))
+                button->click();
+        }
+        update->trigger();
+    });
+    QEventLoop loop;
+    connect(p->window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    TrickleBound bound([cancel] { cancel->click(); });
+    bound.start();
+    clock.start();
+    tick.start(10);
+    QTimer::singleShot(0, install, &QPushButton::click);
+    loop.exec();
+    tick.stop();
+
+    QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
+    QVERIFY(trickling);
+    enabledMeanwhile.removeDuplicates();
+    QVERIFY2(enabledMeanwhile.isEmpty(), qPrintable(enabledMeanwhile.join(QStringLiteral(", "))));
+    // Far above a turn's 10 ms; a window waiting for the trickle would stand still for seconds.
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
+    const QStringList lines = statusLines(*p);
+    QVERIFY2(lines.last().startsWith(QLatin1String("Download of roms.zip failed: the transfer was slower than")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(lines.filter(QStringLiteral("Checking for internet connection...")).size(), 1);
+    QCOMPARE(p->widget<QComboBox>(QStringLiteral("combomverselect"))->currentText(), QStringLiteral("mame0251.tar.gz"));
+    QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditMameInstallDir"))->text(), chosen);
+    // Each as it was before the press.
+    for (const QString &name : owned)
+        QVERIFY2(p->widget<QWidget>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(update->isEnabled());
+    QVERIFY(!cancel->isEnabled());
+}
+
+namespace {
+// Set while Exit is expected to return to the event loop: a program that ends there fails the test.
+std::atomic_bool exitMustReturn{false};
+} // namespace
+
+void TestInstallMirror::exitDuringInstallation() {
+    std::atexit([] {
+        if (exitMustReturn)
+            std::_Exit(3);
+    });
+    // Without Exit the ROMs would trickle for a minute.
+    QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
+    auto p = readyToInstall(QByteArray());
+    QVERIFY(p);
+    auto *exit = p->window->findChild<QAction *>(QStringLiteral("actionExitBrambix"));
+    auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, exit, [&] {
+        if (statusLines(*p).last() == QLatin1String("Downloading System ROMs...")) {
+            watch.stop();
+            exitMustReturn = true;
+            exit->trigger();
+        }
+    });
+    watch.start(20);
+    TrickleBound bound([cancel] { cancel->click(); });
+    bound.start();
+    QTimer::singleShot(0, p->widget<QPushButton>(QStringLiteral("butinstallmame")), &QPushButton::click);
+    // The program's own loop: Exit ends it with status 0, as main() returns it.
+    const int status = QCoreApplication::exec();
+    exitMustReturn = false;
+    QCOMPARE(status, 0);
+    QVERIFY2(!bound.reached(), "Exit did not end the event loop; the bound cancelled the trickle");
+    QVERIFY(p->window->installRunning());
+    // The window goes as after main(): the download stops and leaves nothing behind.
+    p->window.reset();
+    QCOMPARE(QDir(p->path(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestInstallMirror)

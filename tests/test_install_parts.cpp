@@ -762,8 +762,8 @@ void TestInstallParts::unpackCancel() {
     QCOMPARE(result.error, QStringLiteral("cancelled"));
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/direct")), QStringList());
 
-    // In the background: this thread's events keep running while the worker waits in its first block, and
-    // Cancel given here stops it.
+    // On a worker, as the installer's job runs it: Cancel given on this thread while the worker waits in its
+    // first block stops it.
     cancel = false;
     QSemaphore firstBlock, cancelled;
     bool waited = false; // touched by the worker only
@@ -771,52 +771,43 @@ void TestInstallParts::unpackCancel() {
         if (!waited) {
             waited = true;
             firstBlock.release();
-            cancelled.tryAcquire(1, 60000); // only a safety valve: the timer below releases it at once
+            cancelled.tryAcquire(1, 60000); // only a safety valve: this thread releases it at once
         }
     };
-    int shown = 0;
-    QTimer::singleShot(0, [&] {
-        firstBlock.acquire();
-        cancel = true;
-        cancelled.release();
-    });
-    result = install::munzipInBackground(archive, work.path() + QStringLiteral("/background"), options,
-                                         [&](qint64, qint64, qint64 size) {
-                                             QCOMPARE(size, QFileInfo(archive).size());
-                                             ++shown;
-                                         });
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { result = install::munzip(archive, work.path() + QStringLiteral("/background"), options); }));
+    worker->start();
+    firstBlock.acquire();
+    cancel = true;
+    cancelled.release();
+    worker->wait();
     QVERIFY(result.cancelled);
-    QVERIFY(shown >= 1);
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/background")), QStringList());
 
-    // The event loop it runs in is told to quit (the program is ending): the worker is stopped, not waited
-    // out. Run on a thread of its own, so that this thread's loops are not told to quit with it.
+    // Its thread is asked to stop (the program is ending): the unpacking stops, it is not waited out.
     cancel = false;
-    QSemaphore inBlock, exited;
+    QSemaphore inBlock, asked;
     bool blocked = false; // touched by the worker only
     options.progress = [&](qint64, qint64) {
         if (std::exchange(blocked, true))
             return;
         inBlock.release();
-        exited.acquire();
-        for (int i = 0; i < 6000 && !QThread::currentThread()->isInterruptionRequested(); ++i)
-            QThread::msleep(10); // only a safety valve: the interruption comes at once
+        asked.acquire();
     };
-    std::unique_ptr<QThread> caller(QThread::create([&] {
-        result = install::munzipInBackground(archive, work.path() + QStringLiteral("/quit"), options, nullptr);
-    }));
-    caller->start();
+    worker.reset(
+        QThread::create([&] { result = install::munzip(archive, work.path() + QStringLiteral("/quit"), options); }));
+    worker->start();
     inBlock.acquire();
-    caller->exit();
-    exited.release();
-    caller->wait();
+    worker->requestInterruption();
+    asked.release();
+    worker->wait();
     QVERIFY(result.cancelled);
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/quit")), QStringList());
 
     // Not cancelled, the same runs to the end.
     cancel = false;
     options.progress = nullptr;
-    result = install::munzipInBackground(archive, work.path() + QStringLiteral("/whole"), options, nullptr);
+    result = install::munzip(archive, work.path() + QStringLiteral("/whole"), options);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(testing::folderTree(work.path() + QStringLiteral("/whole")),
              (QStringList{QStringLiteral("first.bin"), QStringLiteral("second.bin")}));

@@ -9,8 +9,8 @@ namespace app {
 // Loads brambix.xml of the program folder into the settings values and the form.
 void getbrxconfig(Main &window);
 
-// Ends the program at once with status 0; started processes keep running.
-[[noreturn]] void close_application();
+// Ends the program with status 0 once the event loop returns; started processes keep running.
+void close_application();
 
 // The platform identifier from the host's system name, machine type and processor description:
 // "Windows", "Linux", "macos", "rpi", or empty when no platform matches.

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,6 +33,12 @@ class QRadioButton;
 namespace Ui {
 class Main;
 }
+
+namespace install {
+class InstallJob;
+struct JobResult;
+struct Listing;
+} // namespace install
 
 namespace launch {
 struct BuiltCommand;
@@ -271,24 +279,30 @@ public:
     void _getmamever(bool checked);
     void _mameinstalldir(bool checked);
     void _installmame(bool checked);
-    void mamesetup();
     // install: further members below this line
     QList<int> installProgress;    // every progress value the last installation showed, in order
     qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
     int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
     int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
     int lowSpeedSecs = 60;         // for this many seconds
-    // The Install tab's Cancel (`installcancel`) raises this flag and emits installCancelRequested(); the
-    // listing, the downloads and the unpacking poll it (from any thread) and stop. Lowered as each starts.
-    std::atomic<bool> installCancel{false};
+    // A fetch or an installation is under way; the Install tab's Cancel (`installcancel`) stops it.
+    bool installRunning() const;
 
 signals:
-    void installCancelRequested();
+    void installStarted(install::InstallJob *job); // made and shown, about to start
+    void installFinished(); // the job has ended, what it owned is enabled again and its end is shown
 
 private:
-    struct InstallRun; // the values one installation works with, and its steps
-    std::shared_ptr<InstallRun> m_run;
-    bool m_networkBusy = false; // a fetch or an installation is under way
+    install::InstallJob *startInstallJob(); // with its signals shown and what it owns disabled
+    void endInstallJob();
+    void showInstallProgress(int value);
+    void showJobBox(const install::JobResult &result);
+    void showListing(const install::Listing &offered, const QString &shown, const QString &extension);
+    void installationEnded(const install::JobResult &result);
+    void finishSetup(const install::JobResult &result);
+    bool writeInstalledSettings(const QString &emulatorFolder, const QString &executable);
+    QPointer<install::InstallJob> m_installJob;
+    std::vector<std::pair<QPointer<QObject>, bool>> m_installOwned; // disabled by the job, with their state before
 
 public:
     // ---- Hard disk image tools: src/hdtools/*_handlers.cpp

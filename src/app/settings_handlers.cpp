@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "ui_brambix.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +13,6 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTimer>
-
-#include <cstdlib>
 
 using app::Dialogs;
 
@@ -66,7 +64,9 @@ void getbrxconfig(Main &window) {
 }
 
 void close_application() {
-    std::exit(0);
+    // Through the event loop, so the window goes as on a close: a running installation is stopped and its
+    // downloads removed. Started emulators keep running.
+    QCoreApplication::quit();
 }
 
 } // namespace app
@@ -198,6 +198,5 @@ void Main::_butmmexec(bool) {
 }
 
 void Main::pbupdate() {
-    QApplication::processEvents();
     m_ui->progressBar->setValue(pbvalue);
 }

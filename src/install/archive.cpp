@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,7 +11,6 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
-#include <QTimer>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -726,44 +724,6 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
         return result;
     }
     return Unpacker(reader.get(), root, options, QFileInfo(archiveFile).size()).run();
-}
-
-UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
-                                const std::function<void(qint64 unpacked, qint64 read, qint64 size)> &shown) {
-    std::atomic<qint64> unpacked{0}, read{0};
-    UnpackOptions inWorker = options;
-    inWorker.progress = [&unpacked, &read, forward = options.progress](qint64 u, qint64 r) {
-        unpacked = u;
-        read = r;
-        if (forward)
-            forward(u, r);
-    };
-    const qint64 size = QFileInfo(archivePath).size();
-    UnpackResult result;
-    processUmask(); // read here, before another thread runs, where it must be set and restored
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = munzip(archivePath, targetFolder, inWorker); }));
-    QEventLoop loop;
-    bool done = false;
-    QObject::connect(worker.get(), &QThread::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QTimer ticks;
-    ticks.setInterval(100);
-    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
-        if (shown)
-            shown(unpacked, read, size);
-    });
-    if (shown)
-        shown(0, 0, size);
-    worker->start();
-    ticks.start();
-    // The finished signal is queued to this thread, so it reaches the loop even when the worker is done first.
-    loop.exec();
-    if (!done)
-        worker->requestInterruption(); // the loop was told to quit: the program is ending
-    worker->wait();
-    return result;
 }
 
 bool getziprootdir(const QString &archivePath, QString *topFolder, QString *error) {

@@ -52,13 +52,6 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
 // The process's umask, read once without changing it where the system allows (0 where there is none).
 unsigned processUmask();
 
-// munzip on a worker thread while the calling thread's events keep running. `shown` is called on the
-// calling thread at the start and then every tenth of a second with the bytes unpacked, the bytes of the
-// archive read and the archive's size. When the event loop is told to quit meanwhile, the unpacking is
-// cancelled.
-UnpackResult munzipInBackground(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options,
-                                const std::function<void(qint64 unpacked, qint64 read, qint64 size)> &shown);
-
 // The archive's top folder: the first path component of its folder entries, the last one collected in
 // archive order; without folder entries, the first component of the first entry. False when there is none.
 bool getziprootdir(const QString &archivePath, QString *topFolder, QString *error);

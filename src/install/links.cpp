@@ -2,16 +2,13 @@
 
 #include "install/network.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QUrl>
 
 #include <gumbo.h>
 
 #include <deque>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace install {
@@ -98,21 +95,9 @@ bool listFD(Network &network, const QString &pageUrl, const QString &extension, 
         return false;
     }
     const QString page = reply.url.isEmpty() ? pageUrl : reply.url;
-    if (!QCoreApplication::instance()) {
-        *listing = lastLinks(page, reply.body, extension, most);
-        return true;
-    }
     if (parsing)
         parsing(reply.body.size());
-    Listing found;
-    QEventLoop loop;
-    std::thread worker([&] {
-        found = lastLinks(page, reply.body, extension, most);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    // Also left when the application quits: the parse then runs to its end, which a size cap bounds.
-    worker.join();
+    Listing found = lastLinks(page, reply.body, extension, most);
     if (options.cancel && options.cancel->load()) {
         if (error)
             *error = QStringLiteral("cancelled");

@@ -34,9 +34,9 @@ struct Listing {
 Listing lastLinks(const QString &pageUrl, const QByteArray &html, const QString &extension, int most);
 
 // Fetches the page and extracts its links, resolved against the address the page came from (after
-// redirects); false with the reason when the page could not be fetched. The page is parsed on a worker
-// thread while the calling thread's events keep running (a listing of megabytes takes seconds); `parsing`,
-// when given, is called on the calling thread with the page's size just before. Only the last `most` links
+// redirects); false with the reason when the page could not be fetched. Fetch and parse run on the calling
+// thread (a listing of megabytes takes seconds: the installer's job calls it on its worker); `parsing`, when
+// given, is called with the page's size just before the parse. Only the last `most` links
 // are kept. Cancelled through options.cancel, the parse's result is dropped and false returned with
 // "cancelled".
 bool listFD(Network &network, const QString &pageUrl, const QString &extension, const Options &options,

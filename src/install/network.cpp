@@ -5,19 +5,15 @@
 
 #include <curl/curl.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
-#include <thread>
 
 namespace install {
 namespace {
@@ -26,8 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 // Larger reads than libcurl's 16 KiB mean fewer calls into the file for the same bytes.
 constexpr long kReceiveBuffer = 256 << 10;
-// How often the calling thread passes the byte count on.
+// How often the byte count is passed on.
 constexpr int kProgressMsecs = 100;
+// Far below any limit, far above the two clocks' difference.
+constexpr int kClockSlackMsecs = 50;
 
 // OpenSSL's verification results that get a message of their own.
 constexpr long kNotYetValid = 9, kExpired = 10, kSelfSigned = 18, kSelfSignedInChain = 19, kNoIssuer = 20,
@@ -35,7 +33,7 @@ constexpr long kNotYetValid = 9, kExpired = 10, kSelfSigned = 18, kSelfSignedInC
 
 enum class Stop { None, Idle, Cancelled, Write, TooLarge, Total };
 
-// One transfer: where the body goes, and what the worker thread tells the calling thread.
+// One transfer: where the body goes, and how far it is.
 struct Job {
     QFile *file = nullptr;        // download
     QByteArray *memory = nullptr; // get
@@ -44,18 +42,16 @@ struct Job {
     int idleMsecs = 0;
     int totalMsecs = 0;
     const std::atomic_bool *cancel = nullptr;
+    const Progress *progress = nullptr;
 
-    std::atomic<qint64> received{0}, total{-1};
-    std::atomic_bool done{false};
-    std::atomic_bool abandoned{false}; // the caller stopped waiting (the program is quitting)
-    // The worker's own until it is done.
-    Clock::time_point started, lastData;
+    qint64 received = 0, total = -1;
+    Clock::time_point started, lastData, lastShown;
     Stop stop = Stop::None;
     QString writeError;
 };
 
 bool cancelled(const Job &job) {
-    return job.abandoned.load(std::memory_order_relaxed) || (job.cancel && job.cancel->load(std::memory_order_relaxed));
+    return job.cancel && job.cancel->load(std::memory_order_relaxed);
 }
 
 // Every piece goes straight to its sink: nothing is held in memory for a download, whatever its size.
@@ -67,7 +63,7 @@ size_t onData(char *data, size_t size, size_t count, void *user) {
         job.stop = Stop::Cancelled;
         return 0;
     }
-    const qint64 received = job.received.load(std::memory_order_relaxed) + n;
+    const qint64 received = job.received + n;
     if (received > job.maxBytes) {
         job.stop = Stop::TooLarge;
         return 0;
@@ -88,7 +84,7 @@ size_t onData(char *data, size_t size, size_t count, void *user) {
     }
     if (job.hash)
         job.hash->addData(data, int(n));
-    job.received.store(received, std::memory_order_relaxed);
+    job.received = received;
     return size_t(n);
 }
 
@@ -96,7 +92,7 @@ size_t onData(char *data, size_t size, size_t count, void *user) {
 int onProgress(void *user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
     Job &job = *static_cast<Job *>(user);
     if (downloadTotal > 0)
-        job.total.store(downloadTotal, std::memory_order_relaxed);
+        job.total = downloadTotal;
     if (cancelled(job)) {
         job.stop = Stop::Cancelled;
         return 1;
@@ -109,6 +105,10 @@ int onProgress(void *user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
     if (job.totalMsecs > 0 && now - job.started > std::chrono::milliseconds(job.totalMsecs)) {
         job.stop = Stop::Total;
         return 1;
+    }
+    if (job.progress && *job.progress && now - job.lastShown >= std::chrono::milliseconds(kProgressMsecs)) {
+        job.lastShown = now;
+        (*job.progress)(job.received, job.total);
     }
     return 0;
 }
@@ -165,7 +165,9 @@ QString failure(CURL *easy, CURLcode code, const QString &detail, const QString 
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("cannot connect to %1 (%2)").arg(host, detail);
     case CURLE_OPERATION_TIMEDOUT:
-        if (options.totalMsecs > 0 && Clock::now() - job.started >= std::chrono::milliseconds(options.totalMsecs))
+        // libcurl's clock may reach the limit a little before this one does.
+        if (options.totalMsecs > 0 &&
+            Clock::now() - job.started >= std::chrono::milliseconds(options.totalMsecs - kClockSlackMsecs))
             return QStringLiteral("no whole reply within %1 seconds").arg(seconds(options.totalMsecs));
         if (connectTime == 0)
             return QStringLiteral("no connection to %1 within %2 seconds").arg(host, seconds(options.idleMsecs));
@@ -311,6 +313,7 @@ private:
         job.idleMsecs = options.idleMsecs;
         job.totalMsecs = options.totalMsecs;
         job.cancel = options.cancel;
+        job.progress = &options.progress;
         char detail[CURL_ERROR_SIZE] = {};
         const QByteArray encoded = url.toEncoded();
         const char *protocols = options.plainHttp ? "http,https" : "https";
@@ -343,7 +346,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
 
-        const CURLcode code = perform(easy, job, options);
+        const CURLcode code = perform(easy, job);
 
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -361,31 +364,10 @@ private:
         return reply;
     }
 
-    // The transfer on a worker thread; this thread goes on processing events and passes the progress on.
-    static CURLcode perform(CURL *easy, Job &job, const Options &options) {
-        job.started = job.lastData = Clock::now();
-        CURLcode code = CURLE_OK;
-        if (!QCoreApplication::instance())
-            return curl_easy_perform(easy);
-        QEventLoop loop;
-        std::thread worker([&] {
-            code = curl_easy_perform(easy);
-            job.done = true;
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        QTimer shown;
-        QObject::connect(&shown, &QTimer::timeout, &loop, [&] {
-            if (options.progress)
-                options.progress(job.received.load(std::memory_order_relaxed),
-                                 job.total.load(std::memory_order_relaxed));
-        });
-        shown.start(kProgressMsecs);
-        if (!job.done)
-            loop.exec();
-        // Also left when the application quits: the transfer then stops at its next callback.
-        job.abandoned = true;
-        worker.join();
-        return code;
+    // On the calling thread, which the installer's job keeps off the window's.
+    static CURLcode perform(CURL *easy, Job &job) {
+        job.started = job.lastData = job.lastShown = Clock::now();
+        return curl_easy_perform(easy);
     }
 
     QString m_systemBundle;

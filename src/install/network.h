@@ -1,8 +1,8 @@
 #pragma once
 
 // The installer's window onto HTTP: fetch a small reply into memory, or stream a download to a file.
-// A transfer runs on a worker thread while the calling (GUI) thread keeps processing window events, so the
-// window repaints and its Cancel button works. HTTPS peers are verified against the system's certificates
+// A transfer runs on the calling thread until it ends: call it from a worker (the installer's job), never
+// from the window's thread. HTTPS peers are verified against the system's certificates
 // plus the optional bundle in BRAMBIX_CA_FILE.
 
 #include <QByteArray>
@@ -23,7 +23,8 @@ struct Reply {
     QString error;          // why it failed
 };
 
-// Received bytes and the total size (-1 when the server did not say); called on the calling thread.
+// Received bytes and the total size (-1 when the server did not say); called on the calling thread, about
+// ten times a second.
 using Progress = std::function<void(qint64 received, qint64 total)>;
 
 // What a transfer may take before it fails, and how it can be stopped.

@@ -4,14 +4,9 @@
 #include "app/services.h"
 #include "install/archive.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-
-#include <memory>
 
 namespace install {
 namespace {
@@ -67,7 +62,7 @@ bool changeperm(app::Processes &processes, const QString &folder, QString *error
     spec.arguments = QStringList{QStringLiteral("-R"), QStringLiteral("+x"), folder};
     spec.cancel = cancel;
     // A large folder on a slow disk takes a while.
-    const app::ProcessResult result = runInBackground(processes, spec, 120000);
+    const app::ProcessResult result = processes.run(spec, 120000);
     if (result.cancelled)
         *error = QStringLiteral("cancelled");
     else if (!result.started)
@@ -79,27 +74,6 @@ bool changeperm(app::Processes &processes, const QString &folder, QString *error
     if (error->isEmpty())
         *error = QStringLiteral("chmod ended with status %1").arg(result.exitCode);
     return false;
-}
-
-app::ProcessResult runInBackground(app::Processes &processes, const app::ProcessSpec &spec, int msecs) {
-    app::ProcessResult result;
-    if (!QCoreApplication::instance())
-        return processes.run(spec, msecs);
-    QEventLoop loop;
-    // A QThread, not a bare thread: the process object made in it gets the event dispatcher it expects.
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = processes.run(spec, msecs); }));
-    bool done = false;
-    QObject::connect(worker.get(), &QThread::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    worker->start();
-    // The finished signal is queued to this thread, so it reaches the loop even when the run ends first. Left
-    // early only when the program quits; the run is bounded by `msecs` either way.
-    if (!done)
-        loop.exec();
-    worker->wait();
-    return result;
 }
 
 QByteArray modifiedMameConfig(const QByteArray &text) {

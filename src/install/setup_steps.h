@@ -21,14 +21,10 @@ namespace install {
 // "Creation of 'F' directory failed!"), or empty when it existed.
 QString createdir(const QString &folder);
 
-// Runs chmod -R +x on the folder through runInBackground; false with the reason when that did not succeed
-// ("cancelled" when `cancel` was raised meanwhile).
+// Runs chmod -R +x on the folder and waits for it, so call it off the window's thread; false with the reason
+// when that did not succeed ("cancelled" when `cancel` was raised meanwhile).
 bool changeperm(app::Processes &processes, const QString &folder, QString *error,
                 const std::atomic_bool *cancel = nullptr);
-
-// Processes::run on a worker thread while the calling thread's events keep running, so the window repaints
-// and takes Cancel meanwhile; the result as run() gives it.
-app::ProcessResult runInBackground(app::Processes &processes, const app::ProcessSpec &spec, int msecs);
 
 // The two "mame.ini" lines the installer changes: the configuration is not read from the working folder,
 // and cartridges are found on the ROM path. Other text stays as it was.
