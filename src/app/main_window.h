@@ -252,25 +252,11 @@ public:
     bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
     saved::Favorite favoriteValues() const;                          // what favoriteText() writes
     QWidget *favoriteWidget(const QString &objectName) const;        // a favorite element's widget, or null
-    // While one lives, a favorite message shown once is not shown again: start-up and the quick-load keys
-    // read one file twice in a row, and what is wrong with it is told once.
-    class FavoriteMessagesOnce {
-    public:
-        explicit FavoriteMessagesOnce(Main &window);
-        ~FavoriteMessagesOnce();
-        FavoriteMessagesOnce(const FavoriteMessagesOnce &) = delete;
-        FavoriteMessagesOnce &operator=(const FavoriteMessagesOnce &) = delete;
-
-    private:
-        Main &m_window;
-        QStringList *m_outer;
-        QStringList m_shown;
-    };
+    void openFavorite(const QString &fileName);                      // its list item made current, the file read once
 
 private:
-    // A warning about a favorite file (or with `note` an information), once per guard.
+    // A warning about a favorite file (or with `note` an information).
     void tellFavorite(const QString &text, bool note = false);
-    QStringList *m_favoriteMessagesShown = nullptr;      // while a FavoriteMessagesOnce lives
     mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
 
 public:

@@ -31,18 +31,9 @@ void runStartUp(Main &window) {
 
     // Adding the first item runs the list's handler with index 0, which loads nothing.
     window._getfavs();
-    // fav1.xml may be read twice below; what is wrong with it is told once.
-    const Main::FavoriteMessagesOnce once(window);
-    const int fav1 = ui->comboloadsystem->findText(QStringLiteral("fav1.xml"));
-    if (fav1 >= 0)
-        ui->comboloadsystem->setCurrentIndex(fav1);
     s.myfile = s.bxdir + QStringLiteral("/favorites/fav1.xml");
-    if (QFileInfo::exists(s.myfile)) {
-        // fav1.xml is read twice: through the list above and directly here.
-        if (fav1 >= 0)
-            ui->comboloadsystem->setCurrentIndex(fav1);
-        window._loadfav();
-    }
+    if (ui->comboloadsystem->findText(QStringLiteral("fav1.xml")) >= 0 || QFileInfo::exists(s.myfile))
+        window.openFavorite(QStringLiteral("fav1.xml"));
 
     QDir dir(s.bxdir);
     for (const char *name : {"temp", "print_output", "favorites", "logs"})

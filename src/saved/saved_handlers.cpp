@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 #include <optional>
@@ -105,23 +106,7 @@ void Main::keyPressEvent(QKeyEvent *event) {
     quickLoad(number);
 }
 
-Main::FavoriteMessagesOnce::FavoriteMessagesOnce(Main &window)
-    : m_window(window), m_outer(window.m_favoriteMessagesShown) {
-    if (!m_outer)
-        m_window.m_favoriteMessagesShown = &m_shown;
-}
-
-Main::FavoriteMessagesOnce::~FavoriteMessagesOnce() {
-    if (!m_outer)
-        m_window.m_favoriteMessagesShown = nullptr;
-}
-
 void Main::tellFavorite(const QString &text, bool note) {
-    if (m_favoriteMessagesShown) {
-        if (m_favoriteMessagesShown->contains(text))
-            return;
-        m_favoriteMessagesShown->append(text);
-    }
     if (note)
         m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"), text);
     else
@@ -129,21 +114,17 @@ void Main::tellFavorite(const QString &text, bool note) {
 }
 
 void Main::quickLoad(int number) {
-    // The file may be read twice below; what is wrong with it is told once.
-    const FavoriteMessagesOnce once(*this);
     const QString fileName = QStringLiteral("fav%1.xml").arg(number);
     const QString path = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
-    m_state.myfile = path;
-
-    // Making its list item current loads the file through the list; it is then read once more below.
+    const bool exists = QFileInfo::exists(path);
+    // A file gone since the list was made is still tried through its item, which says why it cannot be read.
     const int item = m_ui->comboloadsystem->findText(fileName);
-    if (item >= 0)
-        m_ui->comboloadsystem->setCurrentIndex(item);
-
-    if (QFileInfo::exists(path)) {
-        _loadfav();
+    if (exists || (item >= 0 && item != m_ui->comboloadsystem->currentIndex()))
+        openFavorite(fileName);
+    else
+        m_state.myfile = path;
+    if (exists)
         return;
-    }
     const auto answer = m_services.dialogs->question(
         this, QStringLiteral("Favorite File: ") + fileName + QStringLiteral(" does not exist!   "),
         QStringLiteral("Do you want to create the file from template?"), QMessageBox::Yes | QMessageBox::No,
@@ -178,6 +159,17 @@ void Main::_getfavs() {
         if (name.endsWith(QLatin1String(".xml"), Qt::CaseSensitive))
             m_ui->comboloadsystem->addItem(name);
     }
+}
+
+void Main::openFavorite(const QString &fileName) {
+    m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
+    const int item = m_ui->comboloadsystem->findText(fileName);
+    if (item >= 0) {
+        // The list's own handler would read the file as well.
+        const QSignalBlocker quiet(m_ui->comboloadsystem);
+        m_ui->comboloadsystem->setCurrentIndex(item);
+    }
+    _loadfav();
 }
 
 void Main::_getsystem(int index) {
@@ -282,10 +274,14 @@ void Main::_loadfav() {
             m_state.fd[n] = *f.dskType[n];
     }
 
-    // Rebuild the drive rows of the cards shown now: a slot that keeps its card below runs no handler.
-    runSlot8Controller();
-    if (m_slot[7]->currentText() == machine::scsiCard)
-        _scsi();
+    // The drive rows of the cards on the form: before the slots, as a slot that keeps its card runs no
+    // handler; after them, as the slot-8 controller's handler closes the SCSI card's rows that slot 7 opened.
+    const auto driveRows = [this] {
+        runSlot8Controller();
+        if (m_slot[7]->currentText() == machine::scsiCard)
+            _scsi();
+    };
+    driveRows();
 
     const auto load = [&](const saved::Element &e, const auto &value) {
         using saved::Kind;
@@ -311,6 +307,8 @@ void Main::_loadfav() {
             if (int(e.step) == step)
                 load(e, value);
         });
+        if (step == int(saved::Step::Slots))
+            driveRows();
     }
     _pulltipihost(m_ui->lineEdittipihost->text());
 
