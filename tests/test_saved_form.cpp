@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
 #include "support/form_snapshot.h"
 #include "ui_brambix.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -67,18 +69,42 @@ QString problems(const TestProgram &program) {
     return program.dialogs.problems().join(QStringLiteral("; "));
 }
 
-// Counts the readings of a favorite marked by its drive-1 image name: after every change of the favorites
-// list the field is emptied again, so each reading shows as one more setting of the mark, in order.
-class ReadingCounter {
+// Tells a second reading of a favorite file from the first: as soon as the window shows that it has read
+// the file (its status bar says "Loaded", or a box comes up), the file turns into text that is no XML, so a
+// second reading tells of it in one more box. Answers and records the boxes as FakeDialogs does; made
+// before the window, whose boxes then come here.
+class ChangedAfterReading : public testing::FakeDialogs {
 public:
-    explicit ReadingCounter(TestProgram &program) {
-        QLineEdit *disk = program.widget<QLineEdit>("lineEditdsk1");
-        QObject::connect(disk, &QLineEdit::textChanged, [this](const QString &t) { seen << t; });
-        // Connected after the window's own handler, so this runs after the list has loaded a file.
-        QObject::connect(program.widget<QComboBox>("comboloadsystem"),
-                         QOverload<int>::of(&QComboBox::currentIndexChanged), disk, &QLineEdit::clear);
+    ChangedAfterReading(TestProgram &program, QString relative) : m_program(program), m_relative(std::move(relative)) {
+        program.services.dialogs = this;
     }
-    QStringList seen;
+    // Writes the file's first content; the next reading that shows changes it.
+    bool arm(const QByteArray &content) {
+        m_armed = m_program.writeFile(m_relative, content);
+        return m_armed;
+    }
+    void watch(Main &window) {
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [this](const QString &message) {
+            if (message.startsWith(QLatin1String("Loaded ")))
+                change();
+        });
+    }
+    QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override {
+        const QMessageBox::StandardButton answer = FakeDialogs::ask(parent, icon, title, text, buttons, defaultButton);
+        change();
+        return answer;
+    }
+
+private:
+    void change() {
+        if (m_armed)
+            m_armed = !m_program.writeFile(m_relative, "second reading");
+    }
+    TestProgram &m_program;
+    QString m_relative;
+    bool m_armed = false;
 };
 
 // While it lives, no file of this process may grow beyond a few bytes: every write of a whole favorite
@@ -134,7 +160,7 @@ private slots:
     void favoritesListInFolderOrder();
     void favoritesListWithoutFolder();
     void selectSystemLoadsNothing();
-    void startUpReadsFav1TwiceListFirst();
+    void startUpReadsFav1Once();
     void startUpWithoutFav1LoadsNothing();
 
     void saveWritesReloadsAndSelects();
@@ -158,8 +184,8 @@ private slots:
     void storedIndexBeyondItsList();
     void unreadableFilesLeaveFormAndTell_data();
     void unreadableFilesLeaveFormAndTell();
-    void faultsOfAFileReadTwiceAreToldOnce_data();
-    void faultsOfAFileReadTwiceAreToldOnce();
+    void faultsOfAFavoriteAreToldOnce_data();
+    void faultsOfAFavoriteAreToldOnce();
 
     void quickLoadExistingFile_data();
     void quickLoadExistingFile();
@@ -221,16 +247,18 @@ void TestSavedForm::selectSystemLoadsNothing() {
     QVERIFY(program.dialogs.boxes.isEmpty());
 }
 
-void TestSavedForm::startUpReadsFav1TwiceListFirst() {
+void TestSavedForm::startUpReadsFav1Once() {
     TestProgram program;
-    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("start.dsk")));
+    ChangedAfterReading file(program, "favorites/fav1.xml");
+    QVERIFY(file.arm(markedFavorite("start.dsk")));
     Main &window = program.create();
-    ReadingCounter readings(program);
+    file.watch(window);
     runStartUp(window);
-    QCOMPARE(readings.seen, (QStringList{"start.dsk", "", "start.dsk"}));
+    QVERIFY(testing::settle(&window));
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("start.dsk"));
     QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentText(), QStringLiteral("fav1.xml"));
     QCOMPARE(window.state().myfile, program.path("favorites/fav1.xml"));
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(file.boxes.size(), 0);
 }
 
 void TestSavedForm::startUpWithoutFav1LoadsNothing() {
@@ -739,7 +767,7 @@ void TestSavedForm::unreadableFilesLeaveFormAndTell() {
     QCOMPARE(program.dialogs.boxes.size(), 1);
 }
 
-void TestSavedForm::faultsOfAFileReadTwiceAreToldOnce_data() {
+void TestSavedForm::faultsOfAFavoriteAreToldOnce_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("told"); // %1: the file's path
     const QByteArray good = markedFavorite("f1.dsk");
@@ -754,67 +782,70 @@ void TestSavedForm::faultsOfAFileReadTwiceAreToldOnce_data() {
                                          "CART1 is longer than 4096 characters";
 }
 
-// Start-up, and a quick-load key while another favorite is current, read fav1.xml twice: through the list,
-// then directly. What is wrong with the file is told once each time.
-void TestSavedForm::faultsOfAFileReadTwiceAreToldOnce() {
+// At start-up, and for a quick-load key while another favorite is current, each fault of fav1.xml is told
+// once, and the form is the file's.
+void TestSavedForm::faultsOfAFavoriteAreToldOnce() {
     QFETCH(QByteArray, content);
     QFETCH(QString, told);
     TestProgram program;
-    QVERIFY(program.writeFile("favorites/fav1.xml", content));
+    ChangedAfterReading file(program, "favorites/fav1.xml");
+    QVERIFY(file.arm(content));
     QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
     Main &window = program.create();
-    ReadingCounter readings(program);
+    file.watch(window);
     runStartUp(window);
+    QVERIFY(testing::settle(&window));
     const auto expected = describe({app::Dialogs::Icon::Warning, "Error!", told.arg(program.path("favorites/fav1.xml")),
                                     QMessageBox::Ok, QMessageBox::Ok});
-    QCOMPARE(program.dialogs.boxes.size(), 1);
-    QCOMPARE(describe(program.dialogs.boxes[0]), expected);
+    QCOMPARE(file.boxes.size(), 1);
+    QCOMPARE(describe(file.boxes[0]), expected);
 
-    auto *list = program.widget<QComboBox>("comboloadsystem");
-    list->setCurrentIndex(list->findText("fav2.xml"));
-    program.widget<QLineEdit>("lineEditcart1")->setText("mine.rpk");
-    readings.seen.clear();
-    QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(program.dialogs.boxes.size(), 2);
-    QCOMPARE(describe(program.dialogs.boxes[1]), expected);
-    // Read twice all the same; a skipped path leaves its field as it was, not cut short.
     const bool loads = !told.startsWith(QLatin1String("Could not"));
-    QCOMPARE(readings.seen, loads ? QStringList({"f1.dsk", "", "f1.dsk"}) : QStringList());
-    QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("mine.rpk"));
-
-    // The next key press is a new reading, and tells again.
-    QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(program.dialogs.boxes.size(), 3);
-    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    for (int press = 1; press <= 2; ++press) {
+        list->setCurrentIndex(list->findText("fav2.xml"));
+        program.widget<QLineEdit>("lineEditcart1")->setText("mine.rpk");
+        QVERIFY(file.arm(content));
+        file.boxes.clear();
+        QTest::keyClick(&window, Qt::Key_F1);
+        QVERIFY(testing::settle(&window));
+        QCOMPARE(file.boxes.size(), 1);
+        QCOMPARE(describe(file.boxes[0]), expected);
+        QCOMPARE(list->currentText(), QStringLiteral("fav1.xml"));
+        QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QString(loads ? "f1.dsk" : "f2.dsk"));
+        // A skipped path leaves its field as it was, not cut short.
+        QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("mine.rpk"));
+    }
+    QVERIFY2(file.problems().isEmpty(), qPrintable(file.problems().join("; ")));
 }
 
 void TestSavedForm::quickLoadExistingFile_data() {
     QTest::addColumn<bool>("alreadyCurrent");
-    QTest::addColumn<QStringList>("readings");
-    QTest::newRow("item current already: read once") << true << QStringList{"f1.dsk"};
-    QTest::newRow("another item current: through the list, then directly")
-        << false << QStringList{"f1.dsk", "", "f1.dsk"};
+    QTest::newRow("item current already") << true;
+    QTest::newRow("another item current") << false;
 }
 
 void TestSavedForm::quickLoadExistingFile() {
     QFETCH(bool, alreadyCurrent);
-    QFETCH(QStringList, readings);
     TestProgram program;
-    QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("f1.dsk")));
+    ChangedAfterReading file(program, "favorites/fav1.xml");
+    QVERIFY(file.arm(markedFavorite("f1.dsk")));
     QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
     Main &window = program.start();
+    file.watch(window);
     auto *list = program.widget<QComboBox>("comboloadsystem");
     if (!alreadyCurrent)
         list->setCurrentIndex(list->findText("fav2.xml"));
     QCOMPARE(list->currentText(), alreadyCurrent ? QStringLiteral("fav1.xml") : QStringLiteral("fav2.xml"));
     program.widget<QLineEdit>("lineEditdsk1")->clear();
 
-    ReadingCounter counter(program);
+    QVERIFY(file.arm(markedFavorite("f1.dsk")));
     QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(counter.seen, readings);
+    QVERIFY(testing::settle(&window));
+    QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("f1.dsk"));
     QCOMPARE(list->currentText(), QStringLiteral("fav1.xml"));
     QCOMPARE(window.state().myfile, program.path("favorites/fav1.xml"));
-    QVERIFY(program.dialogs.boxes.isEmpty());
+    QCOMPARE(file.boxes.size(), 0);
 }
 
 void TestSavedForm::quickLoadWithoutListItem() {

@@ -191,6 +191,12 @@ void TestSavedRoundTrip::roundTrip_data() {
     QTest::newRow("TI-99/4A with IDE, RS232 and bridge, after reset") << ti99_4a << "fav2" << afterReset << "2";
     QTest::newRow("TI-99/4A with IDE, with the GenMod shown") << ti99_4a << "a4" << otherSystem << "list";
     QTest::newRow("TI-99/4A with SCSI, after reset") << scsi << "scsi" << afterReset << "list";
+    // The HFDC's handler closes the SCSI card's rows as it opens its own; the loaded card opens them again.
+    const QStringList scsiHfdc = {"comborom=TI-99/4A Home Computer EU", "comboslot8=" + kHfdc,
+                                  "comboslot7=Western Horizon Tech SCSI host adapter", "lineEditscsi3=/hd/scsi 3.hd",
+                                  "lineEdithd1=/hd/hfdc 1.hd"};
+    QTest::newRow("TI-99/4A with SCSI and HFDC, after reset") << scsiHfdc << "scsi hfdc" << afterReset << "list";
+    QTest::newRow("TI-99/4A with SCSI and HFDC, after reset, by key") << scsiHfdc << "fav7" << afterReset << "7";
     QTest::newRow("TI-99/8 with BwG and TIPI, after reset") << ti99_8 << "fav8" << afterReset << "8";
     QTest::newRow("TI-99/8, its cards and drive types changed") << ti99_8 << "fav9" << sameSystem << "9";
     QTest::newRow("EVPC with slot-5 duplicate, IDE and HFDC, after reset") << evpc << "evpc" << afterReset << "list";
