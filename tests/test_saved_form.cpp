@@ -1,6 +1,7 @@
 // Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
 // bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
 // do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
+#include "app/settings.h"
 #include "app/startup.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -187,6 +190,7 @@ private slots:
     void faultsOfAFavoriteAreToldOnce_data();
     void faultsOfAFavoriteAreToldOnce();
 
+    void cardThisMameLacksIsToldOnce();
     void quickLoadExistingFile_data();
     void quickLoadExistingFile();
     void quickLoadWithoutListItem();
@@ -817,6 +821,57 @@ void TestSavedForm::faultsOfAFavoriteAreToldOnce() {
         QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("mine.rpk"));
     }
     QVERIFY2(file.problems().isEmpty(), qPrintable(file.problems().join("; ")));
+}
+
+// This computer's MAME with its SID Master 99 taken out of every slot's offers: a favorite holding the card
+// brings a note once it has answered, at start-up and for a quick-load key while another favorite is current.
+void TestSavedForm::cardThisMameLacksIsToldOnce() {
+    const QString mame = QStringLiteral("/usr/games/mame");
+    if (!QFileInfo(mame).isExecutable())
+        QSKIP("no MAME at /usr/games/mame");
+    QByteArray favorite;
+    {
+        TestProgram without; // no emulator set: every card is offered
+        without.start();
+        QVERIFY(testing::pick(without.widget<QComboBox>("comborom"), "Myarc Geneve 9640"));
+        QVERIFY(testing::pick(without.widget<QComboBox>("comboslot3"), "SID Master 99"));
+        favorite = without.window->favoriteText();
+    }
+    TestProgram program;
+    app::Settings settings;
+    settings.mexec = mame;
+    QVERIFY(program.writeFile("brambix.xml", app::settingsFileText(settings)));
+    QVERIFY(program.writeFile("favorites/fav1.xml", favorite));
+    QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
+    app::Processes *real = app::realServices().processes;
+    program.processes.onRun = [real](const app::ProcessSpec &spec) {
+        app::ProcessResult result = real->run(spec);
+        QList<QByteArray> lines = result.standardOutput.split('\n');
+        lines.erase(
+            std::remove_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.contains("sidmaster"); }),
+            lines.end());
+        result.standardOutput = lines.join('\n');
+        return result;
+    };
+    Main &window = program.start();
+    QCOMPARE(program.widget<QComboBox>("comboslot3")->currentText(), QStringLiteral("SID Master 99"));
+    const QStringList note{"fav1.xml: the SID Master 99 in slot 3 is not in MAME " + window.emulatorOffers().version +
+                           ", so it is left out of the command."};
+    const auto texts = [&program] {
+        QStringList t;
+        for (const auto &box : program.dialogs.boxes)
+            t << box.text;
+        return t;
+    };
+    QCOMPARE(texts(), note);
+
+    auto *list = program.widget<QComboBox>("comboloadsystem");
+    list->setCurrentIndex(list->findText("fav2.xml"));
+    QVERIFY(testing::settle(&window));
+    program.dialogs.clear();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(testing::settle(&window));
+    QCOMPARE(texts(), note);
 }
 
 void TestSavedForm::quickLoadExistingFile_data() {
