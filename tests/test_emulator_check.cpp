@@ -6,6 +6,7 @@
 #include "launch/builder.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/loop_watch.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -418,19 +418,15 @@ private slots:
         program.window->state().mexec = stand;
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
 
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
         // The press comes from within the measured loop, as the user's would.
+        testing::LoopWatch loop;
+        qint64 longest = 0;
         const auto watch = [&](QPushButton *button, const std::function<bool()> &busy) {
-            longest = 0;
-            sinceTick.start();
-            ticks.start(10);
+            loop.start();
             QTimer::singleShot(0, button, &QPushButton::click);
             QTest::qWait(50);
             QTRY_VERIFY_WITH_TIMEOUT(!busy(), 120000);
-            ticks.stop();
+            longest = loop.stop();
         };
         watch(program.widget<QPushButton>("buttoncheck"), [&] { return program.window->askingEmulator(); });
         QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));

@@ -8,6 +8,7 @@
 #include "install/network.h"
 #include "support/fakes.h"
 #include "support/https_mirror.h"
+#include "support/loop_watch.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
@@ -1354,19 +1355,11 @@ void TestInstallMirror::bigListingOffersItsLastReleases() {
     QVERIFY(testing::writeTestFile(m_site + QStringLiteral("/big/index.html"), page));
     auto p = program(urlIndex(m_mirror->httpsUrl(), {{QStringLiteral("LINUX"), m_mirror->httpsUrl("big/")}}));
     // The longest time the window's events stood still, from the press to the filled list.
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] {
-        longest = qMax(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    clock.start();
-    tick.start(10);
+    testing::LoopWatch watch;
+    watch.start();
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     QVERIFY(jobEnded(*p));
-    longest = qMax(longest, clock.elapsed() - last);
-    tick.stop();
+    const qint64 longest = watch.stop();
     QVERIFY2(longest < 4000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
     auto *combo = p->widget<QComboBox>(QStringLiteral("combomverselect"));
     const int shown = install::kMostListed;
@@ -1619,12 +1612,7 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
 
     QStringList enabledMeanwhile;
     bool trickling = false;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] {
-        longest = qMax(longest, clock.elapsed() - last);
-        last = clock.elapsed();
+    testing::LoopWatch watch([&] {
         if (!p->window->installRunning())
             return;
         for (const QString &name : owned) {
@@ -1650,11 +1638,10 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
     connect(p->window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
     TrickleBound bound([cancel] { cancel->click(); });
     bound.start();
-    clock.start();
-    tick.start(10);
+    watch.start();
     QTimer::singleShot(0, install, &QPushButton::click);
     loop.exec();
-    tick.stop();
+    const qint64 longest = watch.stop();
 
     QVERIFY2(!bound.reached(), "the low-speed limit did not end the trickle; the bound cancelled it");
     QVERIFY(trickling);

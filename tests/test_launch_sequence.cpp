@@ -4,6 +4,7 @@
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/loop_watch.h"
 #include "ui_brambix.h"
 
 #include <QCheckBox>
@@ -360,17 +361,13 @@ void LaunchSequenceTest::serialBridge() {
     // The bridge's time to listen passes with the window turning: the press comes from within a measured loop.
     p.window->bridgeDelayMs = 2000;
     p.processes.calls.clear();
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
-    sinceTick.start();
-    ticks.start(10);
+    testing::LoopWatch watch;
+    watch.start();
     QTimer::singleShot(0, p.widget<QPushButton>("buttonlaunch"), &QPushButton::click);
     QTRY_COMPARE_WITH_TIMEOUT(started(p).size(), 1, 30000);
     QCOMPARE(started(p)[0].program, QString("java"));
     QVERIFY(testing::settle(p.window.get()));
-    ticks.stop();
+    const qint64 longest = watch.stop();
     QCOMPARE(started(p).size(), 2);
     QCOMPARE(started(p)[1].program, mame);
     QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
