@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "emulator/finder.h"
 #include "emulator/mame.h"
+#include "emulator/preflight.h"
 #include "emulator/verdict.h"
 #include "launch/builder.h"
 #include "machine/catalogue.h"
@@ -205,5 +206,5 @@ void Main::_buttoncheck(bool) {
 }
 
 QString Main::checkBoxText(const emulator::Verdict &verdict) {
-    return QStringLiteral("The emulator would not start this configuration as it is:\n\n") + verdict.text();
+    return emulator::problemsText(verdict.findings);
 }

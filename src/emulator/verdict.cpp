@@ -2,6 +2,7 @@
 
 #include "emulator/mame.h"
 #include "emulator/preflight.h"
+#include "launch/general_options.h"
 #include "launch/outcome.h"
 #include "machine/catalogue.h"
 #include "media/disk_images.h"
@@ -57,8 +58,7 @@ QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
     QList<const launch::Piece *> named;
     for (const launch::Piece &piece : command.pieces()) {
         const QString value = piece.arguments().value(1);
-        if (piece.origin().kind == launch::Origin::Cartridge && !value.isEmpty() && !value.contains(QLatin1Char('.')) &&
-            !value.contains(QLatin1Char('/')) && !value.contains(QLatin1Char('\\')))
+        if (piece.origin().kind == launch::Origin::Cartridge && !value.isEmpty() && launch::isSoftwareListName(value))
             named << &piece;
     }
     if (named.isEmpty())
@@ -103,15 +103,11 @@ bool Verdict::asksBeforeLaunch() const {
                        [](const Finding &f) { return f.kind != Finding::Kind::NotAsked; });
 }
 
-QStringList Verdict::texts() const {
-    QStringList out;
-    for (const Finding &finding : findings)
-        out << finding.text;
-    return out;
-}
-
 QString Verdict::text() const {
-    return texts().join(QStringLiteral("\n\n"));
+    QStringList texts;
+    for (const Finding &finding : findings)
+        texts << finding.text;
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 machine::EmulatorOffers learnFormOffers(app::Processes &processes, const CheckRequest &request) {

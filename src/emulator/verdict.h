@@ -24,7 +24,6 @@ struct Verdict {
     // Whether the launch has anything to ask: an emulator that could not be asked is left to the start, which
     // tells why it did not run.
     bool asksBeforeLaunch() const;
-    QStringList texts() const;
     // The paragraphs under the heading of a box.
     QString text() const;
 };

@@ -48,9 +48,7 @@ Piece optionPiece(Origin origin, const OptionOf *row) {
 // Software-list names (no extension, no folder) go bare; anything that names a file is a file in the
 // cartridge folder, or where its full path says.
 QString cartridgeValue(const QString &field, const QString &cartFolder) {
-    const bool fileName =
-        field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('/')) || field.contains(QLatin1Char('\\'));
-    return fileName ? storage::mediaPath(cartFolder, field) : field;
+    return isSoftwareListName(field) ? field : storage::mediaPath(cartFolder, field);
 }
 
 std::vector<Piece> hexbusPieces(const GeneralForm &form) {
@@ -86,6 +84,10 @@ bool hasRs232Card(const std::array<QString, 9> &slotText) {
 
 QString uiKeyOption(const QString &key) {
     return optionPiece(Origin::UiKey, lookUp(uiKeys, key)).line();
+}
+
+bool isSoftwareListName(const QString &field) {
+    return !field.contains(QLatin1Char('.')) && !field.contains(QLatin1Char('/')) && !field.contains(QLatin1Char('\\'));
 }
 
 QString cartridgeArgument(const QString &field, const QString &cartFolder) {

@@ -46,6 +46,9 @@ QString uiKeyOption(const QString &key);
 // The argument of one cartridge: a software-list name quoted, a file quoted with its folder (a full path
 // as it is).
 QString cartridgeArgument(const QString &field, const QString &cartFolder);
+// Whether a cartridge field names a software-list entry (no folder, no extension), which MAME looks up in its
+// list, rather than a file.
+bool isSoftwareListName(const QString &field);
 
 // The general options of the form. The window option keeps its last value (`lastWindowed`) while neither
 // window-mode button is checked.

@@ -1,6 +1,7 @@
 #include "media/disk_images.h"
 
 #include "launch/builder.h"
+#include "launch/general_options.h"
 #include "launch/outcome.h"
 #include "machine/catalogue.h"
 
@@ -154,10 +155,8 @@ QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
         } else if (o.kind == launch::Origin::HardDisk) {
             image.path = valueAfter(args, QStringLiteral("-hard"));
         } else if (o.kind == launch::Origin::Cartridge) {
-            // A software-list name has no folder and no extension; a file has one or the other.
             const QString value = args.value(1);
-            if (!value.contains(QLatin1Char('/')) && !value.contains(QLatin1Char('.')) &&
-                !value.contains(QLatin1Char('\\')))
+            if (launch::isSoftwareListName(value))
                 continue;
             image.path = value;
             image.cartridge = true;
