@@ -28,7 +28,7 @@ void pick(testing::TestProgram &program, const char *combo, const char *text) {
 
 struct Window {
     explicit Window(bool chooseSystem = true) {
-        program.processes.forward = app::realServices().processes;
+        program.processes.forward = host::realServices().processes;
         Main &w = program.start();
         QDir().mkpath(program.path(QStringLiteral("emulator")));
         w.state().mexec = emulator();

@@ -6,7 +6,7 @@
 //
 //     bench/bench_launch [--benchmark_...]          the benchmarks
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
-#include "app/files.h"
+#include "host/files.h"
 #include "launch/builder.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -183,7 +183,7 @@ int main(int argc, char *argv[]) {
         // The serial port stays unchosen: the ports of the computer that loads the file are not known here.
         started.window->form()->combosb->setCurrentIndex(0);
         QString error;
-        if (!app::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favoriteText(), &error)) {
+        if (!host::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favoriteText(), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -27,8 +27,8 @@ const QString debianList = QStringLiteral("/usr/share/games/mame/hash/ti99_cart.
 // A started window whose MAME (the real one) names a hash folder of its own, holding a copy of the list.
 struct Window {
     explicit Window(int copy) : home("HOME", program.path(QStringLiteral("home")).toUtf8()) {
-        program.processes.onRun = [](const app::ProcessSpec &spec) {
-            return app::realServices().processes->run(spec, -1);
+        program.processes.onRun = [](const host::ProcessSpec &spec) {
+            return host::realServices().processes->run(spec, -1);
         };
         Main &w = program.start();
         const QString hash = program.path(QStringLiteral("hash %1").arg(copy));

@@ -57,7 +57,7 @@ int main(int argc, char *argv[]) {
 
     testing::TestProgram p;
     Main &w = p.start();
-    p.processes.forward = app::realServices().processes;
+    p.processes.forward = host::realServices().processes;
     QDir().mkpath(p.path(QStringLiteral("emulator")));
     w.state().mexec = QString::fromLatin1(program);
     w.state().mmdir = p.path(QStringLiteral("emulator"));

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzing::InputReader input(data, size);
     const uint8_t head = input.byte();
     const QByteArray log = input.bytes(size);
-    const app::ProcessEnd end{bool(head & 1), head >> 1, 100};
+    const host::ProcessEnd end{bool(head & 1), head >> 1, 100};
     const launch::Failure failure = launch::readFailure(end, log);
 
     fuzzing::require((failure.kind == launch::FailureKind::None) == (!end.signalled && end.exitCode == 0),

@@ -3,7 +3,7 @@
 // end of the limit's bytes without a character cut at the top; never more than the limit.
 
 #include "fuzz_support.h"
-#include "launch/log_view.h"
+#include "launch/job_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

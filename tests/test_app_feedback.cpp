@@ -1,7 +1,7 @@
 // Every action answers: the status bar names what a save, a load or a reset did and where, the About box
 // tells the versions, and the choosers open where the field points.
-#include "app/about.h"
-#include "app/files.h"
+#include "gui/about.h"
+#include "host/files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -93,8 +93,8 @@ void AppFeedbackTest::aboutBox() {
     TestProgram p;
     Main &w = p.start();
     w.state().mexec = "/usr/games/mame";
-    p.processes.onRun = [](const app::ProcessSpec &spec) {
-        app::ProcessResult r;
+    p.processes.onRun = [](const host::ProcessSpec &spec) {
+        host::ProcessResult r;
         r.started = true;
         r.exitCode = 0;
         if (spec.arguments == QStringList{"-version"})
@@ -114,12 +114,12 @@ void AppFeedbackTest::aboutBox() {
         QVERIFY2(text.contains(part), qPrintable(text));
 
     // Without an executable it says where to set one.
-    app::AboutFacts none{"1", "5", QString(), QString(), "/p"};
-    QVERIFY(app::aboutText(none).contains("MAME: not set (choose it on the Settings tab)"));
-    app::AboutFacts silent{"1", "5", "/x/mame", QString(), "/p"};
-    QVERIFY(app::aboutText(silent).contains("MAME: " + native("/x/mame") + " (its version could not be read)"));
-    app::AboutFacts found{"1", "5", "/usr/games/mame", "0.251", "/p", true};
-    QVERIFY(app::aboutText(found).contains("MAME: " + native("/usr/games/mame") + " 0.251, found but not set"));
+    gui::AboutFacts none{"1", "5", QString(), QString(), "/p"};
+    QVERIFY(gui::aboutText(none).contains("MAME: not set (choose it on the Settings tab)"));
+    gui::AboutFacts silent{"1", "5", "/x/mame", QString(), "/p"};
+    QVERIFY(gui::aboutText(silent).contains("MAME: " + native("/x/mame") + " (its version could not be read)"));
+    gui::AboutFacts found{"1", "5", "/usr/games/mame", "0.251", "/p", true};
+    QVERIFY(gui::aboutText(found).contains("MAME: " + native("/usr/games/mame") + " 0.251, found but not set"));
 }
 
 void AppFeedbackTest::choosersOpenWhereTheFieldPoints_data() {
@@ -159,7 +159,7 @@ void AppFeedbackTest::choosersOpenWhereTheFieldPoints() {
     const auto fill = [&](QString s) {
         return s.replace("FOLDER", folder.path()).replace("CURRENT", QDir::currentPath());
     };
-    QCOMPARE(app::dialogStartFolder(fill(value), fallback), fill(expected));
+    QCOMPARE(host::dialogStartFolder(fill(value), fallback), fill(expected));
 }
 
 QTEST_MAIN(AppFeedbackTest)

@@ -1,7 +1,7 @@
 // The program's writers on a full disk: a small real file system (tmpfs, mounted when the test runs as
 // root) that is filled up before the write. The old file must stay whole and the reason must be told.
-#include "app/files.h"
-#include "app/services.h"
+#include "gui/dialogs.h"
+#include "host/files.h"
 #include "outside/chdman.h"
 #include "shortcut/shortcut.h"
 #include "support/fakes.h"
@@ -81,7 +81,7 @@ Q_DECLARE_METATYPE(Writer)
 
 void TestAppFiles::wholeFileWritersKeepOldFile_data() {
     QTest::addColumn<Writer>("write");
-    QTest::newRow("program files") << Writer(&app::writeWholeFile);
+    QTest::newRow("program files") << Writer(&host::writeWholeFile);
     QTest::newRow("shortcut files") << Writer([](const QString &path, const QByteArray &data, QString *error) {
         std::string reason;
         const bool ok = shortcut::writeFileAtomically(path.toStdString(), data.toStdString(), &reason);
@@ -121,7 +121,7 @@ void TestAppFiles::settingsSaveTellsAndKeepsFile() {
     QCOMPARE(program.readFile("brambix.xml"), old);
     QCOMPARE(program.dialogs.boxes.size(), 2);
     const auto &box = program.dialogs.boxes.last();
-    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.icon, gui::Dialogs::Icon::Warning);
     QVERIFY2(box.text.contains(program.path("brambix.xml")) && box.text.contains(kNoSpace), qPrintable(box.text));
     QVERIFY(program.dialogs.problems().isEmpty());
 }
@@ -136,7 +136,7 @@ void TestAppFiles::chdmanScratchDoesNotReplaceImage() {
 
     disk.fill();
     const outside::ChdmanResult result = outside::runChdman(
-        *app::realServices().processes, QStringLiteral("/usr/bin"),
+        *host::realServices().processes, QStringLiteral("/usr/bin"),
         [](const QString &out) { return outside::chdCreateArguments(10 << 20, out, true); }, image);
     QVERIFY(!result.ok);
     QVERIFY(!result.detail.isEmpty());
@@ -151,7 +151,7 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
     SmallDisk disk(program.path(), true);
     REQUIRE_SMALL_DISK(disk);
     Main &window = program.start();
-    const QString problem = app::programFolderProblem(program.path());
+    const QString problem = host::programFolderProblem(program.path());
     QVERIFY(problem.contains(QLatin1String("is not writable")));
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(program.dialogs.boxes[0].text, problem);

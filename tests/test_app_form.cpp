@@ -1,6 +1,6 @@
 // The form: every widget the program uses with its kind, fixed item lists, the File menu, the radio pairs
 // and which signals code-driven changes fire.
-#include "app/radio_pair.h"
+#include "gui/radio_pair.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 
@@ -267,16 +267,16 @@ void TestAppForm::radioPairsActAsExclusivePairs() {
     QVERIFY(windowed->isChecked());
 
     // Code can clear a pair completely, and the pair stays exclusive afterwards.
-    app::clearPair(natural->group());
+    gui::clearPair(natural->group());
     QVERIFY(!natural->isChecked() && !emulated->isChecked());
     QVERIFY(windowed->isChecked());
     emulated->click();
     natural->click();
     QVERIFY(natural->isChecked() && !emulated->isChecked());
 
-    app::setRadioChecked(natural, false);
+    gui::setRadioChecked(natural, false);
     QVERIFY(!natural->isChecked() && !emulated->isChecked());
-    app::setRadioChecked(emulated, true);
+    gui::setRadioChecked(emulated, true);
     QVERIFY(emulated->isChecked() && !natural->isChecked());
 }
 

@@ -1,7 +1,8 @@
 // The network library is not loaded with the program: the window's services leave it closed, and the first
 // transfer opens it. Loaded at start, libcurl and the libraries it needs cost more time than building the
 // window does.
-#include "app/services.h"
+#include "host/services.h"
+#include "gui/dialogs.h"
 #include "install/network.h"
 
 #include <QTcpServer>
@@ -42,7 +43,7 @@ void TestAppNetworkOnFirstUse::openedByTheFirstTransfer() {
     QSKIP("libcurl is linked with the program here");
 #else
     QVERIFY(!libcurlLoaded());
-    const app::Services services = app::realServices();
+    const gui::Services services = gui::realServices();
     QVERIFY2(!libcurlLoaded(), "the window's services opened the network library");
 
     // A port of this computer that nothing listens on: the transfer fails at once, after opening the library.

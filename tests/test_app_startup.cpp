@@ -1,6 +1,7 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
-#include "app/app.h"
-#include "app/settings.h"
+#include "gui/app.h"
+#include "host/platform.h"
+#include "host/settings.h"
 #include "support/fakes.h"
 #include "ui_brambix.h"
 
@@ -145,11 +146,11 @@ void TestAppStartup::uiKeyFromSettings() {
     QFETCH(int, index);
     TestProgram program;
     Main &window = program.start();
-    app::Settings settings;
+    host::Settings settings;
     settings.uikey = stored;
-    QVERIFY(program.writeFile("brambix.xml", app::settingsFileText(settings)));
+    QVERIFY(program.writeFile("brambix.xml", host::settingsFileText(settings)));
     program.widget<QComboBox>("combouikey")->setCurrentIndex(4);
-    app::getbrxconfig(window);
+    gui::getbrxconfig(window);
     QCOMPARE(program.widget<QComboBox>("combouikey")->currentIndex(), index);
 }
 
@@ -161,7 +162,7 @@ void TestAppStartup::malformedSettingsAreNotOverwritten() {
     QCOMPARE(program.readFile("brambix.xml"), broken);
     QCOMPARE(program.widget<QLineEdit>("lineEditmmdir")->text(), QString());
     QCOMPARE(program.dialogs.boxes.size(), 1);
-    QCOMPARE(program.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QVERIFY(program.dialogs.boxes[0].text.contains(program.path("brambix.xml")));
     QVERIFY(program.dialogs.boxes[0].text.contains("line 3"));
 }
@@ -201,7 +202,7 @@ void TestAppStartup::failedSaveKeepsOldFileAndTells() {
     program.dialogs.answers.enqueue(QMessageBox::Yes);
     window._savebrxcfg(false);
     QCOMPARE(program.dialogs.boxes.size(), 2);
-    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[1].icon, gui::Dialogs::Icon::Warning);
     QVERIFY(program.dialogs.boxes[1].text.contains(program.path("brambix.xml")));
     QVERIFY(QFileInfo(program.path("brambix.xml")).isDir());
 }
@@ -314,7 +315,7 @@ void TestAppStartup::platformIdentifier() {
     QFETCH(QString, machine);
     QFETCH(QString, processor);
     QFETCH(QString, myos);
-    QCOMPARE(app::platformId(system, machine, processor), myos);
+    QCOMPARE(host::platformId(system, machine, processor), myos);
 }
 
 void TestAppStartup::macosSetsLayerVariable() {

@@ -88,9 +88,9 @@ void ArgsTest::childReceivesExactArguments() {
     const QStringList command{recorder, "ti99_4a",   "-cart1",  "/c/Extended \"Basic\".rpk",
                               ";",      "$(reboot)", "`id`",    "&",
                               "|",      "*",         "-verbose"};
-    const app::ProcessSpec spec = outside::emulatorCall(command, workingFolder, log);
+    const host::ProcessSpec spec = outside::emulatorCall(command, workingFolder, log);
     QString error;
-    QVERIFY2(app::realServices().processes->startDetached(spec, &error), qPrintable(error));
+    QVERIFY2(host::realServices().processes->startDetached(spec, &error), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 30000);
 
     QFile file(record);

@@ -48,7 +48,7 @@ void writeBlankConsoleRoms(const QString &romFolder) {
 // The real MAME in a home folder of its own: Debian's mame.ini puts $HOME/mame/roms first in the ROM path.
 struct MameProgram : TestProgram {
     MameProgram() : home("HOME", QFile::encodeName(homeFolder.path())) {
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         start();
         QDir().mkpath(path("emu"));
         window->state().mmdir = path("emu");
@@ -166,7 +166,7 @@ private slots:
         QTemporaryDir home;
         program.host.env["PATH"] = "/usr/local/bin:/usr/bin:/usr/games";
         program.host.env["HOME"] = home.path();
-        program.processes.forward = app::realServices().processes;
+        program.processes.forward = host::realServices().processes;
         program.dialogs.answers << (yes ? QMessageBox::Yes : QMessageBox::No);
         program.start();
 
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(program.dialogs.boxes.size(), 1);
         QVERIFY2(!program.dialogs.boxes[0].text.contains("floppy drive"), qPrintable(program.dialogs.boxes[0].text));
         QVERIFY(program.started());
-        app::ProcessSpec spec;
+        host::ProcessSpec spec;
         for (const auto &call : program.processes.calls)
             if (call.detached)
                 spec = call.spec;
@@ -548,7 +548,7 @@ private slots:
         command.add(
             launch::Piece(launch::Origin::HardDisk, 1, "HFDC").arg("-ioport:peb:slot8:nohfdc:h1").arg("generic"));
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         QTemporaryDir folder;
         emulator::Mame emulator(processes, mame, folder.path());
         const emulator::Facts facts = emulator::gatherFacts(emulator, command);

@@ -67,7 +67,7 @@ struct CachedWrapper {
     CachedWrapper() {
         QDir().mkpath(roms);
         QDir().mkpath(cache);
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
     }
     QTemporaryDir work, homeFolder;
     const QString roms = work.path() + "/roms", cache = work.path() + "/cache";
@@ -81,8 +81,8 @@ struct CachedWrapper {
 struct AnsweringSeam {
     AnsweringSeam() {
         QDir().mkpath(cache);
-        processes.onRun = [this](const app::ProcessSpec &) {
-            app::ProcessResult result;
+        processes.onRun = [this](const host::ProcessSpec &) {
+            host::ProcessResult result;
             result.started = true;
             result.exitCode = 0;
             result.standardOutput = output;
@@ -117,8 +117,8 @@ int saveAsAnotherWindow() {
     for (int i = 0; i < 6000 && !QFileInfo::exists(go); ++i)
         QThread::msleep(10);
     testing::FakeProcesses processes;
-    processes.onRun = [](const app::ProcessSpec &) {
-        app::ProcessResult result;
+    processes.onRun = [](const host::ProcessSpec &) {
+        host::ProcessResult result;
         result.started = true;
         result.exitCode = 0;
         result.standardOutput = "0.251 (unknown)\n";
@@ -260,7 +260,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, slot);
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         QTemporaryDir folder;
         Mame emulator(processes, mame, folder.path());
         QVERIFY(emulator.slotOffers(arguments).isEmpty());
@@ -310,7 +310,7 @@ private slots:
 
     void versionAndCannotRun() {
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         Mame real(processes, mame, QDir::tempPath());
         QCOMPARE(real.version(), QString("0.251"));
         QVERIFY(real.error().isEmpty());
@@ -329,7 +329,7 @@ private slots:
         QTemporaryDir folder;
         const QString stand = writeStandIn(folder.path() + "/mame", "sleep 300 &\necho $! > \"$0.child\"\nwait\n");
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         Mame hanging(processes, stand, folder.path());
         hanging.setTimeout(1000);
         QVERIFY(hanging.version().isEmpty());
@@ -357,7 +357,7 @@ private slots:
         QTemporaryDir folder;
         const QString stand = writeStandIn(folder.path() + "/mame %1 %2", "exit 7\n");
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         Mame refusing(processes, stand, folder.path());
         QVERIFY(refusing.slotOffers({"ti99_4a"}).isEmpty());
         QCOMPARE(refusing.error(), stand + " ended with status 7.");
@@ -457,11 +457,11 @@ private slots:
     void floodingRunIsCutAtTheLimit() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, toError);
-        app::ProcessSpec spec;
+        host::ProcessSpec spec;
         spec.program = flood;
         spec.arguments = arguments;
         spec.outputLimit = 1 << 20;
-        const app::ProcessResult result = app::realServices().processes->run(spec, 60000);
+        const host::ProcessResult result = host::realServices().processes->run(spec, 60000);
         QVERIFY(result.started);
         QVERIFY(result.outputCut);
         QCOMPARE((toError ? result.standardError : result.standardOutput).size(), 1 << 20);
@@ -471,7 +471,7 @@ private slots:
     void cutAnswerIsNoAnswer() {
         AnsweringSeam seam;
         seam.processes.onRun = nullptr;
-        seam.processes.forward = app::realServices().processes;
+        seam.processes.forward = host::realServices().processes;
         for (int i = 0; i < 2; ++i) {
             Mame emulator(seam.processes, flood, seam.work.path(), seam.cache);
             QVERIFY(emulator.slotOffers({"ti99_4a"}).isEmpty());
@@ -629,7 +629,7 @@ private slots:
             QVERIFY(writeFile(home.path() + "/.mame/mame.ini", userIni));
         testing::ScopedEnv env("HOME", QFile::encodeName(home.path()));
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         for (const QTemporaryDir *value : {&first, &second}) {
             env.set(variable.constData(), QFile::encodeName(value->path()));
             Mame emulator(processes, mame, folder.path());

@@ -2,6 +2,7 @@
 // 13's 0.276 and unstable's (0.289 when written). Each learns from the MAME it runs what that MAME calls the
 // cards and boot ROMs, and each MAME judges the commands: without ROM files status 2 means it accepted every
 // option.
+#include "emulator/failure_facts.h"
 #include "emulator/preflight.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
@@ -98,7 +99,9 @@ QString versionOf(const QString &mame) {
 // its own: the ROM path MAME reads begins there.
 struct VersionProgram : TestProgram {
     explicit VersionProgram(const QString &mame) : home("HOME", QFile::encodeName(homeFolder.path())) {
-        processes.onRun = [](const app::ProcessSpec &spec) { return app::realServices().processes->run(spec, 120000); };
+        processes.onRun = [](const host::ProcessSpec &spec) {
+            return host::realServices().processes->run(spec, 120000);
+        };
         start();
         QDir().mkpath(path("emu"));
         window->state().mmdir = path("emu");
@@ -288,7 +291,7 @@ private slots:
             command.add(Piece(Origin::Slot, n, speech).arg(QStringLiteral("-ioport:peb:slot%1").arg(n)).arg("speech"));
 
         testing::FakeProcesses processes;
-        processes.forward = app::realServices().processes;
+        processes.forward = host::realServices().processes;
         emulator::Mame asked(processes, mame, folder.path());
         const emulator::Facts facts = emulator::gatherFacts(asked, command);
         const QString text = emulator::problemsText(emulator::preflight(command, facts, ti994a));
@@ -304,7 +307,7 @@ private slots:
         failure.kind = launch::FailureKind::UnknownSlotOption;
         failure.slot = "ioport:peb:slot3";
         failure.slotOption = "speech";
-        const launch::EmulatorFacts explained = launch::emulatorFacts(failure, command, processes, folder.path());
+        const launch::EmulatorFacts explained = emulator::emulatorFacts(failure, command, processes, folder.path());
         QVERIFY(explained.slotOffers.contains({"speechadapter", "TI-99 Speech synthesizer adapter card"}));
     }
 
@@ -318,7 +321,7 @@ private slots:
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
             noDisplay.unset(name);
         VersionProgram p(mame);
-        p.processes.forward = app::realServices().processes;
+        p.processes.forward = host::realServices().processes;
         QVERIFY(testing::pick(p.combo("comborom"), ti994a));
         p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" past the missing ROM sets, "OK" after the end
         testing::click(p.widget<QPushButton>("buttonlaunch"));

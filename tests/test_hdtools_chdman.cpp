@@ -9,7 +9,7 @@
 #include <QTest>
 
 using testing::ChdProgram;
-using Icon = app::Dialogs::Icon;
+using Icon = gui::Dialogs::Icon;
 
 namespace {
 
@@ -17,15 +17,15 @@ const QString kTools = QStringLiteral("/usr/bin");
 
 // A started program whose chdman runs for real.
 struct RealChdProgram : ChdProgram {
-    RealChdProgram() : ChdProgram(kTools) { processes.forward = app::realServices().processes; }
+    RealChdProgram() : ChdProgram(kTools) { processes.forward = host::realServices().processes; }
 };
 
 // What "chdman info" says about an image; empty when it is no readable CHD.
 QString info(const QString &image) {
-    app::ProcessSpec spec;
+    host::ProcessSpec spec;
     spec.program = kTools + "/chdman";
     spec.arguments = QStringList{"info", "-i", image};
-    const app::ProcessResult result = app::realServices().processes->run(spec, -1);
+    const host::ProcessResult result = host::realServices().processes->run(spec, -1);
     return result.started && result.exitCode == 0 ? QString::fromLocal8Bit(result.standardOutput) : QString();
 }
 
@@ -114,12 +114,12 @@ private slots:
             for (int i = 0; i < bytes; ++i)
                 raw[i] = char((i * 7) % 251);
             QVERIFY(program.writeFile("raw.bin", raw));
-            app::ProcessSpec spec{kTools + "/chdman",
-                                  {"createhd", "-i", program.path("raw.bin"), "-c", "zlib", "-o", source},
-                                  {},
-                                  {},
-                                  false};
-            QCOMPARE(app::realServices().processes->run(spec, -1).exitCode, 0);
+            host::ProcessSpec spec{kTools + "/chdman",
+                                   {"createhd", "-i", program.path("raw.bin"), "-c", "zlib", "-o", source},
+                                   {},
+                                   {},
+                                   false};
+            QCOMPARE(host::realServices().processes->run(spec, -1).exitCode, 0);
             QCOMPARE(compression(info(source)), QStringLiteral("zlib"));
         } else {
             program.select("IDE", "50");

@@ -19,7 +19,7 @@
 #include <csignal>
 
 using testing::ChdProgram;
-using Icon = app::Dialogs::Icon;
+using Icon = gui::Dialogs::Icon;
 
 namespace {
 
@@ -35,14 +35,14 @@ QStringList mibSizes() {
     return {"Select Type", "50", "100", "150", "200", "250", "500", "1000"};
 }
 
-QString outputOf(const app::ProcessSpec &spec) {
+QString outputOf(const host::ProcessSpec &spec) {
     return spec.arguments.value(spec.arguments.indexOf(QStringLiteral("-o")) + 1);
 }
 
 // chdman as a double: writes `image` to its output path, then ends as `result` says.
-std::function<app::ProcessResult(const app::ProcessSpec &)> chdmanWriting(const QByteArray &image,
-                                                                          app::ProcessResult result) {
-    return [image, result](const app::ProcessSpec &spec) {
+std::function<host::ProcessResult(const host::ProcessSpec &)> chdmanWriting(const QByteArray &image,
+                                                                            host::ProcessResult result) {
+    return [image, result](const host::ProcessSpec &spec) {
         if (!image.isEmpty()) {
             QFile file(outputOf(spec));
             if (file.open(QIODevice::WriteOnly))
@@ -52,8 +52,8 @@ std::function<app::ProcessResult(const app::ProcessSpec &)> chdmanWriting(const 
     };
 }
 
-app::ProcessResult success() {
-    app::ProcessResult ok;
+host::ProcessResult success() {
+    host::ProcessResult ok;
     ok.started = true;
     ok.exitCode = 0;
     return ok;
@@ -389,7 +389,7 @@ private slots:
         ChdProgram program;
         int cursor = -1;
         QString message;
-        program.processes.onRun = [&](const app::ProcessSpec &spec) {
+        program.processes.onRun = [&](const host::ProcessSpec &spec) {
             cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
             message = program.window->statusBar()->currentMessage();
             return chdmanWriting("image", success())(spec);
@@ -457,7 +457,7 @@ private slots:
             program.dialogs.answers.enqueue(QMessageBox::Yes);
         }
         const QStringList before = filesIn(program.diskFolder);
-        app::ProcessResult result;
+        host::ProcessResult result;
         result.started = true;
         result.crashed = crashed;
         result.exitCode = exitCode;
@@ -532,7 +532,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, aborted);
         ChdProgram program;
-        program.processes.forward = app::realServices().processes;
+        program.processes.forward = host::realServices().processes;
         const QString pidFile = program.path("child.pid");
         QVERIFY(writeHangingChdman(program, pidFile));
         Ui::Main &form = *program.window->form();
@@ -609,7 +609,7 @@ private slots:
             QSemaphore open;
             ~Gate() { open.release(); } // a failed test does not leave the run waiting
         } gate;
-        program.processes.onRun = [&gate](const app::ProcessSpec &spec) {
+        program.processes.onRun = [&gate](const host::ProcessSpec &spec) {
             gate.open.tryAcquire(1, 30000);
             return chdmanWriting("new image", success())(spec);
         };
@@ -639,7 +639,7 @@ private:
     // One waited chdman run with these arguments, writing beside the target, whose image replaced the target.
     static void checkRun(const ChdProgram &program, QStringList expected, const QString &target) {
         QCOMPARE(program.processes.calls.size(), 1);
-        const app::ProcessSpec &spec = program.processes.calls.first().spec;
+        const host::ProcessSpec &spec = program.processes.calls.first().spec;
         QVERIFY(!program.processes.calls.first().detached);
         QCOMPARE(spec.program, kChdman);
         const QString output = outputOf(spec);

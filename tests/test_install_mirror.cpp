@@ -1,7 +1,7 @@
 // The installer against a real local HTTPS mirror through the real network code: release listing, URL file
 // update, a complete Linux installation, and its faults.
-#include "app/services.h"
-#include "app/settings.h"
+#include "gui/dialogs.h"
+#include "host/settings.h"
 #include "install/deployment.h"
 #include "install/install_job.h"
 #include "install/links.h"
@@ -354,7 +354,7 @@ void TestInstallMirror::cleanupTestCase() {
 std::unique_ptr<TestProgram> TestInstallMirror::program(const QByteArray &index) {
     auto p = std::make_unique<TestProgram>();
     p->services.network = &install::realNetwork();
-    p->processes.forward = app::realServices().processes;
+    p->processes.forward = host::realServices().processes;
     if (!index.isNull())
         p->writeFile(QStringLiteral("mameurls.xml"), index);
     p->start();
@@ -694,14 +694,14 @@ void TestInstallMirror::fullLinuxInstallation() {
                         "rompath                   roms;carts\nhashpath                  hash\n"));
 
     // The settings file and the form.
-    const app::Settings settings{e,
-                                 e,
-                                 e + QStringLiteral("mame64"),
-                                 e + QStringLiteral("tiimagetool/"),
-                                 e + QStringLiteral("carts"),
-                                 e + QStringLiteral("disks"),
-                                 QStringLiteral("SCRLOCK")};
-    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+    const host::Settings settings{e,
+                                  e,
+                                  e + QStringLiteral("mame64"),
+                                  e + QStringLiteral("tiimagetool/"),
+                                  e + QStringLiteral("carts"),
+                                  e + QStringLiteral("disks"),
+                                  QStringLiteral("SCRLOCK")};
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), host::settingsFileText(settings));
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), e);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmtoolsdir"))->text(), e);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmexec"))->text(), e + QStringLiteral("mame64"));
@@ -734,7 +734,7 @@ void TestInstallMirror::fullLinuxInstallation() {
                              withoutFolderLines.end());
     QCOMPARE(statusLines(*p), withoutFolderLines);
     QCOMPARE(p->window->installProgress, fullProgress());
-    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), host::settingsFileText(settings));
 }
 
 void TestInstallMirror::installationFaults_data() {
@@ -1111,7 +1111,7 @@ void TestInstallMirror::otherPlatforms() {
     p->host.machine = machine;
     p->host.processor = processor;
     p->services.network = &install::realNetwork();
-    p->processes.forward = app::realServices().processes;
+    p->processes.forward = host::realServices().processes;
     p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
     p->start();
     const QString install = m_work.path() + QStringLiteral("/install");
@@ -1130,14 +1130,14 @@ void TestInstallMirror::otherPlatforms() {
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
     QCOMPARE(p->window->installProgress, fullProgress());
-    const app::Settings settings{e,
-                                 e,
-                                 e + executable,
-                                 e + QStringLiteral("tiimagetool/"),
-                                 e + QStringLiteral("carts"),
-                                 e + QStringLiteral("disks"),
-                                 QStringLiteral("SCRLOCK")};
-    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), app::settingsFileText(settings));
+    const host::Settings settings{e,
+                                  e,
+                                  e + executable,
+                                  e + QStringLiteral("tiimagetool/"),
+                                  e + QStringLiteral("carts"),
+                                  e + QStringLiteral("disks"),
+                                  QStringLiteral("SCRLOCK")};
+    QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), host::settingsFileText(settings));
     QCOMPARE(testing::readTestFile(e + QStringLiteral("roms/ti99_4a.zip")), QByteArray("rom"));
     QVERIFY(testing::readTestFile(e + QStringLiteral("mame.ini")).contains("rompath                   roms;carts"));
 
@@ -1421,7 +1421,7 @@ void TestInstallMirror::configurationRunEndsAtCancel() {
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Creating the default configuration cancelled."));
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     for (const auto &box : p->dialogs.boxes)
-        QVERIFY2(box.icon == app::Dialogs::Icon::Question, qPrintable(box.text));
+        QVERIFY2(box.icon == gui::Dialogs::Icon::Question, qPrintable(box.text));
     // Gone, or a zombie waiting for whoever adopted it.
     const auto ended = [](const QString &pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -1536,7 +1536,7 @@ void TestInstallMirror::settingsFileWriteFails() {
         QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
     });
     p->services.network = &install::realNetwork();
-    p->processes.forward = app::realServices().processes;
+    p->processes.forward = host::realServices().processes;
     p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
     p->start();
     const QByteArray before = p->readFile(QStringLiteral("brambix.xml"));

@@ -1,5 +1,6 @@
 // What a launch leads to: the emulator watched to its end, its failure explained from what the real MAME
 // prints, in the form's terms; several emulators at once, each with its own log.
+#include "emulator/failure_facts.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
 #include "support/fakes.h"
@@ -86,7 +87,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     TestProgram p;
     // MAME's ROM path begins in the home folder: a known one, whatever the machine sets.
     const testing::ScopedEnv home("HOME", QFile::encodeName(p.path("home")));
-    p.processes.forward = app::realServices().processes;
+    p.processes.forward = host::realServices().processes;
     Main &w = startWith(p, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "Myarc Hard/Floppy Disk Controller Card"));
     p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" before the start, "OK" after the end
@@ -99,7 +100,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(p.dialogs.boxes.size() == 2, 30000);
 
     const auto &box = p.dialogs.boxes.last();
-    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(box.choices, (QStringList{"OK", "Show Log", "Copy Details"}));
     const QStringList expected = {
         "MAME cannot start the " + ti994a + ": the ROM files of the console (set ti99_4a: 994a_rom_hb.u610, ",
@@ -174,15 +175,15 @@ void LaunchOutcomeTest::realRefusalsExplained() {
         piece.replaceArgument("ROMS", scratch.filePath("roms"));
         command.add(piece);
     }
-    app::Processes &real = *app::realServices().processes;
+    host::Processes &real = *host::realServices().processes;
     const QStringList arguments = command.arguments();
-    const app::ProcessResult run =
+    const host::ProcessResult run =
         real.run({arguments.first(), arguments.mid(1), scratch.path(), QString(), false}, 30000);
     QCOMPARE(run.exitCode, status);
 
     const launch::Failure failure =
         launch::readFailure({false, run.exitCode, 50}, run.standardOutput + run.standardError);
-    const launch::EmulatorFacts facts = launch::emulatorFacts(failure, command, real, scratch.path());
+    const launch::EmulatorFacts facts = emulator::emulatorFacts(failure, command, real, scratch.path());
     const launch::Explanation e = launch::explain(failure, command, ti994a, facts);
     for (QString part : expected) {
         part.replace("IMAGE", image);
@@ -420,8 +421,8 @@ void LaunchOutcomeTest::logViewUsableBesideTheRealBox() {
         if (box->isVisible())
             box->done(0); // the click did not reach it: end the box, the comparison below fails
     });
-    const int chosen = app::realServices().dialogs->chooseStaying(
-        &w, app::Dialogs::Icon::Warning, "MAME Failed", "MAME ended with status 1.", {"OK", "Show Log", "Copy Details"},
+    const int chosen = gui::realServices().dialogs->chooseStaying(
+        &w, gui::Dialogs::Icon::Warning, "MAME Failed", "MAME ended with status 1.", {"OK", "Show Log", "Copy Details"},
         1, [&w](QWidget *box) { w.showLog(QString(), box); }, 0, 0);
     QCOMPARE(chosen, 0);
     QVERIFY(upAfterShowLog);
@@ -434,14 +435,14 @@ void LaunchOutcomeTest::logViewUsableBesideTheRealBox() {
 // neither stops the process nor hears of its end.
 void LaunchOutcomeTest::emulatorOutlivesItsWatcher() {
     QTemporaryDir scratch;
-    app::Processes &real = *app::realServices().processes;
+    host::Processes &real = *host::realServices().processes;
     QString error;
-    std::optional<app::ProcessEnd> ended;
+    std::optional<host::ProcessEnd> ended;
     QObject watcher;
-    const app::ProcessSpec quick{
+    const host::ProcessSpec quick{
         "/bin/sh", {"-c", "pwd; echo to-error >&2; exit 3"}, scratch.path(), scratch.filePath("out.txt"), true};
     QVERIFY2(real.startWatched(
-                 quick, &watcher, [&](const app::ProcessEnd &end) { ended = end; }, &error),
+                 quick, &watcher, [&](const host::ProcessEnd &end) { ended = end; }, &error),
              qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
     QCOMPARE(ended->exitCode, 3);
@@ -452,16 +453,16 @@ void LaunchOutcomeTest::emulatorOutlivesItsWatcher() {
 
     bool told = false;
     auto goingWatcher = std::make_unique<QObject>();
-    const app::ProcessSpec slow{"/bin/sh", {"-c", "sleep 0.5; echo still here > late.txt"}, scratch.path(), {}, false};
+    const host::ProcessSpec slow{"/bin/sh", {"-c", "sleep 0.5; echo still here > late.txt"}, scratch.path(), {}, false};
     QVERIFY(real.startWatched(
-        slow, goingWatcher.get(), [&](const app::ProcessEnd &) { told = true; }, &error));
+        slow, goingWatcher.get(), [&](const host::ProcessEnd &) { told = true; }, &error));
     goingWatcher.reset();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(scratch.filePath("late.txt")), 10000);
     QTest::qWait(200);
     QVERIFY(!told);
 
     QVERIFY(!real.startWatched(
-        {"/nonexistent/mame", {}, {}, {}, false}, &watcher, [](const app::ProcessEnd &) {}, &error));
+        {"/nonexistent/mame", {}, {}, {}, false}, &watcher, [](const host::ProcessEnd &) {}, &error));
     QCOMPARE(error, QString("No such file or directory"));
 }
 

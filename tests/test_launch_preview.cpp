@@ -1,7 +1,8 @@
 // The command beside Launch: what it shows against what the launch starts, when it follows the form, Copy,
 // the exported scripts run for real; and the log view.
+#include "gui/log_view.h"
 #include "launch/builder.h"
-#include "launch/log_view.h"
+#include "launch/job_files.h"
 #include "launch/script_export.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -231,7 +232,7 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
     for (const auto &box : p.dialogs.boxes)
         boxes << box.title + ": " + box.text;
     QVERIFY2(!p.processes.calls.isEmpty(), qPrintable(boxes.join('\n')));
-    const app::ProcessSpec started = p.processes.calls.last().spec;
+    const host::ProcessSpec started = p.processes.calls.last().spec;
     QCOMPARE(QStringList{started.program} + started.arguments, arguments + QStringList{"-verbose"});
     QCOMPARE(field, w.lastCommand().line());
 }

@@ -51,8 +51,8 @@ void pressLaunch(TestProgram &p) {
     testing::click(p.widget<QPushButton>("buttonlaunch"));
 }
 
-QList<app::ProcessSpec> started(const TestProgram &p) {
-    QList<app::ProcessSpec> specs;
+QList<host::ProcessSpec> started(const TestProgram &p) {
+    QList<host::ProcessSpec> specs;
     for (const auto &call : p.processes.calls) {
         if (call.detached)
             specs << call.spec;
@@ -134,10 +134,10 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     for (int i = 0; i < 3; ++i)
         pressLaunch(p);
     QCOMPARE(w.state().x, 3);
-    const QList<app::ProcessSpec> specs = started(p);
+    const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 3);
     for (int n = 1; n <= 3; ++n) {
-        const app::ProcessSpec &spec = specs[n - 1];
+        const host::ProcessSpec &spec = specs[n - 1];
         QVERIFY(QFileInfo::exists(p.path(QString("logs/%1log.txt").arg(n))));
         QCOMPARE(spec.program, mame);
         QCOMPARE(spec.arguments.first(), QString("ti99_4a"));
@@ -177,7 +177,7 @@ void LaunchSequenceTest::logOfAnotherWindowIsKept() {
     pressLaunch(p);
     QVERIFY(p.writeFile("logs/2log.txt", "the other window's run"));
     pressLaunch(p);
-    const QList<app::ProcessSpec> specs = started(p);
+    const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 2);
     QCOMPARE(specs[1].outputFile, p.path("logs/3log.txt"));
     QCOMPARE(p.readFile("logs/2log.txt"), QByteArray("the other window's run"));
@@ -286,7 +286,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     QVERIFY(p.writeFile("my carts/Extended Basic.rpk", QByteArray()));
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
-    p.processes.forward = app::realServices().processes;
+    p.processes.forward = host::realServices().processes;
     pressLaunch(p);
     // The check before the start asks the stand-in for its version first, which it records too.
     const auto readRecord = [&] {
@@ -348,7 +348,7 @@ void LaunchSequenceTest::serialBridge() {
     // The bridge first, then the emulator with the bridge's connection.
     ports->setCurrentIndex(2);
     pressLaunch(p);
-    const QList<app::ProcessSpec> specs = started(p);
+    const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 2);
     QCOMPARE(specs[0].program, QString("java"));
     QCOMPARE(specs[0].arguments,
@@ -395,7 +395,7 @@ void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
     QVERIFY(!box->isChecked());
     QCOMPARE(p.window->state().sbe, QString("0"));
     QCOMPARE(p.widget<QComboBox>("combosb")->count(), 0);
-    const QList<app::ProcessSpec> specs = started(p);
+    const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 1);
     QVERIFY(!specs[0].arguments.contains("-serl1"));
 }
@@ -440,7 +440,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     p.processes.failingPrograms[mame] = "No such file or directory";
     pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.size(), 1);
-    QCOMPARE(p.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(p.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
     QCOMPARE(p.dialogs.boxes[0].text, "Could not start " + mame + ": No such file or directory");
 

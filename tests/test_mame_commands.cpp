@@ -39,7 +39,7 @@ QProcessEnvironment homeIn(const QString &folder) {
 
 struct Run {
     QString label;
-    app::ProcessSpec spec;
+    host::ProcessSpec spec;
     QString configuration; // as the recorded commands name it
 };
 
@@ -166,13 +166,13 @@ void MameCommandsTest::initTestCase() {
     // The window learns this MAME's names for the cards and boot ROMs, as a user's does: its version, what a
     // system's slots offer, its BIOS sets. The check's questions about each whole command go unanswered (the
     // launch then goes on): every command is judged by MAME itself below.
-    m_program.processes.onRun = [](const app::ProcessSpec &spec) {
+    m_program.processes.onRun = [](const host::ProcessSpec &spec) {
         const QStringList &a = spec.arguments;
         const bool learning = a == QStringList{QStringLiteral("-version")} || a.value(0) == QLatin1String("-listxml") ||
                               (a.endsWith(QStringLiteral("-listslots")) && a.size() <= 4);
         if (learning)
-            return app::realServices().processes->run(spec, 120000);
-        app::ProcessResult unanswered;
+            return host::realServices().processes->run(spec, 120000);
+        host::ProcessResult unanswered;
         unanswered.errorString = QStringLiteral("not asked here");
         return unanswered;
     };

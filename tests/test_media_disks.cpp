@@ -226,8 +226,8 @@ struct DiskProgram : TestProgram {
     QComboBox *type(int drive) { return widget<QComboBox>(QStringLiteral("combodsk%1").arg(drive)); }
     QLineEdit *image(int drive) { return widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(drive)); }
     void launch() { testing::click(widget<QPushButton>(QStringLiteral("buttonlaunch"))); }
-    QList<app::ProcessSpec> started() const {
-        QList<app::ProcessSpec> specs;
+    QList<host::ProcessSpec> started() const {
+        QList<host::ProcessSpec> specs;
         for (const auto &call : processes.calls)
             if (call.detached && call.spec.program == mame)
                 specs << call.spec;

@@ -157,7 +157,7 @@ namespace {
 // from its working folder) naming the ROM and hash folders; waited runs (MAME's -showconfig) really run.
 struct SoftwareProgram : TestProgram {
     explicit SoftwareProgram(const QString &hashPath) : home("HOME", path(QStringLiteral("home")).toUtf8()) {
-        processes.onRun = [](const app::ProcessSpec &spec) { return app::realServices().processes->run(spec, -1); };
+        processes.onRun = [](const host::ProcessSpec &spec) { return host::realServices().processes->run(spec, -1); };
         Main &w = start();
         emulatorFolder = path(QStringLiteral("emulator"));
         romFolder = path(QStringLiteral("my roms"));

@@ -1,8 +1,8 @@
 // Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
 // bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
 // do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
-#include "app/settings.h"
-#include "app/startup.h"
+#include "gui/startup.h"
+#include "host/settings.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -65,7 +65,7 @@ QString describe(const testing::FakeDialogs::Box &box) {
 
 QString question(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
                  QMessageBox::StandardButton defaultButton) {
-    return describe({app::Dialogs::Icon::Question, title, text, buttons, defaultButton});
+    return describe({gui::Dialogs::Icon::Question, title, text, buttons, defaultButton});
 }
 
 QString problems(const TestProgram &program) {
@@ -334,7 +334,7 @@ void TestSavedForm::invalidNamesAreRefused() {
     window._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 1);
-    QCOMPARE(program.dialogs.boxes[0].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(program.dialogs.boxes[0].title, QStringLiteral("Error!"));
     QCOMPARE(
         program.dialogs.boxes[0].text,
@@ -386,7 +386,7 @@ void TestSavedForm::failedSaveKeepsOldFileAndTells() {
     window._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2);
-    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[1].icon, gui::Dialogs::Icon::Warning);
     QVERIFY(program.dialogs.boxes[1].text.contains(program.path("favorites/busy.xml")));
     QVERIFY(QFileInfo(program.path("favorites/busy.xml/inside")).isDir());
     QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing reloaded
@@ -408,7 +408,7 @@ void TestSavedForm::failedOverwriteKeepsOldFavoriteAndTells() {
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2); // the overwrite question, then the failure
     const auto &box = program.dialogs.boxes[1];
-    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(box.title, QStringLiteral("Error!"));
     QVERIFY2(box.text.startsWith("Could not write the favorite file " + program.path("favorites/fav2.xml") + ": "),
              qPrintable(box.text));
@@ -462,7 +462,7 @@ void TestSavedForm::textsAFavoriteCannotHoldAreRefused() {
     QVERIFY(program.dialogs.textDialogs.isEmpty()); // refused before the name is asked
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(describe(program.dialogs.boxes[0]),
-             describe({app::Dialogs::Icon::Warning, "Error!", "The favorite was not saved: the field " + cause + ".",
+             describe({gui::Dialogs::Icon::Warning, "Error!", "The favorite was not saved: the field " + cause + ".",
                        QMessageBox::Ok, QMessageBox::Ok}));
     QCOMPARE(program.readFile("favorites/fav2.xml"), old);
     QCOMPARE(QDir(program.path("favorites")).entryList(QDir::Files | QDir::Hidden), QStringList{"fav2.xml"});
@@ -481,7 +481,7 @@ void TestSavedForm::settingsTextsTheFileCannotHoldAreRefused() {
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2);
     QCOMPARE(describe(program.dialogs.boxes[1]),
-             describe({app::Dialogs::Icon::Warning, "Error!",
+             describe({gui::Dialogs::Icon::Warning, "Error!",
                        "Brambix Configuration Not Saved! The field Cartridge folder holds the character U+001F, "
                        "which the settings file cannot store.",
                        QMessageBox::Ok, QMessageBox::Ok}));
@@ -692,7 +692,7 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     QCOMPARE(window.state().fd[2], 1);
     // Missing elements are no fault; the two that hold no number are told, once, after the load.
     QCOMPARE(program.dialogs.boxes.size(), 1);
-    QCOMPARE(describe(program.dialogs.boxes[0]), describe({app::Dialogs::Icon::Warning, "Error!",
+    QCOMPARE(describe(program.dialogs.boxes[0]), describe({gui::Dialogs::Icon::Warning, "Error!",
                                                            "The favorite file " + program.path("favorites/part.xml") +
                                                                " was loaded without these elements:\n"
                                                                "ROM is not a whole number\n"
@@ -757,7 +757,7 @@ void TestSavedForm::unreadableFilesLeaveFormAndTell() {
     list->setCurrentIndex(list->findText("bad.xml"));
     QCOMPARE(program.dialogs.boxes.size(), 1);
     const auto &box = program.dialogs.boxes[0];
-    QCOMPARE(box.icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(box.icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(box.title, QStringLiteral("Error!"));
     QVERIFY2(box.text.contains(program.path("favorites/bad.xml")), qPrintable(box.text));
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
@@ -799,7 +799,7 @@ void TestSavedForm::faultsOfAFavoriteAreToldOnce() {
     file.watch(window);
     runStartUp(window);
     QVERIFY(testing::settle(&window));
-    const auto expected = describe({app::Dialogs::Icon::Warning, "Error!", told.arg(program.path("favorites/fav1.xml")),
+    const auto expected = describe({gui::Dialogs::Icon::Warning, "Error!", told.arg(program.path("favorites/fav1.xml")),
                                     QMessageBox::Ok, QMessageBox::Ok});
     QCOMPARE(file.boxes.size(), 1);
     QCOMPARE(describe(file.boxes[0]), expected);
@@ -838,14 +838,14 @@ void TestSavedForm::cardThisMameLacksIsToldOnce() {
         favorite = without.window->favoriteText();
     }
     TestProgram program;
-    app::Settings settings;
+    host::Settings settings;
     settings.mexec = mame;
-    QVERIFY(program.writeFile("brambix.xml", app::settingsFileText(settings)));
+    QVERIFY(program.writeFile("brambix.xml", host::settingsFileText(settings)));
     QVERIFY(program.writeFile("favorites/fav1.xml", favorite));
     QVERIFY(program.writeFile("favorites/fav2.xml", markedFavorite("f2.dsk")));
-    app::Processes *real = app::realServices().processes;
-    program.processes.onRun = [real](const app::ProcessSpec &spec) {
-        app::ProcessResult result = real->run(spec);
+    host::Processes *real = host::realServices().processes;
+    program.processes.onRun = [real](const host::ProcessSpec &spec) {
+        host::ProcessResult result = real->run(spec);
         QList<QByteArray> lines = result.standardOutput.split('\n');
         lines.erase(
             std::remove_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.contains("sidmaster"); }),
@@ -1021,7 +1021,7 @@ void TestSavedForm::missingQuickLoadFileNo() {
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2);
     QCOMPARE(describe(program.dialogs.boxes[1]),
-             describe({app::Dialogs::Icon::Information, "Brambix Message", "Favorite file not created from template!",
+             describe({gui::Dialogs::Icon::Information, "Brambix Message", "Favorite file not created from template!",
                        QMessageBox::Ok, QMessageBox::Ok}));
     QVERIFY(!QFileInfo::exists(program.path("favorites/fav5.xml")));
 }
@@ -1034,7 +1034,7 @@ void TestSavedForm::failedTemplateTells() {
     QTest::keyClick(&window, Qt::Key_F7);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2);
-    QCOMPARE(program.dialogs.boxes[1].icon, app::Dialogs::Icon::Warning);
+    QCOMPARE(program.dialogs.boxes[1].icon, gui::Dialogs::Icon::Warning);
     QVERIFY(program.dialogs.boxes[1].text.contains(program.path("favorites/fav7.xml")));
 }
 

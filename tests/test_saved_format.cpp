@@ -1,6 +1,6 @@
 // The favorite file: the writer's exact bytes, the reader's lookup rules and its robustness, the names.
-#include "app/files.h"
-#include "app/settings.h"
+#include "host/files.h"
+#include "host/settings.h"
 #include "saved/favorite_file.h"
 
 #include <QRandomGenerator>
@@ -61,7 +61,7 @@ const QByteArray kTemplate = "<BRAMBIXFAV>\n"
                              "</BRAMBIXFAV>\n";
 
 QByteArray withPlatformLineEnds(QByteArray lf) {
-    return lf.replace("\n", app::lineEnd());
+    return lf.replace("\n", host::lineEnd());
 }
 
 // Every member different, so that a member written under another tag shows.
@@ -186,7 +186,7 @@ void TestSavedFormat::filledFileBytes() {
     const QList<QByteArray> lines = text.split('\n');
     QCOMPARE(lines.size(), 43); // 42 lines and the empty rest after the last line end
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(text.count(app::lineEnd()), 42);
+    QCOMPARE(text.count(host::lineEnd()), 42);
     const QByteArray expected = "<BRAMBIXFAV>\n"
                                 "  <ROM>12</ROM>\n"
                                 "  <BOOTBIOS>2</BOOTBIOS>\n"
@@ -254,7 +254,7 @@ void TestSavedFormat::textsAreEscaped() {
     Favorite f;
     f.cart[1] = name;
     const QByteArray text = saved::favoriteFileText(f);
-    QVERIFY2(text.contains(line + app::lineEnd()), text.constData());
+    QVERIFY2(text.contains(line + host::lineEnd()), text.constData());
     QCOMPARE(*parsed(text).cart[1], name);
 }
 
@@ -346,15 +346,15 @@ void TestSavedFormat::textsReadBackOrAreRefused() {
     }
 
     // The settings file shares the encoding; its values have no length limit.
-    app::Settings settings;
+    host::Settings settings;
     settings.mexec = text;
     QString found;
-    QCOMPARE(app::unstorableSetting(settings, &found), character.isEmpty() ? QString() : "Emulator executable");
+    QCOMPARE(host::unstorableSetting(settings, &found), character.isEmpty() ? QString() : "Emulator executable");
     QCOMPARE(found, character);
     if (character.isEmpty()) {
-        app::Settings back;
+        host::Settings back;
         QString error;
-        QVERIFY2(app::parseSettings(app::settingsFileText(settings), &back, &error), qPrintable(error));
+        QVERIFY2(host::parseSettings(host::settingsFileText(settings), &back, &error), qPrintable(error));
         QCOMPARE(back.mexec, text);
     }
 }
@@ -596,13 +596,13 @@ void TestSavedFormat::fileReading() {
     QVERIFY(!error.isEmpty());
 
     QString why;
-    QVERIFY(app::writeWholeFile(dir.filePath("big.xml"), "<R>" + QByteArray(saved::kMaxFavoriteFileSize, ' ') + "</R>",
-                                &why));
+    QVERIFY(host::writeWholeFile(dir.filePath("big.xml"), "<R>" + QByteArray(saved::kMaxFavoriteFileSize, ' ') + "</R>",
+                                 &why));
     QVERIFY(!saved::readFavoriteFile(dir.filePath("big.xml"), &f, &error));
     QVERIFY2(error.contains("larger"), qPrintable(error));
 
     Favorite written = distinctFavorite();
-    QVERIFY(app::writeWholeFile(dir.filePath("fav1.xml"), saved::favoriteFileText(written), &why));
+    QVERIFY(host::writeWholeFile(dir.filePath("fav1.xml"), saved::favoriteFileText(written), &why));
     QVERIFY(saved::readFavoriteFile(dir.filePath("fav1.xml"), &f, &error));
     QCOMPARE(describe(f), describe(written));
 }

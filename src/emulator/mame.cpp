@@ -1,6 +1,6 @@
 #include "emulator/mame.h"
 
-#include "app/files.h"
+#include "host/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -153,7 +153,7 @@ QString executableStamp(const QString &executable) {
 // A run that printed more than any answer of MAME's holds is no answer: what it printed is cut.
 QString cutAnswer(const QString &executable, const QStringList &arguments) {
     return QStringLiteral("%1 %2 printed more than %3 MiB; its answer was cut and is not used.")
-        .arg(executable, arguments.join(QLatin1Char(' ')), QString::number(app::defaultOutputLimit >> 20));
+        .arg(executable, arguments.join(QLatin1Char(' ')), QString::number(host::defaultOutputLimit >> 20));
 }
 
 } // namespace
@@ -240,7 +240,7 @@ public:
             own->entries.erase(oldest(own->entries));
         shrinkTo(sections, maximumCacheFileBytes * 3 / 4);
         QString ignored;
-        if (app::writeWholeFile(m_path, text(sections), &ignored)) {
+        if (host::writeWholeFile(m_path, text(sections), &ignored)) {
             m_new.clear();
             keep(sections);
         }
@@ -455,7 +455,7 @@ int cacheAnswersIn(const QByteArray &data) {
     return Cache::answersIn(data);
 }
 
-Mame::Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder)
+Mame::Mame(host::Processes &processes, QString executable, QString folder, QString cacheFolder)
     : m_processes(processes), m_executable(std::move(executable)), m_folder(std::move(folder)) {
     if (!cacheFolder.isEmpty())
         m_cache = std::make_unique<Cache>(cacheFolder, m_executable);
@@ -515,7 +515,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
             m_error = hung;
             return answer;
         }
-        app::ProcessSpec spec;
+        host::ProcessSpec spec;
         spec.program = m_executable;
         spec.arguments = arguments;
         spec.workingDirectory = m_folder;
@@ -523,7 +523,7 @@ Mame::Answer Mame::ask(const QStringList &arguments, const QStringList &stampFil
         clock.start();
         if (m_runs++ == 0 && beforeFirstRun)
             beforeFirstRun();
-        const app::ProcessResult run = m_processes.run(spec, m_timeoutMsecs);
+        const host::ProcessResult run = m_processes.run(spec, m_timeoutMsecs);
         if (!run.started) {
             m_error = QStringLiteral("%1 could not be started: %2").arg(m_executable, run.errorString);
             return answer;
@@ -551,8 +551,8 @@ void Mame::askTogether(const QList<Question> &questions) {
     struct Pending {
         QStringList key;
         QString stamp;
-        app::ProcessSpec spec;
-        std::future<std::pair<app::ProcessResult, bool>> run; // the result, and whether it hung
+        host::ProcessSpec spec;
+        std::future<std::pair<host::ProcessResult, bool>> run; // the result, and whether it hung
     };
     std::vector<Pending> pending;
     for (const Question &question : questions) {
@@ -576,7 +576,7 @@ void Mame::askTogether(const QList<Question> &questions) {
         p.run = std::async(std::launch::async, [this, spec = p.spec] {
             QElapsedTimer clock;
             clock.start();
-            app::ProcessResult result = m_processes.run(spec, m_timeoutMsecs);
+            host::ProcessResult result = m_processes.run(spec, m_timeoutMsecs);
             return std::make_pair(result, result.crashed && clock.elapsed() >= m_timeoutMsecs);
         });
     for (Pending &p : pending) {

@@ -4,7 +4,7 @@
 // media of a system with its slot options, and the ROM audit of sets. Every answer can be kept in a cache
 // file per executable, so a repeated question costs no emulator run.
 
-#include "app/services.h"
+#include "host/services.h"
 #include "machine/offers.h"
 
 #include <QByteArray>
@@ -77,7 +77,7 @@ constexpr qint64 maximumCacheFileBytes = qint64(64) << 20;
 class Mame {
 public:
     // Runs the executable through `processes`, in `folder` (so its mame.ini counts). `cacheFolder` empty: no cache.
-    Mame(app::Processes &processes, QString executable, QString folder, QString cacheFolder = {});
+    Mame(host::Processes &processes, QString executable, QString folder, QString cacheFolder = {});
     ~Mame(); // writes the answers it asked into the cache file
     Mame(const Mame &) = delete;
     Mame &operator=(const Mame &) = delete;
@@ -135,7 +135,7 @@ private:
     // Files whose state a ROM audit of `set` depends on: where MAME looks for it in the ROM path.
     QStringList romStampFiles(const QString &set);
 
-    app::Processes &m_processes;
+    host::Processes &m_processes;
     QString m_executable, m_folder;
     std::unique_ptr<Cache> m_cache;
     QString m_error;

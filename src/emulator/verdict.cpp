@@ -110,14 +110,14 @@ QString Verdict::text() const {
     return texts.join(QStringLiteral("\n\n"));
 }
 
-machine::EmulatorOffers learnFormOffers(app::Processes &processes, const CheckRequest &request) {
+machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckRequest &request) {
     if (request.executable.trimmed().isEmpty())
         return {};
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);
     return offersOf(mame, request.form);
 }
 
-CheckResult checkConfiguration(app::Processes &processes, const CheckRequest &request) {
+CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request) {
     CheckResult result;
     launch::FormSnapshot form = request.form;
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);

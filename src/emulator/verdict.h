@@ -5,8 +5,8 @@
 // what would make the start fail at once. Plain values and functions, so the questions to MAME can run on a
 // thread of their own.
 
-#include "app/services.h"
 #include "emulator/finding.h"
+#include "host/services.h"
 #include "launch/builder.h"
 #include "machine/offers.h"
 
@@ -44,10 +44,10 @@ struct CheckResult {
 
 // What the form's system offers in this MAME (its slots' card names, the Geneve's BIOS sets); empty when there
 // is no executable or it does not answer.
-machine::EmulatorOffers learnFormOffers(app::Processes &processes, const CheckRequest &request);
+machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckRequest &request);
 
 // Learns the offers, builds the command with them and judges it. Blocks while MAME is asked (a cold check
 // takes a few tenths of a second, a hanging MAME its time-out): run it away from the window.
-CheckResult checkConfiguration(app::Processes &processes, const CheckRequest &request);
+CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request);
 
 } // namespace emulator

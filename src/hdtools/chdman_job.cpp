@@ -5,7 +5,7 @@
 
 namespace hdtools {
 
-ChdmanJob::ChdmanJob(app::Processes &processes, const QString &toolsFolder,
+ChdmanJob::ChdmanJob(host::Processes &processes, const QString &toolsFolder,
                      std::function<QStringList(const QString &output)> arguments, const QString &target,
                      QObject *parent)
     : QObject(parent), m_processes(processes), m_toolsFolder(toolsFolder), m_target(target),

@@ -23,7 +23,7 @@ class ChdmanJob : public QObject {
 
 public:
     // A run of chdman as outside::runChdman does it; nothing starts before start().
-    ChdmanJob(app::Processes &processes, const QString &toolsFolder,
+    ChdmanJob(host::Processes &processes, const QString &toolsFolder,
               std::function<QStringList(const QString &output)> arguments, const QString &target,
               QObject *parent = nullptr);
     // Cancels a run under way and waits for its end, so neither chdman nor its scratch image outlives the job.
@@ -48,7 +48,7 @@ private:
     void pollProgress();
     void end(const outside::ChdmanResult &result);
 
-    app::Processes &m_processes;
+    host::Processes &m_processes;
     QString m_toolsFolder, m_target;
     std::function<QStringList(const QString &output)> m_arguments;
     std::atomic_bool m_cancel{false}; // read by the worker's run

@@ -1,6 +1,6 @@
 #include "install/archive.h"
 
-#include "app/files.h"
+#include "host/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -177,7 +177,7 @@ bool linkTextStaysInside(const QStringList &linkParts, const QString &text) {
     return true;
 }
 
-using app::nativePath;
+using host::nativePath;
 
 // What an entry is, by the kinds the unpacking knows.
 enum class Kind { Missing, Folder, File, Link, Other };
@@ -214,7 +214,7 @@ public:
             return Kind::File;
         case fs::file_type::symlink:
             if (text)
-                *text = app::fromNativePath(fs::read_symlink(path, ec));
+                *text = host::fromNativePath(fs::read_symlink(path, ec));
             return Kind::Link;
         default:
             return Kind::Other;

@@ -1,7 +1,7 @@
 #include "install/install_job.h"
 
-#include "app/files.h"
-#include "app/services.h"
+#include "host/files.h"
+#include "host/services.h"
 #include "install/archive.h"
 #include "install/deployment.h"
 #include "install/platforms.h"
@@ -356,7 +356,7 @@ struct Installation {
         say(QStringLiteral("Creating MAME default configuration files...."));
         progress(15);
         {
-            app::ProcessSpec config;
+            host::ProcessSpec config;
             config.program = emulator + executable;
             config.arguments = QStringList{QStringLiteral("-cc")};
             // In a folder of its own: every file the run writes (mame.ini, ui.ini, plugin.ini, ...) is then
@@ -367,7 +367,7 @@ struct Installation {
                                 .arg(scratch.errorString()));
             config.workingDirectory = scratch.path();
             config.cancel = &cancel();
-            const app::ProcessResult ran = context.processes->run(config, 120000);
+            const host::ProcessResult ran = context.processes->run(config, 120000);
             if (ran.cancelled || cancel()) {
                 say(QStringLiteral("Creating the default configuration cancelled."));
                 progress(0);
@@ -474,7 +474,7 @@ bool InstallJob::startIndexUpdate(const QString &address) {
         if (!problem.isEmpty())
             return keep(QStringLiteral("%1: %2").arg(shown, problem));
         QString error;
-        if (!app::writeWholeFile(m_context.programFolder + QStringLiteral("/mameurls.xml"), reply.body, &error))
+        if (!host::writeWholeFile(m_context.programFolder + QStringLiteral("/mameurls.xml"), reply.body, &error))
             return keep(error);
         JobResult done = boxed(JobResult::Box::Information, title, QStringLiteral("Latest URL file retrieved!"));
         done.ok = true;

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace app {
+namespace host {
 class Processes;
 }
 
@@ -26,7 +26,7 @@ struct JobContext {
     QString programFolder; // the folder of mameurls.xml, brambix.xml and temp/
     QString platformId;    // as install::platformFor takes it
     Network *network = nullptr;
-    app::Processes *processes = nullptr;
+    host::Processes *processes = nullptr;
     int idleMsecs = 30000;
     int lowSpeedBytes = 1024;
     int lowSpeedSecs = 60;

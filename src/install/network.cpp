@@ -1,6 +1,6 @@
 #include "install/network.h"
 
-#include "app/files.h"
+#include "host/files.h"
 #include "install/deployment.h"
 
 #include <curl/curl.h>
@@ -244,7 +244,7 @@ public:
         if (reply.ok) {
             // Replaces an older file of that name in one step.
             QString error;
-            if (!app::replaceFile(part.fileName(), target.absoluteFilePath(), &error))
+            if (!host::replaceFile(part.fileName(), target.absoluteFilePath(), &error))
                 reply = failed(
                     reply,
                     QStringLiteral("cannot rename the download to %1: %2").arg(target.absoluteFilePath(), error));
@@ -383,6 +383,18 @@ QString systemBundle() {
 
 Network &realNetwork() {
     static CurlNetwork network(systemBundle());
+    return network;
+}
+
+Network &networkOnFirstUse() {
+    class OnFirstUse : public Network {
+    public:
+        Reply get(const QString &url, const Options &options) override { return realNetwork().get(url, options); }
+        Reply download(const QString &url, const QString &filePath, const Options &options) override {
+            return realNetwork().download(url, filePath, options);
+        }
+    };
+    static OnFirstUse network;
     return network;
 }
 

@@ -58,6 +58,9 @@ public:
 // The libcurl implementation, alive for the program's life.
 Network &realNetwork();
 
+// The same, with libcurl started at the first transfer rather than when the network is handed out.
+Network &networkOnFirstUse();
+
 // A libcurl implementation that takes `systemBundle` (a PEM file) as the system's trusted certificates.
 std::unique_ptr<Network> curlNetwork(const QString &systemBundle);
 

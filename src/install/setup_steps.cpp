@@ -1,7 +1,7 @@
 #include "install/setup_steps.h"
 
-#include "app/files.h"
-#include "app/services.h"
+#include "host/files.h"
+#include "host/services.h"
 #include "install/archive.h"
 
 #include <QDir>
@@ -56,13 +56,13 @@ QString createdir(const QString &folder) {
     return QStringLiteral("Creation of '%1' directory failed!").arg(folder);
 }
 
-bool changeperm(app::Processes &processes, const QString &folder, QString *error, const std::atomic_bool *cancel) {
-    app::ProcessSpec spec;
+bool changeperm(host::Processes &processes, const QString &folder, QString *error, const std::atomic_bool *cancel) {
+    host::ProcessSpec spec;
     spec.program = QStringLiteral("chmod");
     spec.arguments = QStringList{QStringLiteral("-R"), QStringLiteral("+x"), folder};
     spec.cancel = cancel;
     // A large folder on a slow disk takes a while.
-    const app::ProcessResult result = processes.run(spec, 120000);
+    const host::ProcessResult result = processes.run(spec, 120000);
     if (result.cancelled)
         *error = QStringLiteral("cancelled");
     else if (!result.started)
@@ -95,7 +95,7 @@ bool modifymameconfig(const QString &path, QString *error) {
     }
     const QByteArray text = file.readAll();
     file.close();
-    return app::writeWholeFile(path, modifiedMameConfig(text), error);
+    return host::writeWholeFile(path, modifiedMameConfig(text), error);
 }
 
 bool moveFile(const QString &from, const QString &to, QString *error) {
@@ -104,7 +104,7 @@ bool moveFile(const QString &from, const QString &to, QString *error) {
         return false;
     }
     // A rename replaces the destination in one step; across file systems, copy and then delete.
-    if (app::replaceFile(from, to, nullptr))
+    if (host::replaceFile(from, to, nullptr))
         return setOrdinaryMode(to, error);
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
@@ -112,7 +112,7 @@ bool moveFile(const QString &from, const QString &to, QString *error) {
         *error = QStringLiteral("cannot copy %1 to %2").arg(from, to);
         return false;
     }
-    if (!app::replaceFile(part, to, error)) {
+    if (!host::replaceFile(part, to, error)) {
         QFile::remove(part);
         return false;
     }

@@ -9,11 +9,11 @@
 #include <atomic>
 #include <vector>
 
-namespace app {
+namespace host {
 class Processes;
 struct ProcessResult;
 struct ProcessSpec;
-} // namespace app
+} // namespace host
 
 namespace install {
 
@@ -23,7 +23,7 @@ QString createdir(const QString &folder);
 
 // Runs chmod -R +x on the folder and waits for it, so call it off the window's thread; false with the reason
 // when that did not succeed ("cancelled" when `cancel` was raised meanwhile).
-bool changeperm(app::Processes &processes, const QString &folder, QString *error,
+bool changeperm(host::Processes &processes, const QString &folder, QString *error,
                 const std::atomic_bool *cancel = nullptr);
 
 // The two "mame.ini" lines the installer changes: the configuration is not read from the working folder,

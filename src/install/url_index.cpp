@@ -1,6 +1,6 @@
 #include "install/url_index.h"
 
-#include "app/xml_children.h"
+#include "host/xml_children.h"
 #include "install/network.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ const QStringList &urlIndexElements() {
 bool parseUrlIndex(const QByteArray &data, UrlIndex *index, QString *error, Checksums *checksums, QString *rootName) {
     QHash<QString, QString> children;
     QHash<QString, QXmlStreamAttributes> attributes;
-    if (!app::readRootChildren(data, &children, error, rootName, &attributes))
+    if (!host::readRootChildren(data, &children, error, rootName, &attributes))
         return false;
     UrlIndex parsed;
     Checksums sums;

@@ -5,21 +5,32 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace launch {
 
 QString logFilePath(const QString &programFolder, int launch) {
     return programFolder + QStringLiteral("/logs/") + QString::number(launch) + QStringLiteral("log.txt");
 }
 
+qulonglong logNumber(const QString &fileName, bool *ok) {
+    static const QRegularExpression name(QStringLiteral("^([0-9]+)log\\.txt$"));
+    const QRegularExpressionMatch match = name.match(fileName);
+    *ok = false;
+    return match.hasMatch() ? match.captured(1).toULongLong(ok) : 0;
+}
+
 int nextLogNumber(const QString &logsFolder) {
-    static const QRegularExpression name(QStringLiteral("^(\\d{1,9})log\\.txt$"));
-    int highest = 0;
+    // Numbers too long for the next one to count on are left out; this program never makes them.
+    constexpr qulonglong highestCounted = 999999999;
+    qulonglong highest = 0;
     for (const QString &file : QDir(logsFolder).entryList(QDir::Files | QDir::Hidden)) {
-        const auto m = name.match(file);
-        if (m.hasMatch())
-            highest = qMax(highest, m.captured(1).toInt());
+        bool ok = false;
+        const qulonglong number = logNumber(file, &ok);
+        if (ok && number <= highestCounted)
+            highest = qMax(highest, number);
     }
-    return highest + 1;
+    return int(highest) + 1;
 }
 
 QString createLog(const QString &programFolder, const QByteArray &header, QString *error, int *next) {
@@ -95,6 +106,82 @@ QString nextPrintJobPath(const QString &printFolder) {
     while (QFileInfo::exists(pathOf(n)))
         ++n;
     return pathOf(n);
+}
+
+QStringList logFiles(const QString &logsFolder) {
+    QList<QPair<qulonglong, QString>> found;
+    for (const QString &entry : QDir(logsFolder).entryList(QDir::Files)) {
+        bool ok = false;
+        const qulonglong number = logNumber(entry, &ok);
+        if (ok)
+            found.append({number, entry});
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList paths;
+    for (const auto &log : found)
+        paths << logsFolder + QLatin1Char('/') + log.second;
+    return paths;
+}
+
+LogTail readLogTail(const QString &path, qint64 limit) {
+    LogTail tail;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tail.error = file.errorString();
+        return tail;
+    }
+    tail.size = file.size();
+    limit = qMax<qint64>(0, limit);
+    tail.cut = tail.size > limit;
+    // With the byte before the cut: it tells whether the cut falls at the start of a line.
+    const qint64 start = tail.cut ? tail.size - limit - 1 : 0;
+    file.seek(start);
+    QByteArray bytes = file.read(tail.size - start);
+    if (tail.cut) {
+        const int lineEnd = bytes.indexOf('\n');
+        if (lineEnd >= 0 && lineEnd < bytes.size() - 1) {
+            // From the first whole line on: no half line at the top.
+            bytes.remove(0, lineEnd + 1);
+        } else {
+            // One line longer than the limit (or no line end at all): its end is what the emulator said last,
+            // without a character cut in half at the top.
+            bytes.remove(0, 1);
+            int partial = 0;
+            while (partial < bytes.size() && partial < 3 && (uchar(bytes.at(partial)) & 0xc0) == 0x80)
+                ++partial;
+            bytes.remove(0, partial);
+        }
+    }
+    tail.text = QString::fromUtf8(bytes);
+    return tail;
+}
+
+host::ProcessSpec folderOpenerCall(const QString &myos, const QString &folder) {
+    host::ProcessSpec spec;
+    if (myos == QLatin1String("Windows")) {
+        spec.program = QStringLiteral("explorer");
+        spec.arguments = QStringList{QDir::toNativeSeparators(folder)};
+    } else if (myos == QLatin1String("macos")) {
+        spec.program = QStringLiteral("open");
+        spec.arguments = QStringList{folder};
+    } else {
+        spec.program = QStringLiteral("xdg-open");
+        spec.arguments = QStringList{folder};
+    }
+    return spec;
+}
+
+QString openerEndText(const QString &program, const host::ProcessEnd &end) {
+    if (end.signalled)
+        return QStringLiteral("%1 stopped on signal %2").arg(program).arg(end.exitCode);
+    // The statuses xdg-open gives its failures.
+    static const char *const xdgReasons[] = {nullptr, "an error in its arguments", "the folder does not exist",
+                                             "a program it needs was not found", "opening failed"};
+    const int count = int(sizeof xdgReasons / sizeof *xdgReasons);
+    const QString text = QStringLiteral("%1 ended with status %2").arg(program).arg(end.exitCode);
+    if (program == QLatin1String("xdg-open") && end.exitCode > 0 && end.exitCode < count)
+        return text + QStringLiteral(" (%1)").arg(QLatin1String(xdgReasons[end.exitCode]));
+    return text;
 }
 
 } // namespace launch

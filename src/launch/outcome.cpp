@@ -1,6 +1,5 @@
 #include "launch/outcome.h"
 
-#include "emulator/mame.h"
 #include "machine/catalogue.h"
 
 #include <QRegularExpression>
@@ -46,11 +45,6 @@ const Piece *pieceWithArgument(const Command &command, const QString &argument) 
     return nullptr;
 }
 
-QString system(const Command &command) {
-    const QStringList args = command.arguments();
-    return args.size() > 1 ? args[1] : QString();
-}
-
 QString fileList(const QStringList &files) {
     if (files.size() <= 4)
         return files.join(QStringLiteral(", "));
@@ -62,7 +56,7 @@ QString fileList(const QStringList &files) {
 // as a speech adapter holds its synthesizer), or the card the system holds in a slot by default.
 QString ownerOfSet(const MissingSet &set, const Command &command, const EmulatorFacts &facts,
                    const QString &systemDisplay) {
-    const QString machine = system(command);
+    const QString machine = commandSystem(command);
     if (set.set == machine || set.tried.size() <= 1)
         return QStringLiteral("the console");
     QStringList devices{set.set};
@@ -98,6 +92,11 @@ QString pathText(const QStringList &path) {
 }
 
 } // namespace
+
+QString commandSystem(const Command &command) {
+    const QStringList args = command.arguments();
+    return args.size() > 1 ? args[1] : QString();
+}
 
 QString originName(const PieceOrigin &origin, const QString &systemDisplay) {
     const QString n = QString::number(origin.number);
@@ -178,7 +177,7 @@ bool isFailureLine(const QString &line) {
     return failureLine(line.trimmed()) != nullptr;
 }
 
-Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
+Failure readFailure(const host::ProcessEnd &end, const QByteArray &log) {
     Failure f;
     f.status = end.exitCode;
     const QStringList lines = QString::fromLocal8Bit(log).split(QLatin1Char('\n'));
@@ -238,68 +237,6 @@ Failure readFailure(const app::ProcessEnd &end, const QByteArray &log) {
         f.kind = said->kind;
     }
     return f;
-}
-
-QStringList configurationArguments(const Command &command, const QStringList &leaveOut) {
-    const auto leftOut = [&](const QString &connector) {
-        return std::any_of(leaveOut.begin(), leaveOut.end(), [&](const QString &slot) {
-            return connector == slot || connector.startsWith(slot + QLatin1Char(':'));
-        });
-    };
-    QStringList out{system(command)};
-    for (const Piece &piece : command.pieces()) {
-        const Origin kind = piece.origin().kind;
-        if (kind == Origin::System && piece.arguments().size() > 1)
-            out << piece.arguments().mid(1); // the Geneve's boot ROM option
-        if (kind != Origin::ExpansionBox && kind != Origin::Slot && kind != Origin::FloppyDrive)
-            continue;
-        const QStringList args = piece.arguments();
-        // Only the connector and its option: drive types and images do not change what a slot offers.
-        if (args.size() < 2 || leftOut(args[0].mid(1)) || out.contains(args[0]))
-            continue;
-        out << args[0] << args[1];
-    }
-    return out;
-}
-
-EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
-                            const QString &folder, const QString &cacheFolder) {
-    EmulatorFacts facts;
-    emulator::Mame mame(processes, command.arguments().value(0), folder, cacheFolder);
-    switch (failure.kind) {
-    case FailureKind::MissingFiles: {
-        facts.romPath = mame.searchPaths().romPath;
-        const emulator::SystemSets sets = mame.systemSets(system(command));
-        for (auto it = sets.optionSets.constBegin(); it != sets.optionSets.constEnd(); ++it)
-            facts.deviceOptions.insert(it.value(), it.key());
-        facts.slotDefaults = sets.slotDefaults;
-        facts.defaultSlots = sets.defaultSlots;
-        break;
-    }
-    case FailureKind::UnknownSlotOption: {
-        facts.version = mame.version();
-        // MAME names one refused card at a time: each further one is left out too before it answers.
-        QStringList leaveOut{failure.slot};
-        emulator::SlotOffers offers;
-        for (int round = 0; round < 8; ++round) {
-            offers = mame.slotOffers(configurationArguments(command, leaveOut));
-            const emulator::Rejection rejection = mame.rejection();
-            if (rejection.kind != emulator::Rejection::Kind::UnknownSlotOption || leaveOut.contains(rejection.slot))
-                break;
-            leaveOut << rejection.slot;
-        }
-        for (const emulator::SlotOption &option : offers.value(failure.slot))
-            facts.slotOffers.append({option.name, option.description});
-        break;
-    }
-    case FailureKind::UnknownOption:
-    case FailureKind::UnknownSystem:
-        facts.version = mame.version();
-        break;
-    default:
-        break;
-    }
-    return facts;
 }
 
 Explanation explain(const Failure &failure, const Command &command, const QString &systemDisplay,

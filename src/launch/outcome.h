@@ -3,7 +3,7 @@
 // How an emulator run ended, read from its exit status and its log, and explained in the form's terms:
 // the pieces of the command say which part of the form put each argument there.
 
-#include "app/services.h"
+#include "host/services.h"
 #include "launch/piece.h"
 
 #include <QHash>
@@ -49,10 +49,13 @@ struct Failure {
 };
 
 // The failure an emulator run's end and log show; FailureKind::None for a clean exit.
-Failure readFailure(const app::ProcessEnd &end, const QByteArray &log);
+Failure readFailure(const host::ProcessEnd &end, const QByteArray &log);
 
 // Whether readFailure() reads this line of the log as MAME saying why it stopped.
 bool isFailureLine(const QString &line);
+
+// The system a command starts: its first argument after the program.
+QString commandSystem(const Command &command);
 
 // What the emulator itself says about the user's setup, asked after a failure.
 struct EmulatorFacts {
@@ -63,15 +66,6 @@ struct EmulatorFacts {
     QList<QPair<QString, QString>> slotOffers; // options of the failing slot: name, description
     QString version;
 };
-
-// The arguments to ask the emulator about a configuration: the system and its slot options, without the
-// slots `leaveOut` and those below them (they would fail the question as they failed the run).
-QStringList configurationArguments(const Command &command, const QStringList &leaveOut = {});
-
-// Asks the emulator (the command's program, run in `folder`) what the explanation of this failure needs, and
-// only that; answers come from the emulator cache in `cacheFolder` when it holds them.
-EmulatorFacts emulatorFacts(const Failure &failure, const Command &command, app::Processes &processes,
-                            const QString &folder, const QString &cacheFolder = QString());
 
 struct Explanation {
     QString text;        // the box's text: what went wrong and what to do

@@ -1,6 +1,6 @@
 #include "outside/chdman.h"
 
-#include "app/files.h"
+#include "host/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,17 +64,17 @@ QString lastLines(const QByteArray &output, int count) {
     return lines.mid(qMax(0, lines.size() - count)).join(QLatin1Char('\n'));
 }
 
-ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
+ChdmanResult runChdman(host::Processes &processes, const QString &toolsFolder,
                        const std::function<QStringList(const QString &output)> &arguments, const QString &target,
                        const std::atomic_bool *cancel) {
     ChdmanResult result;
     const QString program = chdmanProgram(toolsFolder);
     const QString scratch = scratchPath(target);
-    app::ProcessSpec spec;
+    host::ProcessSpec spec;
     spec.program = program;
     spec.arguments = arguments(scratch);
     spec.cancel = cancel;
-    const app::ProcessResult run = processes.run(spec, -1);
+    const host::ProcessResult run = processes.run(spec, -1);
 
     const QString errorOutput = lastLines(run.standardError, 3);
     if (run.cancelled) {
@@ -97,7 +97,7 @@ ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
         result.detail = QStringLiteral("%1 reported success but wrote no image.").arg(program);
     } else {
         QString error;
-        result.ok = app::replaceFile(scratch, target, &error);
+        result.ok = host::replaceFile(scratch, target, &error);
         if (!result.ok)
             result.detail = QStringLiteral("Could not move the new image to %1: %2").arg(target, error);
     }

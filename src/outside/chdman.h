@@ -3,7 +3,7 @@
 // chdman, the emulator's hard disk image tool: its program path, argument lists and a waited run that
 // leaves an image under the target name only when chdman succeeded.
 
-#include "app/services.h"
+#include "host/services.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ struct ChdmanResult {
 // which replaces the target only after a zero exit status, so a failed or cancelled run leaves the target as
 // it was. arguments() gets the path chdman is to write. Raising `cancel` (from any thread) ends chdman's
 // process group.
-ChdmanResult runChdman(app::Processes &processes, const QString &toolsFolder,
+ChdmanResult runChdman(host::Processes &processes, const QString &toolsFolder,
                        const std::function<QStringList(const QString &output)> &arguments, const QString &target,
                        const std::atomic_bool *cancel = nullptr);
 

@@ -2,8 +2,8 @@
 
 namespace outside {
 
-app::ProcessSpec emulatorCall(QStringList arguments, const QString &workingFolder, const QString &logFile) {
-    app::ProcessSpec spec;
+host::ProcessSpec emulatorCall(QStringList arguments, const QString &workingFolder, const QString &logFile) {
+    host::ProcessSpec spec;
     if (!arguments.isEmpty())
         spec.program = arguments.takeFirst();
     spec.arguments = arguments;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "host/services.h"
 
 #include <QString>
 
@@ -8,6 +8,6 @@ namespace outside {
 
 // The emulator started with the command's arguments, the first naming the program. Standard output and
 // standard error both go into the log file, where the emulator reports unknown options and missing files.
-app::ProcessSpec emulatorCall(QStringList arguments, const QString &workingFolder, const QString &logFile);
+host::ProcessSpec emulatorCall(QStringList arguments, const QString &workingFolder, const QString &logFile);
 
 } // namespace outside

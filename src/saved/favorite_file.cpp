@@ -1,7 +1,7 @@
 #include "saved/favorite_file.h"
 
-#include "app/files.h"
-#include "app/xml_children.h"
+#include "host/files.h"
+#include "host/xml_children.h"
 
 #include <QFile>
 #include <QHash>
@@ -15,7 +15,7 @@ QString elementText(int number) {
 }
 
 QString elementText(const QString &text) {
-    return app::xmlText(text);
+    return host::xmlText(text);
 }
 
 QString problemOf(int) {
@@ -54,7 +54,7 @@ QString take(const QString &text, std::optional<QString> *member) {
 QString unstorableText(const QString &text) {
     if (text.size() > kMaxFavoriteText)
         return QStringLiteral("is longer than %1 characters").arg(kMaxFavoriteText);
-    const QString character = app::xmlUnstorable(text);
+    const QString character = host::xmlUnstorable(text);
     if (!character.isEmpty())
         return QStringLiteral("holds the character %1, which a favorite file cannot store").arg(character);
     return QString();
@@ -98,7 +98,7 @@ QString skippedElementsText(const QString &path, const QList<SkippedElement> &sk
 }
 
 QByteArray favoriteFileText(const Favorite &favorite) {
-    const QString nl = QString::fromLatin1(app::lineEnd());
+    const QString nl = QString::fromLatin1(host::lineEnd());
     QString text = QStringLiteral("<BRAMBIXFAV>") + nl;
     forEachElement(favorite, [&](const QString &tag, const auto &value) {
         text += QStringLiteral("  <%1>%2</%1>").arg(tag, elementText(value)) + nl;
@@ -109,7 +109,7 @@ QByteArray favoriteFileText(const Favorite &favorite) {
 
 bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *error, QList<SkippedElement> *skipped) {
     QHash<QString, QString> found;
-    if (!app::readRootChildren(data, &found, error))
+    if (!host::readRootChildren(data, &found, error))
         return false;
     StoredFavorite parsed;
     QList<SkippedElement> refused;

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "app/startup.h"
+#include "gui/startup.h"
 #include "support/test_files.h"
 
 #include <QFile>
@@ -111,7 +111,7 @@ void FakeDialogs::clear() {
     unexpected.clear();
 }
 
-bool FakeProcesses::startDetached(const app::ProcessSpec &spec, QString *error) {
+bool FakeProcesses::startDetached(const host::ProcessSpec &spec, QString *error) {
     calls.append({spec, true});
     if (failingPrograms.contains(spec.program)) {
         if (error)
@@ -121,13 +121,13 @@ bool FakeProcesses::startDetached(const app::ProcessSpec &spec, QString *error) 
     return forward ? forward->startDetached(spec, error) : true;
 }
 
-app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
+host::ProcessResult FakeProcesses::run(const host::ProcessSpec &spec, int msecs) {
     {
         const QMutexLocker lock(&m_runs);
         calls.append({spec, false});
     }
     if (failingPrograms.contains(spec.program)) {
-        app::ProcessResult failed;
+        host::ProcessResult failed;
         failed.errorString = failingPrograms.value(spec.program);
         return failed;
     }
@@ -135,19 +135,19 @@ app::ProcessResult FakeProcesses::run(const app::ProcessSpec &spec, int msecs) {
         return forward->run(spec, msecs);
     // As the real run: started, and ended at once by the flag raised before.
     if (spec.cancel && spec.cancel->load()) {
-        app::ProcessResult cancelled;
+        host::ProcessResult cancelled;
         cancelled.started = cancelled.crashed = cancelled.cancelled = true;
         return cancelled;
     }
     if (onRun)
         return onRun(spec);
-    app::ProcessResult ok;
+    host::ProcessResult ok;
     ok.started = true;
     ok.exitCode = 0;
     return ok;
 }
 
-bool FakeProcesses::startWatched(const app::ProcessSpec &spec, QObject *context, app::EndHandler ended,
+bool FakeProcesses::startWatched(const host::ProcessSpec &spec, QObject *context, host::EndHandler ended,
                                  QString *error) {
     calls.append({spec, true, true});
     if (failingPrograms.contains(spec.program)) {

@@ -3,8 +3,8 @@
 // Test doubles for the program's seams, and a fixture that runs the real start-up of a fresh Main in a
 // temporary program folder.
 
-#include "app/main_window.h"
-#include "app/services.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
 
 #include <QDir>
 #include <QList>
@@ -22,7 +22,7 @@ namespace testing {
 
 // Records every box and dialog; answers from queues. A question (more than an OK button) with no answer
 // queued, or an answer left unused, is a problem that problems() reports.
-class FakeDialogs : public app::Dialogs {
+class FakeDialogs : public gui::Dialogs {
 public:
     struct Box {
         Icon icon;
@@ -66,27 +66,27 @@ public:
     void clear();
 };
 
-class FakeProcesses : public app::Processes {
+class FakeProcesses : public host::Processes {
 public:
     struct Call {
-        app::ProcessSpec spec;
+        host::ProcessSpec spec;
         bool detached; // not waited for (started detached or watched)
         bool watched = false;
     };
     QList<Call> calls;
     // The end handlers of watched starts not yet ended, in start order (without forward).
-    QList<QPair<QPointer<QObject>, app::EndHandler>> running;
+    QList<QPair<QPointer<QObject>, host::EndHandler>> running;
     // When set, the calls really run through this after being recorded.
-    app::Processes *forward = nullptr;
+    host::Processes *forward = nullptr;
     // When set (and no forward), answers waited runs whose cancel flag is not raised.
-    std::function<app::ProcessResult(const app::ProcessSpec &)> onRun;
+    std::function<host::ProcessResult(const host::ProcessSpec &)> onRun;
     // Programs whose start fails, with this reason.
     QMap<QString, QString> failingPrograms;
 
-    bool startDetached(const app::ProcessSpec &spec, QString *error) override;
+    bool startDetached(const host::ProcessSpec &spec, QString *error) override;
     // Safe from several threads at once, as the emulator's questions are asked.
-    app::ProcessResult run(const app::ProcessSpec &spec, int msecs = -1) override;
-    bool startWatched(const app::ProcessSpec &spec, QObject *context, app::EndHandler ended, QString *error) override;
+    host::ProcessResult run(const host::ProcessSpec &spec, int msecs = -1) override;
+    bool startWatched(const host::ProcessSpec &spec, QObject *context, host::EndHandler ended, QString *error) override;
     // Ends the running watched process `index` (of `running`) as the real one would report it.
     void end(int index, int exitCode, bool signalled = false, qint64 elapsedMs = 100);
 
@@ -94,13 +94,13 @@ private:
     QMutex m_runs; // around `calls` for waited runs
 };
 
-class FakeSerialPorts : public app::SerialPorts {
+class FakeSerialPorts : public host::SerialPorts {
 public:
     QStringList ports;
     QStringList portNames() override { return ports; }
 };
 
-class FakeHost : public app::HostInfo {
+class FakeHost : public host::HostInfo {
 public:
     QString system = QStringLiteral("Linux"), machine = QStringLiteral("x86_64"), processor = QStringLiteral("x86_64");
     QMap<QString, QString> env;
@@ -139,7 +139,7 @@ public:
     FakeProcesses processes;
     FakeSerialPorts serialPorts;
     FakeHost host;
-    app::Services services;
+    gui::Services services;
     std::unique_ptr<Main> window;
 
 private:

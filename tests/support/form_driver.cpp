@@ -1,6 +1,6 @@
 #include "support/form_driver.h"
 
-#include "app/main_window.h"
+#include "gui/main_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

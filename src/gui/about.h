@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace gui {
+
+struct AboutFacts {
+    QString programVersion, qtVersion;
+    QString emulator;        // the executable setting, or the one found when none is set; empty: neither
+    QString emulatorVersion; // empty when it could not be asked
+    QString programFolder;
+    bool found = false; // `emulator` was found where MAME is usually installed, not set
+};
+
+// The About box's text.
+QString aboutText(const AboutFacts &facts);
+
+} // namespace gui

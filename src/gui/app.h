@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class Main;
+
+namespace gui {
+
+// Loads brambix.xml of the program folder into the settings values and the form.
+void getbrxconfig(Main &window);
+
+// Ends the program with status 0 once the event loop returns; started processes keep running.
+void close_application();
+
+} // namespace gui

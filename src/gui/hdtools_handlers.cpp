@@ -1,0 +1,213 @@
+// The hard disk image tab: creates empty CHD images and converts images into uncompressed ones with chdman,
+// which runs as a job while the window stays usable.
+#include "gui/main_window.h"
+#include "hdtools/chd.h"
+#include "hdtools/chdman_job.h"
+#include "host/files.h"
+#include "outside/chdman.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <memory>
+
+using gui::Dialogs;
+
+namespace {
+
+// The wait cursor lasts while a run is shown, and ends also when the window goes with chdman still running.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+struct ImageTexts {
+    const char *status; // %1: the target path
+    const char *done;   // followed by the disk folder
+    const char *failed;
+    const char *aborted;
+};
+
+const ImageTexts kCreate = {"Creating the hard disk image %1 with chdman...", "Hard Disk Image Created in ",
+                            "Hard Disk Image Creation Failed!", "Hard Disk Image Creation Aborted!"};
+const ImageTexts kConvert = {"Converting into the hard disk image %1 with chdman...",
+                             "Hard Disk Image Converted and saved in ", "Hard Disk Image Conversion Failed!",
+                             "Hard Disk Image Conversion Aborted!"};
+
+void refuse(Main &window, const QString &text) {
+    window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+}
+
+// An empty disk folder would put the image into the root of the file system.
+bool haveDiskFolder(Main &window) {
+    if (!window.form()->lineEditdiskdir->text().isEmpty())
+        return true;
+    refuse(window, QStringLiteral("Select a disk folder first!"));
+    return false;
+}
+
+// The handlers can be called directly as well as through the disabled buttons.
+bool chdmanRunning(const Main &window) {
+    const auto jobs = window.findChildren<hdtools::ChdmanJob *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(jobs.begin(), jobs.end(), [](const hdtools::ChdmanJob *job) { return job->isRunning(); });
+}
+
+// While chdman runs, both groups wait for it and only Cancel acts; the fields keep their own states.
+void showRunning(Main &window, bool running) {
+    window.form()->groupCreate->setEnabled(!running);
+    window.form()->groupConvert->setEnabled(!running);
+    window.form()->buttonchdcancel->setEnabled(running);
+}
+
+// Another message may have replaced the run's meanwhile; that one stays.
+void showStatus(Main &window, const QString &runMessage, const QString &text) {
+    QStatusBar *bar = window.statusBar();
+    if (bar->currentMessage().startsWith(runMessage))
+        text.isEmpty() ? bar->clearMessage() : bar->showMessage(text);
+}
+
+void tellEnd(Main &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
+    Dialogs &dialogs = *window.services().dialogs;
+    if (result.ok)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.done) + folder);
+    else if (result.cancelled)
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.aborted));
+    else
+        dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                     QString::fromLatin1(texts.failed) + QStringLiteral("\n\n") + result.detail);
+}
+
+// Asks before an existing file is replaced, starts chdman away from the window and reports how it went.
+void writeImage(Main &window, const ImageTexts &texts, const QString &name,
+                const std::function<QStringList(const QString &output, bool overwrite)> &arguments) {
+    if (chdmanRunning(window))
+        return;
+    Dialogs &dialogs = *window.services().dialogs;
+    const QString folder = window.form()->lineEditdiskdir->text();
+    const QString target = hdtools::targetPath(folder, name);
+    const bool overwrite = QFileInfo::exists(target);
+    if (overwrite && dialogs.question(&window, QStringLiteral("Error: File already exist!"),
+                                      QStringLiteral("Do you want to overwrite file?"),
+                                      QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes) {
+        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     QString::fromLatin1(texts.aborted));
+        return;
+    }
+
+    auto *job = new hdtools::ChdmanJob(
+        *window.services().processes, window.form()->lineEditmtoolsdir->text(),
+        [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target, &window);
+    const QString message = QString::fromLatin1(texts.status).arg(target);
+    QObject::connect(window.form()->buttonchdcancel, &QPushButton::clicked, job, &hdtools::ChdmanJob::cancel);
+    QObject::connect(job, &hdtools::ChdmanJob::progress, &window, [&window, message](qint64 bytes) {
+        showStatus(window, message,
+                   message + QStringLiteral(" %1 MiB written").arg(double(bytes) / (1 << 20), 0, 'f', 1));
+    });
+    QObject::connect(job, &hdtools::ChdmanJob::finished, &window,
+                     [&window, &texts, job, folder, message,
+                      cursor = std::make_shared<WaitCursor>()](const outside::ChdmanResult &result) mutable {
+                         job->deleteLater();
+                         showRunning(window, false);
+                         showStatus(window, message, QString());
+                         cursor.reset();
+                         tellEnd(window, texts, folder, result);
+                     });
+    showRunning(window, true);
+    window.statusBar()->showMessage(message);
+    job->start();
+}
+
+} // namespace
+
+void Main::connectHdtools() {
+    connect(m_ui->combohdtypeselect, &QComboBox::currentTextChanged, this, &Main::_getchdtype);
+    connect(m_ui->combohdsizeselect, &QComboBox::currentTextChanged, this, &Main::_cfghd);
+    connect(m_ui->buttonchd, &QPushButton::clicked, this, &Main::_createhd);
+    connect(m_ui->buttonchdsource, &QPushButton::clicked, this, &Main::_butchdsrc);
+    connect(m_ui->buttonconvert, &QPushButton::clicked, this, &Main::_chdconvert);
+    connect(m_ui->buttonclearchdsrc, &QPushButton::clicked, this, &Main::_clearchdsrc);
+    connect(m_ui->buttonclearchdtgt, &QPushButton::clicked, this, &Main::_clearchdtgt);
+}
+
+void Main::_getchdtype(const QString &text) {
+    const bool mfm = !hdtools::isSizedInBytes(text);
+    for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl})
+        field->setEnabled(mfm);
+    // MFM drives were sold by their nominal megabytes; the others are sized in MiB.
+    m_ui->labelHdSizeUnit->setText(mfm ? QStringLiteral("MB (nominal)") : QStringLiteral("MiB"));
+    // Filling the emptied list makes "Select Type" current, which runs _cfghd.
+    m_ui->combohdsizeselect->clear();
+    m_ui->combohdsizeselect->addItems(hdtools::sizeList(text));
+}
+
+void Main::_cfghd(const QString &) {
+    if (m_ui->combohdtypeselect->currentText() != QLatin1String("MFM"))
+        return;
+    const std::optional<hdtools::Geometry> geometry = hdtools::mfmGeometry(m_ui->combohdsizeselect->currentIndex());
+    m_ui->lineEdit_cyl->setText(geometry ? QString::number(geometry->cylinders) : QString());
+    m_ui->lineEdit_heads->setText(geometry ? QString::number(geometry->heads) : QString());
+    m_ui->lineEdit_spt->setText(geometry ? QString::number(geometry->sectors) : QString());
+}
+
+void Main::_createhd(bool) {
+    const QString name = m_ui->lineEdit_hdimagecreate->text();
+    if (name.size() < 3) {
+        refuse(*this, QStringLiteral("CHD Filename must be at least 3 characters!"));
+        return;
+    }
+    const bool sizedInBytes = hdtools::isSizedInBytes(m_ui->combohdtypeselect->currentText());
+    const qint64 bytes = hdtools::sizeBytes(m_ui->combohdsizeselect->currentText());
+    if (sizedInBytes && bytes == 0) {
+        refuse(*this, QStringLiteral("Select a hard disk size first!"));
+        return;
+    }
+    if (!haveDiskFolder(*this))
+        return;
+
+    const QString cylinders = m_ui->lineEdit_cyl->text();
+    const QString heads = m_ui->lineEdit_heads->text();
+    const QString sectors = m_ui->lineEdit_spt->text();
+    writeImage(*this, kCreate, name, [=](const QString &output, bool overwrite) {
+        return sizedInBytes ? outside::chdCreateArguments(bytes, output, overwrite)
+                            : outside::chdCreateMfmArguments(cylinders, heads, sectors, output);
+    });
+}
+
+void Main::_butchdsrc(bool) {
+    const QString chosen = m_services.dialogs->getOpenFileName(
+        this, QStringLiteral("Select Hard Disk Image to Convert"),
+        host::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()));
+    if (!chosen.isEmpty())
+        m_ui->lineEdit_chdsource->setText(chosen);
+}
+
+void Main::_chdconvert(bool) {
+    const QString source = m_ui->lineEdit_chdsource->text();
+    const QString name = m_ui->lineEdit_chdtarget->text();
+    if (source.isEmpty() || name.size() < 3) {
+        refuse(*this, QStringLiteral("Filename must be at least 3 characters!"));
+        return;
+    }
+    if (!haveDiskFolder(*this))
+        return;
+    writeImage(*this, kConvert, name, [=](const QString &output, bool overwrite) {
+        return outside::chdCopyArguments(source, output, overwrite);
+    });
+}
+
+void Main::_clearchdsrc(bool) {
+    m_ui->lineEdit_chdsource->clear();
+}
+
+void Main::_clearchdtgt(bool) {
+    m_ui->lineEdit_chdtarget->clear();
+}

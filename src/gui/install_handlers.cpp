@@ -1,0 +1,324 @@
+// URL index update, release listing and the emulator installer: the Install tab starts the job, shows what
+// it says, and holds what the job owns disabled until it ends.
+#include "gui/app.h"
+#include "gui/main_window.h"
+#include "gui/settings_form.h"
+#include "host/files.h"
+#include "host/settings.h"
+#include "install/deployment.h"
+#include "install/install_job.h"
+#include "install/links.h"
+#include "install/network.h"
+#include "install/platforms.h"
+#include "install/setup_steps.h"
+#include "install/url_index.h"
+#include "ui_brambix.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+using gui::Dialogs;
+
+namespace {
+
+bool isHttps(const QString &address) {
+    return QUrl(address).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+const QString kNoIndexYet = QStringLiteral(
+    "it does not exist yet. Fetch the current one with File > Update URL File (Ctrl+U), or place a URL index "
+    "(the format is described in data/mameurls.xml of the source) in the program folder.");
+
+} // namespace
+
+void Main::connectInstall() {
+    connect(m_ui->btngetmamever, &QPushButton::clicked, this, &Main::_getmamever);
+    connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &Main::_mameinstalldir);
+    connect(m_ui->butinstallmame, &QPushButton::clicked, this, &Main::_installmame);
+    connect(m_ui->installcancel, &QPushButton::clicked, this, [this] {
+        if (m_installJob)
+            m_installJob->cancel();
+    });
+    // Once start-up has named the program folder: the partial downloads of a program that was killed go.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_state.bxdir.isEmpty())
+            install::removeStalePartials(m_state.bxdir + QStringLiteral("/temp"));
+    });
+}
+
+bool Main::installRunning() const {
+    return m_installJob != nullptr;
+}
+
+install::InstallJob *Main::startInstallJob() {
+    const install::JobContext context{m_state.bxdir,     m_state.myos,  m_services.network, m_services.processes,
+                                      downloadIdleMsecs, lowSpeedBytes, lowSpeedSecs,       unpackLimitBytes};
+    auto *job = new install::InstallJob(context, this);
+    job->setObjectName(QStringLiteral("installJob"));
+    connect(job, &install::InstallJob::line, m_ui->textstatus, &QTextEdit::append);
+    connect(job, &install::InstallJob::progress, this, &Main::showInstallProgress);
+    connect(job, &install::InstallJob::activity, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    // Every input of the tab feeds a job, and one runs at a time: all wait for its end, as does the update.
+    // Each gets back the state it had.
+    QList<QObject *> owned = {m_ui->btngetmamever, m_ui->combomverselect, m_ui->lineEditMameInstallDir,
+                              m_ui->butmameinstalldir, m_ui->butinstallmame};
+    if (auto *update = findChild<QAction *>(QStringLiteral("actionUpdateUrlFile")))
+        owned << update;
+    m_installOwned.clear();
+    for (QObject *object : owned) {
+        // A widget's own state, not its parent's.
+        const auto *widget = qobject_cast<QWidget *>(object);
+        const bool enabled =
+            widget ? !widget->testAttribute(Qt::WA_ForceDisabled) : object->property("enabled").toBool();
+        m_installOwned.emplace_back(object, enabled);
+        object->setProperty("enabled", false);
+    }
+    m_ui->installcancel->setEnabled(true);
+    m_installJob = job;
+    emit installStarted(job);
+    return job;
+}
+
+void Main::endInstallJob() {
+    for (const auto &[object, enabled] : m_installOwned) {
+        if (object)
+            object->setProperty("enabled", enabled);
+    }
+    m_installOwned.clear();
+    m_ui->installcancel->setEnabled(false);
+    if (m_installJob)
+        m_installJob->deleteLater();
+    m_installJob = nullptr;
+}
+
+void Main::showInstallProgress(int value) {
+    pbvalue = value;
+    installProgress << value;
+    pbupdate();
+}
+
+void Main::showJobBox(const install::JobResult &result) {
+    using Box = install::JobResult::Box;
+    if (result.box != Box::None)
+        m_services.dialogs->tell(this, result.box == Box::Warning ? Dialogs::Icon::Warning : Dialogs::Icon::Information,
+                                 result.boxTitle, result.boxText);
+}
+
+void Main::get_urlfile() {
+    if (installRunning())
+        return;
+    const QString address = install::indexUrl();
+    if (address.isEmpty()) {
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Information, QStringLiteral("URL File"),
+            QStringLiteral("No URL index location is configured. Set BRAMBIX_INDEX_URL to the HTTPS address of "
+                           "the published mameurls.xml (or build with -DBRAMBIX_INDEX_URL=...), then update again."));
+        return;
+    }
+    install::InstallJob *job = startInstallJob();
+    connect(job, &install::InstallJob::finished, this, [this](const install::JobResult &result) {
+        endInstallJob();
+        showJobBox(result);
+        emit installFinished();
+    });
+    if (!job->startIndexUpdate(address))
+        endInstallJob(); // nothing started: nothing to wait for
+}
+
+void Main::_getmamever(bool) {
+    m_ui->combomverselect->clear();
+    if (installRunning())
+        return;
+    const auto failed = [this](const QString &text) {
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+    };
+    install::UrlIndex urls;
+    QString error;
+    const QString indexFile = m_state.bxdir + QStringLiteral("/mameurls.xml");
+    if (!QFileInfo::exists(indexFile))
+        return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, kNoIndexYet));
+    if (!install::getmameurl(m_state.bxdir, &urls, &error))
+        return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, error));
+    const install::Platform *platform = install::platformFor(m_state.myos);
+    if (!platform)
+        return failed(QStringLiteral("There are no MAME releases for this platform."));
+    const QString listing = urls.value(QString::fromLatin1(platform->listing));
+    const QString shown = install::shortened(listing);
+    if (!isHttps(listing))
+        return failed(QStringLiteral("The URL index file %1 has no HTTPS address in <%2>.")
+                          .arg(indexFile, QString::fromLatin1(platform->listing)));
+    if (!m_services.network)
+        return failed(QStringLiteral("Cannot fetch the release listing %1: no network").arg(shown));
+    install::InstallJob *job = startInstallJob();
+    const QString extension = QString::fromLatin1(platform->extension);
+    connect(job, &install::InstallJob::finished, this, [this, shown, extension](const install::JobResult &result) {
+        endInstallJob();
+        showJobBox(result);
+        if (result.ok)
+            showListing(result.listing, shown, extension);
+        emit installFinished();
+    });
+    if (!job->startListing(listing))
+        endInstallJob(); // nothing started: nothing to wait for
+}
+
+void Main::showListing(const install::Listing &offered, const QString &shown, const QString &extension) {
+    if (offered.links.isEmpty()) {
+        m_services.dialogs->tell(
+            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            QStringLiteral("The release listing %1 links no MAME release (no link ending in \"%2\").")
+                .arg(shown, extension));
+        return;
+    }
+    if (offered.total > offered.links.size())
+        m_ui->textstatus->append(
+            QStringLiteral("The release listing %1 links %2 releases; the last %3 are offered.")
+                .arg(shown, QLocale().toString(offered.total), QString::number(offered.links.size())));
+    // Each item keeps the address its link resolved to: that is where the release is downloaded from. The rows
+    // go in as one insertion, not one (with its signals and relayout) a row.
+    QList<QStandardItem *> rows;
+    rows.reserve(offered.links.size());
+    for (const QString &link : offered.links) {
+        auto *row = new QStandardItem(install::lastPart(link));
+        row->setData(link, Qt::UserRole);
+        rows << row;
+    }
+    auto *model = new QStandardItemModel(m_ui->combomverselect);
+    model->invisibleRootItem()->appendRows(rows);
+    // The model before, a child of the combo box too, is deleted by it.
+    m_ui->combomverselect->setModel(model);
+    m_ui->combomverselect->setCurrentIndex(model->rowCount() - 1);
+}
+
+void Main::_mameinstalldir(bool) {
+    const QString folder = m_services.dialogs->getExistingDirectory(
+        this, QStringLiteral("Select MAME/MESS Install Directory"),
+        host::dialogStartFolder(m_ui->lineEditMameInstallDir->text(), QDir::homePath()));
+    if (folder.isEmpty())
+        return;
+    m_ui->lineEditMameInstallDir->setText(folder);
+    // While a job runs, its end gives the button this state.
+    for (auto &[object, enabled] : m_installOwned) {
+        if (object == m_ui->butinstallmame) {
+            enabled = true;
+            return;
+        }
+    }
+    m_ui->butinstallmame->setEnabled(true);
+}
+
+void Main::_installmame(bool) {
+    if (installRunning())
+        return;
+    installProgress.clear();
+    const auto say = [this](const QString &line) { m_ui->textstatus->append(line); };
+    const QString installFolder = m_ui->lineEditMameInstallDir->text();
+    const QString release = m_ui->combomverselect->currentText();
+    const install::Platform *platform = install::platformFor(m_state.myos);
+    if (release.isEmpty())
+        return say(QStringLiteral("Select a MAME release first."));
+    if (installFolder.isEmpty())
+        return say(QStringLiteral("Select an install folder first."));
+    if (!platform)
+        return say(QStringLiteral("MAME cannot be installed on this platform."));
+    if (!install::isPlainFileName(release) || install::unpackFolderName(*platform, release).isEmpty())
+        return say(QStringLiteral("\"%1\" is not a release archive name.").arg(install::shortened(release)));
+    const QString source = m_ui->combomverselect->currentData().toString();
+
+    showInstallProgress(0);
+    const auto answer = m_services.dialogs->question(
+        this, QStringLiteral("MAME Installation"),
+        QStringLiteral("Is MAME already installed in target folder?<br><br>Selecting NO will write over your exiting "
+                       "MAME if present!"),
+        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        showInstallProgress(0);
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Critical Error!"),
+                                 QStringLiteral("Please configure MAME manually or choose a different install "
+                                                "location.<br><br>This installer you must select NO to install and "
+                                                "configure MAME via Brambix!"));
+        return;
+    }
+    if (answer != QMessageBox::No)
+        return; // the box was closed: nothing is done
+
+    install::InstallJob *job = startInstallJob();
+    connect(job, &install::InstallJob::finished, this, &Main::installationEnded);
+    if (!job->startInstallation(install::InstallRequest{installFolder, release, source}))
+        endInstallJob(); // nothing started: nothing to wait for
+}
+
+void Main::installationEnded(const install::JobResult &result) {
+    endInstallJob();
+    showJobBox(result);
+    if (result.ok && result.resumeAt >= 0)
+        finishSetup(result);
+    emit installFinished();
+}
+
+// The setup's steps that are the window's: the settings file with the form's settings fields, and the end.
+void Main::finishSetup(const install::JobResult &result) {
+    const std::vector<install::SetupStep> &steps = install::setupSteps();
+    for (size_t i = size_t(result.resumeAt); i < steps.size(); ++i) {
+        const install::SetupStep &s = steps[i];
+        switch (s.op) {
+        case install::SetupOp::Say:
+            m_ui->textstatus->append(QString::fromLatin1(s.a));
+            break;
+        case install::SetupOp::Progress:
+            showInstallProgress(s.value);
+            break;
+        case install::SetupOp::WriteSettings:
+            if (!writeInstalledSettings(result.emulator, result.executable))
+                return;
+            break;
+        case install::SetupOp::Finish:
+            m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Installation Status"),
+                                     QStringLiteral("Installation & configuration of MAME is complete."));
+            gui::getbrxconfig(*this);
+            break;
+        default:
+            return; // a worker's step: the job did it or stopped before
+        }
+    }
+}
+
+bool Main::writeInstalledSettings(const QString &e, const QString &executable) {
+    const host::Settings settings{e,
+                                  e,
+                                  e + executable,
+                                  e + QStringLiteral("tiimagetool/"),
+                                  e + QStringLiteral("carts"),
+                                  e + QStringLiteral("disks"),
+                                  QStringLiteral("SCRLOCK")};
+    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
+    const auto fail = [this](const QString &line) {
+        m_ui->textstatus->append(line);
+        showInstallProgress(0);
+        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), line);
+        return false;
+    };
+    // As on the Settings tab: a text the file cannot give back would make it unreadable, so the old one stays.
+    QString character;
+    const QString field = host::unstorableSetting(settings, &character);
+    if (!field.isEmpty())
+        return fail(QStringLiteral("Could not write the settings file %1: the field %2 would hold the character "
+                                   "%3, which the settings file cannot store.")
+                        .arg(path, field, character));
+    QString error;
+    if (!host::writeWholeFile(path, host::settingsFileText(settings), &error))
+        return fail(QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+    gui::showSettings(*m_ui, settings);
+    return true;
+}

@@ -1,0 +1,90 @@
+#include "gui/dialogs.h"
+
+#include "install/network.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gui {
+namespace {
+
+class QtDialogs : public Dialogs {
+public:
+    QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override {
+        QMessageBox box(iconOf(icon), title, text, buttons, parent);
+        box.setTextFormat(Qt::AutoText);
+        box.setDefaultButton(defaultButton);
+        box.exec();
+        auto *clicked = box.clickedButton();
+        return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    }
+    bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) override {
+        bool ok = false;
+        *text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+        return ok;
+    }
+    QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) override {
+        return QFileDialog::getOpenFileName(parent, title, dir);
+    }
+    QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter) override {
+        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    }
+    QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) override {
+        return QFileDialog::getExistingDirectory(parent, title, dir);
+    }
+    int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+               int defaultIndex, int escapeIndex) override {
+        QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        return runChoice(box, buttons, defaultIndex, escapeIndex, -1, {});
+    }
+    int chooseStaying(QWidget *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                      int stayIndex, const std::function<void(QWidget *)> &stay, int defaultIndex,
+                      int escapeIndex) override {
+        QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        return runChoice(box, buttons, defaultIndex, escapeIndex, stayIndex, stay);
+    }
+
+private:
+    // Adds the buttons and runs the box; the index of the button that closed it, or -1.
+    static int runChoice(QMessageBox &box, const QStringList &buttons, int defaultIndex, int escapeIndex, int stayIndex,
+                         const std::function<void(QWidget *)> &stay) {
+        QList<QAbstractButton *> added;
+        for (const QString &label : buttons)
+            added << box.addButton(label, QMessageBox::ActionRole);
+        if (defaultIndex >= 0 && defaultIndex < added.size())
+            box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex]));
+        if (escapeIndex >= 0 && escapeIndex < added.size())
+            box.setEscapeButton(added[escapeIndex]);
+        if (stayIndex >= 0 && stayIndex < added.size()) {
+            // The box closes on the button's click signal; without that connection the button only acts.
+            QAbstractButton *staying = added[stayIndex];
+            QObject::disconnect(staying, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(staying, &QAbstractButton::clicked, &box, [&box, &stay] { stay(&box); });
+        }
+        box.exec();
+        return added.indexOf(box.clickedButton());
+    }
+    static QMessageBox::Icon iconOf(Icon icon) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        return icons[static_cast<int>(icon)];
+    }
+};
+
+} // namespace
+
+Services realServices() {
+    static QtDialogs dialogs;
+    Services services;
+    static_cast<host::Services &>(services) = host::realServices();
+    services.dialogs = &dialogs;
+    services.network = &install::networkOnFirstUse();
+    return services;
+}
+
+} // namespace gui

@@ -1,0 +1,43 @@
+#include "gui/startup.h"
+
+#include "gui/app.h"
+#include "gui/main_window.h"
+#include "ui_brambix.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void runStartUp(Main &window) {
+    LaunchState &s = window.state();
+    Ui::Main *ui = window.form();
+
+    // Start values of the shared state.
+    s.x = 0;
+    s.sbe = QStringLiteral("0");
+    s.rs232result = QStringLiteral("0");
+    s.emutipi = QStringLiteral("0");
+    s.fd = {};
+    s.hard = 0;
+
+    s.bxdir = QDir::current().absolutePath();
+
+    window.flashSplash();
+    window.setWindowTitle(QStringLiteral("Brambix Mess v") + LaunchState::bxv);
+    ui->lineEditbxdir->setText(s.bxdir);
+    window._getosplatform();
+    window._ccdirs();
+    window._createbrxconfig();
+    gui::getbrxconfig(window);
+
+    // Adding the first item runs the list's handler with index 0, which loads nothing.
+    window._getfavs();
+    s.myfile = s.bxdir + QStringLiteral("/favorites/fav1.xml");
+    if (ui->comboloadsystem->findText(QStringLiteral("fav1.xml")) >= 0 || QFileInfo::exists(s.myfile))
+        window.openFavorite(QStringLiteral("fav1.xml"));
+
+    QDir dir(s.bxdir);
+    for (const char *name : {"temp", "print_output", "favorites", "logs"})
+        dir.mkpath(QString::fromLatin1(name));
+
+    window.firstStartEmulator();
+}

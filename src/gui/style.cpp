@@ -1,0 +1,35 @@
+#include "gui/style.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
+
+namespace gui {
+namespace {
+
+class FittingStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_GroupBox || sub != SC_GroupBoxLabel)
+            return rect;
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (!box || box->text.isEmpty())
+            return rect;
+        // What drawing the text takes, not the outline of its glyphs.
+        const int needed = box->fontMetrics.size(Qt::TextShowMnemonic, box->text).width() + 1;
+        if (rect.width() < needed)
+            rect.setWidth(qMin(needed, option->rect.right() - rect.left()));
+        return rect;
+    }
+};
+
+} // namespace
+
+void useFittingStyle() {
+    if (!dynamic_cast<FittingStyle *>(QApplication::style()))
+        QApplication::setStyle(new FittingStyle);
+}
+
+} // namespace gui
