@@ -144,7 +144,7 @@ BENCHMARK(BM_PreviewUpdate);
 void BM_PreviewUpdateAlone(benchmark::State &state) {
     fullConfiguration();
     for (auto _ : state)
-        program->window->updatePreview();
+        program->window->launchBar().updatePreview();
 }
 BENCHMARK(BM_PreviewUpdateAlone);
 
@@ -157,7 +157,7 @@ void BM_LogViewOfALargeLog(benchmark::State &state) {
     if (!program->writeFile(QStringLiteral("logs/1log.txt"), log))
         state.SkipWithError("no log written");
     for (auto _ : state) {
-        program->window->showLog(QString());
+        program->window->launchBar().showLog(QString());
         QWidget *view = program->window->findChild<QWidget *>(QStringLiteral("logview"));
         state.PauseTiming();
         delete view;
@@ -183,7 +183,8 @@ int main(int argc, char *argv[]) {
         // The serial port stays unchosen: the ports of the computer that loads the file are not known here.
         started.window->form()->combosb->setCurrentIndex(0);
         QString error;
-        if (!host::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favoriteText(), &error)) {
+        if (!host::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favorites().favoriteText(),
+                                  &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -76,7 +76,7 @@ int main(int argc, char *argv[]) {
         press.push_back(clock.nsecsElapsed() / 1e6);
         QElapsedTimer wait;
         wait.start();
-        while (w.runningEmulators() > 0 && wait.elapsed() < 5000)
+        while (w.launchBar().runningEmulators() > 0 && wait.elapsed() < 5000)
             app.processEvents(QEventLoop::AllEvents, 10);
         if (i == 0) { // the first round fills the emulator cache
             press.clear();

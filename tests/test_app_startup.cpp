@@ -119,7 +119,7 @@ void TestAppStartup::saveAnsweredNoKeepsFileButTakesValues() {
     program.widget<QLineEdit>("lineEditmmdir")->setText("/new/emulator");
 
     program.dialogs.answers.enqueue(QMessageBox::StandardButton(answer));
-    window._savebrxcfg(false);
+    window.settings()._savebrxcfg(false);
     QCOMPARE(program.dialogs.boxes.size(), 2);
     QCOMPARE(program.dialogs.boxes[1].title, QStringLiteral("Brambix Message"));
     QCOMPARE(program.dialogs.boxes[1].text, QStringLiteral("Brambix Configuration Not Saved!"));
@@ -150,7 +150,7 @@ void TestAppStartup::uiKeyFromSettings() {
     settings.uikey = stored;
     QVERIFY(program.writeFile("brambix.xml", host::settingsFileText(settings)));
     program.widget<QComboBox>("combouikey")->setCurrentIndex(4);
-    gui::getbrxconfig(window);
+    gui::getbrxconfig(window.settings());
     QCOMPARE(program.widget<QComboBox>("combouikey")->currentIndex(), index);
 }
 
@@ -200,7 +200,7 @@ void TestAppStartup::failedSaveKeepsOldFileAndTells() {
     QVERIFY(QFile::remove(program.path("brambix.xml")));
     QVERIFY(QDir(program.path()).mkdir("brambix.xml"));
     program.dialogs.answers.enqueue(QMessageBox::Yes);
-    window._savebrxcfg(false);
+    window.settings()._savebrxcfg(false);
     QCOMPARE(program.dialogs.boxes.size(), 2);
     QCOMPARE(program.dialogs.boxes[1].icon, gui::Dialogs::Icon::Warning);
     QVERIFY(program.dialogs.boxes[1].text.contains(program.path("brambix.xml")));

@@ -181,12 +181,12 @@ private slots:
             QVERIFY(testing::pick(p.combo("combobiosv"), "Geneve Boot ROM 2.00 (2021)"));
             QVERIFY(testing::pick(p.slot(3), sid));
             QVERIFY(testing::pick(p.slot(4), speech));
-            favorite = p.window->favoriteText();
+            favorite = p.window->favorites().favoriteText();
         }
         const QString version = versionOf(loaded);
         VersionProgram p(loaded);
         QVERIFY(p.writeFile("favorites/fav1.xml", favorite));
-        p.window->quickLoad(1);
+        p.window->favorites().quickLoad(1);
         QVERIFY(testing::settle(p.window.get()));
         QCOMPARE(p.slot(3)->currentText(), sid);
         QCOMPARE(p.slot(4)->currentText(), speech);

@@ -242,13 +242,13 @@ void runAway(const std::function<void()> &work) {
 
 // Waits for the job a press started, if it started one, to end and be shown. The bound only stops a hang.
 bool jobEnded(TestProgram &program) {
-    if (!program.window->installRunning())
+    if (!program.window->install().installRunning())
         return true;
     QEventLoop loop;
-    QObject::connect(program.window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&program.window->install(), &gui::InstallTab::installFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     loop.exec();
-    return !program.window->installRunning();
+    return !program.window->install().installRunning();
 }
 
 QList<int> fullProgress() {
@@ -652,7 +652,7 @@ void TestInstallMirror::fullLinuxInstallation() {
         QStringLiteral("Installation/Setup Complete!"),
     };
     QCOMPARE(statusLines(*p), expected);
-    QCOMPARE(p->window->installProgress, fullProgress());
+    QCOMPARE(p->window->install().installProgress, fullProgress());
     QCOMPARE(p->widget<QProgressBar>(QStringLiteral("progressBar"))->value(), 100);
 
     // Boxes: the question, then the closing message.
@@ -733,7 +733,7 @@ void TestInstallMirror::fullLinuxInstallation() {
                                             }),
                              withoutFolderLines.end());
     QCOMPARE(statusLines(*p), withoutFolderLines);
-    QCOMPARE(p->window->installProgress, fullProgress());
+    QCOMPARE(p->window->install().installProgress, fullProgress());
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), host::settingsFileText(settings));
 }
 
@@ -961,11 +961,11 @@ void TestInstallMirror::installationFaults() {
     auto p = program(urlIndex(m_mirror->httpsUrl(), changes, sums));
     // Only the rows about them shorten the limits, so a busy host cannot fail the others.
     if (fault == QLatin1String("stall"))
-        p->window->downloadIdleMsecs = 1500;
+        p->window->install().downloadIdleMsecs = 1500;
     if (fault == QLatin1String("trickle"))
-        p->window->lowSpeedSecs = 2;
+        p->window->install().lowSpeedSecs = 2;
     if (fault == QLatin1String("bomb"))
-        p->window->unpackLimitBytes = 1 << 20;
+        p->window->install().unpackLimitBytes = 1 << 20;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     QVERIFY(jobEnded(*p));
     if (fault == QLatin1String("offline"))
@@ -998,7 +998,7 @@ void TestInstallMirror::installationFaults() {
         press.start(50);
     // The unpacking says so first thing, before it reads a byte: Cancel given then, on the job's own thread,
     // is seen by the unpacking however soon it would be done.
-    connect(p->window.get(), &Main::installStarted, cancel, [&](install::InstallJob *job) {
+    connect(&p->window->install(), &gui::InstallTab::installStarted, cancel, [&](install::InstallJob *job) {
         if (fault != QLatin1String("cancel unpack"))
             return;
         connect(
@@ -1029,7 +1029,7 @@ void TestInstallMirror::installationFaults() {
             QCOMPARE(p->dialogs.boxes.last().text, lines.last());
     }
     if (boxes)
-        QCOMPARE(p->window->installProgress.last(), 0);
+        QCOMPARE(p->window->install().installProgress.last(), 0);
     for (const auto &box : p->dialogs.boxes)
         QVERIFY2(box.text.size() < 1000, "a long name is shortened in a box");
     if (fault == QLatin1String("trailer"))
@@ -1129,7 +1129,7 @@ void TestInstallMirror::otherPlatforms() {
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
-    QCOMPARE(p->window->installProgress, fullProgress());
+    QCOMPARE(p->window->install().installProgress, fullProgress());
     const host::Settings settings{e,
                                   e,
                                   e + executable,
@@ -1567,7 +1567,7 @@ void TestInstallMirror::settingsFileWriteFails() {
     QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
     QCOMPARE(p->dialogs.boxes.last().text, last);
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
-    QCOMPARE(p->window->installProgress.last(), 0);
+    QCOMPARE(p->window->install().installProgress.last(), 0);
 }
 
 void TestInstallMirror::settingsTextTheFileCannotStore() {
@@ -1593,7 +1593,7 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
     QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), QString());
-    QCOMPARE(p->window->installProgress.last(), 0);
+    QCOMPARE(p->window->install().installProgress.last(), 0);
 }
 
 void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
@@ -1601,7 +1601,7 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
     QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
     auto p = readyToInstall(QByteArray());
     QVERIFY(p);
-    p->window->lowSpeedSecs = 3;
+    p->window->install().lowSpeedSecs = 3;
     auto *install = p->widget<QPushButton>(QStringLiteral("butinstallmame"));
     auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
     auto *update = p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"));
@@ -1613,7 +1613,7 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
     QStringList enabledMeanwhile;
     bool trickling = false;
     testing::LoopWatch watch([&] {
-        if (!p->window->installRunning())
+        if (!p->window->install().installRunning())
             return;
         for (const QString &name : owned) {
             if (p->widget<QWidget>(name)->isEnabled())
@@ -1635,7 +1635,7 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
         update->trigger();
     });
     QEventLoop loop;
-    connect(p->window.get(), &Main::installFinished, &loop, &QEventLoop::quit);
+    connect(&p->window->install(), &gui::InstallTab::installFinished, &loop, &QEventLoop::quit);
     TrickleBound bound([cancel] { cancel->click(); });
     bound.start();
     watch.start();
@@ -1696,7 +1696,7 @@ void TestInstallMirror::exitDuringInstallation() {
     exitMustReturn = false;
     QCOMPARE(status, 0);
     QVERIFY2(!bound.reached(), "Exit did not end the event loop; the bound cancelled the trickle");
-    QVERIFY(p->window->installRunning());
+    QVERIFY(p->window->install().installRunning());
     // The window goes as after main(): the download stops and leaves nothing behind.
     p->window.reset();
     QCOMPARE(QDir(p->path(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -93,7 +93,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway" before the start, "OK" after the end
     testing::click(p.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(statusText(w), "Running " + ti994a + " in MAME");
-    QCOMPARE(w.runningEmulators(), 1);
+    QCOMPARE(w.launchBar().runningEmulators(), 1);
     // The check before the start names the missing sets first; the box after the end explains the failure.
     QVERIFY(p.dialogs.boxes.first().text.contains("'ti99_4a'"));
     QVERIFY(p.dialogs.boxes.first().text.contains("'ti99_hfdc'"));
@@ -113,7 +113,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
         QVERIFY2(box.text.contains(part), qPrintable(box.text));
     QVERIFY(statusText(w).startsWith("MAME ended after "));
     QVERIFY(statusText(w).endsWith(" s: ROM files missing"));
-    QCOMPARE(w.runningEmulators(), 0);
+    QCOMPARE(w.launchBar().runningEmulators(), 0);
 
     const QString log = QString::fromLocal8Bit(p.readFile("logs/1log.txt"));
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
@@ -314,7 +314,7 @@ void LaunchOutcomeTest::launchesSideBySide() {
     testing::click(launchButton);
     testing::click(launchButton);
     QCOMPARE(p.processes.running.size(), 2);
-    QCOMPARE(w.runningEmulators(), 2);
+    QCOMPARE(w.launchBar().runningEmulators(), 2);
     QList<testing::FakeProcesses::Call> starts; // without the check's questions before each start
     for (const auto &call : p.processes.calls)
         if (call.detached)
@@ -328,7 +328,7 @@ void LaunchOutcomeTest::launchesSideBySide() {
     p.processes.end(1, 0, false, 65000);
     QCOMPARE(statusText(w), QString("MAME ended after 1 min 5 s: ended normally"));
     QVERIFY(p.dialogs.boxes.isEmpty());
-    QCOMPARE(w.runningEmulators(), 1);
+    QCOMPARE(w.launchBar().runningEmulators(), 1);
 
     QFile log(first);
     QVERIFY(log.open(QIODevice::Append));
@@ -342,7 +342,7 @@ void LaunchOutcomeTest::launchesSideBySide() {
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY(copied.contains("Command: " + mame + " ti99_4a "));
     QVERIFY(copied.contains("Log: " + first));
-    QCOMPARE(w.runningEmulators(), 0);
+    QCOMPARE(w.launchBar().runningEmulators(), 0);
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 
@@ -423,7 +423,7 @@ void LaunchOutcomeTest::logViewUsableBesideTheRealBox() {
     });
     const int chosen = gui::realServices().dialogs->chooseStaying(
         &w, gui::Dialogs::Icon::Warning, "MAME Failed", "MAME ended with status 1.", {"OK", "Show Log", "Copy Details"},
-        1, [&w](QWidget *box) { w.showLog(QString(), box); }, 0, 0);
+        1, [&w](QWidget *box) { w.launchBar().showLog(QString(), box); }, 0, 0);
     QCOMPARE(chosen, 0);
     QVERIFY(upAfterShowLog);
     QVERIFY(selectable);

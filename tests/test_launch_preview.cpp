@@ -68,7 +68,7 @@ Main &startProgram(TestProgram &p) {
     QDir().mkpath(p.path("emu folder"));
     w.state().mmdir = p.path("emu folder");
     w.state().mexec = p.path("my mame/mame");
-    w.bridgeDelayMs = 0;
+    w.launchBar().bridgeDelayMs = 0;
     return w;
 }
 
@@ -120,7 +120,7 @@ QPushButton *logsFolderButton(TestProgram &p, const QString &myos) {
     w.state().myos = myos;
     if (!p.writeFile("logs/1log.txt", "log\n"))
         qFatal("cannot write the log");
-    w.showLog(QString());
+    w.launchBar().showLog(QString());
     return w.findChild<QDialog *>("logview")->findChild<QPushButton *>("logviewfolder");
 }
 
@@ -234,7 +234,7 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
     QVERIFY2(!p.processes.calls.isEmpty(), qPrintable(boxes.join('\n')));
     const host::ProcessSpec started = p.processes.calls.last().spec;
     QCOMPARE(QStringList{started.program} + started.arguments, arguments + QStringList{"-verbose"});
-    QCOMPARE(field, w.lastCommand().line());
+    QCOMPARE(field, w.launchBar().lastCommand().line());
 }
 
 void LaunchPreviewTest::followsEveryChange() {
@@ -589,7 +589,7 @@ void LaunchPreviewTest::logView() {
 
     // Asked for by name (the failure box's Show Log), a log written since is listed and shown.
     QVERIFY(p.writeFile("logs/11log.txt", "the eleventh launch\n"));
-    w.showLog(p.path("logs/2log.txt"));
+    w.launchBar().showLog(p.path("logs/2log.txt"));
     QCOMPARE(w.findChildren<QDialog *>("logview").size(), 1);
     QCOMPARE(files->count(), 4);
     QCOMPARE(text->toPlainText(), QString("the second launch\n"));
@@ -603,7 +603,7 @@ void LaunchPreviewTest::logViewOfALargeLog() {
     for (int line = 0; big.size() <= launch::logViewLimit + 1024 * 1024; ++line)
         big += "emulator line " + QByteArray::number(line) + " with some text to fill the log\n";
     QVERIFY(p.writeFile("logs/1log.txt", big));
-    w.showLog(QString());
+    w.launchBar().showLog(QString());
     auto *view = w.findChild<QDialog *>("logview");
     QVERIFY(view);
     const QString text = view->findChild<QPlainTextEdit *>("logviewtext")->toPlainText();

@@ -43,7 +43,7 @@ Main &startTi994a(TestProgram &p) {
     w.state().titdir = p.path("tit");
     w.form()->lineEdittit->setText(p.path("tit"));
     choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
-    w.bridgeDelayMs = 0;
+    w.launchBar().bridgeDelayMs = 0;
     return w;
 }
 
@@ -359,7 +359,7 @@ void LaunchSequenceTest::serialBridge() {
     QCOMPARE(specs[1].arguments[serial + 1], QString("socket.localhost:10000"));
 
     // The bridge's time to listen passes with the window turning: the press comes from within a measured loop.
-    p.window->bridgeDelayMs = 2000;
+    p.window->launchBar().bridgeDelayMs = 2000;
     p.processes.calls.clear();
     testing::LoopWatch watch;
     watch.start();
@@ -556,8 +556,8 @@ void LaunchSequenceTest::noSystemStartsNothing() {
     TestProgram p;
     startTi994a(p);
     p.widget<QComboBox>("comborom")->setCurrentIndex(-1);
-    p.processes.calls.clear();      // the questions to the emulator that choosing the system asked
-    p.window->_buttonLaunch(false); // the button is closed then; its handler must still be safe
+    p.processes.calls.clear();                  // the questions to the emulator that choosing the system asked
+    p.window->launchBar()._buttonLaunch(false); // the button is closed then; its handler must still be safe
     QVERIFY(p.processes.calls.isEmpty());
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].text, QString("Choose a system first."));

@@ -135,8 +135,13 @@ private:
 
 // Cuts every connection from the form's widgets to the window, so the loader runs alone.
 void cutHandlers(TestProgram &program) {
-    for (QWidget *w : program.window->findChildren<QWidget *>())
-        QObject::disconnect(w, nullptr, program.window.get(), nullptr);
+    Main &m = *program.window;
+    const QList<QObject *> parts = {&m,           &m.system(),    &m.media(),     &m.hardDisks(),
+                                    &m.options(), &m.launchBar(), &m.favorites(), &m.settings(),
+                                    &m.install(), &m.hdTools()};
+    for (QWidget *w : m.findChildren<QWidget *>())
+        for (QObject *part : parts)
+            QObject::disconnect(w, nullptr, part, nullptr);
 }
 
 // Gives every configuration combo four items and opens every widget, without running any handler.
@@ -230,9 +235,9 @@ void TestSavedForm::favoritesListWithoutFolder() {
     QVERIFY(QDir(program.path("favorites")).removeRecursively());
     auto *list = program.widget<QComboBox>("comboloadsystem");
     list->clear();
-    window._getfavs();
+    window.favorites()._getfavs();
     QCOMPARE(listItems(list), QStringList{"Select System"});
-    window._getfavs(); // appends, never removes
+    window.favorites()._getfavs(); // appends, never removes
     QCOMPARE(listItems(list), (QStringList{"Select System", "Select System"}));
 }
 
@@ -280,7 +285,7 @@ void TestSavedForm::saveWritesReloadsAndSelects() {
     Main &window = program.start();
     program.widget<QLineEdit>("lineEditcart1")->setText("Tom & Jerry <1>.rpk");
     program.widget<QLineEdit>("lineEditdsk1")->setText("Ü disk.dsk");
-    const QByteArray expected = window.favoriteText();
+    const QByteArray expected = window.favorites().favoriteText();
     window.state().myfile.clear();
 
     program.dialogs.textAnswers.enqueue(QStringLiteral("Fav3"));
@@ -312,7 +317,7 @@ void TestSavedForm::saveCancelledOrEmptyWritesNothing() {
     TestProgram program;
     Main &window = program.start();
     program.dialogs.textAnswers.enqueue(cancelled ? std::nullopt : std::optional<QString>(QString()));
-    window._butsavecfg(false);
+    window.favorites()._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QVERIFY(program.dialogs.boxes.isEmpty());
     QVERIFY(QDir(program.path("favorites")).isEmpty());
@@ -331,7 +336,7 @@ void TestSavedForm::invalidNamesAreRefused() {
     Main &window = program.start();
     QVERIFY(QDir(program.path("favorites")).mkdir("sub"));
     program.dialogs.textAnswers.enqueue(name);
-    window._butsavecfg(false);
+    window.favorites()._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(program.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
@@ -360,11 +365,11 @@ void TestSavedForm::overwriteQuestion() {
     QVERIFY(program.writeFile("favorites/fav2.xml", old));
     Main &window = program.start();
     program.widget<QLineEdit>("lineEditdsk1")->setText("new.dsk");
-    const QByteArray now = window.favoriteText();
+    const QByteArray now = window.favorites().favoriteText();
 
     program.dialogs.textAnswers.enqueue(QStringLiteral("FAV2"));
     program.dialogs.answers.enqueue(answer);
-    window._butsavecfg(false);
+    window.favorites()._butsavecfg(false);
 
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 1);
@@ -383,7 +388,7 @@ void TestSavedForm::failedSaveKeepsOldFileAndTells() {
     program.dialogs.textAnswers.enqueue(QStringLiteral("busy"));
     program.dialogs.answers.enqueue(QMessageBox::Yes);
     window.state().myfile = "unchanged";
-    window._butsavecfg(false);
+    window.favorites()._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2);
     QCOMPARE(program.dialogs.boxes[1].icon, gui::Dialogs::Icon::Warning);
@@ -403,7 +408,7 @@ void TestSavedForm::failedOverwriteKeepsOldFavoriteAndTells() {
     {
         TinyFileSizeLimit limit;
         QVERIFY(limit.set());
-        window._butsavecfg(false);
+        window.favorites()._butsavecfg(false);
     }
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QCOMPARE(program.dialogs.boxes.size(), 2); // the overwrite question, then the failure
@@ -517,7 +522,7 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     }
     saved::StoredFavorite f;
     QString error;
-    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.rom, 13);
     QCOMPARE(*f.joy, -1);
     QCOMPARE(*f.cartconfig, 0);
@@ -532,12 +537,12 @@ void TestSavedForm::storedValuesFollowTheirRules() {
         ui->checkboxsb->setChecked(true);
     }
     ui->radiobuttonrpi->setChecked(true);
-    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.sbe, 1);
     QCOMPARE(*f.comport, 2);
     QCOMPARE(*f.tipiemu, QStringLiteral("1"));
     ui->radiobuttonlh->setChecked(true);
-    QVERIFY(saved::parseFavorite(window.favoriteText(), &f, &error));
+    QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.tipiemu, QStringLiteral("0"));
 }
 
@@ -592,7 +597,7 @@ void TestSavedForm::loaderStepsInOrder() {
     }
     QVERIFY(program.writeFile("favorites/order.xml", saved::favoriteFileText(f)));
     window.state().myfile = program.path("favorites/order.xml");
-    window._loadfav();
+    window.favorites()._loadfav();
 
     QStringList expected{"comborom", "combocart", "combobiosv", "combojoy", "combomouse", "checkboxsb", "combosb"};
     for (int n = 2; n <= 8; ++n)
@@ -652,7 +657,7 @@ void TestSavedForm::serialBridgeSteps() {
     f.slot[3] = 1;
     QVERIFY(program.writeFile("favorites/sb.xml", saved::favoriteFileText(f)));
     window.state().myfile = program.path("favorites/sb.xml");
-    window._loadfav();
+    window.favorites()._loadfav();
     QCOMPARE(ui->checkboxsb->isEnabled(), enabled);
     QCOMPARE(ui->checkboxsb->isChecked(), checked);
     QCOMPARE(window.state().sbe, checked ? QStringLiteral("1") : QStringLiteral("0"));
@@ -679,7 +684,7 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
                                                     "  <DSK2TYPE>x</DSK2TYPE>\n"
                                                     "</BRAMBIXFAV>\n"));
     window.state().myfile = program.path("favorites/part.xml");
-    window._loadfav();
+    window.favorites()._loadfav();
     QCOMPARE(ui->comborom->currentIndex(), 4);
     QCOMPARE(ui->combojoy->currentIndex(), 1);
     QCOMPARE(ui->lineEditcart1->text(), QStringLiteral("new.rpk"));
@@ -716,7 +721,7 @@ void TestSavedForm::storedIndexBeyondItsList() {
     const int mouseIndex = mouse->currentIndex();
     QVERIFY(program.writeFile("favorites/far.xml", saved::favoriteFileText(f)));
     window.state().myfile = program.path("favorites/far.xml");
-    window._loadfav();
+    window.favorites()._loadfav();
     // An index its list lacks would leave the combo without an item: each combo keeps the one it had.
     QCOMPARE(rom->currentText(), QStringLiteral("Myarc Geneve 9640"));
     QCOMPARE(bios->currentIndex(), 1);
@@ -835,7 +840,7 @@ void TestSavedForm::cardThisMameLacksIsToldOnce() {
         without.start();
         QVERIFY(testing::pick(without.widget<QComboBox>("comborom"), "Myarc Geneve 9640"));
         QVERIFY(testing::pick(without.widget<QComboBox>("comboslot3"), "SID Master 99"));
-        favorite = without.window->favoriteText();
+        favorite = without.window->favorites().favoriteText();
     }
     TestProgram program;
     host::Settings settings;
@@ -1081,7 +1086,7 @@ void TestSavedForm::resetAnsweredYes() {
     const QStringList settings = testing::formSnapshot(window, notReset);
 
     program.dialogs.answers.enqueue(QMessageBox::Yes);
-    window._butresetform(false);
+    window.favorites()._butresetform(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QVERIFY(program.dialogs.boxes.size() == 1);
 

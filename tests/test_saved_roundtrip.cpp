@@ -61,7 +61,7 @@ struct Snapshot {
 Snapshot takeSnapshot(TestProgram &program) {
     Snapshot s;
     s.widgets = testing::formSnapshot(*program.window, testing::favoriteWidgets());
-    program.window->_combologic();
+    program.window->launchBar()._combologic();
     s.cmd = program.window->state().cmd;
     return s;
 }
@@ -327,7 +327,7 @@ void TestSavedRoundTrip::storedIndexBeyondItsList() {
     QCOMPARE(program.widget<QComboBox>("comboslot8")->currentText(),
              QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"));
     QCOMPARE(window.state().slot[3], QString());
-    window._combologic(); // the launch builds the command of what the form shows
+    window.launchBar()._combologic(); // the launch builds the command of what the form shows
     QVERIFY(window.state().cmd.contains(QLatin1String("ti99_4a")));
     QVERIFY(window.state().cmd.contains(QLatin1String(":tifdc:1 525dd")));
     // Told once, after the load.
@@ -358,7 +358,7 @@ void TestSavedRoundTrip::emptyTipiChoiceTakesThisComputer() {
     QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
     QVERIFY(!program.widget<QRadioButton>("radiobuttonrpi")->isChecked());
     QCOMPARE(window.state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
-    window._combologic();
+    window.launchBar()._combologic();
     QVERIFY2(window.state().cmd.contains(QLatin1String(" -peb:slot4 tipi -conn")), qPrintable(window.state().cmd));
     QVERIFY(program.dialogs.boxes.isEmpty());
 }
@@ -399,7 +399,7 @@ void TestSavedRoundTrip::hostileFileLoadsWhatItCan() {
     QCOMPARE(program.widget<QComboBox>("combojoy")->currentIndex(), 0);
     QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("x"));
     QVERIFY(program.widget<QCheckBox>("checkboxsb")->isChecked());
-    window._combologic();
+    window.launchBar()._combologic();
     QVERIFY(window.state().cmd.contains(QLatin1String(" ti99_4a ")));
 
     // The window goes on working: the next favorite loads in full.

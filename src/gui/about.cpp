@@ -2,13 +2,14 @@
 
 #include "emulator/finder.h"
 #include "emulator/mame.h"
-#include "gui/main_window.h"
+#include "gui/emulator_thread.h"
+#include "gui/form_parts.h"
 #include "ui_brambix.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenuBar>
+#include <QMainWindow>
 
 namespace gui {
 
@@ -26,27 +27,18 @@ QString aboutText(const AboutFacts &f) {
         .arg(f.programVersion, f.qtVersion, mame, QDir::toNativeSeparators(f.programFolder));
 }
 
-} // namespace gui
-
-void Main::buildHelpMenu() {
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction *about = help->addAction(QStringLiteral("&About Brambix"));
-    about->setObjectName(QStringLiteral("actionAboutBrambix"));
-    about->setStatusTip(QStringLiteral("The program's version, Qt's and MAME's"));
-    connect(about, &QAction::triggered, this, &Main::_about);
-}
-
-void Main::_about() {
+void showAbout(FormParts &parts) {
     gui::AboutFacts facts;
     facts.programVersion = LaunchState::bxv;
     facts.qtVersion = QString::fromLatin1(qVersion());
-    facts.emulator = m_state.mexec.trimmed().isEmpty() ? m_ui->lineEditmexec->text().trimmed() : m_state.mexec;
+    facts.emulator =
+        parts.state.mexec.trimmed().isEmpty() ? parts.ui->lineEditmexec->text().trimmed() : parts.state.mexec;
     if (facts.emulator.isEmpty()) {
         // None set: the one a first start would offer.
-        const QString home = m_services.host->environment(
-            m_state.myos == QLatin1String("Windows") ? QStringLiteral("USERPROFILE") : QStringLiteral("HOME"));
+        const QString home = parts.services.host->environment(
+            parts.state.myos == QLatin1String("Windows") ? QStringLiteral("USERPROFILE") : QStringLiteral("HOME"));
         facts.emulator =
-            emulator::findEmulator(m_services.host->environment(QStringLiteral("PATH")), m_state.myos, home,
+            emulator::findEmulator(parts.services.host->environment(QStringLiteral("PATH")), parts.state.myos, home,
                                    [](const QString &path) {
                                        const QFileInfo info(path);
                                        return info.isFile() && info.isExecutable();
@@ -54,16 +46,18 @@ void Main::_about() {
                 .executable;
         facts.found = !facts.emulator.isEmpty();
     }
-    facts.programFolder = m_ui->lineEditbxdir->text();
+    facts.programFolder = parts.ui->lineEditbxdir->text();
     // MAME's version is asked away from the window, as every question to it.
-    host::Processes *processes = m_services.processes;
-    const QString folder = m_state.mmdir;
-    askEmulator([this, processes, folder, facts]() mutable -> std::function<void()> {
+    host::Processes *processes = parts.services.processes;
+    const QString folder = parts.state.mmdir;
+    parts.emulator->ask([&parts, processes, folder, facts]() mutable -> std::function<void()> {
         if (!facts.emulator.isEmpty())
             facts.emulatorVersion = emulator::Mame(*processes, facts.emulator, folder).version();
-        return [this, facts] {
-            m_services.dialogs->tell(this, gui::Dialogs::Icon::Information, QStringLiteral("About Brambix"),
-                                     gui::aboutText(facts));
+        return [&parts, facts] {
+            parts.services.dialogs->tell(parts.window, gui::Dialogs::Icon::Information, QStringLiteral("About Brambix"),
+                                         gui::aboutText(facts));
         };
     });
 }
+
+} // namespace gui

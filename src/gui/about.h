@@ -4,6 +4,8 @@
 
 namespace gui {
 
+struct FormParts;
+
 struct AboutFacts {
     QString programVersion, qtVersion;
     QString emulator;        // the executable setting, or the one found when none is set; empty: neither
@@ -14,5 +16,8 @@ struct AboutFacts {
 
 // The About box's text.
 QString aboutText(const AboutFacts &facts);
+
+// The About box, once MAME has told its version away from the window.
+void showAbout(FormParts &parts);
 
 } // namespace gui

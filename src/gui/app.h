@@ -2,12 +2,12 @@
 
 #include <QString>
 
-class Main;
-
 namespace gui {
 
+class FormTab;
+
 // Loads brambix.xml of the program folder into the settings values and the form.
-void getbrxconfig(Main &window);
+void getbrxconfig(FormTab &tab);
 
 // Ends the program with status 0 once the event loop returns; started processes keep running.
 void close_application();

@@ -16,6 +16,7 @@ int main(int argc, char *argv[]) {
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
     Main window;
+    window.show();
     if (!glChosen)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     runStartUp(window);

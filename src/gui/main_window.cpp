@@ -1,7 +1,20 @@
 #include "gui/main_window.h"
 
+#include "gui/about.h"
 #include "gui/app.h"
+#include "gui/emulator_thread.h"
+#include "gui/favorites_tab.h"
+#include "gui/hard_disks_tab.h"
+#include "gui/hd_tools_tab.h"
+#include "gui/install_tab.h"
+#include "gui/launch_bar.h"
+#include "gui/media_tab.h"
+#include "gui/options_tab.h"
+#include "gui/quick_load_keys.h"
+#include "gui/settings_tab.h"
 #include "gui/style.h"
+#include "gui/system_tab.h"
+#include "saved/favorite_file.h"
 #include "ui_brambix.h"
 
 #include <QAction>
@@ -42,11 +55,51 @@ private:
 Main::Main(QWidget *parent) : Main(gui::realServices(), parent) {}
 
 Main::Main(const gui::Services &services, QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_services(services) {
-    m_emulatorThread.setMaxThreadCount(1);
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_emulator(std::make_unique<gui::EmulatorThread>()) {
     gui::useFittingStyle();
     m_ui->setupUi(this);
+    m_parts.window = this;
+    m_parts.ui = m_ui.get();
+    m_parts.services = services;
+    m_parts.emulator = m_emulator.get();
+    connect(m_emulator.get(), &gui::EmulatorThread::answered, this, &Main::emulatorAnswered);
+    findRows();
 
+    m_settings = std::make_unique<gui::SettingsTab>(m_parts);
+    m_hardDisks = std::make_unique<gui::HardDisksTab>(m_parts);
+    m_media = std::make_unique<gui::MediaTab>(m_parts);
+    m_system = std::make_unique<gui::SystemTab>(m_parts, *m_media, *m_hardDisks);
+    m_options = std::make_unique<gui::OptionsTab>(m_parts);
+    m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options, *m_hardDisks);
+    connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
+    m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_launch);
+    new saved::QuickLoadKeys(this);
+    m_install = std::make_unique<gui::InstallTab>(m_parts);
+    m_hdTools = std::make_unique<gui::HdToolsTab>(m_parts);
+    m_launch->connectLater();
+    buildFileMenu();
+}
+
+Main::~Main() {
+    // A question still out hands its answer to a tab: it must be done before the tabs go.
+    m_emulator->waitForDone();
+}
+
+bool Main::askingEmulator() const {
+    return m_emulator->busy();
+}
+
+void Main::keyPressEvent(QKeyEvent *event) {
+    const int number = saved::quickLoadNumber(event->key());
+    if (number == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_favorites->quickLoad(number);
+}
+
+void Main::findRows() {
     // One walk over the form instead of one per row widget.
     QHash<QString, QWidget *> byName;
     for (QWidget *widget : findChildren<QWidget *>())
@@ -57,30 +110,30 @@ Main::Main(const gui::Services &services, QWidget *parent)
         Q_ASSERT_X(slot, "Main", qPrintable(name));
     };
     for (int n = 2; n <= 8; ++n)
-        find(m_slot[n], QStringLiteral("comboslot%1").arg(n));
+        find(m_parts.slot[n], QStringLiteral("comboslot%1").arg(n));
     for (int n = 1; n <= 4; ++n) {
-        find(m_dskType[n], QStringLiteral("combodsk%1").arg(n));
-        find(m_dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
-        find(m_dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
-        find(m_dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
-        find(m_cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
-        find(m_cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
-        find(m_cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
+        find(m_parts.dskType[n], QStringLiteral("combodsk%1").arg(n));
+        find(m_parts.dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
+        find(m_parts.dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
+        find(m_parts.dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
+        find(m_parts.cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
+        find(m_parts.cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
+        find(m_parts.cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
     }
     for (int n = 1; n <= 3; ++n) {
-        find(m_hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
-        find(m_hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
-        find(m_hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
+        find(m_parts.hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
+        find(m_parts.hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
+        find(m_parts.hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
     }
     for (int n = 1; n <= 2; ++n) {
-        find(m_ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
-        find(m_ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
-        find(m_ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
+        find(m_parts.ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
+        find(m_parts.ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
+        find(m_parts.ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
     }
     for (int n = 0; n <= 6; ++n) {
-        find(m_scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
-        find(m_scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
-        find(m_scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
+        find(m_parts.scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
+        find(m_parts.scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
+        find(m_parts.scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
     }
 
     // The pairs must not be linked to each other, so each gets its own group.
@@ -90,28 +143,9 @@ Main::Main(const gui::Services &services, QWidget *parent)
         group->addButton(b);
         return group;
     };
-    m_keyboardPair = pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
-    m_windowPair = pair(m_ui->radiobuttonfullscreen, m_ui->radiobuttonwindowed);
-    m_connectionPair = pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
-
-    connectApp();
-    connectMachine();
-    connectStorage();
-    connectMedia();
-    connectLaunch();
-    connectSaved();
-    connectInstall();
-    connectHdtools();
-    connectPreview();
-    connectEmulator();
-    buildFileMenu();
-    show();
-}
-
-Main::~Main() {
-    // A question still out hands its answer to this window: it must be done before the window goes.
-    m_emulatorThread.waitForDone();
-    delete splash;
+    m_parts.keyboardPair = pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
+    m_parts.windowPair = pair(m_ui->radiobuttonfullscreen, m_ui->radiobuttonwindowed);
+    m_parts.connectionPair = pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
 }
 
 void Main::buildFileMenu() {
@@ -121,7 +155,7 @@ void Main::buildFileMenu() {
     update->setObjectName(QStringLiteral("actionUpdateUrlFile"));
     update->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     update->setStatusTip(QStringLiteral("Update to latest URL file"));
-    connect(update, &QAction::triggered, this, &Main::get_urlfile);
+    connect(update, &QAction::triggered, m_install.get(), &gui::InstallTab::get_urlfile);
 
     QAction *exit = file->addAction(QStringLiteral("&Exit Brambix"));
     exit->setObjectName(QStringLiteral("actionExitBrambix"));
@@ -134,4 +168,16 @@ void Main::buildFileMenu() {
     auto *menuKeys = new MenuKeysFirst(file);
     for (QLineEdit *field : findChildren<QLineEdit *>())
         field->installEventFilter(menuKeys);
+}
+
+void Main::buildHelpMenu() {
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction *about = help->addAction(QStringLiteral("&About Brambix"));
+    about->setObjectName(QStringLiteral("actionAboutBrambix"));
+    about->setStatusTip(QStringLiteral("The program's version, Qt's and MAME's"));
+    connect(about, &QAction::triggered, this, &Main::_about);
+}
+
+void Main::_about() {
+    gui::showAbout(m_parts);
 }

@@ -1,7 +1,9 @@
 #include "gui/startup.h"
 
 #include "gui/app.h"
+#include "gui/favorites_tab.h"
 #include "gui/main_window.h"
+#include "gui/settings_tab.h"
 #include "ui_brambix.h"
 
 #include <QDir>
@@ -21,23 +23,24 @@ void runStartUp(Main &window) {
 
     s.bxdir = QDir::current().absolutePath();
 
-    window.flashSplash();
+    gui::SettingsTab &settings = window.settings();
+    settings.flashSplash();
     window.setWindowTitle(QStringLiteral("Brambix Mess v") + LaunchState::bxv);
     ui->lineEditbxdir->setText(s.bxdir);
-    window._getosplatform();
-    window._ccdirs();
-    window._createbrxconfig();
-    gui::getbrxconfig(window);
+    settings._getosplatform();
+    settings._ccdirs();
+    settings._createbrxconfig();
+    gui::getbrxconfig(settings);
 
     // Adding the first item runs the list's handler with index 0, which loads nothing.
-    window._getfavs();
+    window.favorites()._getfavs();
     s.myfile = s.bxdir + QStringLiteral("/favorites/fav1.xml");
     if (ui->comboloadsystem->findText(QStringLiteral("fav1.xml")) >= 0 || QFileInfo::exists(s.myfile))
-        window.openFavorite(QStringLiteral("fav1.xml"));
+        window.favorites().openFavorite(QStringLiteral("fav1.xml"));
 
     QDir dir(s.bxdir);
     for (const char *name : {"temp", "print_output", "favorites", "logs"})
         dir.mkpath(QString::fromLatin1(name));
 
-    window.firstStartEmulator();
+    settings.firstStartEmulator();
 }

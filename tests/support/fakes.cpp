@@ -188,6 +188,7 @@ TestProgram::~TestProgram() {
 
 Main &TestProgram::create() {
     window = std::make_unique<Main>(services);
+    window->show(); // as the program shows it
     return *window;
 }
 

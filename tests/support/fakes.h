@@ -4,7 +4,16 @@
 // temporary program folder.
 
 #include "gui/dialogs.h"
+#include "gui/favorites_tab.h"
+#include "gui/hard_disks_tab.h"
+#include "gui/hd_tools_tab.h"
+#include "gui/install_tab.h"
+#include "gui/launch_bar.h"
 #include "gui/main_window.h"
+#include "gui/media_tab.h"
+#include "gui/options_tab.h"
+#include "gui/settings_tab.h"
+#include "gui/system_tab.h"
 
 #include <QDir>
 #include <QList>

@@ -1,21 +1,25 @@
-// Favorite files, the favorites list, the quick-load keys and the form reset of the main window.
-#include "gui/main_window.h"
+#include "gui/favorites_tab.h"
+#include "gui/hard_disks_tab.h"
+#include "gui/launch_bar.h"
+#include "gui/media_tab.h"
 #include "gui/quick_load_keys.h"
 #include "gui/radio_pair.h"
+#include "gui/system_tab.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QSignalBlocker>
 #include <QStatusBar>
-
 #include <optional>
 #include <type_traits>
+
+namespace gui {
 
 using gui::Dialogs;
 
@@ -47,7 +51,7 @@ void setText(QLineEdit *field, const std::optional<QString> &text) {
 }
 
 // The element's widget on the form. Every row of the table names one, so a miss is a mistake in the table.
-template <class Widget> Widget *widgetOf(const Main &window, const saved::Element &e) {
+template <class Widget> Widget *widgetOf(const FavoritesTab &window, const saved::Element &e) {
     Widget *widget = qobject_cast<Widget *>(window.favoriteWidget(e.widgetName()));
     if (!widget)
         qFatal("The favorite's element %s names no %s on the form", qPrintable(e.tagName()),
@@ -56,7 +60,7 @@ template <class Widget> Widget *widgetOf(const Main &window, const saved::Elemen
 }
 
 // What the writer stores for an index or flag element.
-int storedNumber(const Main &window, const saved::Element &e) {
+int storedNumber(const FavoritesTab &window, const saved::Element &e) {
     using saved::Kind;
     if (e.kind == Kind::Bridge)
         return widgetOf<QCheckBox>(window, e)->isChecked() ? 1 : 0;
@@ -73,7 +77,7 @@ int storedNumber(const Main &window, const saved::Element &e) {
 }
 
 // What the writer stores for a text element.
-QString storedText(const Main &window, const saved::Element &e) {
+QString storedText(const FavoritesTab &window, const saved::Element &e) {
     if (e.kind != saved::Kind::Connection)
         return widgetOf<QLineEdit>(window, e)->text();
     if (window.form()->radiobuttonlh->isChecked())
@@ -89,31 +93,27 @@ constexpr bool isNumber =
 
 } // namespace
 
-void Main::connectSaved() {
-    connect(m_ui->comboloadsystem, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_getsystem);
-    connect(m_ui->buttonsavecfg, &QPushButton::clicked, this, &Main::_butsavecfg);
-    connect(m_ui->buttonresetform, &QPushButton::clicked, this, &Main::_butresetform);
-    new saved::QuickLoadKeys(this);
+FavoritesTab::FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks,
+                           LaunchBar &launch)
+    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_launch(launch) {
+    connectSaved();
 }
 
-void Main::keyPressEvent(QKeyEvent *event) {
-    const int number = saved::quickLoadNumber(event->key());
-    if (number == 0) {
-        QMainWindow::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    quickLoad(number);
+void FavoritesTab::connectSaved() {
+    connect(m_ui->comboloadsystem, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FavoritesTab::_getsystem);
+    connect(m_ui->buttonsavecfg, &QPushButton::clicked, this, &FavoritesTab::_butsavecfg);
+    connect(m_ui->buttonresetform, &QPushButton::clicked, this, &FavoritesTab::_butresetform);
 }
 
-void Main::tellFavorite(const QString &text, bool note) {
+void FavoritesTab::tellFavorite(const QString &text, bool note) {
     if (note)
-        m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"), text);
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Information, QStringLiteral("Brambix Message"), text);
     else
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
 }
 
-void Main::quickLoad(int number) {
+void FavoritesTab::quickLoad(int number) {
     const QString fileName = QStringLiteral("fav%1.xml").arg(number);
     const QString path = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
     const bool exists = QFileInfo::exists(path);
@@ -126,30 +126,31 @@ void Main::quickLoad(int number) {
     if (exists)
         return;
     const auto answer = m_services.dialogs->question(
-        this, QStringLiteral("Favorite File: ") + fileName + QStringLiteral(" does not exist!   "),
+        m_window, QStringLiteral("Favorite File: ") + fileName + QStringLiteral(" does not exist!   "),
         QStringLiteral("Do you want to create the file from template?"), QMessageBox::Yes | QMessageBox::No,
         QMessageBox::Yes);
     if (answer != QMessageBox::Yes) {
-        m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Brambix Message"),
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Information, QStringLiteral("Brambix Message"),
                                  QStringLiteral("Favorite file not created from template!"));
         return;
     }
     if (writeFavorite(path, saved::favoriteFileText(saved::Favorite())))
-        statusBar()->showMessage(QStringLiteral("Created %1 from the template").arg(QDir::toNativeSeparators(path)));
+        m_window->statusBar()->showMessage(
+            QStringLiteral("Created %1 from the template").arg(QDir::toNativeSeparators(path)));
 }
 
-bool Main::writeFavorite(const QString &path, const QByteArray &text) {
+bool FavoritesTab::writeFavorite(const QString &path, const QByteArray &text) {
     QString error;
     if (host::writeWholeFile(path, text, &error))
         return true;
     m_services.dialogs->tell(
-        this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+        m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
         host::writeFailureText(m_ui->lineEditbxdir->text(),
                                QStringLiteral("Could not write the favorite file %1: %2").arg(path, error)));
     return false;
 }
 
-void Main::_getfavs() {
+void FavoritesTab::_getfavs() {
     m_ui->comboloadsystem->addItem(QStringLiteral("Select System"));
     const QDir folder(m_ui->lineEditbxdir->text() + QStringLiteral("/favorites"));
     if (!folder.exists())
@@ -161,7 +162,7 @@ void Main::_getfavs() {
     }
 }
 
-void Main::openFavorite(const QString &fileName) {
+void FavoritesTab::openFavorite(const QString &fileName) {
     m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
     const int item = m_ui->comboloadsystem->findText(fileName);
     if (item >= 0) {
@@ -172,26 +173,26 @@ void Main::openFavorite(const QString &fileName) {
     _loadfav();
 }
 
-void Main::_getsystem(int index) {
+void FavoritesTab::_getsystem(int index) {
     if (index <= 0)
         return;
     m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), m_ui->comboloadsystem->itemText(index));
     _loadfav();
 }
 
-QWidget *Main::favoriteWidget(const QString &objectName) const {
+QWidget *FavoritesTab::favoriteWidget(const QString &objectName) const {
     // A search of the whole form takes microseconds, and a load or a save needs 39 of them.
     auto it = m_favoriteWidgets.find(objectName);
     if (it == m_favoriteWidgets.end())
-        it = m_favoriteWidgets.insert(objectName, findChild<QWidget *>(objectName));
+        it = m_favoriteWidgets.insert(objectName, m_window->findChild<QWidget *>(objectName));
     return *it;
 }
 
-QByteArray Main::favoriteText() const {
+QByteArray FavoritesTab::favoriteText() const {
     return saved::favoriteFileText(favoriteValues());
 }
 
-saved::Favorite Main::favoriteValues() const {
+saved::Favorite FavoritesTab::favoriteValues() const {
     saved::Favorite f;
     saved::forEachRow(f, [this](const saved::Element &e, auto &member) {
         if constexpr (isNumber<decltype(member)>)
@@ -202,7 +203,7 @@ saved::Favorite Main::favoriteValues() const {
     return f;
 }
 
-void Main::_butsavecfg(bool) {
+void FavoritesTab::_butsavecfg(bool) {
     // A text the file cannot give back would make the whole favorite unreadable: refused before anything
     // is asked, and the old file stays.
     const saved::Favorite favorite = favoriteValues();
@@ -210,7 +211,7 @@ void Main::_butsavecfg(bool) {
     const QString tag = saved::unstorableElement(favorite, &reason);
     if (!tag.isEmpty()) {
         m_services.dialogs->tell(
-            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
             QStringLiteral("The favorite was not saved: the field %1 %2.").arg(saved::elementFieldName(tag), reason));
         return;
     }
@@ -223,11 +224,12 @@ void Main::_butsavecfg(bool) {
                                          "\n"
                                          "Input Filename:\n");
     QString name;
-    if (!m_services.dialogs->getText(this, QStringLiteral("Save System Configuration"), label, &name) || name.isEmpty())
+    if (!m_services.dialogs->getText(m_window, QStringLiteral("Save System Configuration"), label, &name) ||
+        name.isEmpty())
         return;
     if (!saved::isValidFavoriteName(name)) {
         m_services.dialogs->tell(
-            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
             QStringLiteral(
                 "Invalid favorite name: it must not contain / \\ : * ? < > | or double quotes, nor be . or .."));
         return;
@@ -235,7 +237,7 @@ void Main::_butsavecfg(bool) {
     const QString fileName = saved::favoriteFileName(name);
     const QString path = saved::favoritePath(folder, fileName);
     if (QFileInfo::exists(path) &&
-        m_services.dialogs->question(this, QStringLiteral("Favorite already exist!   "),
+        m_services.dialogs->question(m_window, QStringLiteral("Favorite already exist!   "),
                                      QStringLiteral("Do you want to overwrite?"), QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -248,10 +250,11 @@ void Main::_butsavecfg(bool) {
     const int item = m_ui->comboloadsystem->findText(fileName);
     if (item >= 0)
         m_ui->comboloadsystem->setCurrentIndex(item);
-    statusBar()->showMessage(QStringLiteral("Saved favorite %1 to %2").arg(name, QDir::toNativeSeparators(path)));
+    m_window->statusBar()->showMessage(
+        QStringLiteral("Saved favorite %1 to %2").arg(name, QDir::toNativeSeparators(path)));
 }
 
-void Main::_loadfav() {
+void FavoritesTab::_loadfav() {
     const QString path = m_state.myfile;
     saved::StoredFavorite f;
     QString error;
@@ -277,9 +280,9 @@ void Main::_loadfav() {
     // The drive rows of the cards on the form: before the slots, as a slot that keeps its card runs no
     // handler; after them, as the slot-8 controller's handler closes the SCSI card's rows that slot 7 opened.
     const auto driveRows = [this] {
-        runSlot8Controller();
+        m_system.runSlot8Controller();
         if (m_slot[7]->currentText() == machine::scsiCard)
-            _scsi();
+            m_system._scsi();
     };
     driveRows();
 
@@ -297,7 +300,7 @@ void Main::_loadfav() {
             }
         } else if (e.kind == Kind::Connection) {
             if (value)
-                _emutipiset();
+                m_system._emutipiset();
         } else {
             setText(widgetOf<QLineEdit>(*this, e), value);
         }
@@ -310,13 +313,13 @@ void Main::_loadfav() {
         if (step == int(saved::Step::Slots))
             driveRows();
     }
-    _pulltipihost(m_ui->lineEdittipihost->text());
+    m_system._pulltipihost(m_ui->lineEdittipihost->text());
 
     if (m_slot[3]->currentText() == machine::rs232Card)
         m_ui->checkboxsb->setEnabled(true);
 
-    statusBar()->showMessage(QStringLiteral("Loaded ") + QFileInfo(path).fileName() +
-                             (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
+    m_window->statusBar()->showMessage(QStringLiteral("Loaded ") + QFileInfo(path).fileName() +
+                                       (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
     if (!skipped.isEmpty())
         tellFavorite(saved::skippedElementsText(path, skipped));
     // The favorite holds the hardware; a card this MAME lacks stays on the form, out of the command. What it
@@ -326,16 +329,16 @@ void Main::_loadfav() {
             const QList<launch::LeftOutCard> leftOut = commandPreview().leftOut;
             if (!leftOut.isEmpty())
                 tellFavorite(QStringLiteral("%1: %2, so it is left out of the command.")
-                                 .arg(QFileInfo(path).fileName(), launch::leftOutText(leftOut, m_offers.version)),
+                                 .arg(QFileInfo(path).fileName(), launch::leftOutText(leftOut, m_parts.offers.version)),
                              true);
         };
     });
 }
 
-void Main::_butresetform(bool) {
+void FavoritesTab::_butresetform(bool) {
     for (int n = 1; n <= 4; ++n)
         m_state.fd[n] = 0;
-    if (m_services.dialogs->question(this, QStringLiteral("Form Reset All Tabs!"),
+    if (m_services.dialogs->question(m_window, QStringLiteral("Form Reset All Tabs!"),
                                      QStringLiteral("Do you want to reset all form fields?"),
                                      QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -370,5 +373,7 @@ void Main::_butresetform(bool) {
     m_ui->radiobuttonrpi->setEnabled(false);
     m_ui->lineEdittipihost->clear();
     m_ui->lineEdittipihost->setEnabled(false);
-    statusBar()->showMessage(QStringLiteral("Form reset"));
+    m_window->statusBar()->showMessage(QStringLiteral("Form reset"));
 }
+
+} // namespace gui

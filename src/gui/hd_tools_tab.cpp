@@ -1,19 +1,18 @@
-// The hard disk image tab: creates empty CHD images and converts images into uncompressed ones with chdman,
-// which runs as a job while the window stays usable.
-#include "gui/main_window.h"
+#include "gui/hd_tools_tab.h"
 #include "hdtools/chd.h"
 #include "hdtools/chdman_job.h"
 #include "host/files.h"
 #include "outside/chdman.h"
 #include "ui_brambix.h"
-
 #include <QApplication>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
-
 #include <algorithm>
 #include <memory>
+
+namespace gui {
 
 using gui::Dialogs;
 
@@ -41,12 +40,12 @@ const ImageTexts kConvert = {"Converting into the hard disk image %1 with chdman
                              "Hard Disk Image Converted and saved in ", "Hard Disk Image Conversion Failed!",
                              "Hard Disk Image Conversion Aborted!"};
 
-void refuse(Main &window, const QString &text) {
-    window.services().dialogs->tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+void refuse(HdToolsTab &window, const QString &text) {
+    window.services().dialogs->tell(window.window(), Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
 }
 
 // An empty disk folder would put the image into the root of the file system.
-bool haveDiskFolder(Main &window) {
+bool haveDiskFolder(HdToolsTab &window) {
     if (!window.form()->lineEditdiskdir->text().isEmpty())
         return true;
     refuse(window, QStringLiteral("Select a disk folder first!"));
@@ -54,40 +53,40 @@ bool haveDiskFolder(Main &window) {
 }
 
 // The handlers can be called directly as well as through the disabled buttons.
-bool chdmanRunning(const Main &window) {
-    const auto jobs = window.findChildren<hdtools::ChdmanJob *>(QString(), Qt::FindDirectChildrenOnly);
+bool chdmanRunning(const HdToolsTab &window) {
+    const auto jobs = window.window()->findChildren<hdtools::ChdmanJob *>(QString(), Qt::FindDirectChildrenOnly);
     return std::any_of(jobs.begin(), jobs.end(), [](const hdtools::ChdmanJob *job) { return job->isRunning(); });
 }
 
 // While chdman runs, both groups wait for it and only Cancel acts; the fields keep their own states.
-void showRunning(Main &window, bool running) {
+void showRunning(HdToolsTab &window, bool running) {
     window.form()->groupCreate->setEnabled(!running);
     window.form()->groupConvert->setEnabled(!running);
     window.form()->buttonchdcancel->setEnabled(running);
 }
 
 // Another message may have replaced the run's meanwhile; that one stays.
-void showStatus(Main &window, const QString &runMessage, const QString &text) {
-    QStatusBar *bar = window.statusBar();
+void showStatus(HdToolsTab &window, const QString &runMessage, const QString &text) {
+    QStatusBar *bar = window.window()->statusBar();
     if (bar->currentMessage().startsWith(runMessage))
         text.isEmpty() ? bar->clearMessage() : bar->showMessage(text);
 }
 
-void tellEnd(Main &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
+void tellEnd(HdToolsTab &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
     Dialogs &dialogs = *window.services().dialogs;
     if (result.ok)
-        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+        dialogs.tell(window.window(), Dialogs::Icon::Information, QStringLiteral("Information"),
                      QString::fromLatin1(texts.done) + folder);
     else if (result.cancelled)
-        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+        dialogs.tell(window.window(), Dialogs::Icon::Information, QStringLiteral("Information"),
                      QString::fromLatin1(texts.aborted));
     else
-        dialogs.tell(&window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+        dialogs.tell(window.window(), Dialogs::Icon::Warning, QStringLiteral("Error!"),
                      QString::fromLatin1(texts.failed) + QStringLiteral("\n\n") + result.detail);
 }
 
 // Asks before an existing file is replaced, starts chdman away from the window and reports how it went.
-void writeImage(Main &window, const ImageTexts &texts, const QString &name,
+void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name,
                 const std::function<QStringList(const QString &output, bool overwrite)> &arguments) {
     if (chdmanRunning(window))
         return;
@@ -95,17 +94,18 @@ void writeImage(Main &window, const ImageTexts &texts, const QString &name,
     const QString folder = window.form()->lineEditdiskdir->text();
     const QString target = hdtools::targetPath(folder, name);
     const bool overwrite = QFileInfo::exists(target);
-    if (overwrite && dialogs.question(&window, QStringLiteral("Error: File already exist!"),
+    if (overwrite && dialogs.question(window.window(), QStringLiteral("Error: File already exist!"),
                                       QStringLiteral("Do you want to overwrite file?"),
                                       QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes) {
-        dialogs.tell(&window, Dialogs::Icon::Information, QStringLiteral("Information"),
+        dialogs.tell(window.window(), Dialogs::Icon::Information, QStringLiteral("Information"),
                      QString::fromLatin1(texts.aborted));
         return;
     }
 
     auto *job = new hdtools::ChdmanJob(
         *window.services().processes, window.form()->lineEditmtoolsdir->text(),
-        [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target, &window);
+        [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target,
+        window.window());
     const QString message = QString::fromLatin1(texts.status).arg(target);
     QObject::connect(window.form()->buttonchdcancel, &QPushButton::clicked, job, &hdtools::ChdmanJob::cancel);
     QObject::connect(job, &hdtools::ChdmanJob::progress, &window, [&window, message](qint64 bytes) {
@@ -122,23 +122,27 @@ void writeImage(Main &window, const ImageTexts &texts, const QString &name,
                          tellEnd(window, texts, folder, result);
                      });
     showRunning(window, true);
-    window.statusBar()->showMessage(message);
+    window.window()->statusBar()->showMessage(message);
     job->start();
 }
 
 } // namespace
 
-void Main::connectHdtools() {
-    connect(m_ui->combohdtypeselect, &QComboBox::currentTextChanged, this, &Main::_getchdtype);
-    connect(m_ui->combohdsizeselect, &QComboBox::currentTextChanged, this, &Main::_cfghd);
-    connect(m_ui->buttonchd, &QPushButton::clicked, this, &Main::_createhd);
-    connect(m_ui->buttonchdsource, &QPushButton::clicked, this, &Main::_butchdsrc);
-    connect(m_ui->buttonconvert, &QPushButton::clicked, this, &Main::_chdconvert);
-    connect(m_ui->buttonclearchdsrc, &QPushButton::clicked, this, &Main::_clearchdsrc);
-    connect(m_ui->buttonclearchdtgt, &QPushButton::clicked, this, &Main::_clearchdtgt);
+HdToolsTab::HdToolsTab(FormParts &parts) : FormTab(parts) {
+    connectHdtools();
 }
 
-void Main::_getchdtype(const QString &text) {
+void HdToolsTab::connectHdtools() {
+    connect(m_ui->combohdtypeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_getchdtype);
+    connect(m_ui->combohdsizeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_cfghd);
+    connect(m_ui->buttonchd, &QPushButton::clicked, this, &HdToolsTab::_createhd);
+    connect(m_ui->buttonchdsource, &QPushButton::clicked, this, &HdToolsTab::_butchdsrc);
+    connect(m_ui->buttonconvert, &QPushButton::clicked, this, &HdToolsTab::_chdconvert);
+    connect(m_ui->buttonclearchdsrc, &QPushButton::clicked, this, &HdToolsTab::_clearchdsrc);
+    connect(m_ui->buttonclearchdtgt, &QPushButton::clicked, this, &HdToolsTab::_clearchdtgt);
+}
+
+void HdToolsTab::_getchdtype(const QString &text) {
     const bool mfm = !hdtools::isSizedInBytes(text);
     for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl})
         field->setEnabled(mfm);
@@ -149,7 +153,7 @@ void Main::_getchdtype(const QString &text) {
     m_ui->combohdsizeselect->addItems(hdtools::sizeList(text));
 }
 
-void Main::_cfghd(const QString &) {
+void HdToolsTab::_cfghd(const QString &) {
     if (m_ui->combohdtypeselect->currentText() != QLatin1String("MFM"))
         return;
     const std::optional<hdtools::Geometry> geometry = hdtools::mfmGeometry(m_ui->combohdsizeselect->currentIndex());
@@ -158,7 +162,7 @@ void Main::_cfghd(const QString &) {
     m_ui->lineEdit_spt->setText(geometry ? QString::number(geometry->sectors) : QString());
 }
 
-void Main::_createhd(bool) {
+void HdToolsTab::_createhd(bool) {
     const QString name = m_ui->lineEdit_hdimagecreate->text();
     if (name.size() < 3) {
         refuse(*this, QStringLiteral("CHD Filename must be at least 3 characters!"));
@@ -182,15 +186,15 @@ void Main::_createhd(bool) {
     });
 }
 
-void Main::_butchdsrc(bool) {
+void HdToolsTab::_butchdsrc(bool) {
     const QString chosen = m_services.dialogs->getOpenFileName(
-        this, QStringLiteral("Select Hard Disk Image to Convert"),
+        m_window, QStringLiteral("Select Hard Disk Image to Convert"),
         host::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()));
     if (!chosen.isEmpty())
         m_ui->lineEdit_chdsource->setText(chosen);
 }
 
-void Main::_chdconvert(bool) {
+void HdToolsTab::_chdconvert(bool) {
     const QString source = m_ui->lineEdit_chdsource->text();
     const QString name = m_ui->lineEdit_chdtarget->text();
     if (source.isEmpty() || name.size() < 3) {
@@ -204,10 +208,12 @@ void Main::_chdconvert(bool) {
     });
 }
 
-void Main::_clearchdsrc(bool) {
+void HdToolsTab::_clearchdsrc(bool) {
     m_ui->lineEdit_chdsource->clear();
 }
 
-void Main::_clearchdtgt(bool) {
+void HdToolsTab::_clearchdtgt(bool) {
     m_ui->lineEdit_chdtarget->clear();
 }
+
+} // namespace gui

@@ -1,9 +1,8 @@
-// URL index update, release listing and the emulator installer: the Install tab starts the job, shows what
-// it says, and holds what the job owns disabled until it ends.
+#include "gui/install_tab.h"
 #include "gui/app.h"
-#include "gui/main_window.h"
 #include "gui/settings_form.h"
 #include "host/files.h"
+#include "host/platform.h"
 #include "host/settings.h"
 #include "install/deployment.h"
 #include "install/install_job.h"
@@ -13,17 +12,26 @@
 #include "install/setup_steps.h"
 #include "install/url_index.h"
 #include "ui_brambix.h"
-
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
+namespace gui {
+
 using gui::Dialogs;
+using host::parseSettings;
+using host::programFolderProblem;
+using host::Settings;
 
 namespace {
 
@@ -37,10 +45,14 @@ const QString kNoIndexYet = QStringLiteral(
 
 } // namespace
 
-void Main::connectInstall() {
-    connect(m_ui->btngetmamever, &QPushButton::clicked, this, &Main::_getmamever);
-    connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &Main::_mameinstalldir);
-    connect(m_ui->butinstallmame, &QPushButton::clicked, this, &Main::_installmame);
+InstallTab::InstallTab(FormParts &parts) : FormTab(parts) {
+    connectInstall();
+}
+
+void InstallTab::connectInstall() {
+    connect(m_ui->btngetmamever, &QPushButton::clicked, this, &InstallTab::_getmamever);
+    connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &InstallTab::_mameinstalldir);
+    connect(m_ui->butinstallmame, &QPushButton::clicked, this, &InstallTab::_installmame);
     connect(m_ui->installcancel, &QPushButton::clicked, this, [this] {
         if (m_installJob)
             m_installJob->cancel();
@@ -52,28 +64,28 @@ void Main::connectInstall() {
     });
 }
 
-bool Main::installRunning() const {
+bool InstallTab::installRunning() const {
     return m_installJob != nullptr;
 }
 
-install::InstallJob *Main::startInstallJob() {
+install::InstallJob *InstallTab::startInstallJob() {
     const install::JobContext context{m_state.bxdir,     m_state.myos,  m_services.network, m_services.processes,
                                       downloadIdleMsecs, lowSpeedBytes, lowSpeedSecs,       unpackLimitBytes};
-    auto *job = new install::InstallJob(context, this);
+    auto *job = new install::InstallJob(context, m_window);
     job->setObjectName(QStringLiteral("installJob"));
     connect(job, &install::InstallJob::line, m_ui->textstatus, &QTextEdit::append);
-    connect(job, &install::InstallJob::progress, this, &Main::showInstallProgress);
+    connect(job, &install::InstallJob::progress, this, &InstallTab::showInstallProgress);
     connect(job, &install::InstallJob::activity, this, [this](const QString &text) {
         if (text.isEmpty())
-            statusBar()->clearMessage();
+            m_window->statusBar()->clearMessage();
         else
-            statusBar()->showMessage(text);
+            m_window->statusBar()->showMessage(text);
     });
     // Every input of the tab feeds a job, and one runs at a time: all wait for its end, as does the update.
     // Each gets back the state it had.
     QList<QObject *> owned = {m_ui->btngetmamever, m_ui->combomverselect, m_ui->lineEditMameInstallDir,
                               m_ui->butmameinstalldir, m_ui->butinstallmame};
-    if (auto *update = findChild<QAction *>(QStringLiteral("actionUpdateUrlFile")))
+    if (auto *update = m_window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile")))
         owned << update;
     m_installOwned.clear();
     for (QObject *object : owned) {
@@ -90,7 +102,7 @@ install::InstallJob *Main::startInstallJob() {
     return job;
 }
 
-void Main::endInstallJob() {
+void InstallTab::endInstallJob() {
     for (const auto &[object, enabled] : m_installOwned) {
         if (object)
             object->setProperty("enabled", enabled);
@@ -102,26 +114,27 @@ void Main::endInstallJob() {
     m_installJob = nullptr;
 }
 
-void Main::showInstallProgress(int value) {
+void InstallTab::showInstallProgress(int value) {
     pbvalue = value;
     installProgress << value;
     pbupdate();
 }
 
-void Main::showJobBox(const install::JobResult &result) {
+void InstallTab::showJobBox(const install::JobResult &result) {
     using Box = install::JobResult::Box;
     if (result.box != Box::None)
-        m_services.dialogs->tell(this, result.box == Box::Warning ? Dialogs::Icon::Warning : Dialogs::Icon::Information,
+        m_services.dialogs->tell(m_window,
+                                 result.box == Box::Warning ? Dialogs::Icon::Warning : Dialogs::Icon::Information,
                                  result.boxTitle, result.boxText);
 }
 
-void Main::get_urlfile() {
+void InstallTab::get_urlfile() {
     if (installRunning())
         return;
     const QString address = install::indexUrl();
     if (address.isEmpty()) {
         m_services.dialogs->tell(
-            this, Dialogs::Icon::Information, QStringLiteral("URL File"),
+            m_window, Dialogs::Icon::Information, QStringLiteral("URL File"),
             QStringLiteral("No URL index location is configured. Set BRAMBIX_INDEX_URL to the HTTPS address of "
                            "the published mameurls.xml (or build with -DBRAMBIX_INDEX_URL=...), then update again."));
         return;
@@ -136,12 +149,12 @@ void Main::get_urlfile() {
         endInstallJob(); // nothing started: nothing to wait for
 }
 
-void Main::_getmamever(bool) {
+void InstallTab::_getmamever(bool) {
     m_ui->combomverselect->clear();
     if (installRunning())
         return;
     const auto failed = [this](const QString &text) {
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), text);
     };
     install::UrlIndex urls;
     QString error;
@@ -173,10 +186,10 @@ void Main::_getmamever(bool) {
         endInstallJob(); // nothing started: nothing to wait for
 }
 
-void Main::showListing(const install::Listing &offered, const QString &shown, const QString &extension) {
+void InstallTab::showListing(const install::Listing &offered, const QString &shown, const QString &extension) {
     if (offered.links.isEmpty()) {
         m_services.dialogs->tell(
-            this, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
             QStringLiteral("The release listing %1 links no MAME release (no link ending in \"%2\").")
                 .arg(shown, extension));
         return;
@@ -201,9 +214,9 @@ void Main::showListing(const install::Listing &offered, const QString &shown, co
     m_ui->combomverselect->setCurrentIndex(model->rowCount() - 1);
 }
 
-void Main::_mameinstalldir(bool) {
+void InstallTab::_mameinstalldir(bool) {
     const QString folder = m_services.dialogs->getExistingDirectory(
-        this, QStringLiteral("Select MAME/MESS Install Directory"),
+        m_window, QStringLiteral("Select MAME/MESS Install Directory"),
         host::dialogStartFolder(m_ui->lineEditMameInstallDir->text(), QDir::homePath()));
     if (folder.isEmpty())
         return;
@@ -218,7 +231,7 @@ void Main::_mameinstalldir(bool) {
     m_ui->butinstallmame->setEnabled(true);
 }
 
-void Main::_installmame(bool) {
+void InstallTab::_installmame(bool) {
     if (installRunning())
         return;
     installProgress.clear();
@@ -238,13 +251,13 @@ void Main::_installmame(bool) {
 
     showInstallProgress(0);
     const auto answer = m_services.dialogs->question(
-        this, QStringLiteral("MAME Installation"),
+        m_window, QStringLiteral("MAME Installation"),
         QStringLiteral("Is MAME already installed in target folder?<br><br>Selecting NO will write over your exiting "
                        "MAME if present!"),
         QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         showInstallProgress(0);
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Critical Error!"),
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Critical Error!"),
                                  QStringLiteral("Please configure MAME manually or choose a different install "
                                                 "location.<br><br>This installer you must select NO to install and "
                                                 "configure MAME via Brambix!"));
@@ -254,12 +267,12 @@ void Main::_installmame(bool) {
         return; // the box was closed: nothing is done
 
     install::InstallJob *job = startInstallJob();
-    connect(job, &install::InstallJob::finished, this, &Main::installationEnded);
+    connect(job, &install::InstallJob::finished, this, &InstallTab::installationEnded);
     if (!job->startInstallation(install::InstallRequest{installFolder, release, source}))
         endInstallJob(); // nothing started: nothing to wait for
 }
 
-void Main::installationEnded(const install::JobResult &result) {
+void InstallTab::installationEnded(const install::JobResult &result) {
     endInstallJob();
     showJobBox(result);
     if (result.ok && result.resumeAt >= 0)
@@ -268,7 +281,7 @@ void Main::installationEnded(const install::JobResult &result) {
 }
 
 // The setup's steps that are the window's: the settings file with the form's settings fields, and the end.
-void Main::finishSetup(const install::JobResult &result) {
+void InstallTab::finishSetup(const install::JobResult &result) {
     const std::vector<install::SetupStep> &steps = install::setupSteps();
     for (size_t i = size_t(result.resumeAt); i < steps.size(); ++i) {
         const install::SetupStep &s = steps[i];
@@ -284,7 +297,7 @@ void Main::finishSetup(const install::JobResult &result) {
                 return;
             break;
         case install::SetupOp::Finish:
-            m_services.dialogs->tell(this, Dialogs::Icon::Information, QStringLiteral("Installation Status"),
+            m_services.dialogs->tell(m_window, Dialogs::Icon::Information, QStringLiteral("Installation Status"),
                                      QStringLiteral("Installation & configuration of MAME is complete."));
             gui::getbrxconfig(*this);
             break;
@@ -294,7 +307,7 @@ void Main::finishSetup(const install::JobResult &result) {
     }
 }
 
-bool Main::writeInstalledSettings(const QString &e, const QString &executable) {
+bool InstallTab::writeInstalledSettings(const QString &e, const QString &executable) {
     const host::Settings settings{e,
                                   e,
                                   e + executable,
@@ -306,7 +319,7 @@ bool Main::writeInstalledSettings(const QString &e, const QString &executable) {
     const auto fail = [this](const QString &line) {
         m_ui->textstatus->append(line);
         showInstallProgress(0);
-        m_services.dialogs->tell(this, Dialogs::Icon::Warning, QStringLiteral("Error!"), line);
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), line);
         return false;
     };
     // As on the Settings tab: a text the file cannot give back would make it unreadable, so the old one stays.
@@ -322,3 +335,9 @@ bool Main::writeInstalledSettings(const QString &e, const QString &executable) {
     gui::showSettings(*m_ui, settings);
     return true;
 }
+
+void InstallTab::pbupdate() {
+    m_ui->progressBar->setValue(pbvalue);
+}
+
+} // namespace gui

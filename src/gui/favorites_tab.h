@@ -1,0 +1,48 @@
+#pragma once
+
+#include "gui/form_parts.h"
+#include "saved/favorite_file.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace gui {
+
+class HardDisksTab;
+class LaunchBar;
+class MediaTab;
+class SystemTab;
+
+// The Favorites tab: the favorite files, saved from the form and loaded into it, and the quick-load keys.
+class FavoritesTab : public FormTab {
+    Q_OBJECT
+
+public:
+    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, LaunchBar &launch);
+
+    void _butsavecfg(bool checked);
+    void _loadfav();
+    void _getfavs();
+    void _getsystem(int index);
+    void _butresetform(bool checked);
+    void quickLoad(int number);                                      // F1 to F12: fav1.xml to fav12.xml
+    QByteArray favoriteText() const;                                 // the favorite file of the form as it is
+    bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
+    saved::Favorite favoriteValues() const;                          // what favoriteText() writes
+    QWidget *favoriteWidget(const QString &objectName) const;        // a favorite element's widget, or null
+    void openFavorite(const QString &fileName);                      // its list item made current, the file read once
+
+private:
+    void connectSaved();
+    // A warning about a favorite file (or with `note` an information).
+    void tellFavorite(const QString &text, bool note = false);
+
+    SystemTab &m_system;
+    MediaTab &m_media;
+    HardDisksTab &m_hardDisks;
+    LaunchBar &m_launch;
+    mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
+};
+
+} // namespace gui

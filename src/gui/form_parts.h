@@ -1,0 +1,109 @@
+#pragma once
+
+#include "emulator/verdict.h"
+#include "gui/dialogs.h"
+#include "launch/builder.h"
+#include "launch/launch_state.h"
+#include "machine/offers.h"
+#include "machine/tipi.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QMainWindow;
+class QPushButton;
+
+namespace Ui {
+class Main;
+}
+
+namespace gui {
+
+class EmulatorThread;
+
+// The window's form as its tabs share it: the widgets, the values the command builder reads beside them and
+// the services. Main owns it; each tab holds it and reads or changes only what its handlers did before.
+struct FormParts {
+    QMainWindow *window = nullptr; // the parent of every box
+    Ui::Main *ui = nullptr;
+    Services services;
+    LaunchState state;
+    EmulatorThread *emulator = nullptr;
+    // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
+    // its cache; empty while nothing could be learned.
+    machine::EmulatorOffers offers;
+    quint64 offersAsked = 0; // the latest question for the offers; an older answer is not applied
+    // Which step wrote each TIPI slot last: the two place the connection's port differently.
+    std::array<machine::TipiStep, 9> tipiStep{};
+    QString printJob; // the print job file of the last launch, empty for none
+
+    // Rows of numbered widgets, indexed by their own digit (slot[2] is comboslot2); unused indices are null.
+    std::array<QComboBox *, 9> slot{};
+    std::array<QComboBox *, 5> dskType{};
+    std::array<QLineEdit *, 5> dskImage{};
+    std::array<QPushButton *, 5> dskChoose{}, dskClear{};
+    std::array<QLineEdit *, 5> cartEdit{};
+    std::array<QPushButton *, 5> cartChoose{}, cartClear{};
+    std::array<QLineEdit *, 4> hdEdit{};
+    std::array<QPushButton *, 4> hdChoose{}, hdClear{};
+    std::array<QLineEdit *, 3> ideEdit{};
+    std::array<QPushButton *, 3> ideChoose{}, ideClear{};
+    std::array<QLineEdit *, 7> scsiEdit{};
+    std::array<QPushButton *, 7> scsiChoose{}, scsiClear{};
+    // The three radio pairs act as exclusive pairs for the user; clearPair() lifts that to clear both.
+    QButtonGroup *keyboardPair = nullptr;
+    QButtonGroup *windowPair = nullptr;
+    QButtonGroup *connectionPair = nullptr;
+};
+
+// The form and the settings as the command builder reads them; nothing is changed.
+launch::FormSnapshot formSnapshot(const FormParts &parts);
+
+// The command for the form as it is now, as the next launch would build it; no file is made, nothing changes.
+launch::BuiltCommand commandPreview(const FormParts &parts);
+
+// A part of the window: one tab, or the launch bar. Its handlers keep their names and the members they used.
+class FormTab : public QObject {
+public:
+    Ui::Main *form() const { return m_ui; }
+    LaunchState &state() { return m_state; }
+    const Services &services() const { return m_services; }
+    QMainWindow *window() const { return m_window; }
+
+protected:
+    explicit FormTab(FormParts &parts);
+
+    launch::FormSnapshot formSnapshot() const { return gui::formSnapshot(m_parts); }
+    launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
+    const machine::EmulatorOffers &emulatorOffers() const { return m_parts.offers; }
+    // The question to MAME about the form as it is now.
+    emulator::CheckRequest checkRequest() const;
+    // Runs `work` on the emulator's own thread; what it returns runs on the window's thread afterwards.
+    void askEmulator(std::function<std::function<void()>()> work);
+
+    FormParts &m_parts;
+    QMainWindow *const m_window;
+    Ui::Main *const m_ui;
+    const Services &m_services;
+    LaunchState &m_state;
+    std::array<QComboBox *, 9> &m_slot;
+    std::array<QComboBox *, 5> &m_dskType;
+    std::array<QLineEdit *, 5> &m_dskImage;
+    std::array<QPushButton *, 5> &m_dskChoose, &m_dskClear;
+    std::array<QLineEdit *, 5> &m_cartEdit;
+    std::array<QPushButton *, 5> &m_cartChoose, &m_cartClear;
+    std::array<QLineEdit *, 4> &m_hdEdit;
+    std::array<QPushButton *, 4> &m_hdChoose, &m_hdClear;
+    std::array<QLineEdit *, 3> &m_ideEdit;
+    std::array<QPushButton *, 3> &m_ideChoose, &m_ideClear;
+    std::array<QLineEdit *, 7> &m_scsiEdit;
+    std::array<QPushButton *, 7> &m_scsiChoose, &m_scsiClear;
+    QButtonGroup *&m_keyboardPair, *&m_windowPair, *&m_connectionPair;
+};
+
+} // namespace gui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gui/form_parts.h"
+
+#include <QString>
+
+namespace gui {
+
+// The Hard Disks tab: the HFDC, IDE and SCSI rows, opened by the cards that hold them.
+class HardDisksTab : public FormTab {
+    Q_OBJECT
+
+public:
+    explicit HardDisksTab(FormParts &parts);
+
+    void _disablehfdc();
+    void _enableide();
+    void _disableide();
+    void _enablescsi();
+    void _disablescsi();
+    void _hdimagelogic();
+    void _buthd1(bool checked);
+    void _buthd2(bool checked);
+    void _buthd3(bool checked);
+    void _butidehd1(bool checked);
+    void _butidehd2(bool checked);
+    void _scsi0(bool checked);
+    void _scsi1(bool checked);
+    void _scsi2(bool checked);
+    void _scsi3(bool checked);
+    void _scsi4(bool checked);
+    void _scsi5(bool checked);
+    void _scsi6(bool checked);
+    void _clearh1(bool checked);
+    void _clearh2(bool checked);
+    void _clearh3(bool checked);
+    void _clearideh1(bool checked);
+    void _clearideh2(bool checked);
+    void _clearscsi0(bool checked);
+    void _clearscsi1(bool checked);
+    void _clearscsi2(bool checked);
+    void _clearscsi3(bool checked);
+    void _clearscsi4(bool checked);
+    void _clearscsi5(bool checked);
+    void _clearscsi6(bool checked);
+
+private:
+    void connectHardDisks();
+    void chooseHardDisk(QLineEdit *field, const QString &title);
+};
+
+} // namespace gui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gui/form_parts.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace install {
+class InstallJob;
+struct JobResult;
+struct Listing;
+} // namespace install
+
+namespace gui {
+
+// The Install tab: the URL index, the MAME versions it offers and their installation, run as a job.
+class InstallTab : public FormTab {
+    Q_OBJECT
+
+public:
+    explicit InstallTab(FormParts &parts);
+
+    void get_urlfile();
+    void _getmamever(bool checked);
+    void _mameinstalldir(bool checked);
+    void _installmame(bool checked);
+    void pbupdate();
+    int pbvalue = 0;               // installer progress, 0 to 100, shown by pbupdate
+    QList<int> installProgress;    // every progress value the last installation showed, in order
+    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
+    int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
+    int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
+    int lowSpeedSecs = 60;         // for this many seconds
+    // A fetch or an installation is under way; the Install tab's Cancel (`installcancel`) stops it.
+    bool installRunning() const;
+
+signals:
+    void installStarted(install::InstallJob *job); // made and shown, about to start
+    void installFinished(); // the job has ended, what it owned is enabled again and its end is shown
+
+private:
+    void connectInstall();
+    install::InstallJob *startInstallJob(); // with its signals shown and what it owns disabled
+    void endInstallJob();
+    void showInstallProgress(int value);
+    void showJobBox(const install::JobResult &result);
+    void showListing(const install::Listing &offered, const QString &shown, const QString &extension);
+    void installationEnded(const install::JobResult &result);
+    void finishSetup(const install::JobResult &result);
+    bool writeInstalledSettings(const QString &emulatorFolder, const QString &executable);
+    QPointer<install::InstallJob> m_installJob;
+    std::vector<std::pair<QPointer<QObject>, bool>> m_installOwned; // disabled by the job, with their state before
+};
+
+} // namespace gui

@@ -1,0 +1,486 @@
+#include "gui/launch_bar.h"
+#include "emulator/failure_facts.h"
+#include "emulator/finder.h"
+#include "emulator/mame.h"
+#include "emulator/preflight.h"
+#include "emulator/verdict.h"
+#include "gui/emulator_thread.h"
+#include "gui/hard_disks_tab.h"
+#include "gui/log_view.h"
+#include "gui/options_tab.h"
+#include "gui/radio_pair.h"
+#include "gui/settings_form.h"
+#include "gui/system_tab.h"
+#include "host/files.h"
+#include "host/settings.h"
+#include "launch/args.h"
+#include "launch/builder.h"
+#include "launch/job_files.h"
+#include "launch/outcome.h"
+#include "launch/script_export.h"
+#include "machine/catalogue.h"
+#include "outside/emulator.h"
+#include "outside/tiimagetool.h"
+#include "ui_brambix.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRunnable>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+namespace gui {
+
+using Icon = gui::Dialogs::Icon;
+
+namespace {
+
+// MAME names missing files near the end; a -verbose log of a long session can be large.
+const qint64 logTailBytes = 1 << 20;
+
+QByteArray logTail(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    if (file.size() > logTailBytes)
+        file.seek(file.size() - logTailBytes);
+    return file.readAll();
+}
+
+QByteArray logHeader(const QStringList &arguments, const QString &folder, const QString &line) {
+    QString h;
+    h += QStringLiteral("Brambix launch, ") +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n');
+    h += QStringLiteral("Program: ") + arguments.value(0) + QLatin1Char('\n');
+    h += QStringLiteral("Folder:  ") + (folder.isEmpty() ? QDir::currentPath() : folder) + QLatin1Char('\n');
+    h += QStringLiteral("Command: ") + line + QLatin1Char('\n');
+    h += QStringLiteral("----\n");
+    return h.toLocal8Bit();
+}
+
+} // namespace
+
+namespace {
+
+bool isWindows(const LaunchState &s) {
+    return s.myos == QLatin1String("Windows");
+}
+
+// The whole command, one part of the form to a line: a tip wrapped by width breaks options at their hyphens.
+QString commandTip(const launch::Command &command) {
+    QStringList lines;
+    for (const launch::Piece &piece : command.pieces()) {
+        const QString text = piece.line().trimmed();
+        if (!text.isEmpty())
+            lines << text.toHtmlEscaped();
+    }
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral("<p style=\"white-space:nowrap\">") + lines.join(QStringLiteral("<br>")) +
+                                 QStringLiteral("</p>");
+}
+
+} // namespace
+
+LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options, HardDisksTab &hardDisks)
+    : FormTab(parts), m_system(system), m_options(options), m_hardDisks(hardDisks) {
+    connectLaunch();
+}
+
+void LaunchBar::connectLater() {
+    connectPreview();
+    connectEmulator();
+}
+
+void LaunchBar::connectEmulator() {
+    connect(m_ui->buttoncheck, &QPushButton::clicked, this, &LaunchBar::_buttoncheck);
+}
+
+void LaunchBar::setChecking(bool on) {
+    // Presses while a check runs are checked in turn after it; the window stays usable meanwhile.
+    static const QString asking = QStringLiteral("Asking MAME about this configuration...");
+    if (on) {
+        if (m_checksRunning++ == 0)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_window->statusBar()->showMessage(asking);
+    } else if (--m_checksRunning == 0) {
+        QApplication::restoreOverrideCursor();
+        if (m_window->statusBar()->currentMessage() == asking)
+            m_window->statusBar()->clearMessage();
+    }
+}
+
+void LaunchBar::checkConfiguration(std::function<void(const emulator::CheckResult &)> then) {
+    const emulator::CheckRequest request = checkRequest();
+    host::Processes *processes = m_services.processes;
+    // A system choice still being learned is overtaken: the check learns the offers itself.
+    ++m_parts.offersAsked;
+    setChecking(true);
+    askEmulator([this, processes, request, then = std::move(then)]() -> std::function<void()> {
+        auto result = std::make_shared<const emulator::CheckResult>(emulator::checkConfiguration(*processes, request));
+        return [this, result, then] {
+            setChecking(false);
+            m_system.applyOffers(result->offers);
+            then(*result);
+        };
+    });
+}
+
+void LaunchBar::_buttoncheck(bool) {
+    const QString system = m_ui->comborom->currentText();
+    if (launch::commandGroupOf(system) == launch::CommandGroup::None) {
+        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Choose a system first."));
+        return;
+    }
+    checkConfiguration([this](const emulator::CheckResult &result) {
+        if (result.verdict.isEmpty()) {
+            m_window->statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
+            return;
+        }
+        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
+    });
+}
+
+QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) {
+    return emulator::problemsText(verdict.findings);
+}
+
+void LaunchBar::connectLaunch() {
+    connect(m_ui->buttonlaunch, &QPushButton::clicked, this, &LaunchBar::_buttonLaunch);
+    connect(m_ui->buttonlaunchtit, &QPushButton::clicked, this, &LaunchBar::_launchtit);
+    connect(m_ui->buttonexplogs, &QPushButton::clicked, this, &LaunchBar::_butexplogs);
+}
+
+bool LaunchBar::startChild(const host::ProcessSpec &spec) {
+    QString error;
+    if (m_services.processes->startDetached(spec, &error))
+        return true;
+    m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                             QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
+    return false;
+}
+
+void LaunchBar::_buttonLaunch(bool) {
+    // A favorite with an index outside the system list leaves no system: there is no command to start.
+    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Choose a system first."));
+        return;
+    }
+    LaunchState &s = m_state;
+    ++s.x;
+    _combologic();
+
+    for (int n = 3; n <= 6; ++n) {
+        if (m_slot[n]->currentText() != machine::tipiCard)
+            continue;
+        const auto answer = m_services.dialogs->ask(
+            m_window, gui::Dialogs::Icon::Information, QStringLiteral("Verify!"),
+            QStringLiteral("Ensure your dedicated or emulated TIPI is booted and at login before clicking YES or "
+                           "click NO to abort."),
+            QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        break;
+    }
+
+    // Without an executable the command would start with the driver name as its program.
+    if (s.mexec.trimmed().isEmpty()) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not start the emulator: no emulator executable is set."));
+        return;
+    }
+
+    // The same verdict as Check's, on the command with the names of the MAME it starts; it may stop the
+    // launch before the serial bridge starts.
+    checkConfiguration([this](const emulator::CheckResult &result) { launchChecked(result); });
+}
+
+void LaunchBar::launchChecked(const emulator::CheckResult &result) {
+    LaunchState &s = m_state;
+    s = result.built.state;
+    m_command = result.built.command;
+    std::fputs((s.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+
+    const emulator::Verdict &verdict = result.verdict;
+    if (verdict.stops()) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text());
+        return;
+    }
+    if (verdict.asksBeforeLaunch()) {
+        const int choice = m_services.dialogs->choose(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Verify!"), checkBoxText(verdict),
+            {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
+        if (choice != 0)
+            return;
+    }
+
+    if (s.sbe == QLatin1String("1")) {
+        const QString port = m_ui->combosb->currentText();
+        if (port.isEmpty() || port == machine::selectItem) {
+            m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                     QStringLiteral("Serial bridge not configured correctly!"));
+            return;
+        }
+        host::ProcessSpec bridge = outside::serialBridgeCall(m_ui->lineEdittit->text(), port);
+        bridge.workingDirectory = s.mmdir;
+        if (!startChild(bridge))
+            return;
+        // The emulator connects to the bridge's port at once, so the bridge must be listening by then; the
+        // window stays usable meanwhile.
+        m_parts.emulator->startWaits();
+        QTimer::singleShot(bridgeDelayMs, this, [this] {
+            startEmulator();
+            m_parts.emulator->startDone();
+        });
+        return;
+    }
+
+    startEmulator();
+}
+
+void LaunchBar::_launchtit(bool) {
+    startChild(outside::imageToolCall(m_ui->lineEdittit->text()));
+}
+
+bool LaunchBar::startEmulator() {
+    const LaunchState &s = m_state;
+    const QString programFolder = m_ui->lineEditbxdir->text();
+    if (!s.mmdir.isEmpty() && !QFileInfo(s.mmdir).isDir()) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("The emulator folder %1 does not exist. Choose it on the Settings "
+                                                "tab and save the settings.")
+                                     .arg(s.mmdir));
+        return false;
+    }
+    const QStringList arguments = m_command.arguments() << QStringLiteral("-verbose");
+    QString error;
+    const QString log =
+        launch::createLog(programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")),
+                          &error, &m_nextLog);
+    if (log.isEmpty()) {
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            host::writeFailureText(programFolder, QStringLiteral("Could not create a log file in ") + programFolder +
+                                                      QStringLiteral("/logs: ") + error));
+        return false;
+    }
+
+    const host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
+    EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
+    // The window is the context: an end after it went is not told.
+    if (!m_services.processes->startWatched(
+            spec, m_window, [this, run](const host::ProcessEnd &end) { emulatorEnded(run, end); }, &error)) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
+        return false;
+    }
+    ++m_runningEmulators;
+    m_window->statusBar()->showMessage(QStringLiteral("Running %1 in MAME").arg(run.systemDisplay));
+    return true;
+}
+
+void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end) {
+    m_runningEmulators = qMax(0, m_runningEmulators - 1);
+    const bool cut = launch::markCutOutput(run.log);
+    const launch::Failure failure = launch::readFailure(end, logTail(run.log));
+
+    // What the emulator says about this setup, asked only for what the failure needs, away from the window.
+    host::Processes *processes = m_services.processes;
+    const QString folder = m_state.mmdir, cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    askEmulator([=]() -> std::function<void()> {
+        const launch::EmulatorFacts facts =
+            emulator::emulatorFacts(failure, run.command, *processes, folder, cacheFolder);
+        return [=] { explainEnd(run, end, failure, facts, cut); };
+    });
+}
+
+void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
+                           const launch::EmulatorFacts &facts, bool cut) {
+    const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, facts);
+    m_window->statusBar()->showMessage(
+        QStringLiteral("MAME ended after %1: %2%3")
+            .arg(launch::durationText(end.elapsedMs), e.shortReason,
+                 cut ? QStringLiteral("; the log is cut off: no room was left for MAME's output") : QString()));
+    if (failure.kind == launch::FailureKind::None)
+        return;
+
+    const QStringList buttons{QStringLiteral("OK"), QStringLiteral("Show Log"), QStringLiteral("Copy Details")};
+    // Show Log leaves the box up, so that Copy Details stays at hand while the log is read.
+    const int chosen = m_services.dialogs->chooseStaying(
+        m_window, gui::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"), e.text, buttons, 1,
+        [this, log = run.log](QWidget *box) { showLog(log, box); }, 0, 0);
+    if (chosen == 2)
+        QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
+}
+
+void LaunchBar::connectPreview() {
+    // Every widget of the form can change the command; the handlers that a change runs may change others,
+    // and the settings come into force on a button: all of it within one turn of the event loop.
+    const QList<QWidget *> own{m_ui->lineEditcommand, m_ui->buttoncopycommand, m_ui->buttonexportscript,
+                               m_ui->buttonexplogs};
+    for (QComboBox *combo : m_ui->centralwidget->findChildren<QComboBox *>())
+        connect(combo, &QComboBox::currentTextChanged, this, &LaunchBar::schedulePreview);
+    for (QLineEdit *field : m_ui->centralwidget->findChildren<QLineEdit *>()) {
+        if (!own.contains(field))
+            connect(field, &QLineEdit::textChanged, this, &LaunchBar::schedulePreview);
+    }
+    for (QAbstractButton *button : m_ui->centralwidget->findChildren<QAbstractButton *>()) {
+        if (own.contains(button))
+            continue;
+        connect(button, &QAbstractButton::toggled, this, &LaunchBar::schedulePreview);
+        connect(button, &QAbstractButton::clicked, this, &LaunchBar::schedulePreview);
+    }
+    connect(m_ui->buttoncopycommand, &QPushButton::clicked, this, &LaunchBar::_buttoncopycommand);
+    connect(m_ui->buttonexportscript, &QPushButton::clicked, this, &LaunchBar::_buttonexportscript);
+    schedulePreview();
+}
+
+void LaunchBar::schedulePreview() {
+    if (m_previewPending)
+        return;
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &LaunchBar::updatePreview, Qt::QueuedConnection);
+}
+
+void LaunchBar::updatePreview() {
+    m_previewPending = false;
+    const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
+    const launch::Command command = chosen ? commandPreview().command : launch::Command();
+    const QString line = command.line();
+    QLineEdit *field = m_ui->lineEditcommand;
+    if (field->text() != line) {
+        field->setText(line);
+        field->setCursorPosition(0); // the program and the system first
+        field->setToolTip(commandTip(command));
+    }
+    m_ui->buttoncopycommand->setEnabled(chosen);
+    m_ui->buttonexportscript->setEnabled(chosen);
+}
+
+void LaunchBar::_buttoncopycommand(bool) {
+    updatePreview(); // what is copied is what the form says now
+    if (m_ui->lineEditcommand->text().isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(m_ui->lineEditcommand->text());
+    m_window->statusBar()->showMessage(QStringLiteral("Command copied to the clipboard."), 5000);
+}
+
+void LaunchBar::_buttonexportscript(bool) {
+    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None)
+        return;
+    const launch::BuiltCommand built = commandPreview();
+    if (m_state.mexec.trimmed().isEmpty()) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not export the script: no emulator executable is set."));
+        return;
+    }
+    // The launch's own arguments and folder: the emulator folder, or the current one when none is set.
+    const QStringList arguments = built.command.arguments() << QStringLiteral("-verbose");
+    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    const bool windows = isWindows(m_state);
+    QString problem;
+    const QByteArray text =
+        windows ? launch::batchFile(arguments, folder, &problem) : launch::shellScript(arguments, folder, &problem);
+    if (text.isEmpty()) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not export the script: ") + problem);
+        return;
+    }
+
+    const QString suggested = m_state.bxdir + QLatin1Char('/') + built.state.srom.section(QLatin1Char(' '), 0, 0) +
+                              (windows ? QStringLiteral(".bat") : QStringLiteral(".sh"));
+    const QString path = m_services.dialogs->getSaveFileName(m_window, QStringLiteral("Export Script"), suggested,
+                                                             windows ? QStringLiteral("Batch files (*.bat *.cmd)")
+                                                                     : QStringLiteral("Shell scripts (*.sh)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!host::writeWholeFile(path, text, &error)) {
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Could not write the script %1: %2").arg(path, error));
+        return;
+    }
+    if (!windows) {
+        // Runnable by whoever may read it.
+        QFile::Permissions mode = QFile::permissions(path);
+        if (mode & QFile::ReadOwner)
+            mode |= QFile::ExeOwner | QFile::ExeUser;
+        if (mode & QFile::ReadGroup)
+            mode |= QFile::ExeGroup;
+        if (mode & QFile::ReadOther)
+            mode |= QFile::ExeOther;
+        if (!QFile::setPermissions(path, mode)) {
+            m_services.dialogs->tell(
+                m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                QStringLiteral("The script %1 is written but could not be made executable.").arg(path));
+            return;
+        }
+    }
+    m_window->statusBar()->showMessage(QStringLiteral("Script written: ") + QDir::toNativeSeparators(path), 10000);
+}
+
+void LaunchBar::_butexplogs(bool) {
+    showLog(QString());
+}
+
+void LaunchBar::showLog(const QString &file, QWidget *box) {
+    const QString folder = m_state.bxdir + QStringLiteral("/logs");
+    if (!m_logView)
+        m_logView = new launch::LogView(folder, m_state.myos, m_services, m_window);
+    if (!m_logView->showFile(file)) {
+        delete m_logView;
+        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Information, QStringLiteral("Information"),
+                                 QStringLiteral("There is no log yet. Brambix writes one at each launch, into %1.")
+                                     .arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    // Beside the window, not in front of it: the log can stay open while the form is changed and launched.
+    m_logView->show();
+    m_logView->raise();
+    m_logView->activateWindow();
+    // A box blocks every window of its own parent's but those it is the parent of: the view takes the box as
+    // its window's parent while the box is up, and the main window again after.
+    QWindow *view = m_logView->windowHandle();
+    if (box && box->windowHandle() && view) {
+        view->setTransientParent(box->windowHandle());
+        connect(box, &QObject::destroyed, m_logView,
+                [this, view] { view->setTransientParent(m_window->windowHandle()); });
+    }
+}
+
+void LaunchBar::_combologic() {
+    // What the form must change before it is read: without an RS232 card in slots 3 to 7 the print job
+    // and the serial bridge have no port.
+    std::array<QString, 9> slotText{};
+    for (int n = 2; n <= 8; ++n)
+        slotText[n] = m_slot[n]->currentText();
+    if (!launch::hasRs232Card(slotText)) {
+        m_ui->checkbox_print->setChecked(false);
+        m_ui->checkbox_print->setEnabled(false);
+        m_ui->checkboxsb->setChecked(false); // its handler empties the port list
+    }
+    m_hardDisks._hdimagelogic();
+    m_options._pullcheckboxprint(); // makes the print job file
+
+    const launch::BuiltCommand built = launch::buildCommand(formSnapshot());
+    m_state = built.state;
+    m_command = built.command;
+    std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace gui

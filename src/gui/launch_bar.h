@@ -1,0 +1,92 @@
+#pragma once
+
+#include "emulator/verdict.h"
+#include "gui/form_parts.h"
+#include "launch/piece.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace launch {
+struct EmulatorFacts;
+struct Failure;
+class LogView;
+} // namespace launch
+
+namespace gui {
+
+class HardDisksTab;
+class OptionsTab;
+class SystemTab;
+
+// The launch bar under the tabs: Check, Launch, the command preview with Copy and Export, the logs; and the
+// emulators it started, watched to their end.
+class LaunchBar : public FormTab {
+    Q_OBJECT
+
+public:
+    LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options, HardDisksTab &hardDisks);
+    // The preview follows every field and Check is wired once all the tabs have wired theirs.
+    void connectLater();
+
+    void _buttonLaunch(bool checked);
+    void _buttoncheck(bool checked);
+    // What the form must change before it is read (the print job and the serial bridge need an RS232 card),
+    // then the command built from it.
+    void _combologic();
+    void _launchtit(bool checked);
+    void _butexplogs(bool checked);
+    void _buttoncopycommand(bool checked);
+    void _buttonexportscript(bool checked);
+    void updatePreview(); // the command field shows the command of the form as it is
+    // Milliseconds between starting the serial bridge and the emulator, for the bridge to start listening.
+    int bridgeDelayMs = 2000;
+    // Starts a program without waiting for it; one that cannot be started is reported in an "Error!" box.
+    bool startChild(const host::ProcessSpec &spec);
+    // The command the last launch built.
+    const launch::Command &lastCommand() const { return m_command; }
+    // After the verdict on a launch: its box, then the serial bridge and the emulator unless it stops there.
+    void launchChecked(const emulator::CheckResult &result);
+    // The log view on this log, the newest when empty; the box saying there is none yet when there is none.
+    // Opened from a box (`box`), the view stays usable beside it while the box is up.
+    void showLog(const QString &file, QWidget *box = nullptr);
+
+    // Starts the emulator of the last built command, watched, with its log; false after telling the user why.
+    bool startEmulator();
+    // The emulator of a launch ended: the status bar says so, a failure is explained in a box.
+    struct EmulatorRun {
+        QString log, systemDisplay;
+        launch::Command command;
+    };
+    void emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end);
+    // Its status line and failure box, once the emulator has been asked what the failure needs.
+    void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
+                    const launch::EmulatorFacts &facts, bool cut);
+    int runningEmulators() const { return m_runningEmulators; }
+    // Schedules one preview update at the next event-loop turn for every change before it.
+    void schedulePreview();
+
+private:
+    void connectLaunch();
+    void connectPreview();
+    void connectEmulator();
+    // The verdict on the form as it is now, handed to `then` on the window's thread; the window stays usable
+    // meanwhile.
+    void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
+    void setChecking(bool on);
+    static QString checkBoxText(const emulator::Verdict &verdict);
+
+    SystemTab &m_system;
+    OptionsTab &m_options;
+    HardDisksTab &m_hardDisks;
+    int m_runningEmulators = 0;
+    int m_nextLog = 0; // the number of the next log file, 0 until the logs folder was looked at
+    launch::Command m_command;
+    int m_checksRunning = 0;
+    bool m_previewPending = false;
+    QPointer<launch::LogView> m_logView;
+};
+
+} // namespace gui

@@ -1,0 +1,351 @@
+#include "gui/media_tab.h"
+#include "emulator/mame.h"
+#include "gui/software_dialog.h"
+#include "host/files.h"
+#include "launch/builder.h"
+#include "launch/outcome.h"
+#include "machine/catalogue.h"
+#include "media/disk_images.h"
+#include "media/software_list.h"
+#include "storage/media.h"
+#include "ui_brambix.h"
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextStream>
+#include <cstdio>
+
+namespace gui {
+
+namespace {
+
+// Keeps a button enabled exactly while the widget of its row is: the row's own handlers need not know it.
+class EnabledWith : public QObject {
+public:
+    EnabledWith(QWidget *row, QWidget *button) : QObject(button), m_button(button) {
+        button->setEnabled(row->isEnabled());
+        row->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::EnabledChange)
+            m_button->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget *m_button;
+};
+
+} // namespace
+
+namespace {
+
+// What the Software List dialog shows, read away from the window: MAME's search paths, its list, each entry's set.
+struct SoftwareFound {
+    emulator::SearchPaths paths;
+    QString error; // why MAME gave no search paths
+    QString file;  // the list's file; empty when none was found
+    std::shared_ptr<const media::SoftwareList> list;
+    QVector<bool> present;
+};
+
+SoftwareFound findSoftware(host::Processes &processes, const QString &executable, const QString &folder,
+                           const QString &cacheFolder) {
+    SoftwareFound found;
+    emulator::Mame mame(processes, executable, folder, cacheFolder);
+    found.paths = mame.searchPaths();
+    found.error = mame.error();
+    found.file = media::softwareListFile(found.paths.hashPath, media::cartridgeList);
+    if (found.file.isEmpty())
+        return found;
+    found.list = media::softwareList(found.file);
+    found.present.reserve(found.list->entries.size());
+    for (const media::Software &s : found.list->entries)
+        found.present << media::romSetPresent(found.paths.romPath, media::cartridgeList, s.name);
+    return found;
+}
+
+} // namespace
+
+namespace {
+
+// Opens or closes hard disk rows first..N-1; a closed row loses its path.
+template <size_t N>
+void setHardDiskRows(const std::array<QLineEdit *, N> &paths, const std::array<QPushButton *, N> &choose,
+                     const std::array<QPushButton *, N> &clear, int first, bool open) {
+    for (size_t n = first; n < N; ++n) {
+        if (!open)
+            paths[n]->clear();
+        paths[n]->setEnabled(open);
+        choose[n]->setEnabled(open);
+        clear[n]->setEnabled(open);
+    }
+}
+
+} // namespace
+
+MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
+    connectStorage();
+    connectMedia();
+}
+
+void MediaTab::_cartselect(const QString &text) {
+    const int open = machine::cartridgeRowsOpen(text);
+    if (open == 0)
+        return;
+    for (int n = 1; n <= 4; ++n) {
+        m_cartEdit[n]->setEnabled(n <= open);
+        m_cartChoose[n]->setEnabled(n <= open);
+        m_cartClear[n]->setEnabled(n <= open);
+    }
+    for (int n = 1; n <= 4; ++n)
+        m_cartEdit[n]->clear();
+}
+
+void MediaTab::chooseCartridge(int row) {
+    const QString folder = m_ui->lineEditcartdir->text();
+    const QString path = m_services.dialogs->getOpenFileName(
+        m_window, QStringLiteral("Select Cartridge File"),
+        host::dialogStartFolder(m_cartEdit[row]->text(), storage::chooserStartFolder(folder)));
+    if (QFileInfo(path).fileName().isEmpty())
+        return;
+    m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
+}
+
+void MediaTab::chooseFloppy(int drive) {
+    const QString folder = m_ui->lineEditdiskdir->text();
+    const QString path = m_services.dialogs->getOpenFileName(
+        m_window, QStringLiteral("Select Floppy Disk Image"),
+        host::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)));
+    m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
+    if (!path.isEmpty())
+        floppyImageChosen(drive);
+}
+
+void MediaTab::_butcart1(bool) {
+    chooseCartridge(1);
+}
+
+void MediaTab::_butcart2(bool) {
+    chooseCartridge(2);
+}
+
+void MediaTab::_butcart3(bool) {
+    chooseCartridge(3);
+}
+
+void MediaTab::_butcart4(bool) {
+    chooseCartridge(4);
+}
+
+void MediaTab::_butdsk1(bool) {
+    chooseFloppy(1);
+}
+
+void MediaTab::_butdsk2(bool) {
+    chooseFloppy(2);
+}
+
+void MediaTab::_butdsk3(bool) {
+    chooseFloppy(3);
+}
+
+void MediaTab::_butdsk4(bool) {
+    chooseFloppy(4);
+}
+
+void MediaTab::_clearc1(bool) {
+    m_cartEdit[1]->clear();
+}
+
+void MediaTab::_clearc2(bool) {
+    m_cartEdit[2]->clear();
+}
+
+void MediaTab::_clearc3(bool) {
+    m_cartEdit[3]->clear();
+}
+
+void MediaTab::_clearc4(bool) {
+    m_cartEdit[4]->clear();
+}
+
+void MediaTab::_cleard1(bool) {
+    m_dskImage[1]->clear();
+}
+
+void MediaTab::_cleard2(bool) {
+    m_dskImage[2]->clear();
+}
+
+void MediaTab::_cleard3(bool) {
+    m_dskImage[3]->clear();
+}
+
+void MediaTab::_cleard4(bool) {
+    m_dskImage[4]->clear();
+}
+
+void MediaTab::connectMedia() {
+    m_softwareList = {nullptr, m_ui->buttonswlist1, m_ui->buttonswlist2, m_ui->buttonswlist3, m_ui->buttonswlist4};
+    using Button = void (MediaTab::*)(bool);
+    const std::array<Button, 5> handlers{nullptr, &MediaTab::_butswlist1, &MediaTab::_butswlist2,
+                                         &MediaTab::_butswlist3, &MediaTab::_butswlist4};
+    for (int row = 1; row <= 4; ++row) {
+        new EnabledWith(m_cartEdit[row], m_softwareList[row]);
+        connect(m_softwareList[row], &QPushButton::clicked, this, handlers[row]);
+    }
+    for (int drive = 1; drive <= 4; ++drive) {
+        connect(m_dskType[drive], &QComboBox::currentTextChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
+        connect(m_dskImage[drive], &QLineEdit::textChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
+        // Only the user's own choice is judged at once; the rest waits for Check and Launch.
+        connect(m_dskType[drive], QOverload<int>::of(&QComboBox::activated), this,
+                [this, drive] { driveTypeSet(drive); });
+    }
+}
+
+void MediaTab::_butswlist1(bool) {
+    chooseSoftware(1);
+}
+
+void MediaTab::_butswlist2(bool) {
+    chooseSoftware(2);
+}
+
+void MediaTab::_butswlist3(bool) {
+    chooseSoftware(3);
+}
+
+void MediaTab::_butswlist4(bool) {
+    chooseSoftware(4);
+}
+
+void MediaTab::chooseSoftware(int row) {
+    // MAME runs where the launch runs it, so that the same mame.ini counts; its answer is kept in the cache
+    // until that file changes.
+    const QString executable = m_state.mexec;
+    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    const QString cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    host::Processes *processes = m_services.processes;
+    askEmulator([=]() -> std::function<void()> {
+        auto found = std::make_shared<const SoftwareFound>(findSoftware(*processes, executable, folder, cacheFolder));
+        return [this, row, executable, found] {
+            const QString title = QStringLiteral("Software List");
+            if (found->file.isEmpty()) {
+                const QString name = media::cartridgeList + QStringLiteral(".xml");
+                QString text;
+                if (executable.trimmed().isEmpty())
+                    text = QStringLiteral("No emulator executable is set, so MAME's hash path, where its software "
+                                          "list %1 lies, is not known.")
+                               .arg(name);
+                else if (found->paths.hashPath.isEmpty())
+                    text = QStringLiteral("MAME's software list %1 was not found: %2 names no hash path (%3).")
+                               .arg(name, executable,
+                                    found->error.isEmpty() ? QStringLiteral("-showconfig") : found->error);
+                else
+                    text = QStringLiteral("MAME's software list %1 was not found. Looked in its hash path:\n%2")
+                               .arg(name, found->paths.hashPath.join(QLatin1Char('\n')));
+                m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Information, title, text);
+                return;
+            }
+            if (!found->list->error.isEmpty()) {
+                m_services.dialogs->tell(
+                    m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                    QStringLiteral("Could not read the software list %1: %2").arg(found->file, found->list->error));
+                return;
+            }
+            media::SoftwareDialog dialog(found->list, found->present, m_cartEdit[row]->text(), m_window);
+            if (dialog.exec() != QDialog::Accepted || dialog.chosenName().isEmpty())
+                return;
+            m_cartEdit[row]->setText(dialog.chosenName());
+        };
+    });
+}
+
+void MediaTab::floppyImageChosen(int drive) {
+    for (const media::DriveTypeChange &change : media::driveTypeChanges(formSnapshot())) {
+        if (change.drive != drive)
+            continue;
+        m_dskType[drive]->setCurrentIndex(m_dskType[drive]->findText(change.type));
+        m_window->statusBar()->showMessage(change.text);
+        m_driveTypeNote[drive] = change.text;
+        return;
+    }
+    // No type of this controller holds it: said now, and again by Check and Launch.
+    driveTypeSet(drive);
+}
+
+void MediaTab::driveTypeSet(int drive) {
+    const QString name = launch::originName({launch::Origin::FloppyDrive, drive, {}}, {});
+    QStringList said;
+    for (const media::MediaProblem &problem : media::mediaProblems(formSnapshot()))
+        if ((problem.kind == media::MediaProblem::Kind::Unfit || problem.kind == media::MediaProblem::Kind::TooDense) &&
+            problem.drive == name)
+            said << problem.text;
+    if (said.isEmpty())
+        return;
+    m_driveTypeNote[drive] = said.join(QLatin1Char(' '));
+    m_window->statusBar()->showMessage(m_driveTypeNote[drive]);
+}
+
+void MediaTab::forgetDriveTypeNote(int drive) {
+    // What the status bar said of the drive's type and image holds no longer.
+    if (!m_driveTypeNote[drive].isEmpty() && m_window->statusBar()->currentMessage() == m_driveTypeNote[drive])
+        m_window->statusBar()->clearMessage();
+    m_driveTypeNote[drive].clear();
+}
+
+void MediaTab::connectStorage() {
+    using Button = void (MediaTab::*)(bool);
+    auto wire = [this](const auto &buttons, const auto &handlers) {
+        for (size_t n = 0; n < handlers.size(); ++n)
+            if (handlers[n])
+                connect(buttons[n], &QPushButton::clicked, this, handlers[n]);
+    };
+    wire(m_cartChoose, std::array<Button, 5>{nullptr, &MediaTab::_butcart1, &MediaTab::_butcart2, &MediaTab::_butcart3,
+                                             &MediaTab::_butcart4});
+    wire(m_cartClear, std::array<Button, 5>{nullptr, &MediaTab::_clearc1, &MediaTab::_clearc2, &MediaTab::_clearc3,
+                                            &MediaTab::_clearc4});
+    wire(m_dskChoose, std::array<Button, 5>{nullptr, &MediaTab::_butdsk1, &MediaTab::_butdsk2, &MediaTab::_butdsk3,
+                                            &MediaTab::_butdsk4});
+    wire(m_dskClear, std::array<Button, 5>{nullptr, &MediaTab::_cleard1, &MediaTab::_cleard2, &MediaTab::_cleard3,
+                                           &MediaTab::_cleard4});
+}
+
+void MediaTab::setFloppyRowEnabled(int drive, bool enabled) {
+    m_dskType[drive]->setEnabled(enabled);
+    m_dskImage[drive]->setEnabled(enabled);
+    m_dskChoose[drive]->setEnabled(enabled);
+    m_dskClear[drive]->setEnabled(enabled);
+}
+
+void MediaTab::closeFloppyRows() {
+    for (int n = 1; n <= 4; ++n) {
+        m_dskImage[n]->clear();
+        setFloppyRowEnabled(n, false);
+    }
+}
+
+// Every drive of the card gets its own copy of the list with "525dd" selected; image names stay,
+// except on drives the card does not have. The HFDC's hard disk rows open with the HFDC only.
+void MediaTab::setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHardDisks) {
+    for (int n = 1; n <= 4; ++n)
+        m_dskType[n]->clear();
+    for (int n = 1; n <= 4; ++n) {
+        const bool present = n <= drives;
+        setFloppyRowEnabled(n, present);
+        if (present) {
+            m_dskType[n]->addItems(types);
+            m_dskType[n]->setCurrentIndex(m_dskType[n]->findText(machine::defaultDriveType));
+        } else {
+            m_dskImage[n]->clear();
+        }
+    }
+    setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, hfdcHardDisks);
+}
+
+} // namespace gui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "gui/form_parts.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace gui {
+
+// The Cartridges & Floppies tab: the cartridge rows, the floppy drive rows the controller opens, their
+// choosers and the software list.
+class MediaTab : public FormTab {
+    Q_OBJECT
+
+public:
+    explicit MediaTab(FormParts &parts);
+
+    void _cartselect(const QString &text);
+    void _butcart1(bool checked);
+    void _butcart2(bool checked);
+    void _butcart3(bool checked);
+    void _butcart4(bool checked);
+    void _butdsk1(bool checked);
+    void _butdsk2(bool checked);
+    void _butdsk3(bool checked);
+    void _butdsk4(bool checked);
+    void _clearc1(bool checked);
+    void _clearc2(bool checked);
+    void _clearc3(bool checked);
+    void _clearc4(bool checked);
+    void _cleard1(bool checked);
+    void _cleard2(bool checked);
+    void _cleard3(bool checked);
+    void _cleard4(bool checked);
+    void _butswlist1(bool checked);
+    void _butswlist2(bool checked);
+    void _butswlist3(bool checked);
+    void _butswlist4(bool checked);
+    // After a floppy image is chosen: a drive type that holds it when the row's cannot, said in the status bar.
+    void floppyImageChosen(int drive);
+    // After the user sets a drive type: whether it holds the row's image, said in the status bar.
+    void driveTypeSet(int drive);
+
+    // Rows 1..drives open with the types, the rest closed; the HFDC hard disk rows opened or closed.
+    void setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHardDisks);
+    void setFloppyRowEnabled(int drive, bool enabled);
+    void closeFloppyRows(); // image names emptied, rows disabled; the drive types stay
+
+private:
+    void connectStorage();
+    void connectMedia();
+    void forgetDriveTypeNote(int drive);
+    void chooseCartridge(int row);
+    void chooseFloppy(int drive);
+    void chooseSoftware(int row);
+
+    std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
+    std::array<QString, 5> m_driveTypeNote{};      // what the status bar was told of each drive's type
+};
+
+} // namespace gui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "emulator/finder.h"
+#include "gui/form_parts.h"
+
+#include <QPointer>
+#include <QSplashScreen>
+#include <QString>
+
+namespace gui {
+
+// The Settings tab: the folders and the emulator, the settings file, and the program's first steps.
+class SettingsTab : public FormTab {
+    Q_OBJECT
+
+public:
+    explicit SettingsTab(FormParts &parts);
+    ~SettingsTab() override;
+
+    void flashSplash();
+    void _getosplatform();
+    void _ccdirs();
+    void _createbrxconfig();
+    void _savebrxcfg(bool checked);
+    void _butmmdir(bool checked);
+    void _butmtools(bool checked);
+    void _buttitdir(bool checked);
+    void _butcartdir(bool checked);
+    void _butdiskdir(bool checked);
+    void _butmmexec(bool checked);
+    // With no emulator set: offers the MAME found where it is usually installed, and saves it on Yes.
+    void firstStartEmulator();
+    // The question of a first start once the MAME found has told its version.
+    void offerFoundEmulator(const emulator::FoundEmulator &found, const QString &version);
+    // Closes itself after two seconds; a window that goes sooner takes it along.
+    QPointer<QSplashScreen> splash;
+
+private:
+    void connectApp();
+};
+
+} // namespace gui

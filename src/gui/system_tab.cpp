@@ -1,0 +1,489 @@
+#include "gui/system_tab.h"
+#include "emulator/finder.h"
+#include "emulator/mame.h"
+#include "emulator/preflight.h"
+#include "emulator/verdict.h"
+#include "gui/hard_disks_tab.h"
+#include "gui/media_tab.h"
+#include "gui/radio_pair.h"
+#include "gui/settings_form.h"
+#include "host/files.h"
+#include "host/settings.h"
+#include "launch/builder.h"
+#include "machine/catalogue.h"
+#include "machine/tipi.h"
+#include "ui_brambix.h"
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QRunnable>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTextStream>
+
+namespace gui {
+
+namespace {
+
+// The controller card in slot 8 when it is one that this handler sets up.
+const machine::ControllerCard *slot8Card(const QComboBox *slot8, machine::Controller handler) {
+    const machine::ControllerCard *card = machine::controllerCard(slot8->currentText());
+    return card && card->handler == handler ? card : nullptr;
+}
+
+} // namespace
+
+using Icon = gui::Dialogs::Icon;
+
+namespace {
+
+bool noCard(const QString &text) {
+    return text.isEmpty() || text == machine::selectItem;
+}
+
+} // namespace
+
+namespace {
+
+// Rebuilding a combo runs its handler once, with the first new item: emptying it first would only run the
+// same empty step twice.
+void refill(QComboBox *combo, const QStringList &items) {
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+    }
+    combo->addItems(items);
+}
+
+} // namespace
+
+SystemTab::SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks)
+    : FormTab(parts), m_media(media), m_hardDisks(hardDisks) {
+    connectMachine();
+}
+
+// The Hexbus floppy unit's two drives use floppy rows 1 and 2. With a slot-8 controller (TI-99/8) the
+// rows belong to the controller as well, so the box neither closes its rows 3 and 4 nor empties its lists.
+void SystemTab::_pullcheckboxhbfloppy(int state) {
+    const bool controller = machine::cardTableForSrom(m_state.srom) != machine::CardTable::None &&
+                            machine::controllerCard(m_slot[8]->currentText());
+    if (state == Qt::Checked) {
+        const int rows = controller ? 2 : 4; // rows 3 and 4 stay as the controller set them
+        for (int n = 1; n <= rows; ++n)
+            m_media.setFloppyRowEnabled(n, n <= 2);
+        m_dskType[1]->addItem(machine::defaultDriveType);
+        m_dskType[2]->addItem(machine::defaultDriveType);
+        return;
+    }
+    if (controller) {
+        runSlot8Controller();
+        return;
+    }
+    for (int n = 1; n <= 4; ++n)
+        m_media.setFloppyRowEnabled(n, false);
+    m_dskType[1]->clear();
+    m_dskType[2]->clear();
+}
+
+void SystemTab::_pullcheckboxhbrs232(int state) {
+    QTextStream(stdout) << (state == Qt::Checked ? "checked" : "unchecked") << '\n';
+}
+
+void SystemTab::learnOffers() {
+    const emulator::CheckRequest request = checkRequest();
+    const quint64 asked = ++m_parts.offersAsked;
+    host::Processes *processes = m_services.processes;
+    askEmulator([this, processes, request, asked]() -> std::function<void()> {
+        const machine::EmulatorOffers offers = emulator::learnFormOffers(*processes, request);
+        return [this, offers, asked] {
+            // A later system choice has asked again: its answer counts.
+            if (asked == m_parts.offersAsked)
+                applyOffers(offers);
+        };
+    });
+}
+
+void SystemTab::applyOffers(const machine::EmulatorOffers &offers) {
+    if (offers == m_parts.offers)
+        return;
+    m_parts.offers = offers;
+    markOfferedCards();
+    // The slot fragments follow the names this MAME gives the cards.
+    for (int n = 2; n <= 7; ++n)
+        if (m_slot[n]->currentText() != machine::tipiCard && !m_state.slot[n].isEmpty())
+            m_state.slot[n] = machine::slotFragment(m_state.srom, n, m_slot[n]->currentText(), m_parts.offers);
+    emit offersApplied();
+}
+
+void SystemTab::markOfferedCards() {
+    const QString mame = m_parts.offers.version.isEmpty() ? QStringLiteral("this MAME")
+                                                          : QStringLiteral("MAME ") + m_parts.offers.version;
+    for (int n = 2; n <= 8; ++n) {
+        auto *model = qobject_cast<QStandardItemModel *>(m_slot[n]->model());
+        if (!model)
+            continue;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QStandardItem *item = model->item(i);
+            const bool lacking = machine::slotOption(m_state.srom, n, item->text(), m_parts.offers).lacking;
+            item->setEnabled(!lacking);
+            item->setToolTip(lacking ? QStringLiteral("not in %1").arg(mame) : QString());
+        }
+    }
+}
+
+void SystemTab::slotCard(int slot, const QString &card) {
+    const QString fragment = machine::slotFragment(m_state.srom, slot, card, emulatorOffers());
+    if (fragment.isEmpty())
+        return;
+    if (card == machine::tipiCard)
+        tipiCardChoice(slot);
+    else
+        m_state.slot[slot] = fragment;
+}
+
+// Slots 4 to 6: a TIPI card may come or go.
+void SystemTab::tipiSlotLogic(int slot, const QString &text) {
+    m_state.slot[slot].clear();
+    _rpilogic();
+    if (!noCard(text))
+        slotCard(slot, text);
+}
+
+void SystemTab::_slot2logic(const QString &text) {
+    m_state.slot[2].clear();
+    if (!noCard(text))
+        slotCard(2, text);
+}
+
+void SystemTab::_slot3logic(const QString &text) {
+    m_state.slot[3].clear();
+    _rpilogic();
+    // The connection choice is open only while a TIPI card is chosen.
+    if (tipiChosen())
+        _rpiemu();
+    // Any card but the RS232 card leaves the serial bridge and the print job without their port.
+    m_ui->checkbox_print->setEnabled(false);
+    m_ui->checkboxsb->setEnabled(false);
+    if (noCard(text))
+        return;
+    slotCard(3, text);
+    if (text == machine::rs232Card && !m_state.slot[3].isEmpty()) {
+        m_ui->checkboxsb->setEnabled(true);
+        m_ui->checkbox_print->setEnabled(true);
+        if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::HomeComputer)
+            m_ui->combosb->setEnabled(true);
+    }
+}
+
+void SystemTab::_slot4logic(const QString &text) {
+    tipiSlotLogic(4, text);
+}
+
+void SystemTab::_slot5logic(const QString &text) {
+    tipiSlotLogic(5, text);
+}
+
+void SystemTab::_slot6logic(const QString &text) {
+    tipiSlotLogic(6, text);
+}
+
+void SystemTab::_slot7logic(const QString &text) {
+    m_state.slot[7].clear();
+    if (noCard(text)) {
+        m_hardDisks._disableide();
+        m_hardDisks._disablescsi();
+        if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::Evpc)
+            _s78clear();
+        return;
+    }
+    if (text == machine::ideCard)
+        _ide();
+    else if (text == machine::scsiCard)
+        _scsi();
+    slotCard(7, text);
+}
+
+void SystemTab::_slot8logic(const QString &text) {
+    m_state.ss8.clear();
+    if (noCard(text)) {
+        m_hardDisks._disablehfdc();
+        m_hardDisks._disableide();
+        m_media.closeFloppyRows();
+        for (int n = 1; n <= 4; ++n)
+            m_dskType[n]->clear();
+    } else {
+        runSlot8Controller();
+    }
+    m_state.ss8 = m_slot[8]->currentText();
+}
+
+void SystemTab::runSlot8Controller() {
+    const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText());
+    if (!card)
+        return;
+    switch (card->handler) {
+    case machine::Controller::TiFdc:
+        _tifdc();
+        break;
+    case machine::Controller::CcMy:
+        _ccmy();
+        break;
+    case machine::Controller::Bwg:
+        _bwg();
+        break;
+    case machine::Controller::Hfdc:
+        _hfdc();
+        break;
+    case machine::Controller::None:
+        break;
+    }
+}
+
+void SystemTab::connectMachine() {
+    connect(m_ui->comborom, &QComboBox::currentTextChanged, this, &SystemTab::_pullcomboromText);
+    connect(m_ui->combobiosv, &QComboBox::currentTextChanged, this, &SystemTab::_pullcombobiosText);
+    using SlotHandler = void (SystemTab::*)(const QString &);
+    const std::array<SlotHandler, 9> slotHandlers = {nullptr,
+                                                     nullptr,
+                                                     &SystemTab::_slot2logic,
+                                                     &SystemTab::_slot3logic,
+                                                     &SystemTab::_slot4logic,
+                                                     &SystemTab::_slot5logic,
+                                                     &SystemTab::_slot6logic,
+                                                     &SystemTab::_slot7logic,
+                                                     &SystemTab::_slot8logic};
+    for (int n = 2; n <= 8; ++n)
+        connect(m_slot[n], &QComboBox::currentTextChanged, this, slotHandlers[n]);
+    connect(m_ui->combocart, &QComboBox::currentTextChanged, &m_media, &MediaTab::_cartselect);
+    connect(m_ui->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbfloppy);
+    connect(m_ui->checkBoxhexbusrs232, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbrs232);
+    connect(m_ui->radiobuttonlh, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
+    connect(m_ui->radiobuttonrpi, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
+    connect(m_ui->lineEdittipihost, &QLineEdit::textChanged, this, &SystemTab::_pulltipihost);
+}
+
+void SystemTab::_pullcomboromText(const QString &text) {
+    LaunchState &s = m_state;
+    for (QString *field : {&s.srom, &s.args, &s.cart, &s.cmd, &s.gromport, &s.hexbus, &s.joy, &s.busmouse})
+        field->clear();
+    for (int n = 1; n <= 4; ++n)
+        s.mycart[n].clear();
+    for (int n = 2; n <= 8; ++n)
+        s.slot[n].clear();
+
+    applySystemForm(text);
+
+    m_ui->combobiosv->setEnabled(text == machine::geneve9640);
+    if (const machine::System *system = machine::systemByDisplay(text))
+        s.srom = system->hasBootRom ? machine::bootRomSrom(m_ui->combobiosv->currentIndex()) : system->srom;
+    // The refilled slot lists show what this MAME lacks for the new system.
+    learnOffers();
+    markOfferedCards();
+}
+
+void SystemTab::applySystemForm(const QString &display) {
+    const machine::System *system = machine::systemByDisplay(display);
+    const machine::SystemLayout layout = machine::systemLayout(system);
+
+    m_ui->buttonlaunch->setEnabled(layout.chosen);
+    refill(m_ui->combojoy, layout.joystickItems);
+    m_ui->combojoy->setEnabled(layout.joystickEnabled);
+    refill(m_ui->combomouse, layout.mouseItems);
+    m_ui->combomouse->setEnabled(layout.mouseEnabled);
+    gui::clearPair(m_connectionPair);
+    m_ui->radiobuttonlh->setEnabled(false);
+    m_ui->radiobuttonrpi->setEnabled(false);
+    m_ui->lineEdittipihost->clear();
+    m_ui->lineEdittipihost->setEnabled(false);
+
+    // Refilling the mode combo selects "Single", whose mode step sets the cartridge rows.
+    if (layout.refillCartridgeModes) {
+        refill(m_ui->combocart, layout.cartridgeModes);
+        m_ui->combocart->setEnabled(layout.cartridgePort);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        if (!layout.chosen) {
+            m_cartChoose[n]->setEnabled(false);
+        } else if (!layout.cartridgePort) {
+            m_cartEdit[n]->clear();
+            m_cartEdit[n]->setEnabled(false);
+            m_cartChoose[n]->setEnabled(false);
+        }
+    }
+
+    if (!layout.chosen) {
+        for (int n = 1; n <= 4; ++n)
+            m_dskType[n]->clear();
+        for (int n = 1; n <= 3; ++n) {
+            m_hdChoose[n]->setEnabled(false);
+            m_hdEdit[n]->setEnabled(false);
+        }
+    }
+    for (int n = 2; n <= 8; ++n) {
+        if (layout.refillSlots)
+            refill(m_slot[n], machine::slotItems(system, n));
+        m_slot[n]->setEnabled(layout.slotsEnabled);
+    }
+
+    if (!layout.keepHexbusChecks) {
+        m_ui->checkBoxhexbusfloppy->setChecked(false);
+        m_ui->checkBoxhexbusrs232->setChecked(false);
+    }
+    m_ui->checkBoxhexbusfloppy->setEnabled(layout.hexbusFloppyEnabled);
+    m_ui->checkBoxhexbusrs232->setEnabled(false);
+
+    const bool keyboard = layout.keyboard != machine::KeyboardMode::Off;
+    if (!keyboard)
+        gui::clearPair(m_keyboardPair);
+    else
+        gui::setRadioChecked(
+            layout.keyboard == machine::KeyboardMode::Natural ? m_ui->radiobuttonnatkb : m_ui->radiobuttonemukb, true);
+    m_ui->radiobuttonemukb->setEnabled(keyboard);
+    m_ui->radiobuttonnatkb->setEnabled(keyboard);
+
+    m_ui->checkboxsb->setEnabled(false);
+}
+
+void SystemTab::_pullcombobiosText(const QString &) {
+    if (m_ui->comborom->currentText() == machine::geneve9640)
+        m_state.srom = machine::bootRomSrom(m_ui->combobiosv->currentIndex());
+}
+
+bool SystemTab::tipiChosen() const {
+    for (int n = 3; n <= 6; ++n)
+        if (m_slot[n]->currentText() == machine::tipiCard)
+            return true;
+    return false;
+}
+
+void SystemTab::_rpilogic() {
+    const bool open = tipiChosen();
+    m_ui->radiobuttonlh->setEnabled(open);
+    m_ui->radiobuttonrpi->setEnabled(open);
+    if (!open)
+        m_ui->lineEdittipihost->clear();
+    m_ui->lineEdittipihost->setEnabled(open);
+}
+
+void SystemTab::_rpiemu() {
+    if (m_ui->radiobuttonlh->isChecked()) {
+        gui::setRadioChecked(m_ui->radiobuttonrpi, false);
+        m_ui->lineEdittipihost->clear();
+        m_ui->lineEdittipihost->setEnabled(false);
+    }
+    if (m_ui->radiobuttonrpi->isChecked()) {
+        gui::setRadioChecked(m_ui->radiobuttonlh, false);
+        m_ui->lineEdittipihost->setEnabled(true);
+        m_ui->lineEdittipihost->setText(QStringLiteral("TIPI"));
+    }
+}
+
+void SystemTab::_emutipiset() {
+    if (m_state.emutipi == QLatin1String("0")) {
+        gui::setRadioChecked(m_ui->radiobuttonlh, true);
+        gui::setRadioChecked(m_ui->radiobuttonrpi, false);
+    } else if (m_state.emutipi == QLatin1String("1")) {
+        gui::setRadioChecked(m_ui->radiobuttonrpi, true);
+        gui::setRadioChecked(m_ui->radiobuttonlh, false);
+    }
+}
+
+void SystemTab::tipiCardChoice(int slot) {
+    _emutipiset();
+    // A favorite saved without a TIPI card stores no connection; the card must still reach the command, so
+    // it takes the start value, this computer.
+    if (!m_ui->radiobuttonlh->isChecked() && !m_ui->radiobuttonrpi->isChecked())
+        gui::setRadioChecked(m_ui->radiobuttonlh, true);
+    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
+    if (thisComputer || m_ui->radiobuttonrpi->isChecked()) {
+        m_state.slot[slot] = machine::tipiFragment(m_state.srom, slot, machine::TipiStep::CardChoice, thisComputer,
+                                                   m_ui->lineEdittipihost->text());
+        m_parts.tipiStep[slot] = machine::TipiStep::CardChoice;
+    }
+}
+
+void SystemTab::_pulltipihost(const QString &) {
+    if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::None)
+        return;
+    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
+    if (!thisComputer && !m_ui->radiobuttonrpi->isChecked())
+        return;
+    for (int n = 3; n <= 6; ++n)
+        if (m_slot[n]->currentText() == machine::tipiCard) {
+            m_state.slot[n] = machine::tipiFragment(m_state.srom, n, machine::TipiStep::HostChange, thisComputer,
+                                                    m_ui->lineEdittipihost->text());
+            m_parts.tipiStep[n] = machine::TipiStep::HostChange;
+        }
+}
+
+void SystemTab::_tifdc() {
+    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::TiFdc))
+        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+}
+
+void SystemTab::_ccmy() {
+    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::CcMy))
+        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+}
+
+void SystemTab::_bwg() {
+    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::Bwg))
+        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+}
+
+void SystemTab::_hfdc() {
+    if (m_slot[8]->currentText() == machine::hfdcCard) {
+        _enablehfdc();
+        m_hardDisks._disableide();
+        m_hardDisks._disablescsi();
+    }
+    if (m_slot[7]->currentText() == machine::ideCard)
+        m_hardDisks._enableide();
+}
+
+void SystemTab::_enablehfdc() {
+    const machine::ControllerCard *hfdc = machine::controllerCard(machine::hfdcCard);
+    m_media.setUpFloppyDrives(hfdc->drives(), hfdc->driveTypes, true);
+}
+
+// Slot 7 of the EVPC system emptied: the drives lose their images unless a controller still holds them.
+void SystemTab::_s78clear() {
+    if (m_slot[7]->currentText() != machine::selectItem) {
+        m_hardDisks._disablehfdc();
+        m_media.closeFloppyRows();
+    }
+    const QString slot8 = m_slot[8]->currentText();
+    if (slot8.isEmpty() || slot8 == machine::selectItem) {
+        for (int n = 1; n <= 3; ++n)
+            m_hdEdit[n]->clear();
+        m_media.closeFloppyRows();
+    }
+}
+
+void SystemTab::_ide() {
+    if (m_slot[7]->currentText() == machine::ideCard) {
+        m_hardDisks._enableide();
+        m_hardDisks._disablescsi();
+    }
+    if (m_slot[8]->currentText() == machine::hfdcCard) {
+        _enablehfdc();
+    } else {
+        m_hardDisks._disablescsi();
+        m_hardDisks._disablehfdc();
+    }
+}
+
+void SystemTab::_scsi() {
+    if (m_slot[7]->currentText() == machine::scsiCard) {
+        m_hardDisks._enablescsi();
+        m_hardDisks._disableide();
+        m_hardDisks._disablehfdc();
+    }
+    if (m_slot[8]->currentText() == machine::hfdcCard)
+        _enablehfdc();
+}
+
+} // namespace gui

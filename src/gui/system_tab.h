@@ -1,0 +1,68 @@
+#pragma once
+
+#include "gui/form_parts.h"
+
+#include <QString>
+
+namespace gui {
+
+class HardDisksTab;
+class MediaTab;
+
+// The System tab: the system and its boot ROM, the expansion box's slots, the TIPI connection and the Hexbus
+// units; a change here sets up the rows of the other tabs it decides.
+class SystemTab : public FormTab {
+    Q_OBJECT
+
+public:
+    SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks);
+
+    void _pullcomboromText(const QString &text);
+    void _pullcombobiosText(const QString &text);
+    void _slot2logic(const QString &text);
+    void _slot3logic(const QString &text);
+    void _slot4logic(const QString &text);
+    void _slot5logic(const QString &text);
+    void _slot6logic(const QString &text);
+    void _slot7logic(const QString &text);
+    void _slot8logic(const QString &text);
+    void _pullcheckboxhbfloppy(int state);
+    void _pullcheckboxhbrs232(int state);
+    void _rpilogic();
+    void _rpiemu();
+    void _emutipiset();
+    void _pulltipihost(const QString &text);
+    void runSlot8Controller(); // the controller handler of the slot-8 card, if any
+    // The controllers of slots 7 and 8: each opens the floppy and hard disk rows its card has.
+    void _tifdc();
+    void _ccmy();
+    void _bwg();
+    void _hfdc();
+    void _enablehfdc();
+    void _ide();
+    void _scsi();
+    // Slot 7 of the EVPC system emptied: the drives lose their images unless a controller still holds them.
+    void _s78clear();
+    // Asks what the installed MAME offers the chosen system away from the window; the slot lists follow when
+    // MAME has answered.
+    void learnOffers();
+    // The offers MAME gave: the slot lists show the cards it lacks disabled.
+    void applyOffers(const machine::EmulatorOffers &offers);
+
+signals:
+    void offersApplied(); // the command may have changed without a change of the form
+
+private:
+    void connectMachine();
+    bool tipiChosen() const;                           // one of slots 3 to 6 shows the TIPI card
+    void tipiCardChoice(int slot);                     // the TIPI card was chosen in this slot
+    void slotCard(int slot, const QString &card);      // the card's fragment, or the TIPI card-choice step
+    void tipiSlotLogic(int slot, const QString &text); // the handler of slot 4, 5 or 6
+    void applySystemForm(const QString &display);      // enabled states and item lists of a system change
+    void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
+
+    MediaTab &m_media;
+    HardDisksTab &m_hardDisks;
+};
+
+} // namespace gui
