@@ -131,6 +131,34 @@ QString writableRomFolder(const QStringList &romPath, QString *problem) {
     return {};
 }
 
+QStringList describe(const IdentifyResult &result) {
+    QStringList lines;
+    for (const Placement &p : result.placements) {
+        const QString what = QStringLiteral("%1 (%2 of %3)").arg(p.source, p.rom, p.set);
+        switch (p.outcome) {
+        case Placement::Outcome::Placed:
+            lines << QStringLiteral("Placed %1 as %2").arg(what, p.target);
+            break;
+        case Placement::Outcome::AlreadyPresent:
+            lines << QStringLiteral("Already present: %1 at %2").arg(what, p.target);
+            break;
+        case Placement::Outcome::Conflict:
+            lines << QStringLiteral("Left alone: %1, as a different file is at %2").arg(what, p.target);
+            break;
+        case Placement::Outcome::Failed:
+            lines << QStringLiteral("Not written: %1: %2").arg(what, p.detail);
+            break;
+        }
+    }
+    for (const QString &file : result.unrecognised)
+        lines << QStringLiteral("Not recognised: %1").arg(file);
+    for (const QString &problem : result.unreadable)
+        lines << QStringLiteral("Not read: %1").arg(problem);
+    if (result.cancelled)
+        lines << QStringLiteral("Cancelled after %1 files; nothing was written.").arg(result.filesRead);
+    return lines;
+}
+
 IdentifyResult identifyAndPlace(const QStringList &paths, const RomCatalog &catalog, const QStringList &romPath,
                                 const std::atomic_bool &cancel, const Progress &progress, int threads) {
     IdentifyResult result;

@@ -44,6 +44,9 @@ struct IdentifyResult {
     int filesRead = 0;
 };
 
+// One line per file of the result: where each match went, what was there already, what is not a ROM.
+QStringList describe(const IdentifyResult &result);
+
 using Progress = std::function<void(int done, int total)>;
 
 // The files of `paths`, folders searched through, in a stable order.

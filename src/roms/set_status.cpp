@@ -96,6 +96,22 @@ QStringList searchLocations(const RomCatalog &catalog, const QString &set) {
     return locations;
 }
 
+QString describe(const SetStatus &status) {
+    if (!status.known)
+        return QStringLiteral("not a set of this MAME");
+    const QString files = QStringLiteral(", ");
+    QStringList parts;
+    if (status.notFound)
+        parts << QStringLiteral("missing, none of its files found: %1").arg(status.missing.join(files));
+    else if (!status.missing.isEmpty())
+        parts << QStringLiteral("missing files: %1").arg(status.missing.join(files));
+    else
+        parts << QStringLiteral("present");
+    if (!status.wrong.isEmpty())
+        parts << QStringLiteral("wrong checksum: %1").arg(status.wrong.join(files));
+    return parts.join(QStringLiteral("; "));
+}
+
 SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &folders) {
     SetStatus status;
     status.set = set;

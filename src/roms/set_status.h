@@ -58,6 +58,9 @@ bool matches(const Digest &digest, const RomEntry &rom);
 // The names a set is looked for under, in MAME's order.
 QStringList searchLocations(const RomCatalog &catalog, const QString &set);
 
+// The status in a few words: "present", "missing files: a.bin, b.bin", "wrong checksum: c.bin" ...
+QString describe(const SetStatus &status);
+
 SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &folders);
 
 } // namespace roms
