@@ -135,7 +135,7 @@ SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &f
         if (const RomSet *device = catalog.find(name); device && name != set)
             for (const RomEntry &rom : device->roms)
                 wanted.append({&rom, QStringList{name} + locations, true});
-    int required = 0, sharedRequired = 0, found = 0, sharedFound = 0;
+    int required = 0, sharedRequired = 0, found = 0, sharedFound = 0, sharedGood = 0;
     for (const Wanted &w : qAsConst(wanted)) {
         if (!w.rom->needed())
             continue;
@@ -150,8 +150,11 @@ SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &f
         sharedFound += w.shared;
         if (!matches(file->digest, *w.rom))
             status.wrong << w.rom->name;
+        else
+            sharedGood += w.shared;
     }
-    if (required > 0 && found == sharedFound && (found == 0 || required != sharedRequired)) {
+    // A set of shared files only (a clone all of whose files are its parent's) is there when they are good.
+    if (required > 0 && found == sharedFound && (required != sharedRequired || sharedGood == 0)) {
         status.notFound = true;
         status.wrong.clear();
         status.missing.clear();
