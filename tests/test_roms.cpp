@@ -192,6 +192,8 @@ private slots:
     void readsMameListing_data();
     void readsMameListing();
     void readsCartridgeList();
+    void refusesOtherText_data();
+    void refusesOtherText();
     void statusIsMameVerdict_data();
     void statusIsMameVerdict();
     void placedWhereMameLooks_data();
@@ -287,6 +289,25 @@ void TestRoms::readsCartridgeList() {
     QCOMPARE(g3.sha1.toHex(), QByteArray("3e96bcc16ac0137ec337db0ff0739526516a8ce0"));
     // The catalog of the installed MAME carries the list beside the systems.
     QVERIFY(realCatalog().find(QStringLiteral("ti99_cart/parsec")));
+}
+
+void TestRoms::refusesOtherText_data() {
+    QTest::addColumn<bool>("softwareList");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a software list as the listing") << false << QByteArray("<softwarelist name=\"x\"/>");
+    QTest::newRow("a listing broken off") << false << QByteArray("<mame><machine name=\"a\"><rom name=\"b\"");
+    QTest::newRow("no XML") << true << QByteArray("rompath roms");
+    QTest::newRow("a listing as the software list") << true << QByteArray("<mame/>");
+}
+
+void TestRoms::refusesOtherText() {
+    QFETCH(bool, softwareList);
+    QFETCH(QByteArray, text);
+    QString error;
+    const std::optional<roms::RomCatalog> read =
+        softwareList ? roms::parseSoftwareList(text, &error) : roms::parseListXml(text, &error);
+    QVERIFY(!read);
+    QVERIFY(!error.isEmpty());
 }
 
 void TestRoms::statusIsMameVerdict_data() {

@@ -33,6 +33,23 @@ QString readerError(const QXmlStreamReader &xml, const QString &what) {
         .arg(what, QString::number(xml.lineNumber()), xml.errorString());
 }
 
+// Reads up to the document's element; false with *error when it is not `root`.
+bool openRoot(QXmlStreamReader &xml, QLatin1String root, const QString &what, QString *error) {
+    if (xml.readNextStartElement() && xml.name() == root)
+        return true;
+    *error = xml.hasError() ? readerError(xml, what) : QStringLiteral("%1 has no <%2> element.").arg(what, root);
+    return false;
+}
+
+// The catalog read, unless the text broke off or is no XML.
+std::optional<RomCatalog> readToEnd(const QXmlStreamReader &xml, RomCatalog &&catalog, const QString &what,
+                                    QString *error) {
+    if (!xml.hasError())
+        return std::move(catalog);
+    *error = readerError(xml, what);
+    return std::nullopt;
+}
+
 } // namespace
 
 void RomCatalog::add(RomSet set) {
@@ -74,11 +91,9 @@ QString softwareSetName(const QString &list, const QString &entry) {
 std::optional<RomCatalog> parseListXml(const QByteArray &data, QString *error) {
     RomCatalog catalog;
     QXmlStreamReader xml(data);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("mame")) {
-        *error = xml.hasError() ? readerError(xml, QStringLiteral("MAME's listing"))
-                                : QStringLiteral("MAME's listing has no <mame> element.");
+    const QString what = QStringLiteral("MAME's listing");
+    if (!openRoot(xml, QLatin1String("mame"), what, error))
         return std::nullopt;
-    }
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("machine")) {
             xml.skipCurrentElement();
@@ -103,21 +118,15 @@ std::optional<RomCatalog> parseListXml(const QByteArray &data, QString *error) {
         }
         catalog.add(std::move(set));
     }
-    if (xml.hasError()) {
-        *error = readerError(xml, QStringLiteral("MAME's listing"));
-        return std::nullopt;
-    }
-    return catalog;
+    return readToEnd(xml, std::move(catalog), what, error);
 }
 
 std::optional<RomCatalog> parseSoftwareList(const QByteArray &data, QString *error) {
     RomCatalog catalog;
     QXmlStreamReader xml(data);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("softwarelist")) {
-        *error = xml.hasError() ? readerError(xml, QStringLiteral("The software list"))
-                                : QStringLiteral("The file holds no <softwarelist>.");
+    const QString what = QStringLiteral("The software list");
+    if (!openRoot(xml, QLatin1String("softwarelist"), what, error))
         return std::nullopt;
-    }
     const QString list = xml.attributes().value(QLatin1String("name")).toString();
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("software")) {
@@ -150,11 +159,7 @@ std::optional<RomCatalog> parseSoftwareList(const QByteArray &data, QString *err
         }
         catalog.add(std::move(set));
     }
-    if (xml.hasError()) {
-        *error = readerError(xml, QStringLiteral("The software list"));
-        return std::nullopt;
-    }
-    return catalog;
+    return readToEnd(xml, std::move(catalog), what, error);
 }
 
 QStringList tiSystems() {

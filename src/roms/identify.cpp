@@ -134,21 +134,12 @@ QString writableRomFolder(const QStringList &romPath, QString *problem) {
 QStringList describe(const IdentifyResult &result) {
     QStringList lines;
     for (const Placement &p : result.placements) {
+        // By outcome, in the order of Placement::Outcome; a failure gives its reason where the others give the target.
+        static const char *const lineOf[] = {"Placed %1 as %2", "Already present: %1 at %2",
+                                             "Left alone: %1, as a different file is at %2", "Not written: %1: %2"};
         const QString what = QStringLiteral("%1 (%2 of %3)").arg(p.source, p.rom, p.set);
-        switch (p.outcome) {
-        case Placement::Outcome::Placed:
-            lines << QStringLiteral("Placed %1 as %2").arg(what, p.target);
-            break;
-        case Placement::Outcome::AlreadyPresent:
-            lines << QStringLiteral("Already present: %1 at %2").arg(what, p.target);
-            break;
-        case Placement::Outcome::Conflict:
-            lines << QStringLiteral("Left alone: %1, as a different file is at %2").arg(what, p.target);
-            break;
-        case Placement::Outcome::Failed:
-            lines << QStringLiteral("Not written: %1: %2").arg(what, p.detail);
-            break;
-        }
+        const bool failed = p.outcome == Placement::Outcome::Failed;
+        lines << QString::fromLatin1(lineOf[int(p.outcome)]).arg(what, failed ? p.detail : p.target);
     }
     for (const QString &file : result.unrecognised)
         lines << QStringLiteral("Not recognised: %1").arg(file);
