@@ -44,6 +44,25 @@ QByteArray synthetic(const QString &id, qint64 size) {
     return bytes;
 }
 
+// Synthetic bytes whose CRC-32 is `crc`, four bytes at the end making it so: a dump whose CRC is a ROM's
+// but whose SHA-1 is not.
+QByteArray withCrc(const QString &id, qint64 size, quint32 crc) {
+    const z_crc_t *table = get_crc_table();
+    QByteArray bytes = synthetic(id, size - 4);
+    // Run the CRC backwards from the value wanted: each table entry's top byte tells which entry it was.
+    quint32 r = ~crc;
+    for (int i = 0; i < 4; ++i) {
+        quint32 index = 0;
+        while (table[index] >> 24 != r >> 24)
+            ++index;
+        r = ((r ^ quint32(table[index])) << 8) | index;
+    }
+    const quint32 tail = r ^ ~quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char(tail >> (8 * i)));
+    return bytes;
+}
+
 roms::Digest digestOf(const QByteArray &bytes) {
     roms::Hasher hasher;
     hasher.add(bytes.constData(), bytes.size());
@@ -154,12 +173,14 @@ roms::RomCatalog smallCatalog() {
 }
 
 // "name=ID": a file of ID's bytes; "pack.zip=ID1,ID2" and "pack.7z=..." an archive of them, each entry named
-// "<ID>.rom". Relative to `folder`.
+// "<ID>.rom"; "name=" a damaged zip. Relative to `folder`.
 void layOut(const QString &folder, const QStringList &files) {
     for (const QString &file : files) {
         const QString name = file.section(QLatin1Char('='), 0, 0), ids = file.section(QLatin1Char('='), 1);
         const QString path = folder + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".zip")) || name.endsWith(QLatin1String(".7z"))) {
+        if (ids.isEmpty()) { // a zip's signature, then nothing a zip holds
+            QVERIFY(writeTestFile(path, QByteArray("PK\x03\x04", 4) + synthetic(name, 100)));
+        } else if (name.endsWith(QLatin1String(".zip")) || name.endsWith(QLatin1String(".7z"))) {
             QList<testing::TestEntry> entries;
             for (const QString &id : ids.split(QLatin1Char(',')))
                 entries.append(testing::TestEntry(id + QStringLiteral(".rom"), synthetic(id, 4096)));
@@ -179,6 +200,8 @@ QStringList outcomes(const roms::IdentifyResult &result) {
         out << QStringLiteral("%1 %2/%3").arg(QLatin1String(words[int(p.outcome)]), p.set, p.rom);
     for (const QString &file : result.unrecognised)
         out << QStringLiteral("unrecognised %1").arg(QFileInfo(file).fileName());
+    for (const QString &problem : result.unreadable)
+        out << QStringLiteral("unreadable %1").arg(QFileInfo(problem.section(QLatin1Char(' '), 0, 0)).fileName());
     out.sort();
     return out;
 }
@@ -312,13 +335,19 @@ void TestRoms::refusesOtherText() {
 
 void TestRoms::statusIsMameVerdict_data() {
     QTest::addColumn<QString>("set");
-    QTest::addColumn<QStringList>("files"); // "<rom folder index>:<path>=<size>"
+    QTest::addColumn<QStringList>("files"); // "<rom folder index>:<path>=<size>[@<crc>]"
     QTest::newRow("nothing there") << "ti99_4a" << QStringList();
     QTest::newRow("one file in the set's folder") << "ti99_4a" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096"};
     QTest::newRow("a file too short") << "ti99_4a" << QStringList{"0:ti99_4a/994a_grom0.u500=100"};
     QTest::newRow("files in a zip") << "ti99_4a"
                                     << QStringList{"0:ti99_4a.zip/994a_rom_hb.u610=4096",
                                                    "0:ti99_4a.zip/994A_ROM_LB.U611=4096"};
+    QTest::newRow("a zip's file of the right CRC under another name")
+        << "ti99_4a" << QStringList{"0:ti99_4a.zip/console.bin=4096@ee859c5f"};
+    QTest::newRow("a plain file of the right size and CRC")
+        << "ti99_4a" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096@ee859c5f"};
+    QTest::newRow("a plain file of the right CRC under another name")
+        << "ti99_4a" << QStringList{"0:ti99_4a/console.bin=4096@ee859c5f"};
     QTest::newRow("files in a 7z") << "ti99_4a" << QStringList{"0:ti99_4a.7z/994a_grom1.u501=6144"};
     QTest::newRow("in the second ROM folder") << "ti99_4a" << QStringList{"1:ti99_4a/994a_grom2.u502=6144"};
     QTest::newRow("clone with only the parent's files") << "ti99_4ae" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096"};
@@ -343,7 +372,11 @@ void TestRoms::statusIsMameVerdict() {
     for (const QString &file : files) {
         const QString where = romPath.at(file.section(QLatin1Char(':'), 0, 0).toInt()) + QLatin1Char('/') +
                               file.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
-        const QByteArray bytes = synthetic(where, file.section(QLatin1Char('='), 1).toInt());
+        const QString size = file.section(QLatin1Char('='), 1);
+        const QByteArray bytes = size.contains(QLatin1Char('@'))
+                                     ? withCrc(where, size.section(QLatin1Char('@'), 0, 0).toInt(),
+                                               size.section(QLatin1Char('@'), 1).toUInt(nullptr, 16))
+                                     : synthetic(where, size.toInt());
         const int archive = qMax(where.indexOf(QLatin1String(".zip/")), where.indexOf(QLatin1String(".7z/")));
         if (archive < 0) {
             QVERIFY(writeTestFile(where, bytes));
@@ -447,6 +480,11 @@ void TestRoms::matchesAndPlaces_data() {
     QTest::newRow("another file of that name is left alone")
         << QStringList{"a.bin=A1", "b.bin=A2"} << QStringList{"sys/a1.bin=OLD"}
         << QStringList{"conflict sys/a1.bin", "placed sys/a2.bin"} << QStringList{"sys/a1.bin=OLD", "sys/a2.bin=A2"};
+    QTest::newRow("the set's folder is a file") << QStringList{"a.bin=A2"} << QStringList{"sys=OLD"}
+                                                << QStringList{"failed sys/a2.bin"} << QStringList{"sys=OLD"};
+    QTest::newRow("a damaged zip") << QStringList{"bad.zip=", "a.bin=A2"} << QStringList()
+                                   << QStringList{"placed sys/a2.bin", "unreadable bad.zip"}
+                                   << QStringList{"sys/a2.bin=A2"};
     QTest::newRow("two copies among the inputs")
         << QStringList{"a.bin=A2", "sub/b.bin=A2"} << QStringList()
         << QStringList{"placed sys/a2.bin", "present sys/a2.bin"} << QStringList{"sys/a2.bin=A2"};

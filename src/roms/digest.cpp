@@ -13,6 +13,7 @@ namespace roms {
 namespace {
 
 constexpr qint64 chunkBytes = qint64(1) << 18;
+constexpr qint64 maximumUnsizedBytes = qint64(64) << 20;
 
 // zlib's crc32 takes its length as uInt.
 quint32 crcOf(quint32 crc, const char *data, qint64 length) {
@@ -101,7 +102,10 @@ bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sin
             continue;
         ReadFile read;
         read.name = path + QLatin1Char('/') + QString::fromUtf8(archive_entry_pathname_utf8(entry));
-        const bool keepIt = archive_entry_size_is_set(entry) && keep(archive_entry_size(entry));
+        // A zip written as a stream may give an entry's size only after its data: such an entry is kept up to
+        // a size no ROM reaches, and decided on at its end.
+        const bool sized = archive_entry_size_is_set(entry);
+        bool keepIt = sized ? keep(archive_entry_size(entry)) : true;
         Hasher hasher;
         const void *block = nullptr;
         size_t length = 0;
@@ -109,6 +113,10 @@ bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sin
         int r;
         while ((r = archive_read_data_block(reader.get(), &block, &length, &offset)) == ARCHIVE_OK) {
             hasher.add(static_cast<const char *>(block), qint64(length));
+            if (keepIt && read.bytes.size() + qint64(length) > maximumUnsizedBytes && !sized) {
+                keepIt = false;
+                read.bytes.clear();
+            }
             if (keepIt)
                 read.bytes.append(static_cast<const char *>(block), int(length));
         }
@@ -118,6 +126,8 @@ bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sin
             return false;
         }
         read.digest = hasher.result();
+        if (!sized && keepIt && !keep(read.digest.size))
+            read.bytes.clear();
         if (!sink(std::move(read)))
             return true;
     }

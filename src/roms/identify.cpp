@@ -38,7 +38,11 @@ Read readInput(const QString &path, const RomCatalog &catalog, const std::atomic
         return !cancel;
     };
     QString error;
-    if (isArchive(path)) {
+    // A fifo or a device would block the reading or never end.
+    if (!QFileInfo(path).isFile()) {
+        read.problem = QFileInfo::exists(path) ? QStringLiteral("%1 is no regular file.").arg(path)
+                                               : QStringLiteral("%1 does not exist.").arg(path);
+    } else if (isArchive(path)) {
         if (!readArchive(path, keep, take, &cancel, &error))
             read.problem = error;
     } else if (std::optional<ReadFile> file = readFile(path, keep, &error)) {
@@ -82,6 +86,11 @@ Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &r
         found && matches(found->digest, rom)) {
         p.target = found->path;
         p.outcome = Placement::Outcome::AlreadyPresent;
+        return p;
+    }
+    if (file.bytes.size() != file.digest.size) {
+        p.outcome = Placement::Outcome::Failed;
+        p.detail = QStringLiteral("The file was not kept in memory while it was read.");
         return p;
     }
     if (!QDir().mkpath(target.absolutePath())) {

@@ -148,7 +148,8 @@ SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &f
         }
         ++found;
         sharedFound += w.shared;
-        if (!matches(file->digest, *w.rom))
+        // As MAME's audit judges: by size and CRC, the SHA-1 left to the start of the machine.
+        if (file->digest.size != w.rom->size || file->digest.crc != w.rom->crc)
             status.wrong << w.rom->name;
         else
             sharedGood += w.shared;

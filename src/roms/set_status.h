@@ -3,7 +3,8 @@
 // Whether MAME finds a set's ROM files, read as MAME reads its ROM path: for each place the set is looked
 // for (the set, then its parents; a device's files also where the system is looked for), each ROM folder in
 // order, and there a plain folder of that name, then a .zip, then a .7z. The first file found is the one
-// MAME takes, right or wrong; in an archive a file of the right CRC counts whatever its name.
+// MAME takes, right or wrong; in an archive a file of the right CRC counts whatever its name. A file is
+// right, as -verifyroms says, when its size and CRC are.
 
 #include "roms/catalog.h"
 #include "roms/digest.h"
@@ -53,6 +54,7 @@ private:
     QHash<QString, std::shared_ptr<Place>> m_places;
 };
 
+// Size, CRC and SHA-1 all the ROM's: the file is that dump.
 bool matches(const Digest &digest, const RomEntry &rom);
 
 // The names a set is looked for under, in MAME's order.
