@@ -3,6 +3,7 @@
 
 #include "emulator/mame.h"
 #include "gui/rom_sets_dialog.h"
+#include "host/services.h"
 #include "roms/catalog.h"
 #include "roms/digest.h"
 #include "roms/identify.h"
@@ -106,21 +107,29 @@ emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, con
     return none;
 }
 
-// The real listing of the TI-99 systems, read once for the suite.
+// The real listing of the TI-99 systems, read once for the suite as the program reads it: through the
+// emulator's cache, in a folder of the suite's own.
+QTemporaryDir &suiteFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+std::optional<roms::RomCatalog> catalogOfMame(int *runs) {
+    emulator::Mame mame(*host::realServices().processes, mameProgram, suiteFolder().path(), suiteFolder().path());
+    QString error;
+    std::optional<roms::RomCatalog> catalog = roms::tiCatalog(mame, &error);
+    if (!catalog)
+        qWarning("%s", qPrintable(error));
+    *runs = mame.runs();
+    return catalog;
+}
+
 const roms::RomCatalog &realCatalog() {
     static const roms::RomCatalog catalog = [] {
-        QTemporaryDir home;
-        const roms::Lister lister = [&](const QStringList &arguments, QString *) {
-            QProcess mame;
-            mame.setWorkingDirectory(home.path());
-            mame.start(mameProgram, arguments);
-            mame.waitForFinished(120000);
-            return std::optional<QByteArray>(mame.readAllStandardOutput());
-        };
-        QString error;
-        std::optional<roms::RomCatalog> read = roms::tiCatalog(lister, {hashFolder}, &error);
+        int runs = 0;
+        std::optional<roms::RomCatalog> read = catalogOfMame(&runs);
         if (!read)
-            qFatal("%s", qPrintable(error));
+            qFatal("MAME's listing could not be read");
         return *read;
     }();
     return catalog;
@@ -215,6 +224,7 @@ private slots:
     void readsMameListing_data();
     void readsMameListing();
     void readsCartridgeList();
+    void catalogFromTheCache();
     void refusesOtherText_data();
     void refusesOtherText();
     void statusIsMameVerdict_data();
@@ -312,6 +322,16 @@ void TestRoms::readsCartridgeList() {
     QCOMPARE(g3.sha1.toHex(), QByteArray("3e96bcc16ac0137ec337db0ff0739526516a8ce0"));
     // The catalog of the installed MAME carries the list beside the systems.
     QVERIFY(realCatalog().find(QStringLiteral("ti99_cart/parsec")));
+}
+
+void TestRoms::catalogFromTheCache() {
+    const roms::RomCatalog &first = realCatalog();
+    int runs = -1;
+    const std::optional<roms::RomCatalog> again = catalogOfMame(&runs);
+    QVERIFY(again);
+    QCOMPARE(runs, 0); // the emulator's cache answered
+    QCOMPARE(again->sets().size(), first.sets().size());
+    QCOMPARE(again->find(QStringLiteral("ti99_hfdc"))->roms.first().crc, 0x66fbe0edu);
 }
 
 void TestRoms::refusesOtherText_data() {

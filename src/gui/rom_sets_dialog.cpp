@@ -1,7 +1,5 @@
 #include "gui/rom_sets_dialog.h"
 
-#include "emulator/mame.h"
-
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -72,17 +70,6 @@ RomSetsDialog::~RomSetsDialog() {
         m_refresh->wait();
         delete m_refresh;
     }
-}
-
-std::shared_ptr<const roms::RomCatalog> RomSetsDialog::catalogOf(emulator::Mame &mame, QString *error) {
-    const roms::Lister lister = [&mame](const QStringList &arguments, QString *why) {
-        std::optional<QByteArray> output = mame.listingOf(arguments);
-        if (!output)
-            *why = mame.error();
-        return output;
-    };
-    std::optional<roms::RomCatalog> catalog = roms::tiCatalog(lister, mame.searchPaths().hashPath, error);
-    return catalog ? std::make_shared<const roms::RomCatalog>(std::move(*catalog)) : nullptr;
 }
 
 PathChooser RomSetsDialog::fileDialogChooser() {

@@ -20,10 +20,6 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
-namespace emulator {
-class Mame;
-}
-
 namespace gui {
 
 struct NeededSet {
@@ -43,8 +39,6 @@ public:
                   PathChooser chooser, QWidget *parent = nullptr);
     ~RomSetsDialog() override;
 
-    // The catalog of the TI-99 systems and cartridges of this MAME, asked through its cache.
-    static std::shared_ptr<const roms::RomCatalog> catalogOf(emulator::Mame &mame, QString *error);
     // A chooser with the platform's file dialog (files; a folder through its own button).
     static PathChooser fileDialogChooser();
 

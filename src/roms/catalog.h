@@ -13,6 +13,10 @@
 #include <functional>
 #include <optional>
 
+namespace emulator {
+class Mame;
+}
+
 namespace roms {
 
 struct RomEntry {
@@ -77,5 +81,7 @@ using Lister = std::function<std::optional<QByteArray>(const QStringList &argume
 // The TI-99 systems of an installed MAME, with every device their listing brings, and the cartridges of
 // the ti99_cart list in the first folder of `hashPath` that holds it.
 std::optional<RomCatalog> tiCatalog(const Lister &lister, const QStringList &hashPath, QString *error);
+// The same asked of `mame` through its cache, with its hash path. It runs MAME: not on the window's thread.
+std::optional<RomCatalog> tiCatalog(emulator::Mame &mame, QString *error);
 
 } // namespace roms

@@ -1,6 +1,6 @@
 #include "roms/identify.h"
 
-#include "app/files.h"
+#include "host/files.h"
 #include "roms/digest.h"
 #include "roms/set_status.h"
 
@@ -98,7 +98,7 @@ Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &r
         p.detail = QStringLiteral("The folder %1 could not be made.").arg(target.absolutePath());
         return p;
     }
-    if (!app::writeWholeFile(p.target, file.bytes, &p.detail))
+    if (!host::writeWholeFile(p.target, file.bytes, &p.detail))
         p.outcome = Placement::Outcome::Failed;
     return p;
 }
@@ -130,7 +130,7 @@ QString writableRomFolder(const QStringList &romPath, QString *problem) {
             problems << QStringLiteral("%1 does not exist and cannot be made.").arg(folder);
             continue;
         }
-        const QString why = app::folderProblem(folder);
+        const QString why = host::folderProblem(folder);
         if (why.isEmpty())
             return folder;
         problems << why;

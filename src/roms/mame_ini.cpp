@@ -1,6 +1,6 @@
 #include "roms/mame_ini.h"
 
-#include "app/files.h"
+#include "host/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +73,7 @@ bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStr
             lines.removeLast();
         lines << romPathLine(folders) << QByteArray();
     }
-    return app::writeWholeFile(iniPath, lines.join('\n'), error);
+    return host::writeWholeFile(iniPath, lines.join('\n'), error);
 }
 
 } // namespace roms
