@@ -215,6 +215,14 @@ QStringList outcomes(const roms::IdentifyResult &result) {
     return out;
 }
 
+// A set's row and its files' rows in the dialog, as "<set or file>: <status>".
+QStringList shownRows(const QTreeWidgetItem *item) {
+    QStringList rows{item->text(1) + QStringLiteral(": ") + item->text(2)};
+    for (int i = 0; i < item->childCount(); ++i)
+        rows << item->child(i)->text(1) + QStringLiteral(": ") + item->child(i)->text(2);
+    return rows;
+}
+
 } // namespace
 
 class TestRoms : public QObject {
@@ -657,7 +665,8 @@ void TestRoms::dialogAddsRomFiles() {
     dialog.show();
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("romsetlist"));
     QVERIFY(list);
-    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("missing, none of its files found: a1.bin, a2.bin"));
+    QCOMPARE(shownRows(list->topLevelItem(0)), (QStringList{"sys: not found", "a1.bin: missing", "a2.bin: missing"}));
+    QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("missing, none of its files found: a1.bin, a2.bin"));
 
     QSignalSpy shown(&dialog, &gui::RomSetsDialog::resultShown),
         refreshed(&dialog, &gui::RomSetsDialog::statusesRefreshed);
@@ -675,8 +684,9 @@ void TestRoms::dialogAddsRomFiles() {
                           QStringLiteral("Placed %1/A2.rom (a2.bin of sys) as %2/sys/a2.bin").arg(zip, romPath.first()),
                           QStringLiteral("Not recognised: %1").arg(dir.filePath(QStringLiteral("mine/junk.bin")))}));
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("the system"));
-    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("present"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("missing, none of its files found: c1.bin, shared.bin"));
+    QCOMPARE(shownRows(list->topLevelItem(0)), QStringList{"sys: present"});
+    QCOMPARE(shownRows(list->topLevelItem(1)),
+             (QStringList{"card: not found", "c1.bin: missing", "shared.bin: missing"}));
 }
 
 QTEST_MAIN(TestRoms)

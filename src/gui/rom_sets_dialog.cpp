@@ -24,7 +24,6 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
     m_setList = new QTreeWidget(this);
     m_setList->setObjectName(QStringLiteral("romsetlist"));
     m_setList->setHeaderLabels({QStringLiteral("Needed for"), QStringLiteral("ROM set"), QStringLiteral("Status")});
-    m_setList->setRootIsDecorated(false);
     m_setList->header()->setStretchLastSection(true);
 
     m_folders = new QLabel(this);
@@ -139,10 +138,17 @@ void RomSetsDialog::refreshStatuses() {
 
 void RomSetsDialog::showStatuses() {
     m_setList->clear();
+    // One row per set with the verdict in short, and below it a row per file it lacks or has wrong.
     for (const NeededSet &needed : qAsConst(m_sets)) {
-        auto *item = new QTreeWidgetItem(m_setList, {needed.formName, needed.set, roms::describe(needed.status)});
-        item->setToolTip(2, item->text(2));
+        const roms::SetStatus &status = needed.status;
+        auto *item = new QTreeWidgetItem(m_setList, {needed.formName, needed.set, roms::summary(status)});
+        item->setToolTip(2, roms::describe(status));
+        for (const auto &[files, what] : {std::make_pair(&status.missing, QStringLiteral("missing")),
+                                          std::make_pair(&status.wrong, QStringLiteral("wrong checksum"))})
+            for (const QString &file : *files)
+                new QTreeWidgetItem(item, {QString(), file, what});
     }
+    m_setList->expandAll();
     m_setList->resizeColumnToContents(0);
     m_setList->resizeColumnToContents(1);
 }

@@ -112,6 +112,19 @@ QString describe(const SetStatus &status) {
     return parts.join(QStringLiteral("; "));
 }
 
+QString summary(const SetStatus &status) {
+    const auto files = [](int n) { return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n); };
+    if (!status.known)
+        return QStringLiteral("not a set of this MAME");
+    if (status.notFound)
+        return QStringLiteral("not found");
+    QString text = status.missing.isEmpty() ? QStringLiteral("present")
+                                            : QStringLiteral("%1 missing").arg(files(status.missing.size()));
+    if (!status.wrong.isEmpty())
+        text += QStringLiteral(", %1 with a wrong checksum").arg(files(status.wrong.size()));
+    return text;
+}
+
 SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &folders) {
     SetStatus status;
     status.set = set;

@@ -63,6 +63,9 @@ QStringList searchLocations(const RomCatalog &catalog, const QString &set);
 // The status in a few words: "present", "missing files: a.bin, b.bin", "wrong checksum: c.bin" ...
 QString describe(const SetStatus &status);
 
+// The same without the files' names: "present", "3 of 5 files missing", "not found", "present, 1 file wrong".
+QString summary(const SetStatus &status);
+
 SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &folders);
 
 } // namespace roms
