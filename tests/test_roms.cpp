@@ -555,8 +555,9 @@ void TestRoms::unwritableRomFolder() {
     QString blocked = dir.filePath(QStringLiteral("file/roms"));
     QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
     if (byPermissions) {
+        // Another file of that name where MAME looks first, which the placement cannot help.
         blocked = dir.filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkpath(blocked));
+        layOut(blocked, {"sys/a2.bin=OLD"});
         QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ExeOwner);
         // Root writes whatever the permissions say.
         if (QFile probe(blocked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))
@@ -576,6 +577,7 @@ void TestRoms::unwritableRomFolder() {
         roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {blocked, writable}, cancel, {});
     QCOMPARE(result.targetFolder, writable);
     QCOMPARE(outcomes(result), QStringList{"placed sys/a2.bin"});
+    QCOMPARE(result.placements.first().detail.contains(blocked + QStringLiteral("/sys/a2.bin")), byPermissions);
     QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -63,6 +63,19 @@ bool isTarget(const RomCatalog &catalog, const RomRef &ref) {
     return catalog.rom(ref).merge.isEmpty() || !catalog.find(set.parent);
 }
 
+// Whether MAME meets `found` before <folder>/<set>/<rom>: only a file of the set's own name in an earlier ROM
+// folder comes first; in the same folder the plain file does, and the parent's files after the set's.
+bool isBefore(const FoundFile &found, const QString &set, const QStringList &romPath, const QString &folder) {
+    for (const QString &earlier : romPath) {
+        if (earlier == folder)
+            return false;
+        for (const char *after : {"/", ".zip/", ".7z/"})
+            if (found.path.startsWith(romFolderOf(earlier, set) + QLatin1String(after)))
+                return true;
+    }
+    return false;
+}
+
 Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &ref, const QString &folder,
                 RomFolders &existing) {
     const RomSet &set = catalog.sets().at(ref.set);
@@ -81,13 +94,16 @@ Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &r
             there && there->digest == file.digest ? Placement::Outcome::AlreadyPresent : Placement::Outcome::Conflict;
         return p;
     }
-    // A good copy elsewhere on MAME's way (an archive, an earlier folder) needs no second one.
-    if (const std::optional<FoundFile> found = existing.find(searchLocations(catalog, set.name), rom);
-        found && matches(found->digest, rom)) {
+    // A good copy elsewhere on MAME's way (an archive, an earlier folder) needs no second one; a wrong one
+    // there is what MAME takes first, which the user has to hear.
+    const std::optional<FoundFile> found = existing.find(searchLocations(catalog, set.name), rom);
+    if (found && matches(found->digest, rom)) {
         p.target = found->path;
         p.outcome = Placement::Outcome::AlreadyPresent;
         return p;
     }
+    if (found && isBefore(*found, set.name, existing.romPath(), folder))
+        p.detail = QStringLiteral("MAME takes %1 first, which is another file.").arg(found->path);
     if (file.bytes.size() != file.digest.size) {
         p.outcome = Placement::Outcome::Failed;
         p.detail = QStringLiteral("The file was not kept in memory while it was read.");
@@ -148,7 +164,10 @@ QStringList describe(const IdentifyResult &result) {
                                              "Left alone: %1, as a different file is at %2", "Not written: %1: %2"};
         const QString what = QStringLiteral("%1 (%2 of %3)").arg(p.source, p.rom, p.set);
         const bool failed = p.outcome == Placement::Outcome::Failed;
-        lines << QString::fromLatin1(lineOf[int(p.outcome)]).arg(what, failed ? p.detail : p.target);
+        QString line = QString::fromLatin1(lineOf[int(p.outcome)]).arg(what, failed ? p.detail : p.target);
+        if (!failed && !p.detail.isEmpty())
+            line += QStringLiteral("; ") + p.detail;
+        lines << line;
     }
     for (const QString &file : result.unrecognised)
         lines << QStringLiteral("Not recognised: %1").arg(file);

@@ -31,7 +31,7 @@ struct Placement {
     QString set, rom;
     QString target;
     Outcome outcome = Outcome::Placed;
-    QString detail;
+    QString detail; // why it failed; for a placed file, what MAME takes before it
 };
 
 struct IdentifyResult {
