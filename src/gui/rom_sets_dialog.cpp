@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace gui {
 
 RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QStringList romPath,
@@ -114,8 +116,10 @@ void RomSetsDialog::showResult(const roms::IdentifyResult &result) {
 }
 
 void RomSetsDialog::refreshStatuses() {
-    if (m_refresh)
+    if (m_refresh) {
+        m_refreshAgain = true; // files were written after that reading began
         return;
+    }
     // Reading the ROM folders hashes every file of the sets: off the window's thread.
     m_refresh = QThread::create([this, sets = m_sets, catalog = m_catalog, romPath = m_romPath]() mutable {
         roms::RomFolders folders(romPath);
@@ -130,6 +134,8 @@ void RomSetsDialog::refreshStatuses() {
                 m_refresh = nullptr;
                 showStatuses();
                 emit statusesRefreshed();
+                if (std::exchange(m_refreshAgain, false))
+                    refreshStatuses();
             },
             Qt::QueuedConnection);
     });

@@ -23,9 +23,9 @@ class QTreeWidget;
 namespace gui {
 
 struct NeededSet {
-    QString set;      // "ti99_hfdc", "ti99_cart/parsec"
-    QString formName; // "the Myarc Hard/Floppy Disk Controller Card in slot 8"
-    roms::SetStatus status;
+    QString set;            // "ti99_hfdc", "ti99_cart/parsec"
+    QString formName;       // "the Myarc Hard/Floppy Disk Controller Card in slot 8"
+    roms::SetStatus status; // as roms::setStatus() gives it; the dialog reads it again after adding files
 };
 
 // The files and folders the user chose; empty when cancelled. A test passes one that answers at once.
@@ -66,6 +66,7 @@ private:
     QListWidget *m_results;
     roms::IdentifyJob *m_job = nullptr;
     class QThread *m_refresh = nullptr;
+    bool m_refreshAgain = false;
 };
 
 } // namespace gui
