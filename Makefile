@@ -4,7 +4,8 @@
 #   make peers the Debian 13 and unstable chroots with their MAME, for the tests (tests/peers/make_peer.sh)
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
 #                   window (bench/startup.py), the command builder and a system change (bench/bench_launch),
-#                   the software-list dialog's first and second open (bench/bench_media)
+#                   the software-list dialog's first and second open (bench/bench_media), identifying ROM
+#                   files against sha1sum (bench/bench_roms)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
 #   make screenshots  every tab of the window at 1024x768 and at 150 % as PNG files in build/screenshots
@@ -97,6 +98,7 @@ benchmark: build
 	for m in $(BUILD_DIR)/mame-peers/bin/mame-*; do [ ! -x "$$m" ] || { echo "$$m:"; \
 	    home=$$(mktemp -d) && HOME=$$home BRAMBIX_MAME=$$m $(BUILD_DIR)/bench/bench_emulator; rm -rf "$$home"; }; done
 	$(BUILD_DIR)/bench/bench_start
+	$(BUILD_DIR)/bench/bench_roms
 
 # Every tab on a fixed configuration at 1024x768 and at 150 % into $(BUILD_DIR)/screenshots.
 screenshots: build

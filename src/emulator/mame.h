@@ -91,6 +91,8 @@ public:
     SystemSets systemSets(const QString &system); // from -listxml
     // -listroms: the files each set needs, all sets in one run; a set that needs none maps to nothing.
     QHash<QString, QStringList> romFiles(const QStringList &sets);
+    // Any listing's standard output (-listxml of several systems), asked through the cache like the rest.
+    std::optional<QByteArray> listingOf(const QStringList &arguments) { return listing(arguments); }
     // What MAME refused in the last call's command line, when that was why it gave no answer.
     Rejection rejection() const { return m_rejection; }
     // Emulator runs made so far (cache hits make none).

@@ -1,0 +1,162 @@
+#include "gui/rom_sets_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace gui {
+
+RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QStringList romPath,
+                             QVector<NeededSet> sets, PathChooser chooser, QWidget *parent)
+    : QDialog(parent), m_catalog(std::move(catalog)), m_romPath(std::move(romPath)), m_sets(std::move(sets)),
+      m_chooser(std::move(chooser)) {
+    setObjectName(QStringLiteral("romSetsDialog"));
+    setWindowTitle(QStringLiteral("ROM Sets"));
+
+    m_setList = new QTreeWidget(this);
+    m_setList->setObjectName(QStringLiteral("romsetlist"));
+    m_setList->setHeaderLabels({QStringLiteral("Needed for"), QStringLiteral("ROM set"), QStringLiteral("Status")});
+    m_setList->header()->setStretchLastSection(true);
+
+    m_folders = new QLabel(this);
+    m_folders->setObjectName(QStringLiteral("romfolders"));
+    m_folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_folders->setWordWrap(true);
+    m_folders->setText(m_romPath.isEmpty()
+                           ? QStringLiteral("MAME's ROM path names no folder.")
+                           : QStringLiteral("MAME looks in:\n%1").arg(m_romPath.join(QLatin1Char('\n'))));
+
+    m_add = new QPushButton(QStringLiteral("Add ROM Files..."), this);
+    m_add->setObjectName(QStringLiteral("buttonaddroms"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("buttoncancelroms"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("romprogress"));
+    m_results = new QListWidget(this);
+    m_results->setObjectName(QStringLiteral("romresults"));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_add, &QPushButton::clicked, this, &RomSetsDialog::addRomFiles);
+
+    auto *job = new QHBoxLayout;
+    job->addWidget(m_add);
+    job->addWidget(m_progress, 1);
+    job->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_setList, 2);
+    layout->addWidget(m_folders);
+    layout->addLayout(job);
+    layout->addWidget(m_results, 1);
+    layout->addWidget(buttons);
+
+    setRunning(false);
+    showStatuses();
+}
+
+RomSetsDialog::~RomSetsDialog() {
+    // The job's destructor cancels and waits for it; the status reading is short and only waited for.
+    delete m_job;
+    if (m_refresh) {
+        m_refresh->wait();
+        delete m_refresh;
+    }
+}
+
+PathChooser RomSetsDialog::fileDialogChooser() {
+    return [](QWidget *parent) {
+        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add ROM Files"), QString(),
+                                             QStringLiteral("ROM files and archives (*);;Archives (*.zip *.7z)"));
+    };
+}
+
+void RomSetsDialog::setRunning(bool running) {
+    m_add->setEnabled(!running);
+    m_progress->setVisible(running);
+    m_cancel->setVisible(running);
+}
+
+void RomSetsDialog::addRomFiles() {
+    const QStringList paths = m_chooser ? m_chooser(this) : QStringList();
+    if (paths.isEmpty() || m_job)
+        return;
+    m_results->clear();
+    m_progress->setRange(0, 0);
+    setRunning(true);
+    m_job = new roms::IdentifyJob(m_catalog, m_romPath, paths);
+    connect(m_job, &roms::IdentifyJob::progress, this, [this](int done, int total) {
+        m_progress->setRange(0, total);
+        m_progress->setValue(done);
+    });
+    connect(m_job, &roms::IdentifyJob::finished, this, &RomSetsDialog::showResult);
+    connect(m_cancel, &QPushButton::clicked, m_job, &roms::IdentifyJob::cancel);
+    m_job->start();
+}
+
+void RomSetsDialog::showResult(const roms::IdentifyResult &result) {
+    m_job->deleteLater();
+    m_job = nullptr;
+    setRunning(false);
+    m_results->addItems(roms::describe(result));
+    if (!result.folderProblem.isEmpty())
+        m_results->addItem(QStringLiteral("No ROM folder takes files: %1").arg(result.folderProblem));
+    emit resultShown();
+    if (!result.cancelled)
+        refreshStatuses();
+}
+
+void RomSetsDialog::refreshStatuses() {
+    if (m_refresh) {
+        m_refreshAgain = true; // files were written after that reading began
+        return;
+    }
+    // Reading the ROM folders hashes every file of the sets: off the window's thread.
+    m_refresh = QThread::create([this, sets = m_sets, catalog = m_catalog, romPath = m_romPath]() mutable {
+        roms::RomFolders folders(romPath);
+        for (NeededSet &needed : sets)
+            needed.status = roms::setStatus(*catalog, needed.set, folders);
+        QMetaObject::invokeMethod(
+            this,
+            [this, sets] {
+                m_sets = sets;
+                m_refresh->wait();
+                delete m_refresh;
+                m_refresh = nullptr;
+                showStatuses();
+                emit statusesRefreshed();
+                if (std::exchange(m_refreshAgain, false))
+                    refreshStatuses();
+            },
+            Qt::QueuedConnection);
+    });
+    m_refresh->start();
+}
+
+void RomSetsDialog::showStatuses() {
+    m_setList->clear();
+    // One row per set with the verdict in short, and below it a row per file it lacks or has wrong.
+    for (const NeededSet &needed : qAsConst(m_sets)) {
+        const roms::SetStatus &status = needed.status;
+        auto *item = new QTreeWidgetItem(m_setList, {needed.formName, needed.set, roms::summary(status)});
+        item->setToolTip(2, roms::describe(status));
+        for (const auto &[files, what] : {std::make_pair(&status.missing, QStringLiteral("missing")),
+                                          std::make_pair(&status.wrong, QStringLiteral("wrong checksum"))})
+            for (const QString &file : *files)
+                new QTreeWidgetItem(item, {QString(), file, what});
+    }
+    m_setList->expandAll();
+    m_setList->resizeColumnToContents(0);
+    m_setList->resizeColumnToContents(1);
+}
+
+} // namespace gui

@@ -1,0 +1,72 @@
+#pragma once
+
+// The ROM sets a configuration needs, each with what MAME finds of it, the folders MAME looks in, and "Add
+// ROM Files...", which reads the files the user names, puts each ROM where MAME looks and shows where.
+// The reading, matching and writing are the core's (src/roms/); this only shows them.
+
+#include "roms/catalog.h"
+#include "roms/identify.h"
+#include "roms/set_status.h"
+
+#include <QDialog>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace gui {
+
+struct NeededSet {
+    QString set;            // "ti99_hfdc", "ti99_cart/parsec"
+    QString formName;       // "the Myarc Hard/Floppy Disk Controller Card in slot 8"
+    roms::SetStatus status; // as roms::setStatus() gives it; the dialog reads it again after adding files
+};
+
+// The files and folders the user chose; empty when cancelled. A test passes one that answers at once.
+using PathChooser = std::function<QStringList(QWidget *parent)>;
+
+class RomSetsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QStringList romPath, QVector<NeededSet> sets,
+                  PathChooser chooser, QWidget *parent = nullptr);
+    ~RomSetsDialog() override;
+
+    // A chooser with the platform's file dialog (files; a folder through its own button).
+    static PathChooser fileDialogChooser();
+
+    const QVector<NeededSet> &sets() const { return m_sets; }
+
+signals:
+    void resultShown();       // the job's result is in the list
+    void statusesRefreshed(); // the statuses were read again
+
+private:
+    void addRomFiles();
+    void showResult(const roms::IdentifyResult &result);
+    void refreshStatuses();
+    void showStatuses();
+    void setRunning(bool running);
+
+    std::shared_ptr<const roms::RomCatalog> m_catalog;
+    QStringList m_romPath;
+    QVector<NeededSet> m_sets;
+    PathChooser m_chooser;
+    QTreeWidget *m_setList;
+    QLabel *m_folders;
+    QPushButton *m_add, *m_cancel;
+    QProgressBar *m_progress;
+    QListWidget *m_results;
+    roms::IdentifyJob *m_job = nullptr;
+    class QThread *m_refresh = nullptr;
+    bool m_refreshAgain = false;
+};
+
+} // namespace gui

@@ -1,0 +1,61 @@
+#pragma once
+
+// A file's size, CRC-32 and SHA-1, as MAME compares ROM files, taken in one pass over the bytes.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace roms {
+
+struct Digest {
+    qint64 size = 0;
+    quint32 crc = 0;
+    QByteArray sha1; // 20 bytes
+    bool operator==(const Digest &o) const { return size == o.size && crc == o.crc && sha1 == o.sha1; }
+    bool operator!=(const Digest &o) const { return !(*this == o); }
+};
+
+class Hasher {
+public:
+    Hasher();
+    void add(const char *data, qint64 length);
+    Digest result();
+
+private:
+    QCryptographicHash m_sha1;
+    quint32 m_crc;
+    qint64 m_size = 0;
+};
+
+// One file read: its digest and, when asked for, its bytes.
+struct ReadFile {
+    QString name; // the path, or for an archive's entry "<archive path>/<entry path>"
+    Digest digest;
+    QByteArray bytes;
+};
+
+// Whether a file of this size is to be kept in memory while it is read.
+using KeepBytes = std::function<bool(qint64 size)>;
+inline bool keepNothing(qint64) {
+    return false;
+}
+// Called for each file read; false stops the reading.
+using FileSink = std::function<bool(ReadFile &&file)>;
+
+// Reads a plain file; nullopt with *error when it cannot be read.
+std::optional<ReadFile> readFile(const QString &path, const KeepBytes &keep, QString *error);
+
+// Whether the file starts as a zip or 7z archive does.
+bool isArchive(const QString &path);
+
+// Reads every regular entry of a zip or 7z archive, in the archive's order. False with *error when the
+// archive is damaged; entries handed on before that stay handed on.
+bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
+                 QString *error);
+
+} // namespace roms

@@ -1,0 +1,695 @@
+// ROM sets: MAME's listing and cartridge list as read, set statuses held against MAME's own audit, and
+// ROM files identified and placed where MAME then finds them. Every ROM-like file is made here.
+
+#include "emulator/mame.h"
+#include "gui/rom_sets_dialog.h"
+#include "host/services.h"
+#include "roms/catalog.h"
+#include "roms/digest.h"
+#include "roms/identify.h"
+#include "roms/mame_ini.h"
+#include "roms/set_status.h"
+#include "support/test_archives.h"
+#include "support/test_files.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <zlib.h>
+
+using testing::readTestFile;
+using testing::writeTestArchive;
+using testing::writeTestFile;
+
+namespace {
+
+const QString mameProgram = QStringLiteral("/usr/games/mame");
+const QString hashFolder = QStringLiteral("/usr/share/games/mame/hash");
+
+// Bytes that stand for one ROM dump: the same for the same id and size, unlike any other id's.
+QByteArray synthetic(const QString &id, qint64 size) {
+    QRandomGenerator generator(qHash(id));
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+// Synthetic bytes whose CRC-32 is `crc`, four bytes at the end making it so: a dump whose CRC is a ROM's
+// but whose SHA-1 is not.
+QByteArray withCrc(const QString &id, qint64 size, quint32 crc) {
+    const z_crc_t *table = get_crc_table();
+    QByteArray bytes = synthetic(id, size - 4);
+    // Run the CRC backwards from the value wanted: each table entry's top byte tells which entry it was.
+    quint32 r = ~crc;
+    for (int i = 0; i < 4; ++i) {
+        quint32 index = 0;
+        while (table[index] >> 24 != r >> 24)
+            ++index;
+        r = ((r ^ quint32(table[index])) << 8) | index;
+    }
+    const quint32 tail = r ^ ~quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char(tail >> (8 * i)));
+    return bytes;
+}
+
+roms::Digest digestOf(const QByteArray &bytes) {
+    roms::Hasher hasher;
+    hasher.add(bytes.constData(), bytes.size());
+    return hasher.result();
+}
+
+// MAME with a ROM path of the test's folders and nothing of the user's: its ini and home are the test's.
+QByteArray runMame(const QStringList &arguments, const QStringList &romPath, const QString &home) {
+    QProcess mame;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    mame.setProcessEnvironment(env);
+    mame.setWorkingDirectory(home);
+    mame.setProcessChannelMode(QProcess::MergedChannels);
+    QDir(home).mkpath(QStringLiteral("ini"));
+    mame.start(mameProgram,
+               QStringList{QStringLiteral("-rompath"), romPath.join(QLatin1Char(';')), QStringLiteral("-inipath"),
+                           home + QStringLiteral("/ini"), QStringLiteral("-hashpath"), hashFolder} +
+                   arguments);
+    if (!mame.waitForFinished(120000))
+        return {};
+    return mame.readAll();
+}
+
+// MAME's verdict on one set: -verifyroms for a machine, -verifysoftlist for a cartridge, whose lines name
+// it "ti99_cart:<name>". A set MAME finds nothing of gets no audit line from -verifysoftlist.
+emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, const QString &home) {
+    const bool cartridge = set.contains(QLatin1Char('/'));
+    const QString list = set.section(QLatin1Char('/'), 0, 0);
+    const QByteArray output = runMame(cartridge ? QStringList{QStringLiteral("-verifysoftlist"), list}
+                                                : QStringList{QStringLiteral("-verifyroms"), set},
+                                      romPath, home);
+    const QString name = cartridge ? QString(set).replace(QLatin1Char('/'), QLatin1Char(':')) : set;
+    for (const emulator::RomAudit &audit : emulator::parseVerifyRoms(output))
+        if (audit.set == name)
+            return audit;
+    emulator::RomAudit none;
+    none.set = name;
+    return none;
+}
+
+// The real listing of the TI-99 systems, read once for the suite as the program reads it: through the
+// emulator's cache, in a folder of the suite's own.
+QTemporaryDir &suiteFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+std::optional<roms::RomCatalog> catalogOfMame(int *runs) {
+    emulator::Mame mame(*host::realServices().processes, mameProgram, suiteFolder().path(), suiteFolder().path());
+    QString error;
+    std::optional<roms::RomCatalog> catalog = roms::tiCatalog(mame, &error);
+    if (!catalog)
+        qWarning("%s", qPrintable(error));
+    *runs = mame.runs();
+    return catalog;
+}
+
+const roms::RomCatalog &realCatalog() {
+    static const roms::RomCatalog catalog = [] {
+        int runs = 0;
+        std::optional<roms::RomCatalog> read = catalogOfMame(&runs);
+        if (!read)
+            qFatal("MAME's listing could not be read");
+        return *read;
+    }();
+    return catalog;
+}
+
+// The real sets named, with MAME's names and sizes but each file's checksums those of its synthetic bytes:
+// files made here then count as good for Brambix and as wrong for MAME, which proves MAME reads them.
+roms::RomCatalog standIn(const QStringList &sets) {
+    roms::RomCatalog catalog;
+    for (const QString &name : sets) {
+        roms::RomSet set = *realCatalog().find(name);
+        for (roms::RomEntry &rom : set.roms) {
+            const roms::Digest digest = digestOf(synthetic(rom.name, rom.size));
+            rom.crc = digest.crc;
+            rom.sha1 = digest.sha1;
+        }
+        set.deviceRefs.clear();
+        catalog.add(set);
+    }
+    return catalog;
+}
+
+// A small catalog for the matching rules: a system with a clone, two cards sharing a file, a cartridge.
+roms::RomCatalog smallCatalog() {
+    QByteArray xml = "<mame>";
+    const auto rom = [](const QString &name, const QString &id, const char *merge = nullptr) {
+        const QByteArray bytes = synthetic(id, 4096);
+        const roms::Digest d = digestOf(bytes);
+        return QStringLiteral("<rom name=\"%1\" size=\"4096\" crc=\"%2\" sha1=\"%3\"%4/>")
+            .arg(name, QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')),
+                 QString::fromLatin1(d.sha1.toHex()),
+                 merge ? QStringLiteral(" merge=\"%1\"").arg(QLatin1String(merge)) : QString())
+            .toUtf8();
+    };
+    xml += "<machine name=\"sys\"><description>System</description>" + rom("a1.bin", "A1") + rom("a2.bin", "A2") +
+           "<rom name=\"lost.bin\" size=\"4096\" status=\"nodump\"/></machine>";
+    xml += "<machine name=\"sysclone\" cloneof=\"sys\" romof=\"sys\"><description>Clone</description>" +
+           rom("a1.bin", "A1", "a1.bin") + rom("b1.bin", "B1") + "</machine>";
+    xml += "<machine name=\"card\" isdevice=\"yes\">" + rom("c1.bin", "C1") + rom("shared.bin", "S") + "</machine>";
+    xml += "<machine name=\"card2\" isdevice=\"yes\">" + rom("shared2.bin", "S") + "</machine>";
+    xml += "</mame>";
+    QString error;
+    roms::RomCatalog catalog = *roms::parseListXml(xml, &error);
+    roms::RomSet cart;
+    cart.name = roms::softwareSetName(QStringLiteral("ti99_cart"), QStringLiteral("game"));
+    const roms::Digest g = digestOf(synthetic(QStringLiteral("G1"), 4096));
+    cart.roms.append({QStringLiteral("g1.bin"), 4096, g.crc, g.sha1, roms::RomEntry::Status::Good, {}});
+    catalog.add(cart);
+    return catalog;
+}
+
+// "name=ID": a file of ID's bytes; "pack.zip=ID1,ID2" and "pack.7z=..." an archive of them, each entry named
+// "<ID>.rom"; "name=" a damaged zip. Relative to `folder`.
+void layOut(const QString &folder, const QStringList &files) {
+    for (const QString &file : files) {
+        const QString name = file.section(QLatin1Char('='), 0, 0), ids = file.section(QLatin1Char('='), 1);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (ids.isEmpty()) { // a zip's signature, then nothing a zip holds
+            QVERIFY(writeTestFile(path, QByteArray("PK\x03\x04", 4) + synthetic(name, 100)));
+        } else if (name.endsWith(QLatin1String(".zip")) || name.endsWith(QLatin1String(".7z"))) {
+            QList<testing::TestEntry> entries;
+            for (const QString &id : ids.split(QLatin1Char(',')))
+                entries.append(testing::TestEntry(id + QStringLiteral(".rom"), synthetic(id, 4096)));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QVERIFY(writeTestArchive(path, entries));
+        } else {
+            QVERIFY(writeTestFile(path, synthetic(ids, 4096)));
+        }
+    }
+}
+
+// The outcomes as "<outcome> <set>/<rom>", sorted, with "unrecognised <name>" for the rest.
+QStringList outcomes(const roms::IdentifyResult &result) {
+    static const char *const words[] = {"placed", "present", "conflict", "failed"};
+    QStringList out;
+    for (const roms::Placement &p : result.placements)
+        out << QStringLiteral("%1 %2/%3").arg(QLatin1String(words[int(p.outcome)]), p.set, p.rom);
+    for (const QString &file : result.unrecognised)
+        out << QStringLiteral("unrecognised %1").arg(QFileInfo(file).fileName());
+    for (const QString &problem : result.unreadable)
+        out << QStringLiteral("unreadable %1").arg(QFileInfo(problem.section(QLatin1Char(' '), 0, 0)).fileName());
+    out.sort();
+    return out;
+}
+
+// A set's row and its files' rows in the dialog, as "<set or file>: <status>".
+QStringList shownRows(const QTreeWidgetItem *item) {
+    QStringList rows{item->text(1) + QStringLiteral(": ") + item->text(2)};
+    for (int i = 0; i < item->childCount(); ++i)
+        rows << item->child(i)->text(1) + QStringLiteral(": ") + item->child(i)->text(2);
+    return rows;
+}
+
+} // namespace
+
+class TestRoms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsMameListing_data();
+    void readsMameListing();
+    void readsCartridgeList();
+    void catalogFromTheCache();
+    void refusesOtherText_data();
+    void refusesOtherText();
+    void statusIsMameVerdict_data();
+    void statusIsMameVerdict();
+    void placedWhereMameLooks_data();
+    void placedWhereMameLooks();
+    void matchesAndPlaces_data();
+    void matchesAndPlaces();
+    void unwritableRomFolder_data();
+    void unwritableRomFolder();
+    void jobReportsAndCancels();
+    void romPathInIni_data();
+    void romPathInIni();
+    void dialogAddsRomFiles();
+};
+
+void TestRoms::readsMameListing_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("crc");
+    QTest::addColumn<QString>("sha1");
+    QTest::addColumn<QString>("merge");
+    QTest::newRow("console ROM") << "ti99_4a"
+                                 << "994a_rom_hb.u610" << qint64(4096) << "ee859c5f"
+                                 << "a45245707c3dccea902b718554a882d214a82504"
+                                 << "";
+    QTest::newRow("clone's file held by the parent") << "ti99_4ev"
+                                                     << "994a_grom0.u500" << qint64(6144) << "2445a5e8"
+                                                     << "ea15d8b0ac52112dc0d5f4ab9a79ac8ca1cc1bbc"
+                                                     << "994a_grom0.u500";
+    QTest::newRow("clone's own file") << "ti99_4ev"
+                                      << "994ev_grom1.u501" << qint64(6144) << "6885326d"
+                                      << "1a98de5ee886dce705de5cce11034a7be31aceac"
+                                      << "";
+    QTest::newRow("card, a device") << "ti99_evpc"
+                                    << "evpc_dsr.u21" << qint64(65536) << "a062b75d"
+                                    << "6e8060f86e3bb9c36f244d88825e3fe237bfe9a9"
+                                    << "";
+    QTest::newRow("BIOS file") << "geneve"
+                               << "genbt100.bin" << qint64(16384) << "8001e386"
+                               << "b44618b54dabac3882543e18555d482b299e0109"
+                               << "";
+}
+
+void TestRoms::readsMameListing() {
+    QFETCH(QString, set);
+    QFETCH(QString, rom);
+    const roms::RomCatalog &catalog = realCatalog();
+    QStringList systems;
+    int files = 0;
+    for (const roms::RomSet &s : catalog.sets()) {
+        if (!s.isDevice && !s.name.contains(QLatin1Char('/')))
+            systems << s.name;
+        files += s.name.contains(QLatin1Char('/')) ? 0 : s.roms.size();
+    }
+    systems.sort();
+    QCOMPARE(systems, QStringList({"geneve", "genmod", "ti99_224", "ti99_232", "ti99_4", "ti99_4a", "ti99_4ae",
+                                   "ti99_4e", "ti99_4ev", "ti99_4p", "ti99_4qi", "ti99_8", "ti99_8e"}));
+    QCOMPARE(files, 129); // every <rom> of MAME 0.251's listing of these systems
+
+    const roms::RomSet *found = catalog.find(set);
+    QVERIFY(found);
+    const auto entry =
+        std::find_if(found->roms.begin(), found->roms.end(), [&](const roms::RomEntry &e) { return e.name == rom; });
+    QVERIFY(entry != found->roms.end());
+    QTEST(entry->size, "size");
+    QTEST(QString::number(entry->crc, 16).rightJustified(8, QLatin1Char('0')), "crc");
+    QTEST(QString::fromLatin1(entry->sha1.toHex()), "sha1");
+    QTEST(entry->merge, "merge");
+    QCOMPARE(found->isDevice, set == QLatin1String("ti99_evpc"));
+    QCOMPARE(found->parent, set == QLatin1String("ti99_4ev") ? QStringLiteral("ti99_4a") : QString());
+    QCOMPARE(catalog.find(QStringLiteral("ti99_4ev"))->deviceRefs.contains(QStringLiteral("ti99_evpc")), true);
+}
+
+void TestRoms::readsCartridgeList() {
+    QFile file(hashFolder + QStringLiteral("/ti99_cart.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<roms::RomCatalog> carts = roms::parseSoftwareList(file.readAll(), &error);
+    QVERIFY2(carts, qPrintable(error));
+    int files = 0;
+    for (const roms::RomSet &set : carts->sets())
+        files += set.roms.size();
+    QCOMPARE(carts->sets().size(), 319);
+    QCOMPARE(files, 799);
+    const roms::RomSet *parsec = carts->find(QStringLiteral("ti99_cart/parsec"));
+    QVERIFY(parsec);
+    QCOMPARE(parsec->description, QStringLiteral("Parsec"));
+    QCOMPARE(parsec->roms.size(), 4);
+    const roms::RomEntry &g3 = parsec->roms.first();
+    QCOMPARE(g3.name, QStringLiteral("phm3112g3.bin"));
+    QCOMPARE(g3.size, qint64(0x1800));
+    QCOMPARE(g3.crc, 0xdf48e4b1u);
+    QCOMPARE(g3.sha1.toHex(), QByteArray("3e96bcc16ac0137ec337db0ff0739526516a8ce0"));
+    // The catalog of the installed MAME carries the list beside the systems.
+    QVERIFY(realCatalog().find(QStringLiteral("ti99_cart/parsec")));
+}
+
+void TestRoms::catalogFromTheCache() {
+    const roms::RomCatalog &first = realCatalog();
+    int runs = -1;
+    const std::optional<roms::RomCatalog> again = catalogOfMame(&runs);
+    QVERIFY(again);
+    QCOMPARE(runs, 0); // the emulator's cache answered
+    QCOMPARE(again->sets().size(), first.sets().size());
+    QCOMPARE(again->find(QStringLiteral("ti99_hfdc"))->roms.first().crc, 0x66fbe0edu);
+}
+
+void TestRoms::refusesOtherText_data() {
+    QTest::addColumn<bool>("softwareList");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a software list as the listing") << false << QByteArray("<softwarelist name=\"x\"/>");
+    QTest::newRow("a listing broken off") << false << QByteArray("<mame><machine name=\"a\"><rom name=\"b\"");
+    QTest::newRow("no XML") << true << QByteArray("rompath roms");
+    QTest::newRow("a listing as the software list") << true << QByteArray("<mame/>");
+}
+
+void TestRoms::refusesOtherText() {
+    QFETCH(bool, softwareList);
+    QFETCH(QByteArray, text);
+    QString error;
+    const std::optional<roms::RomCatalog> read =
+        softwareList ? roms::parseSoftwareList(text, &error) : roms::parseListXml(text, &error);
+    QVERIFY(!read);
+    QVERIFY(!error.isEmpty());
+}
+
+void TestRoms::statusIsMameVerdict_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QStringList>("files"); // "<rom folder index>:<path>=<size>[@<crc>]"
+    QTest::newRow("nothing there") << "ti99_4a" << QStringList();
+    QTest::newRow("one file in the set's folder") << "ti99_4a" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096"};
+    QTest::newRow("a file too short") << "ti99_4a" << QStringList{"0:ti99_4a/994a_grom0.u500=100"};
+    QTest::newRow("files in a zip") << "ti99_4a"
+                                    << QStringList{"0:ti99_4a.zip/994a_rom_hb.u610=4096",
+                                                   "0:ti99_4a.zip/994A_ROM_LB.U611=4096"};
+    QTest::newRow("a zip's file of the right CRC under another name")
+        << "ti99_4a" << QStringList{"0:ti99_4a.zip/console.bin=4096@ee859c5f"};
+    QTest::newRow("a plain file of the right size and CRC")
+        << "ti99_4a" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096@ee859c5f"};
+    QTest::newRow("a plain file of the right CRC under another name")
+        << "ti99_4a" << QStringList{"0:ti99_4a/console.bin=4096@ee859c5f"};
+    QTest::newRow("files in a 7z") << "ti99_4a" << QStringList{"0:ti99_4a.7z/994a_grom1.u501=6144"};
+    QTest::newRow("in the second ROM folder") << "ti99_4a" << QStringList{"1:ti99_4a/994a_grom2.u502=6144"};
+    QTest::newRow("clone with only the parent's files") << "ti99_4ae" << QStringList{"0:ti99_4a/994a_rom_hb.u610=4096"};
+    QTest::newRow("clone's own file in the parent's folder")
+        << "ti99_4ev" << QStringList{"0:ti99_4a/994ev_grom1.u501=6144"};
+    QTest::newRow("system with only its card's file") << "ti99_4ev" << QStringList{"0:ti99_evpc/evpc_dsr.u21=65536"};
+    QTest::newRow("system with its own and its card's file")
+        << "ti99_4ev" << QStringList{"0:ti99_evpc/evpc_dsr.u21=65536", "0:ti99_4ev/994ev_grom1.u501=6144"};
+    QTest::newRow("card alone") << "ti99_hfdc" << QStringList{"1:ti99_hfdc/hfdc_dsr.u34=16384"};
+    QTest::newRow("cartridge in the list's folder")
+        << "ti99_cart/parsec" << QStringList{"0:ti99_cart/parsec/phm3112g3.bin=6144"};
+    QTest::newRow("cartridge zipped") << "ti99_cart/parsec" << QStringList{"0:ti99_cart/parsec.zip/phm3112c.bin=8192"};
+    QTest::newRow("cartridge by its bare name") << "ti99_cart/parsec" << QStringList{"1:parsec/phm3112g4.bin=6144"};
+}
+
+void TestRoms::statusIsMameVerdict() {
+    QFETCH(QString, set);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    const QStringList romPath{dir.filePath(QStringLiteral("roms0")), dir.filePath(QStringLiteral("roms1"))};
+    QMap<QString, QList<testing::TestEntry>> archives;
+    for (const QString &file : files) {
+        const QString where = romPath.at(file.section(QLatin1Char(':'), 0, 0).toInt()) + QLatin1Char('/') +
+                              file.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
+        const QString size = file.section(QLatin1Char('='), 1);
+        const QByteArray bytes = size.contains(QLatin1Char('@'))
+                                     ? withCrc(where, size.section(QLatin1Char('@'), 0, 0).toInt(),
+                                               size.section(QLatin1Char('@'), 1).toUInt(nullptr, 16))
+                                     : synthetic(where, size.toInt());
+        const int archive = qMax(where.indexOf(QLatin1String(".zip/")), where.indexOf(QLatin1String(".7z/")));
+        if (archive < 0) {
+            QVERIFY(writeTestFile(where, bytes));
+            continue;
+        }
+        const int slash = where.indexOf(QLatin1Char('/'), archive);
+        archives[where.left(slash)].append(testing::TestEntry(where.mid(slash + 1), bytes));
+    }
+    for (auto it = archives.cbegin(); it != archives.cend(); ++it) {
+        QDir().mkpath(QFileInfo(it.key()).absolutePath());
+        QVERIFY(writeTestArchive(it.key(), it.value()));
+    }
+
+    roms::RomFolders folders(romPath);
+    const roms::SetStatus ours = roms::setStatus(realCatalog(), set, folders);
+    const emulator::RomAudit mame = mameAudit(set, romPath, dir.filePath(QStringLiteral("home")));
+    // MAME names no file of a set it finds nothing of.
+    const bool mameNotFound = !mame.present && mame.missingFiles.isEmpty() && mame.wrongFiles.isEmpty();
+    QCOMPARE(ours.notFound, mameNotFound);
+    if (!mameNotFound) {
+        QCOMPARE(ours.missing, mame.missingFiles);
+        QCOMPARE(ours.wrong, mame.wrongFiles);
+    }
+    QCOMPARE(ours.present(), mame.present);
+}
+
+void TestRoms::placedWhereMameLooks_data() {
+    QTest::addColumn<QStringList>("sets");
+    QTest::newRow("console") << QStringList{"ti99_4a"};
+    QTest::newRow("clone's own file and its card") << QStringList{"ti99_4a", "ti99_4ev", "ti99_evpc"};
+    QTest::newRow("controller card") << QStringList{"ti99_hfdc"};
+    QTest::newRow("cartridge") << QStringList{"ti99_cart/parsec"};
+}
+
+void TestRoms::placedWhereMameLooks() {
+    QFETCH(QStringList, sets);
+    QTemporaryDir dir;
+    const roms::RomCatalog catalog = standIn(sets);
+    // The user's dumps, some loose and some in a zip, under names of their own.
+    QList<testing::TestEntry> zipped;
+    int n = 0;
+    QSet<QString> dumped; // a clone lists its parent's files again
+    for (const roms::RomSet &set : catalog.sets())
+        for (const roms::RomEntry &rom : set.roms) {
+            if (dumped.contains(rom.name))
+                continue;
+            dumped.insert(rom.name);
+            const QByteArray bytes = synthetic(rom.name, rom.size);
+            if (n++ % 2)
+                zipped.append(testing::TestEntry(QStringLiteral("dump%1.bin").arg(n), bytes));
+            else
+                QVERIFY(writeTestFile(dir.filePath(QStringLiteral("mine/dump%1.bin").arg(n)), bytes));
+        }
+    if (!zipped.isEmpty())
+        QVERIFY(writeTestArchive(dir.filePath(QStringLiteral("mine/more.zip")), zipped));
+    const QStringList romPath{dir.filePath(QStringLiteral("roms"))};
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, catalog, romPath, cancel, {});
+    QVERIFY(result.unrecognised.isEmpty());
+    for (const roms::Placement &p : result.placements)
+        QCOMPARE(int(p.outcome), int(roms::Placement::Outcome::Placed));
+
+    for (const roms::RomSet &set : catalog.sets()) {
+        QStringList all;
+        for (const roms::RomEntry &rom : set.roms)
+            all << rom.name;
+        // Good for Brambix, which has the stand-in checksums; found but wrong for MAME, which has its own.
+        roms::RomFolders folders(romPath);
+        QVERIFY(roms::setStatus(catalog, set.name, folders).good());
+        const emulator::RomAudit mame = mameAudit(set.name, romPath, dir.filePath(QStringLiteral("home")));
+        QCOMPARE(mame.missingFiles, QStringList());
+        QCOMPARE(mame.wrongFiles, set.name == QLatin1String("ti99_4ev") ? all + QStringList{"evpc_dsr.u21"} : all);
+    }
+}
+
+void TestRoms::matchesAndPlaces_data() {
+    QTest::addColumn<QStringList>("inputs");   // laid out in "mine/"
+    QTest::addColumn<QStringList>("existing"); // laid out in "roms/" before
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("written"); // under "roms/", "<path>=<ID>"
+    QTest::newRow("a loose file under another name")
+        << QStringList{"first.dump=A2"} << QStringList() << QStringList{"placed sys/a2.bin"}
+        << QStringList{"sys/a2.bin=A2"};
+    QTest::newRow("files in a zip and a 7z")
+        << QStringList{"pack.zip=A1,C1", "pack.7z=G1"} << QStringList()
+        << QStringList{"placed card/c1.bin", "placed sys/a1.bin", "placed ti99_cart/game/g1.bin"}
+        << QStringList{"card/c1.bin=C1", "sys/a1.bin=A1", "ti99_cart/game/g1.bin=G1"};
+    QTest::newRow("not a ROM") << QStringList{"notes.txt=X", "pack.zip=Y,B1"} << QStringList()
+                               << QStringList{"placed sysclone/b1.bin", "unrecognised Y.rom", "unrecognised notes.txt"}
+                               << QStringList{"sysclone/b1.bin=B1"};
+    QTest::newRow("one file in two sets")
+        << QStringList{"s.bin=S"} << QStringList() << QStringList{"placed card/shared.bin", "placed card2/shared2.bin"}
+        << QStringList{"card/shared.bin=S", "card2/shared2.bin=S"};
+    QTest::newRow("a file the parent holds goes to the parent")
+        << QStringList{"a.bin=A1"} << QStringList() << QStringList{"placed sys/a1.bin"} << QStringList{"sys/a1.bin=A1"};
+    QTest::newRow("the same file already there") << QStringList{"a.bin=A1"} << QStringList{"sys/a1.bin=A1"}
+                                                 << QStringList{"present sys/a1.bin"} << QStringList{"sys/a1.bin=A1"};
+    QTest::newRow("a good copy in the set's zip")
+        << QStringList{"a.bin=A1"} << QStringList{"sys.zip=A1"} << QStringList{"present sys/a1.bin"} << QStringList();
+    QTest::newRow("another file of that name is left alone")
+        << QStringList{"a.bin=A1", "b.bin=A2"} << QStringList{"sys/a1.bin=OLD"}
+        << QStringList{"conflict sys/a1.bin", "placed sys/a2.bin"} << QStringList{"sys/a1.bin=OLD", "sys/a2.bin=A2"};
+    QTest::newRow("the set's folder is a file") << QStringList{"a.bin=A2"} << QStringList{"sys=OLD"}
+                                                << QStringList{"failed sys/a2.bin"} << QStringList{"sys=OLD"};
+    QTest::newRow("a damaged zip") << QStringList{"bad.zip=", "a.bin=A2"} << QStringList()
+                                   << QStringList{"placed sys/a2.bin", "unreadable bad.zip"}
+                                   << QStringList{"sys/a2.bin=A2"};
+    QTest::newRow("two copies among the inputs")
+        << QStringList{"a.bin=A2", "sub/b.bin=A2"} << QStringList()
+        << QStringList{"placed sys/a2.bin", "present sys/a2.bin"} << QStringList{"sys/a2.bin=A2"};
+}
+
+void TestRoms::matchesAndPlaces() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, written);
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("mine")), roms = dir.filePath(QStringLiteral("roms"));
+    layOut(mine, inputs);
+    layOut(roms, existing);
+    const QStringList before = testing::folderTree(mine, true), romsBefore = testing::folderTree(roms);
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result = roms::identifyAndPlace({mine}, smallCatalog(), {roms}, cancel, {});
+    QTEST(outcomes(result), "expected");
+    QCOMPARE(testing::folderTree(mine, true), before); // the user's files as they were
+    QStringList expectedTree = romsBefore;
+    for (const QString &file : written) {
+        const QString path = file.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(readTestFile(roms + QLatin1Char('/') + path), synthetic(file.section(QLatin1Char('='), 1), 4096));
+        for (QString part = path; !part.isEmpty(); part = part.section(QLatin1Char('/'), 0, -2))
+            if (!expectedTree.contains(part))
+                expectedTree << part;
+    }
+    expectedTree.sort();
+    QCOMPARE(testing::folderTree(roms), expectedTree); // nothing else written
+}
+
+void TestRoms::unwritableRomFolder_data() {
+    QTest::addColumn<bool>("byPermissions");
+    QTest::newRow("a folder that cannot be made") << false;
+    QTest::newRow("a folder without write permission") << true;
+}
+
+void TestRoms::unwritableRomFolder() {
+    QFETCH(bool, byPermissions);
+    QTemporaryDir dir;
+    QString blocked = dir.filePath(QStringLiteral("file/roms"));
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+    if (byPermissions) {
+        // Another file of that name where MAME looks first, which the placement cannot help.
+        blocked = dir.filePath(QStringLiteral("locked"));
+        layOut(blocked, {"sys/a2.bin=OLD"});
+        QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ExeOwner);
+        // Root writes whatever the permissions say.
+        if (QFile probe(blocked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))
+            QSKIP("This user writes into folders without write permission (root).");
+    }
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    const std::atomic_bool cancel{false};
+    const QString writable = dir.filePath(QStringLiteral("roms"));
+    roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {blocked}, cancel, {});
+    QVERIFY(result.targetFolder.isEmpty());
+    QVERIFY(!result.folderProblem.isEmpty());
+    QCOMPARE(outcomes(result), QStringList{"failed sys/a2.bin"});
+
+    // The next folder of the ROM path takes it.
+    result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {blocked, writable}, cancel, {});
+    QCOMPARE(result.targetFolder, writable);
+    QCOMPARE(outcomes(result), QStringList{"placed sys/a2.bin"});
+    QCOMPARE(result.placements.first().detail.contains(blocked + QStringLiteral("/sys/a2.bin")), byPermissions);
+    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestRoms::jobReportsAndCancels() {
+    QTemporaryDir dir;
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("f%1.bin=A2").arg(i);
+    layOut(dir.filePath(QStringLiteral("mine")), many);
+    const auto catalog = std::make_shared<const roms::RomCatalog>(smallCatalog());
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+
+    roms::IdentifyJob job(catalog, {roms}, {dir.filePath(QStringLiteral("mine"))});
+    QSignalSpy progress(&job, &roms::IdentifyJob::progress), finished(&job, &roms::IdentifyJob::finished);
+    job.start();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished.first().first().value<roms::IdentifyResult>();
+    QCOMPARE(outcomes(result).count(QStringLiteral("placed sys/a2.bin")), 1);
+    QCOMPARE(progress.last(), (QVariantList{40, 40}));
+
+    // Cancelled from within the first report: what is left is not read, and nothing is written.
+    QDir(roms).removeRecursively();
+    roms::IdentifyJob cancelled(catalog, {roms}, {dir.filePath(QStringLiteral("mine"))});
+    connect(&cancelled, &roms::IdentifyJob::progress, &cancelled, &roms::IdentifyJob::cancel, Qt::DirectConnection);
+    QSignalSpy cancelledEnd(&cancelled, &roms::IdentifyJob::finished);
+    cancelled.start();
+    QVERIFY(cancelledEnd.wait(60000));
+    const auto stopped = cancelledEnd.first().first().value<roms::IdentifyResult>();
+    QVERIFY(stopped.cancelled);
+    QVERIFY(stopped.placements.isEmpty());
+    QVERIFY(!QFileInfo::exists(roms));
+}
+
+void TestRoms::romPathInIni_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray other = "# a comment\nhashpath                  hash\n";
+    QTest::newRow("added to the line") << other + "rompath                   roms\nsamplepath   samples\n"
+                                       << other +
+                                              "rompath                   \"roms;/new roms\"\nsamplepath   samples\n";
+    QTest::newRow("quoted value") << QByteArray("rompath \"my roms;x\"\r\nskip_gameinfo 0\r\n")
+                                  << QByteArray(
+                                         "rompath                   \"my roms;x;/new roms\"\r\nskip_gameinfo 0\r\n");
+    QTest::newRow("already there") << QByteArray("rompath /new roms\n")
+                                   << QByteArray("rompath                   \"/new roms\"\n");
+    QTest::newRow("no line: the current path kept")
+        << other << other + "rompath                   \"/usr/roms;/new roms\"\n";
+    QTest::newRow("no file") << QByteArray() << QByteArray("rompath                   \"/usr/roms;/new roms\"\n");
+}
+
+void TestRoms::romPathInIni() {
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("mame.ini"));
+    if (!before.isEmpty())
+        QVERIFY(writeTestFile(ini, before));
+    QString error;
+    QVERIFY2(roms::addRomFolderToIni(ini, QStringLiteral("/new roms"), {QStringLiteral("/usr/roms")}, &error),
+             qPrintable(error));
+    QTEST(readTestFile(ini), "after");
+    QVERIFY(roms::iniRomPath(readTestFile(ini)).endsWith(QStringLiteral("/new roms")));
+
+    // A write that fails leaves the file as it was and says why.
+    const QString blocked = dir.filePath(QStringLiteral("file/mame.ini"));
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "x"));
+    QVERIFY(!roms::addRomFolderToIni(blocked, QStringLiteral("/x"), {}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readTestFile(dir.filePath(QStringLiteral("file"))), QByteArray("x"));
+}
+
+void TestRoms::dialogAddsRomFiles() {
+    QTemporaryDir dir;
+    layOut(dir.filePath(QStringLiteral("mine")), {"pack.zip=A1,A2", "junk.bin=X"});
+    const auto catalog = std::make_shared<const roms::RomCatalog>(smallCatalog());
+    const QStringList romPath{dir.filePath(QStringLiteral("roms"))};
+    roms::RomFolders folders(romPath);
+    const QVector<gui::NeededSet> sets{{QStringLiteral("sys"), QStringLiteral("the system"),
+                                        roms::setStatus(*catalog, QStringLiteral("sys"), folders)},
+                                       {QStringLiteral("card"), QStringLiteral("the card in slot 8"),
+                                        roms::setStatus(*catalog, QStringLiteral("card"), folders)}};
+    int asked = 0;
+    gui::RomSetsDialog dialog(catalog, romPath, sets, [&](QWidget *) {
+        ++asked;
+        return QStringList{dir.filePath(QStringLiteral("mine"))};
+    });
+    dialog.show();
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("romsetlist"));
+    QVERIFY(list);
+    QCOMPARE(shownRows(list->topLevelItem(0)), (QStringList{"sys: not found", "a1.bin: missing", "a2.bin: missing"}));
+    QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("missing, none of its files found: a1.bin, a2.bin"));
+
+    QSignalSpy shown(&dialog, &gui::RomSetsDialog::resultShown),
+        refreshed(&dialog, &gui::RomSetsDialog::statusesRefreshed);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("buttonaddroms")), Qt::LeftButton);
+    QVERIFY(refreshed.wait(60000));
+    QCOMPARE(asked, 1);
+    QCOMPARE(shown.size(), 1);
+    QStringList lines;
+    auto *results = dialog.findChild<QListWidget *>(QStringLiteral("romresults"));
+    for (int i = 0; i < results->count(); ++i)
+        lines << results->item(i)->text();
+    const QString zip = dir.filePath(QStringLiteral("mine/pack.zip"));
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("Placed %1/A1.rom (a1.bin of sys) as %2/sys/a1.bin").arg(zip, romPath.first()),
+                          QStringLiteral("Placed %1/A2.rom (a2.bin of sys) as %2/sys/a2.bin").arg(zip, romPath.first()),
+                          QStringLiteral("Not recognised: %1").arg(dir.filePath(QStringLiteral("mine/junk.bin")))}));
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("the system"));
+    QCOMPARE(shownRows(list->topLevelItem(0)), QStringList{"sys: present"});
+    QCOMPARE(shownRows(list->topLevelItem(1)),
+             (QStringList{"card: not found", "c1.bin: missing", "shared.bin: missing"}));
+}
+
+QTEST_MAIN(TestRoms)
+#include "test_roms.moc"
