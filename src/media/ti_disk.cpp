@@ -114,7 +114,13 @@ void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *f
                 << QStringLiteral("File %1: its data chain runs backwards at cluster %2.").arg(file->name).arg(i + 1);
             return;
         }
-        if (start < 2 || start + length > imageSectors) {
+        if (start < 2) {
+            *problems << QStringLiteral("File %1: cluster %2 lies over the volume block and the file index.")
+                             .arg(file->name)
+                             .arg(i + 1);
+            return;
+        }
+        if (start + length > imageSectors) {
             *problems << QStringLiteral("File %1: cluster %2 (sectors %3 to %4) lies outside the image's %5 sectors.")
                              .arg(file->name)
                              .arg(i + 1)
