@@ -268,22 +268,22 @@ void TestTiDisk::damage_data() {
     QTest::newRow("volume of no sectors") << noSectors << "The volume block gives the disk 0 sectors."
                                           << "" << 0;
 
-    QByteArray outside = diskWith({good});
-    setWord(outside, 256 + 2, 5000);
-    QTest::newRow("index entry outside the image")
-        << outside << ""
-        << "Entry 2 of the file index points to sector 5000, outside the image's 720 sectors." << 1;
-
-    QByteArray twice = diskWith({good});
-    setWord(twice, 256 + 2, 2);
-    QTest::newRow("index names one record twice") << twice << ""
-                                                  << "Entry 2 of the file index names sector 2 again." << 1;
-
-    QByteArray blank = diskWith({good});
-    setWord(blank, 256 + 2, 600);
-    QTest::newRow("index entry on an empty sector")
-        << blank << ""
-        << "Entry 2 of the file index points to sector 600, which holds no file." << 1;
+    // Index entries that name no descriptor record: entry 2 made to point elsewhere.
+    const struct {
+        const char *row;
+        int sector;
+        const char *problem;
+    } entries[] = {
+        {"index entry outside the image", 5000,
+         "Entry 2 of the file index points to sector 5000, outside the image's 720 sectors."},
+        {"index names one record twice", 2, "Entry 2 of the file index names sector 2 again."},
+        {"index entry on an empty sector", 600, "Entry 2 of the file index points to sector 600, which holds no file."},
+    };
+    for (const auto &e : entries) {
+        QByteArray image = diskWith({good});
+        setWord(image, 256 + 2, e.sector);
+        QTest::newRow(e.row) << image << "" << e.problem << 1;
+    }
 
     QByteArray garbage = diskWith({});
     for (int i = 256; i < 512; ++i)

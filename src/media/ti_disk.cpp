@@ -56,18 +56,6 @@ int allocationUnit(int totalSectors) {
     return unit;
 }
 
-QString densityShort(Density d) {
-    switch (d) {
-    case Density::Single:
-        return QStringLiteral("SD");
-    case Density::Double:
-        return QStringLiteral("DD");
-    case Density::High:
-        return QStringLiteral("HD");
-    }
-    return QString();
-}
-
 QString fileType(int flags) {
     if (flags & flagProgram)
         return QStringLiteral("PROGRAM");
@@ -339,8 +327,9 @@ DiskCatalog readDiskCatalog(const QString &path) {
 }
 
 QString describeCatalogFormat(const DiskCatalog &c) {
+    // "SSSD", "DSDD", "DSHD": sides, then single, double or high density.
     const QString kind =
-        QStringLiteral("%1S%2").arg(c.sides == 1 ? QLatin1Char('S') : QLatin1Char('D')).arg(densityShort(c.density));
+        QStringLiteral("%1S%2D").arg(QLatin1Char(c.sides == 1 ? 'S' : 'D')).arg(QLatin1Char("SDH"[int(c.density) - 1]));
     return QStringLiteral("%1, %2, %3 per track, %4 (%5 KiB%6)")
         .arg(kind, plural(c.tracks, "track"), plural(c.sectorsPerTrack, "sector"), plural(c.totalSectors, "sector"))
         .arg(qint64(c.totalSectors) * sectorSize / 1024)
