@@ -7,6 +7,8 @@
 #include "fuzz_support.h"
 #include "media/ti_disk.h"
 
+#include <cstring>
+
 namespace {
 
 const qint64 sizes[] = {0,       92160,  184320, 163840, 368640, 327680, 737280,
@@ -16,15 +18,17 @@ const QStringList fileTypes = {QStringLiteral("DIS/FIX"), QStringLiteral("DIS/VA
                                QStringLiteral("INT/VAR"), QStringLiteral("PROGRAM")};
 
 QByteArray imageOf(const QByteArray &bytes, int head) {
-    const qint64 size = sizes[(head & 0x0F) % std::size(sizes)];
+    const int size = int(sizes[(head & 0x0F) % std::size(sizes)]);
     if (size == 0)
         return bytes;
-    QByteArray image(int(size), '\0');
-    if (head & 0x80 && !bytes.isEmpty()) {
-        for (qint64 at = 0; at < size; at += bytes.size())
-            image.replace(int(at), int(qMin<qint64>(bytes.size(), size - at)), bytes.left(int(size - at)));
-    } else {
-        image.replace(0, int(qMin<qint64>(bytes.size(), size)), bytes.left(int(size)));
+    QByteArray image(size, '\0');
+    int filled = qMin(int(bytes.size()), size);
+    std::memcpy(image.data(), bytes.constData(), size_t(filled));
+    // Doubling a prefix of whole repeats keeps it whole repeats: a few copies even for a one-byte input.
+    while (head & 0x80 && filled > 0 && filled < size) {
+        const int more = qMin(filled, size - filled);
+        std::memcpy(image.data() + filled, image.constData(), size_t(more));
+        filled += more;
     }
     return image;
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstring>
+
 namespace media {
 
 namespace {
@@ -212,6 +214,11 @@ QList<TrackSector> trackSectors(const QByteArray &track) {
     QList<TrackSector> found;
     const int length = track.size();
     for (int i = 1; i + 7 < length; ++i) {
+        // Most bytes are no mark; memchr passes them quickly.
+        const void *mark = std::memchr(track.constData() + i, 0xFE, size_t(length - 7 - i));
+        if (!mark)
+            break;
+        i = int(static_cast<const char *>(mark) - track.constData());
         const int sync = byteAt(track, i - 1);
         if (byteAt(track, i) != 0xFE || (sync != 0x00 && sync != 0xA1) || byteAt(track, i + 4) != 1)
             continue;
@@ -242,7 +249,9 @@ std::optional<QByteArray> trackDumpSectors(const QByteArray &image, const DiskGe
     const int fileTracks = g.tracks;
     const int trackLength = int(g.size / (2 * fileTracks));
     auto track = [&](int side, int index) {
-        return image.mid(qint64(side * fileTracks + index) * trackLength, trackLength);
+        // A view, not a copy: the image outlives every use of its tracks.
+        return QByteArray::fromRawData(image.constData() + qint64(side * fileTracks + index) * trackLength,
+                                       trackLength);
     };
     auto findSector = [&](const QByteArray &t, int sector) -> QByteArray {
         for (const TrackSector &s : trackSectors(t))
