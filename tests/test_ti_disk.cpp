@@ -254,8 +254,11 @@ void TestTiDisk::damage_data() {
     foreign.replace(0, 3, "\xEB\x3C\x90");
     QTest::newRow("foreign image of a TI size") << foreign << "No TI volume block in sector 0."
                                                 << "" << 0;
-    QTest::newRow("empty file") << QByteArray() << "No TI volume block in sector 0."
-                                << "" << 0;
+    QTest::newRow("empty image") << QByteArray() << "A file of 0 bytes is too small for a TI disk."
+                                 << "" << 0;
+    QTest::newRow("volume block alone") << testing::sectorDump(40, 1, 9, 1).left(256)
+                                        << "A file of 256 bytes is too small for a TI disk."
+                                        << "" << 0;
     QTest::newRow("no TI size, odd length")
         << QByteArray(1001, 'x') << "A file of 1001 bytes is neither a TI sector dump nor a track dump."
         << "" << 0;

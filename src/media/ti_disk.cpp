@@ -131,7 +131,7 @@ void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *f
 void readVolume(const QByteArray &image, DiskCatalog *c) {
     const int imageSectors = int(image.size() / sectorSize);
     const QByteArray vib = image.left(sectorSize);
-    if (image.size() < 2 * sectorSize || vib.mid(0x0D, 3) != "DSK") {
+    if (vib.mid(0x0D, 3) != "DSK") {
         c->error = QStringLiteral("No TI volume block in sector 0.");
         return;
     }
@@ -308,6 +308,10 @@ DiskCatalog diskCatalog(const QByteArray &image) {
     }
     if (image.size() % sectorSize != 0 && !g) {
         c.error = QStringLiteral("A file of %1 bytes is neither a TI sector dump nor a track dump.").arg(image.size());
+        return c;
+    }
+    if (image.size() < 2 * sectorSize) {
+        c.error = QStringLiteral("A file of %1 bytes is too small for a TI disk.").arg(image.size());
         return c;
     }
     readVolume(image, &c);
