@@ -1,6 +1,6 @@
 #include "media/ti_disk.h"
 
-#include "app/files.h"
+#include "host/files.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -444,7 +444,7 @@ NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, con
         return result;
     }
     QString why;
-    if (!app::writeWholeFile(path, newDiskImage(format, volumeName), &why)) {
+    if (!host::writeWholeFile(path, newDiskImage(format, volumeName), &why)) {
         result.error = QStringLiteral("%1 could not be written: %2").arg(path, why);
         return result;
     }
