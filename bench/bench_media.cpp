@@ -1,3 +1,6 @@
+// The catalog of a full 720 KiB floppy image (127 files, each in several clusters), from its bytes and from
+// its file.
+//
 // The cartridge rows' software-list dialog on the real window (Google Benchmark): MAME's ti99_cart list read
 // and the dialog shown and painted. The first open of a window asks the real MAME for its search paths and
 // reads a list file not read before; a second open finds both already known. The list is Debian's
@@ -5,6 +8,7 @@
 //
 //     bench/bench_media [--benchmark_...]
 #include "media/software_list.h"
+#include "media/ti_disk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -101,6 +106,66 @@ void BM_DialogSecondOpen(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_DialogSecondOpen)->Unit(benchmark::kMillisecond);
+
+// A DSDD 80-track disk whose 127 files take every sector, each file's data in four clusters spread over
+// the disk, so that the catalog walks every chain entry it would on a disk much written to.
+QByteArray fullQuadDisk() {
+    const media::NewDiskFormat &quad = media::newDiskFormats().at(3);
+    QByteArray image = media::newDiskImage(quad, QStringLiteral("FULL"));
+    const int files = 127, first = 2 + files, total = quad.totalSectors();
+    const int each = (total - first) / files, part = each / 4;
+    for (int i = 0; i < files; ++i) {
+        const int fdr = 2 + i;
+        image[256 + 2 * i] = char(fdr >> 8);
+        image[256 + 2 * i + 1] = char(fdr & 0xFF);
+        QByteArray record(256, '\0');
+        record.replace(0, 10, QByteArray("FILE").append(QByteArray::number(1000 + i)).leftJustified(10, ' '));
+        record[0x0C] = char(0x80);
+        const int length = i == files - 1 ? total - (first + i * each) : each;
+        record[0x0E] = char(length >> 8);
+        record[0x0F] = char(length & 0xFF);
+        record[0x11] = char(80);
+        int highest = -1;
+        for (int c = 0; c < 4; ++c) {
+            // Interleaved: cluster c of every file lies in the c-th quarter of the data area.
+            const int start = first + i * each + c * part;
+            highest += c == 3 ? length - 3 * part : part;
+            record[0x1C + 3 * c] = char(start & 0xFF);
+            record[0x1D + 3 * c] = char((start >> 8 & 0x0F) | (highest & 0x0F) << 4);
+            record[0x1E + 3 * c] = char(highest >> 4);
+        }
+        image.replace(fdr * 256, 256, record);
+    }
+    image.replace(0x38, 0xEC - 0x38, QByteArray(0xEC - 0x38, '\xFF'));
+    return image;
+}
+
+bool fullCatalog(const media::DiskCatalog &c) {
+    return c.ok() && c.problems.isEmpty() && c.files.size() == 127 && c.freeSectors == 0;
+}
+
+void BM_CatalogFullDisk(benchmark::State &state) {
+    const QByteArray image = fullQuadDisk();
+    for (auto _ : state) {
+        if (!fullCatalog(media::diskCatalog(image)))
+            state.SkipWithError("the catalog of the full disk is not 127 files on a full disk");
+    }
+}
+BENCHMARK(BM_CatalogFullDisk)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogFullDiskFile(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.dsk"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(fullQuadDisk()) != 737280)
+        state.SkipWithError("the image cannot be written");
+    file.close();
+    for (auto _ : state) {
+        if (!fullCatalog(media::readDiskCatalog(path)))
+            state.SkipWithError("the catalog of the full disk is not 127 files on a full disk");
+    }
+}
+BENCHMARK(BM_CatalogFullDiskFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

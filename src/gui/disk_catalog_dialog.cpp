@@ -1,0 +1,94 @@
+#include "gui/disk_catalog_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gui {
+
+namespace {
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(int(alignment));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QTableWidgetItem *number(qint64 value) {
+    return cell(QString::number(value), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace
+
+DiskCatalogDialog::DiskCatalogDialog(const QString &imagePath, QWidget *parent)
+    : DiskCatalogDialog(media::readDiskCatalog(imagePath), imagePath, parent) {}
+
+DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QString &imagePath, QWidget *parent)
+    : QDialog(parent), m_volume(new QLabel(this)), m_format(new QLabel(this)), m_sectors(new QLabel(this)),
+      m_error(new QLabel(this)), m_problems(new QLabel(this)), m_files(new QTableWidget(this)) {
+    setObjectName(QStringLiteral("diskCatalogDialog"));
+    setWindowTitle(QStringLiteral("Catalog of %1").arg(QFileInfo(imagePath).fileName()));
+    m_volume->setObjectName(QStringLiteral("catalogVolume"));
+    m_format->setObjectName(QStringLiteral("catalogFormat"));
+    m_sectors->setObjectName(QStringLiteral("catalogSectors"));
+    m_error->setObjectName(QStringLiteral("catalogError"));
+    m_problems->setObjectName(QStringLiteral("catalogProblems"));
+    m_files->setObjectName(QStringLiteral("catalogFiles"));
+    for (QLabel *label : {m_volume, m_format, m_sectors})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->setWordWrap(true);
+    m_problems->setWordWrap(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Volume:"), m_volume);
+    form->addRow(QStringLiteral("Format:"), m_format);
+    form->addRow(QStringLiteral("Sectors:"), m_sectors);
+
+    m_files->setColumnCount(ColumnCount);
+    m_files->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Record"),
+                                        QStringLiteral("Sectors"), QStringLiteral("Bytes"),
+                                        QStringLiteral("Protected")});
+    m_files->verticalHeader()->hide();
+    m_files->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_error);
+    layout->addLayout(form);
+    layout->addWidget(m_files, 1);
+    layout->addWidget(m_problems);
+    layout->addWidget(buttons);
+
+    m_error->setText(catalog.error);
+    m_error->setVisible(!catalog.ok());
+    m_problems->setText(catalog.problems.join(QLatin1Char('\n')));
+    m_problems->setVisible(!catalog.problems.isEmpty());
+    if (!catalog.ok()) {
+        m_files->hide();
+        return;
+    }
+    m_volume->setText(catalog.volumeName);
+    m_format->setText(media::describeCatalogFormat(catalog));
+    m_sectors->setText(QStringLiteral("%1 used, %2 free").arg(catalog.usedSectors).arg(catalog.freeSectors));
+    m_files->setRowCount(int(catalog.files.size()));
+    for (int row = 0; row < catalog.files.size(); ++row) {
+        const media::DiskFile &f = catalog.files.at(row);
+        m_files->setItem(row, Name, cell(f.name));
+        m_files->setItem(row, Type, cell(f.type));
+        m_files->setItem(row, RecordLength, f.recordLength > 0 ? number(f.recordLength) : cell(QString()));
+        m_files->setItem(row, Sectors, number(f.sectors));
+        m_files->setItem(row, Bytes, number(f.bytes));
+        m_files->setItem(row, Protected, cell(f.isProtected ? QStringLiteral("yes") : QString()));
+    }
+    m_files->resizeColumnsToContents();
+}
+
+} // namespace gui
