@@ -133,7 +133,6 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     Main &w = startTi994a(p);
     for (int i = 0; i < 3; ++i)
         pressLaunch(p);
-    QCOMPARE(w.state().x, 3);
     const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 3);
     for (int n = 1; n <= 3; ++n) {
@@ -161,7 +160,6 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     p.processes.calls.clear();
     startTi994a(p);
     pressLaunch(p);
-    QCOMPARE(p.window->state().x, 1);
     QCOMPARE(started(p).size(), 1);
     QCOMPARE(started(p)[0].outputFile, p.path("logs/8log.txt"));
     QCOMPARE(p.readFile("logs/7log.txt"), QByteArray("old run"));
@@ -316,7 +314,6 @@ void LaunchSequenceTest::tipiQuestion() {
                                               "clicking YES or click NO to abort."));
     QCOMPARE(p.dialogs.boxes[0].buttons, QMessageBox::No | QMessageBox::Yes);
     QVERIFY(started(p).isEmpty());
-    QCOMPARE(p.window->state().x, 1);
     QVERIFY(!QFileInfo::exists(p.path("logs/1log.txt"))); // a log only for a start
 
     p.dialogs.answers << QMessageBox::Yes;

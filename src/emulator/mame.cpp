@@ -1,6 +1,7 @@
 #include "emulator/mame.h"
 
 #include "host/files.h"
+#include "launch/outcome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -979,19 +980,18 @@ QHash<QString, QStringList> parseListRoms(const QByteArray &output) {
 }
 
 Rejection parseRejection(const QByteArray &errorOutput) {
-    static const QRegularExpression slotOption(QStringLiteral("Unknown slot option '(.*)' in slot '(.*)'"));
-    static const QRegularExpression option(QStringLiteral("unknown option: -(\\S+)"));
-    static const QRegularExpression system(QStringLiteral("Unknown system '(.*)'"));
-    Rejection rejection;
-    for (const QString &line : lines(errorOutput)) {
-        if (const QRegularExpressionMatch m = slotOption.match(line); m.hasMatch())
-            return {Rejection::Kind::UnknownSlotOption, m.captured(1), m.captured(2)};
-        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch())
-            return {Rejection::Kind::UnknownOption, m.captured(1), {}};
-        if (const QRegularExpressionMatch m = system.match(line); m.hasMatch())
-            return {Rejection::Kind::UnknownSystem, m.captured(1), {}};
+    // Read as a failed run's log is read: one reading of MAME's refusals.
+    const launch::Failure failure = launch::readFailure(host::ProcessEnd{false, 1, 0}, errorOutput);
+    switch (failure.kind) {
+    case launch::FailureKind::UnknownSlotOption:
+        return {Rejection::Kind::UnknownSlotOption, failure.slotOption, failure.slot};
+    case launch::FailureKind::UnknownOption:
+        return {Rejection::Kind::UnknownOption, failure.option.mid(1), {}};
+    case launch::FailureKind::UnknownSystem:
+        return {Rejection::Kind::UnknownSystem, failure.system, {}};
+    default:
+        return {};
     }
-    return rejection;
 }
 
 } // namespace emulator

@@ -1,6 +1,7 @@
 #include "gui/form_parts.h"
 
 #include "gui/emulator_thread.h"
+#include "host/files.h"
 #include "launch/job_files.h"
 #include "ui_brambix.h"
 
@@ -79,7 +80,7 @@ emulator::CheckRequest FormTab::checkRequest() const {
     request.form = formSnapshot();
     request.executable = m_state.mexec;
     // MAME runs where the launch runs it, so that the same mame.ini counts.
-    request.folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    request.folder = host::emulatorRunFolder(m_state.mmdir);
     request.cacheFolder = m_state.bxdir + QStringLiteral("/temp");
     return request;
 }

@@ -165,14 +165,6 @@ void HardDisksTab::_clearscsi6(bool) {
     m_scsiEdit[6]->clear();
 }
 
-void HardDisksTab::_hdimagelogic() {
-    const storage::HardDiskOptions options = storage::hardDiskOptions(launch::hardDiskPieces(formSnapshot()));
-    m_state.cmyidehd = options.ide;
-    m_state.cmyhd = options.hfdc;
-    m_state.cmyscsihd = options.scsi;
-    m_state.hard = options.hard;
-}
-
 void HardDisksTab::_disablehfdc() {
     setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, false);
 }

@@ -18,7 +18,6 @@ public:
     void _disableide();
     void _enablescsi();
     void _disablescsi();
-    void _hdimagelogic();
     void _buthd1(bool checked);
     void _buthd2(bool checked);
     void _buthd3(bool checked);

@@ -315,23 +315,21 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
                                   e + QStringLiteral("carts"),
                                   e + QStringLiteral("disks"),
                                   QStringLiteral("SCRLOCK")};
-    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
-    const auto fail = [this](const QString &line) {
-        m_ui->textstatus->append(line);
+    const QString path = host::settingsFilePath(m_state.bxdir);
+    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, settings);
+    QString failure;
+    if (!write.field.isEmpty())
+        failure = QStringLiteral("Could not write the settings file %1: the field %2 would hold the character %3, "
+                                 "which the settings file cannot store.")
+                      .arg(path, write.field, write.character);
+    else if (!write.ok())
+        failure = QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error);
+    if (!failure.isEmpty()) {
+        m_ui->textstatus->append(failure);
         showInstallProgress(0);
-        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), line);
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), failure);
         return false;
-    };
-    // As on the Settings tab: a text the file cannot give back would make it unreadable, so the old one stays.
-    QString character;
-    const QString field = host::unstorableSetting(settings, &character);
-    if (!field.isEmpty())
-        return fail(QStringLiteral("Could not write the settings file %1: the field %2 would hold the character "
-                                   "%3, which the settings file cannot store.")
-                        .arg(path, field, character));
-    QString error;
-    if (!host::writeWholeFile(path, host::settingsFileText(settings), &error))
-        return fail(QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+    }
     gui::showSettings(*m_ui, settings);
     return true;
 }

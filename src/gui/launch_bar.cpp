@@ -5,7 +5,6 @@
 #include "emulator/preflight.h"
 #include "emulator/verdict.h"
 #include "gui/emulator_thread.h"
-#include "gui/hard_disks_tab.h"
 #include "gui/log_view.h"
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
@@ -49,21 +48,12 @@ namespace {
 // MAME names missing files near the end; a -verbose log of a long session can be large.
 const qint64 logTailBytes = 1 << 20;
 
-QByteArray logTail(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    if (file.size() > logTailBytes)
-        file.seek(file.size() - logTailBytes);
-    return file.readAll();
-}
-
 QByteArray logHeader(const QStringList &arguments, const QString &folder, const QString &line) {
     QString h;
     h += QStringLiteral("Brambix launch, ") +
          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n');
     h += QStringLiteral("Program: ") + arguments.value(0) + QLatin1Char('\n');
-    h += QStringLiteral("Folder:  ") + (folder.isEmpty() ? QDir::currentPath() : folder) + QLatin1Char('\n');
+    h += QStringLiteral("Folder:  ") + host::emulatorRunFolder(folder) + QLatin1Char('\n');
     h += QStringLiteral("Command: ") + line + QLatin1Char('\n');
     h += QStringLiteral("----\n");
     return h.toLocal8Bit();
@@ -92,8 +82,8 @@ QString commandTip(const launch::Command &command) {
 
 } // namespace
 
-LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options, HardDisksTab &hardDisks)
-    : FormTab(parts), m_system(system), m_options(options), m_hardDisks(hardDisks) {
+LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options)
+    : FormTab(parts), m_system(system), m_options(options) {
     connectLaunch();
 }
 
@@ -179,8 +169,8 @@ void LaunchBar::_buttonLaunch(bool) {
         return;
     }
     LaunchState &s = m_state;
-    ++s.x;
-    _combologic();
+    // The verdict below builds the command with the names of the MAME it starts: the form is only made ready.
+    prepareForm();
 
     for (int n = 3; n <= 6; ++n) {
         if (m_slot[n]->currentText() != machine::tipiCard)
@@ -208,11 +198,8 @@ void LaunchBar::_buttonLaunch(bool) {
 }
 
 void LaunchBar::launchChecked(const emulator::CheckResult &result) {
-    LaunchState &s = m_state;
-    s = result.built.state;
-    m_command = result.built.command;
-    std::fputs((s.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    takeCommand(result.built);
+    const LaunchState &s = m_state;
 
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
@@ -296,7 +283,7 @@ bool LaunchBar::startEmulator() {
 void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end) {
     m_runningEmulators = qMax(0, m_runningEmulators - 1);
     const bool cut = launch::markCutOutput(run.log);
-    const launch::Failure failure = launch::readFailure(end, logTail(run.log));
+    const launch::Failure failure = launch::readFailure(end, launch::readLogTail(run.log, logTailBytes).text.toUtf8());
 
     // What the emulator says about this setup, asked only for what the failure needs, away from the window.
     host::Processes *processes = m_services.processes;
@@ -390,7 +377,7 @@ void LaunchBar::_buttonexportscript(bool) {
     }
     // The launch's own arguments and folder: the emulator folder, or the current one when none is set.
     const QStringList arguments = built.command.arguments() << QStringLiteral("-verbose");
-    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    const QString folder = host::emulatorRunFolder(m_state.mmdir);
     const bool windows = isWindows(m_state);
     QString problem;
     const QByteArray text =
@@ -463,6 +450,18 @@ void LaunchBar::showLog(const QString &file, QWidget *box) {
 }
 
 void LaunchBar::_combologic() {
+    prepareForm();
+    takeCommand(launch::buildCommand(formSnapshot()));
+}
+
+void LaunchBar::takeCommand(const launch::BuiltCommand &built) {
+    m_state = built.state;
+    m_command = built.command;
+    std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void LaunchBar::prepareForm() {
     // What the form must change before it is read: without an RS232 card in slots 3 to 7 the print job
     // and the serial bridge have no port.
     std::array<QString, 9> slotText{};
@@ -473,14 +472,7 @@ void LaunchBar::_combologic() {
         m_ui->checkbox_print->setEnabled(false);
         m_ui->checkboxsb->setChecked(false); // its handler empties the port list
     }
-    m_hardDisks._hdimagelogic();
     m_options._pullcheckboxprint(); // makes the print job file
-
-    const launch::BuiltCommand built = launch::buildCommand(formSnapshot());
-    m_state = built.state;
-    m_command = built.command;
-    std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
 }
 
 } // namespace gui

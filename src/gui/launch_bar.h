@@ -17,7 +17,6 @@ class LogView;
 
 namespace gui {
 
-class HardDisksTab;
 class OptionsTab;
 class SystemTab;
 
@@ -27,7 +26,7 @@ class LaunchBar : public FormTab {
     Q_OBJECT
 
 public:
-    LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options, HardDisksTab &hardDisks);
+    LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options);
     // The preview follows every field and Check is wired once all the tabs have wired theirs.
     void connectLater();
 
@@ -77,10 +76,11 @@ private:
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
     static QString checkBoxText(const emulator::Verdict &verdict);
+    void prepareForm();                                  // the print job and serial bridge without their card
+    void takeCommand(const launch::BuiltCommand &built); // the command of the next start, printed
 
     SystemTab &m_system;
     OptionsTab &m_options;
-    HardDisksTab &m_hardDisks;
     int m_runningEmulators = 0;
     int m_nextLog = 0; // the number of the next log file, 0 until the logs folder was looked at
     launch::Command m_command;

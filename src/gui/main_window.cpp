@@ -70,7 +70,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_media = std::make_unique<gui::MediaTab>(m_parts);
     m_system = std::make_unique<gui::SystemTab>(m_parts, *m_media, *m_hardDisks);
     m_options = std::make_unique<gui::OptionsTab>(m_parts);
-    m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options, *m_hardDisks);
+    m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_launch);
     new saved::QuickLoadKeys(this);

@@ -228,7 +228,7 @@ void MediaTab::chooseSoftware(int row) {
     // MAME runs where the launch runs it, so that the same mame.ini counts; its answer is kept in the cache
     // until that file changes.
     const QString executable = m_state.mexec;
-    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
+    const QString folder = host::emulatorRunFolder(m_state.mmdir);
     const QString cacheFolder = m_state.bxdir + QStringLiteral("/temp");
     host::Processes *processes = m_services.processes;
     askEmulator([=]() -> std::function<void()> {

@@ -54,7 +54,7 @@ void putChosen(QLineEdit *field, const QString &chosen) {
 void getbrxconfig(FormTab &window) {
     LaunchState &s = window.state();
     Ui::Main *ui = window.form();
-    const QString path = s.bxdir + QStringLiteral("/brambix.xml");
+    const QString path = host::settingsFilePath(s.bxdir);
 
     Settings settings;
     QFile file(path);
@@ -138,15 +138,9 @@ void SettingsTab::offerFoundEmulator(const emulator::FoundEmulator &found, const
         m_ui->lineEditmtoolsdir->setText(found.toolsFolder);
     const host::Settings settings = gui::formSettings(*m_ui);
     gui::setInForce(s, settings);
-    const QString file = s.bxdir + QStringLiteral("/brambix.xml");
-    QString error;
-    if (!host::writeWholeFile(file, host::settingsFileText(settings), &error)) {
-        m_services.dialogs->tell(
-            m_window, Icon::Warning, QStringLiteral("Error!"),
-            host::writeFailureText(s.bxdir,
-                                   QStringLiteral("Could not write the settings file %1: %2").arg(file, error)));
+    const QString file = host::settingsFilePath(s.bxdir);
+    if (!tellSettingsWrite(host::saveSettings(s.bxdir, settings)))
         return;
-    }
     m_window->statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(file));
 }
 
@@ -186,13 +180,27 @@ void SettingsTab::_createbrxconfig() {
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), problem);
         return;
     }
-    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
+    const QString path = host::settingsFilePath(m_state.bxdir);
     if (QFileInfo::exists(path))
         return;
-    QString error;
-    if (!host::writeWholeFile(path, host::settingsFileText(host::Settings()), &error))
+    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, host::Settings());
+    if (!write.ok())
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, error));
+                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error));
+}
+
+bool SettingsTab::tellSettingsWrite(const host::SettingsWrite &write) {
+    if (write.ok())
+        return true;
+    const QString path = host::settingsFilePath(m_state.bxdir);
+    const QString text = write.field.isEmpty()
+                             ? QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error)
+                             : QStringLiteral("Could not write the settings file %1: the field %2 would hold the "
+                                              "character %3, which the settings file cannot store.")
+                                   .arg(path, write.field, write.character);
+    m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
+                             host::writeFailureText(m_state.bxdir, text));
+    return false;
 }
 
 void SettingsTab::_savebrxcfg(bool) {
@@ -208,25 +216,17 @@ void SettingsTab::_savebrxcfg(bool) {
                                  QStringLiteral("Brambix Configuration Not Saved!"));
         return;
     }
-    // A text the file cannot give back would make the whole file unreadable: the old one stays.
-    QString character;
-    const QString field = host::unstorableSetting(settings, &character);
-    if (!field.isEmpty()) {
+    const QString path = host::settingsFilePath(m_state.bxdir);
+    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, settings);
+    if (!write.field.isEmpty()) {
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                  QStringLiteral("Brambix Configuration Not Saved! The field %1 holds the character "
                                                 "%2, which the settings file cannot store.")
-                                     .arg(field, character));
+                                     .arg(write.field, write.character));
         return;
     }
-    const QString path = m_state.bxdir + QStringLiteral("/brambix.xml");
-    QString error;
-    if (!host::writeWholeFile(path, host::settingsFileText(settings), &error)) {
-        m_services.dialogs->tell(
-            m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-            host::writeFailureText(m_state.bxdir,
-                                   QStringLiteral("Could not write the settings file %1: %2").arg(path, error)));
+    if (!tellSettingsWrite(write))
         return;
-    }
     m_window->statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(path));
 }
 

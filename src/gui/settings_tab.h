@@ -2,6 +2,7 @@
 
 #include "emulator/finder.h"
 #include "gui/form_parts.h"
+#include "host/settings.h"
 
 #include <QPointer>
 #include <QSplashScreen>
@@ -37,6 +38,8 @@ public:
 
 private:
     void connectApp();
+    // False after telling why the settings file was not written.
+    bool tellSettingsWrite(const host::SettingsWrite &write);
 };
 
 } // namespace gui

@@ -14,7 +14,6 @@ void runStartUp(Main &window) {
     Ui::Main *ui = window.form();
 
     // Start values of the shared state.
-    s.x = 0;
     s.sbe = QStringLiteral("0");
     s.rs232result = QStringLiteral("0");
     s.emutipi = QStringLiteral("0");

@@ -144,4 +144,8 @@ QString dialogStartFolder(const QString &fieldValue, const QString &fallback) {
     return fallback.isEmpty() ? QDir::currentPath() : fallback;
 }
 
+QString emulatorRunFolder(const QString &emulatorFolder) {
+    return emulatorFolder.isEmpty() ? QDir::currentPath() : emulatorFolder;
+}
+
 } // namespace host

@@ -25,6 +25,10 @@ QString fromNativePath(const std::filesystem::path &path);
 // way; false with the reason.
 bool replaceFile(const QString &from, const QString &to, QString *error);
 
+// The folder MAME runs in, so that its mame.ini counts: the emulator folder, or this program's working
+// folder when none is set.
+QString emulatorRunFolder(const QString &emulatorFolder);
+
 // Writes the whole file atomically: on any failure the old file is left as it was and *error says why.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error);
 

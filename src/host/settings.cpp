@@ -57,6 +57,18 @@ bool parseSettings(const QByteArray &data, Settings *settings, QString *error) {
     return true;
 }
 
+QString settingsFilePath(const QString &programFolder) {
+    return programFolder + QStringLiteral("/brambix.xml");
+}
+
+SettingsWrite saveSettings(const QString &programFolder, const Settings &settings) {
+    SettingsWrite write;
+    write.field = unstorableSetting(settings, &write.character);
+    if (write.field.isEmpty())
+        writeWholeFile(settingsFilePath(programFolder), settingsFileText(settings), &write.error);
+    return write;
+}
+
 int uiKeyIndex(const QString &name) {
     static const QStringList keys = {QStringLiteral("SCRLOCK"), QStringLiteral("PGUP"), QStringLiteral("PGDN"),
                                      QStringLiteral("HOME"), QStringLiteral("END")};

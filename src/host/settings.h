@@ -21,6 +21,20 @@ QString unstorableSetting(const Settings &settings, QString *character = nullptr
 // Reads brambix.xml; missing elements read as empty. False with "line N: reason" when not well-formed.
 bool parseSettings(const QByteArray &data, Settings *settings, QString *error);
 
+// brambix.xml of a program folder.
+QString settingsFilePath(const QString &programFolder);
+
+// Writing the settings file: what stopped it, or nothing.
+struct SettingsWrite {
+    QString field, character; // the form's name of a field the file cannot hold, and its character: the old
+                              // file stays, as a text the file cannot give back would make it unreadable
+    QString error;            // why the file could not be written
+    bool ok() const { return field.isEmpty() && error.isEmpty(); }
+};
+
+// Writes the settings file of the program folder whole, or leaves the old one.
+SettingsWrite saveSettings(const QString &programFolder, const Settings &settings);
+
 // Index of a UI key name in combouikey ("SCRLOCK" 0 ... "END" 4), -1 for any other text.
 int uiKeyIndex(const QString &name);
 

@@ -41,7 +41,6 @@ struct LaunchState {
     QString sbe = QStringLiteral("0");
     QString emutipi = QStringLiteral("0");
     QString tipihost;
-    int x = 0;
 
     // Shell and settings
     QString myos;
