@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace launch {
 struct EmulatorFacts;
@@ -19,6 +20,7 @@ namespace gui {
 
 class HardDisksTab;
 class OptionsTab;
+class RomSetsOpener;
 class SystemTab;
 
 // The launch bar under the tabs: Check, Launch, the command preview with Copy and Export, the logs; and the
@@ -28,6 +30,7 @@ class LaunchBar : public FormTab {
 
 public:
     LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options, HardDisksTab &hardDisks);
+    ~LaunchBar() override;
     // The preview follows every field and Check is wired once all the tabs have wired theirs.
     void connectLater();
 
@@ -65,6 +68,8 @@ public:
     void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                     const launch::EmulatorFacts &facts, bool cut);
     int runningEmulators() const { return m_runningEmulators; }
+    // The ROM Sets dialog on the form's configuration.
+    RomSetsOpener &romSets() { return *m_romSets; }
     // Schedules one preview update at the next event-loop turn for every change before it.
     void schedulePreview();
 
@@ -76,7 +81,7 @@ private:
     // meanwhile.
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
-    static QString checkBoxText(const emulator::Verdict &verdict);
+    QString checkBoxText(const emulator::Verdict &verdict) const;
 
     SystemTab &m_system;
     OptionsTab &m_options;
@@ -87,6 +92,7 @@ private:
     int m_checksRunning = 0;
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;
+    std::unique_ptr<RomSetsOpener> m_romSets;
 };
 
 } // namespace gui
