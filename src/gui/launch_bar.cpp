@@ -166,11 +166,14 @@ void LaunchBar::_buttoncheck(bool) {
 }
 
 QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) const {
-    const QString text = emulator::problemsText(verdict.findings);
+    return emulator::problemsText(verdict.findings) + romSetsHint(verdict);
+}
+
+QString LaunchBar::romSetsHint(const emulator::Verdict &verdict) const {
     // Without a URL index the Install tab cannot fetch them: the dialog places the user's own files.
     if (!verdict.lacksRomSets() || install::hasUrlIndex(m_state.bxdir))
-        return text;
-    return text + QStringLiteral("\n\nYou can add your ROM files with ROM Sets...");
+        return {};
+    return QStringLiteral("\n\nYou can add your ROM files with ROM Sets...");
 }
 
 void LaunchBar::connectLaunch() {
@@ -235,7 +238,8 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
         m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text());
+                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text() +
+                                     romSetsHint(verdict));
         return;
     }
     if (verdict.asksBeforeLaunch()) {

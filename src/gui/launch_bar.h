@@ -82,6 +82,8 @@ private:
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
     QString checkBoxText(const emulator::Verdict &verdict) const;
+    // The closing line of a box that names missing ROM sets; empty when none is missing.
+    QString romSetsHint(const emulator::Verdict &verdict) const;
 
     SystemTab &m_system;
     OptionsTab &m_options;

@@ -89,8 +89,7 @@ void RomSetsOpener::open() {
                 return;
             }
             delete m_dialog; // one dialog, on the form as it is now
-            m_dialog = new RomSetsDialog(listing->catalog, listing->romPath, listing->sets,
-                                         RomSetsDialog::fileDialogChooser(), m_window);
+            m_dialog = new RomSetsDialog(listing->catalog, listing->romPath, listing->sets, chooser, m_window);
             m_dialog->setAttribute(Qt::WA_DeleteOnClose);
             m_dialog->setFolderOffer([this](QWidget *parent, const QString &problem, const QStringList &romPath) {
                 return offerRomFolder(parent, problem, romPath);

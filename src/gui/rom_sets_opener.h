@@ -9,7 +9,6 @@
 
 namespace gui {
 
-
 // Opens the ROM Sets dialog on the sets the form's configuration needs, asked of the installed MAME on the
 // emulator's thread; offers a ROM folder in the emulator folder's mame.ini when none takes files.
 class RomSetsOpener : public FormTab {
@@ -19,6 +18,8 @@ public:
     explicit RomSetsOpener(FormParts &parts);
     void open();
     RomSetsDialog *dialog() const { return m_dialog; }
+    // What "Add ROM Files..." asks with; a test answers at once.
+    PathChooser chooser = RomSetsDialog::fileDialogChooser();
 
 private:
     // The folder added to the ROM path, or empty when the user declined or the ini could not be written.
