@@ -48,9 +48,12 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
     connect(m_add, &QPushButton::clicked, this, &RomSetsDialog::addRomFiles);
 
     auto *job = new QHBoxLayout;
+    // Its own width, also while the progress bar beside it is hidden.
+    m_add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     job->addWidget(m_add);
     job->addWidget(m_progress, 1);
     job->addWidget(m_cancel);
+    job->addStretch(); // takes the room only while the progress bar is hidden
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_setList, 2);
     layout->addWidget(m_folders);
