@@ -63,6 +63,7 @@ const Family kInventory[] = {
     {"buttoncopycommand", 0, 0, "QPushButton"},
     {"buttonexportscript", 0, 0, "QPushButton"},
     {"buttoncheck", 0, 0, "QPushButton"},
+    {"buttonromsets", 0, 0, "QPushButton"},
     {"combouikey", 0, 0, "QComboBox"},
     {"radiobuttonemukb", 0, 0, "QRadioButton"},
     {"radiobuttonnatkb", 0, 0, "QRadioButton"},

@@ -362,6 +362,7 @@ private slots:
             else
                 program.widget<QCheckBox>(name)->setChecked(value == "on");
         }
+        program.dialogs.choiceAnswers << 0; // OK: the console's set is missing
         testing::click(program.widget<QPushButton>("buttoncheck"));
         QCOMPARE(program.dialogs.boxes.size(), 1);
         const QString heading = "The emulator would not start this configuration as it is:\n\n";
@@ -428,6 +429,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!busy(), 120000);
             longest = loop.stop();
         };
+        program.dialogs.choiceAnswers << 0; // OK in the check's box
         watch(program.widget<QPushButton>("buttoncheck"), [&] { return program.window->askingEmulator(); });
         QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
         QCOMPARE(program.dialogs.boxes.size(), 1);
@@ -462,12 +464,13 @@ private slots:
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QCOMPARE(program.waitedRuns(), cold);
 
-        // A card with one of its two files: told in a box with OK only.
+        // A card with one of its two files: told in a box that offers the ROM Sets dialog.
         QVERIFY(testing::writeTestFile(program.romFolder() + "/ti99_speech/cd2325a.u2a", QByteArray(16384, '\0')));
         QVERIFY(testing::pick(program.widget<QComboBox>("comboslot3"), "TI-99 Speech Synthesizer Adapter Card"));
+        program.dialogs.choiceAnswers << 0;
         testing::click(check);
         QCOMPARE(program.dialogs.boxes.size(), 1);
-        QCOMPARE(program.dialogs.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(program.dialogs.boxes[0].choices, (QStringList{"OK", "Find ROM Sets..."}));
         QVERIFY2(program.dialogs.boxes[0].text.contains("The ROM set 'ti99_speech' of the TI-99 Speech Synthesizer "
                                                         "Adapter Card in slot 3 lacks cd2326a.u2b."),
                  qPrintable(program.dialogs.boxes[0].text));

@@ -251,6 +251,7 @@ private slots:
         QVERIFY(testing::pick(p.slot(8), hfdc));
         p.widget<QCheckBox>("checkBoxhexbusfloppy")->setChecked(true);
         QVERIFY(p.built().command.arguments().contains("hx5102"));
+        p.dialogs.choiceAnswers << 0; // OK in the box that offers "Find ROM Sets..."
         testing::click(p.widget<QPushButton>("buttoncheck"));
         QCOMPARE(p.dialogs.boxes.size(), 1);
         const QString text = p.dialogs.boxes[0].text;
@@ -264,6 +265,7 @@ private slots:
         p.dialogs.clear();
         QVERIFY(testing::pick(p.combo("comborom"), evpcSystem));
         QVERIFY(testing::pick(p.slot(2), evpc));
+        p.dialogs.choiceAnswers << 0;
         testing::click(p.widget<QPushButton>("buttoncheck"));
         QCOMPARE(p.dialogs.boxes.size(), 1);
         QVERIFY2(p.dialogs.boxes[0].text.contains(

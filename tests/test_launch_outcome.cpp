@@ -101,14 +101,14 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
 
     const auto &box = p.dialogs.boxes.last();
     QCOMPARE(box.icon, gui::Dialogs::Icon::Warning);
-    QCOMPARE(box.choices, (QStringList{"OK", "Show Log", "Copy Details"}));
+    QCOMPARE(box.choices, (QStringList{"OK", "Show Log", "Copy Details", "Find ROM Sets..."}));
     const QStringList expected = {
         "MAME cannot start the " + ti994a + ": the ROM files of the console (set ti99_4a: 994a_rom_hb.u610, ",
         " and of the Myarc Hard/Floppy Disk Controller Card in slot 8 (set ti99_hfdc: hfdc_dsr.u34) are missing.",
         "MAME looks for them in: " + p.path("home") +
             "/mame/roms; /usr/local/share/games/mame/roms; "
             "/usr/share/games/mame/roms.",
-        "Install tab"};
+        "or add your ROM files with ROM Sets...; then launch again."}; // no URL index in the program folder
     for (const QString &part : expected)
         QVERIFY2(box.text.contains(part), qPrintable(box.text));
     QVERIFY(statusText(w).startsWith("MAME ended after "));

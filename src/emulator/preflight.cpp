@@ -96,6 +96,14 @@ bool carriesRefusedSlot(const launch::Piece &piece, const Facts &facts) {
     return false;
 }
 
+// The part of the form whose set `set` is: the system, or the card whose slot option chose it.
+QString ownerOfSet(const launch::Command &command, const Facts &facts, const QString &set,
+                   const QString &systemDisplay) {
+    if (!facts.setOptions.contains(set))
+        return QStringLiteral("the %1").arg(systemDisplay);
+    return whatAsks(command, indexOfOption(command.arguments(), facts.setOptions.value(set).mid(1)), systemDisplay);
+}
+
 } // namespace
 
 Facts gatherFacts(Mame &mame, const launch::Command &command) {
@@ -280,10 +288,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
     for (const RomAudit &audit : facts.audits) {
         if (audit.present || !audit.known)
             continue;
-        const bool ofSystem = !facts.setOptions.contains(audit.set);
-        const QString owner =
-            ofSystem ? QStringLiteral("the %1").arg(systemDisplay)
-                     : whatAsks(command, indexOfOption(args, facts.setOptions.value(audit.set).mid(1)), systemDisplay);
+        const QString owner = ownerOfSet(command, facts, audit.set, systemDisplay);
         if (audit.missingFiles.isEmpty())
             problems << Problem{QStringLiteral("The ROM set '%1' of %2 is missing: MAME looks for it in %3.")
                                     .arg(audit.set, owner, romPath),
@@ -294,6 +299,14 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
                                 Problem::Kind::RomFilesMissing};
     }
     return problems;
+}
+
+QList<SetOwner> auditedSets(const launch::Command &command, const Facts &facts, const QString &systemDisplay) {
+    QList<SetOwner> sets;
+    for (const RomAudit &audit : facts.audits)
+        if (audit.known)
+            sets << SetOwner{audit.set, ownerOfSet(command, facts, audit.set, systemDisplay)};
+    return sets;
 }
 
 QString problemsText(const QList<Problem> &problems) {

@@ -45,6 +45,15 @@ using Problem = Finding;
 // accepts the configuration. `systemDisplay` is the system as the form names it.
 QList<Problem> preflight(const launch::Command &command, const Facts &facts, const QString &systemDisplay);
 
+// A ROM set the configuration needs, with the part of the form that needs it.
+struct SetOwner {
+    QString set;   // "ti99_hfdc", "ti99_cart/parsec"
+    QString owner; // "the TI-99/4A Home Computer US", "the Myarc Hard/Floppy Disk Controller Card in slot 8"
+};
+
+// The system's set and those of the cards and devices the command chooses, as `facts` audited them.
+QList<SetOwner> auditedSets(const launch::Command &command, const Facts &facts, const QString &systemDisplay);
+
 // The text of a box listing the problems.
 QString problemsText(const QList<Problem> &problems);
 

@@ -7,6 +7,7 @@
 #include "machine/catalogue.h"
 #include "media/disk_images.h"
 #include "media/software_list.h"
+#include "roms/catalog.h"
 
 #include <QDir>
 
@@ -53,14 +54,19 @@ machine::EmulatorOffers offersOf(Mame &mame, const launch::FormSnapshot &form) {
 
 // The cartridges the command names by their software-list names: each in the installed MAME's list, with its
 // set where MAME looks for it (as the Software List shows it).
-QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
-    QList<Finding> findings;
+QList<const launch::Piece *> listedCartridges(const launch::Command &command) {
     QList<const launch::Piece *> named;
     for (const launch::Piece &piece : command.pieces()) {
         const QString value = piece.arguments().value(1);
         if (piece.origin().kind == launch::Origin::Cartridge && !value.isEmpty() && launch::isSoftwareListName(value))
             named << &piece;
     }
+    return named;
+}
+
+QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
+    QList<Finding> findings;
+    const QList<const launch::Piece *> named = listedCartridges(command);
     if (named.isEmpty())
         return findings;
     const SearchPaths paths = mame.searchPaths();
@@ -103,6 +109,13 @@ bool Verdict::asksBeforeLaunch() const {
                        [](const Finding &f) { return f.kind != Finding::Kind::NotAsked; });
 }
 
+bool Verdict::lacksRomSets() const {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding &f) {
+        return f.kind == Finding::Kind::RomSetMissing || f.kind == Finding::Kind::RomFilesMissing ||
+               f.kind == Finding::Kind::CartridgeSetMissing;
+    });
+}
+
 QString Verdict::text() const {
     QStringList texts;
     for (const Finding &finding : findings)
@@ -117,14 +130,38 @@ machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckR
     return offersOf(mame, request.form);
 }
 
-CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request) {
+// The command with the names this MAME gives the cards; `form` gets the offers.
+CheckResult builtWithOffers(Mame &mame, const CheckRequest &request, launch::FormSnapshot &form) {
     CheckResult result;
-    launch::FormSnapshot form = request.form;
-    Mame mame(processes, request.executable, request.folder, request.cacheFolder);
+    form = request.form;
     // Without an executable nothing is offered: the form's own names go into the command.
     form.offers = request.executable.trimmed().isEmpty() ? machine::EmulatorOffers() : offersOf(mame, form);
     result.offers = form.offers;
     result.built = launch::buildCommand(form);
+    return result;
+}
+
+NeededSets neededRomSets(Mame &mame, const CheckRequest &request) {
+    NeededSets needed;
+    launch::FormSnapshot form;
+    const launch::Command command = builtWithOffers(mame, request, form).built.command;
+    const Facts facts = gatherFacts(mame, command);
+    needed.romPath = facts.romPath;
+    // An audit without a verdict leaves the sets to be read from the ROM path all the same.
+    needed.error = !facts.error.isEmpty() || facts.systemKnown
+                       ? facts.error
+                       : QStringLiteral("it has no system '%1'").arg(launch::commandSystem(command));
+    needed.sets = auditedSets(command, facts, request.form.general.system);
+    for (const launch::Piece *piece : listedCartridges(command))
+        needed.sets << SetOwner{roms::softwareSetName(media::cartridgeList, piece->arguments().value(1)),
+                                launch::originName(piece->origin(), QString())};
+    return needed;
+}
+
+CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request) {
+    Mame mame(processes, request.executable, request.folder, request.cacheFolder);
+    launch::FormSnapshot form;
+    CheckResult result = builtWithOffers(mame, request, form);
     const launch::Command &command = result.built.command;
 
     QList<Finding> &findings = result.verdict.findings;

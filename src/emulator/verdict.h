@@ -6,6 +6,7 @@
 // thread of their own.
 
 #include "emulator/finding.h"
+#include "emulator/preflight.h"
 #include "host/services.h"
 #include "launch/builder.h"
 #include "machine/offers.h"
@@ -24,6 +25,8 @@ struct Verdict {
     // Whether the launch has anything to ask: an emulator that could not be asked is left to the start, which
     // tells why it did not run.
     bool asksBeforeLaunch() const;
+    // A ROM set of the system, a card, a device or a cartridge is missing or lacks files.
+    bool lacksRomSets() const;
     // The paragraphs under the heading of a box.
     QString text() const;
 };
@@ -49,5 +52,16 @@ machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckR
 // Learns the offers, builds the command with them and judges it. Blocks while MAME is asked (a cold check
 // takes a few tenths of a second, a hanging MAME its time-out): run it away from the window.
 CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request);
+
+// Every ROM set the form's configuration needs: the system's, each card's and device's, each software-list
+// cartridge's, named as the form names them; with MAME's ROM path. `error` says why MAME could not be asked.
+struct NeededSets {
+    QList<SetOwner> sets;
+    QStringList romPath;
+    QString error;
+};
+
+// Asks `mame` as the check does (through its cache): run it away from the window.
+NeededSets neededRomSets(Mame &mame, const CheckRequest &request);
 
 } // namespace emulator

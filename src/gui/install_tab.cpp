@@ -159,7 +159,7 @@ void InstallTab::_getmamever(bool) {
     install::UrlIndex urls;
     QString error;
     const QString indexFile = m_state.bxdir + QStringLiteral("/mameurls.xml");
-    if (!QFileInfo::exists(indexFile))
+    if (!install::hasUrlIndex(m_state.bxdir))
         return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, kNoIndexYet));
     if (!install::getmameurl(m_state.bxdir, &urls, &error))
         return failed(QStringLiteral("Cannot read the URL index file %1: %2").arg(indexFile, error));

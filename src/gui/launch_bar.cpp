@@ -8,10 +8,12 @@
 #include "gui/log_view.h"
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
+#include "gui/rom_sets_opener.h"
 #include "gui/settings_form.h"
 #include "gui/system_tab.h"
 #include "host/files.h"
 #include "host/settings.h"
+#include "install/url_index.h"
 #include "launch/args.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
@@ -83,9 +85,11 @@ QString commandTip(const launch::Command &command) {
 } // namespace
 
 LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options)
-    : FormTab(parts), m_system(system), m_options(options) {
+    : FormTab(parts), m_system(system), m_options(options), m_romSets(std::make_unique<RomSetsOpener>(parts)) {
     connectLaunch();
 }
+
+LaunchBar::~LaunchBar() = default;
 
 void LaunchBar::connectLater() {
     connectPreview();
@@ -138,18 +142,34 @@ void LaunchBar::_buttoncheck(bool) {
             m_window->statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
             return;
         }
-        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
+        if (!result.verdict.lacksRomSets()) {
+            m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
+            return;
+        }
+        const int chosen =
+            m_services.dialogs->choose(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict),
+                                       {QStringLiteral("OK"), QStringLiteral("Find ROM Sets...")}, 0, 0);
+        if (chosen == 1)
+            m_romSets->open();
     });
 }
 
-QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) {
-    return emulator::problemsText(verdict.findings);
+QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) const {
+    return emulator::problemsText(verdict.findings) + romSetsHint(verdict);
+}
+
+QString LaunchBar::romSetsHint(const emulator::Verdict &verdict) const {
+    // Without a URL index the Install tab cannot fetch them: the dialog places the user's own files.
+    if (!verdict.lacksRomSets() || install::hasUrlIndex(m_state.bxdir))
+        return {};
+    return QStringLiteral("\n\nYou can add your ROM files with ROM Sets...");
 }
 
 void LaunchBar::connectLaunch() {
     connect(m_ui->buttonlaunch, &QPushButton::clicked, this, &LaunchBar::_buttonLaunch);
     connect(m_ui->buttonlaunchtit, &QPushButton::clicked, this, &LaunchBar::_launchtit);
     connect(m_ui->buttonexplogs, &QPushButton::clicked, this, &LaunchBar::_butexplogs);
+    connect(m_ui->buttonromsets, &QPushButton::clicked, m_romSets.get(), &RomSetsOpener::open);
 }
 
 bool LaunchBar::startChild(const host::ProcessSpec &spec) {
@@ -204,7 +224,8 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
         m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text());
+                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text() +
+                                     romSetsHint(verdict));
         return;
     }
     if (verdict.asksBeforeLaunch()) {
@@ -297,7 +318,9 @@ void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &en
 
 void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                            const launch::EmulatorFacts &facts, bool cut) {
-    const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, facts);
+    launch::EmulatorFacts known = facts;
+    known.urlIndex = install::hasUrlIndex(m_state.bxdir);
+    const launch::Explanation e = launch::explain(failure, run.command, run.systemDisplay, known);
     m_window->statusBar()->showMessage(
         QStringLiteral("MAME ended after %1: %2%3")
             .arg(launch::durationText(end.elapsedMs), e.shortReason,
@@ -305,13 +328,18 @@ void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, 
     if (failure.kind == launch::FailureKind::None)
         return;
 
-    const QStringList buttons{QStringLiteral("OK"), QStringLiteral("Show Log"), QStringLiteral("Copy Details")};
+    QStringList buttons{QStringLiteral("OK"), QStringLiteral("Show Log"), QStringLiteral("Copy Details")};
+    const bool romsMissing = failure.kind == launch::FailureKind::MissingFiles;
+    if (romsMissing)
+        buttons << QStringLiteral("Find ROM Sets...");
     // Show Log leaves the box up, so that Copy Details stays at hand while the log is read.
     const int chosen = m_services.dialogs->chooseStaying(
         m_window, gui::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"), e.text, buttons, 1,
         [this, log = run.log](QWidget *box) { showLog(log, box); }, 0, 0);
     if (chosen == 2)
         QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
+    else if (romsMissing && chosen == 3)
+        m_romSets->open();
 }
 
 void LaunchBar::connectPreview() {

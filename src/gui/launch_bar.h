@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace launch {
 struct EmulatorFacts;
@@ -18,6 +19,7 @@ class LogView;
 namespace gui {
 
 class OptionsTab;
+class RomSetsOpener;
 class SystemTab;
 
 // The launch bar under the tabs: Check, Launch, the command preview with Copy and Export, the logs; and the
@@ -27,6 +29,7 @@ class LaunchBar : public FormTab {
 
 public:
     LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options);
+    ~LaunchBar() override;
     // The preview follows every field and Check is wired once all the tabs have wired theirs.
     void connectLater();
 
@@ -64,6 +67,8 @@ public:
     void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                     const launch::EmulatorFacts &facts, bool cut);
     int runningEmulators() const { return m_runningEmulators; }
+    // The ROM Sets dialog on the form's configuration.
+    RomSetsOpener &romSets() { return *m_romSets; }
     // Schedules one preview update at the next event-loop turn for every change before it.
     void schedulePreview();
 
@@ -75,7 +80,9 @@ private:
     // meanwhile.
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
-    static QString checkBoxText(const emulator::Verdict &verdict);
+    QString checkBoxText(const emulator::Verdict &verdict) const;
+    // The closing line of a box that names missing ROM sets; empty when none is missing.
+    QString romSetsHint(const emulator::Verdict &verdict) const;
     void prepareForm();                                  // the print job and serial bridge without their card
     void takeCommand(const launch::BuiltCommand &built); // the command of the next start, printed
 
@@ -87,6 +94,7 @@ private:
     int m_checksRunning = 0;
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;
+    std::unique_ptr<RomSetsOpener> m_romSets;
 };
 
 } // namespace gui

@@ -32,9 +32,7 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
     m_folders->setObjectName(QStringLiteral("romfolders"));
     m_folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folders->setWordWrap(true);
-    m_folders->setText(m_romPath.isEmpty()
-                           ? QStringLiteral("MAME's ROM path names no folder.")
-                           : QStringLiteral("MAME looks in:\n%1").arg(m_romPath.join(QLatin1Char('\n'))));
+    showFolders();
 
     m_add = new QPushButton(QStringLiteral("Add ROM Files..."), this);
     m_add->setObjectName(QStringLiteral("buttonaddroms"));
@@ -50,9 +48,12 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
     connect(m_add, &QPushButton::clicked, this, &RomSetsDialog::addRomFiles);
 
     auto *job = new QHBoxLayout;
+    // Its own width, also while the progress bar beside it is hidden.
+    m_add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     job->addWidget(m_add);
     job->addWidget(m_progress, 1);
     job->addWidget(m_cancel);
+    job->addStretch(); // takes the room only while the progress bar is hidden
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_setList, 2);
     layout->addWidget(m_folders);
@@ -86,10 +87,21 @@ void RomSetsDialog::setRunning(bool running) {
     m_cancel->setVisible(running);
 }
 
+void RomSetsDialog::showFolders() {
+    m_folders->setText(m_romPath.isEmpty()
+                           ? QStringLiteral("MAME's ROM path names no folder.")
+                           : QStringLiteral("MAME looks in:\n%1").arg(m_romPath.join(QLatin1Char('\n'))));
+}
+
 void RomSetsDialog::addRomFiles() {
     const QStringList paths = m_chooser ? m_chooser(this) : QStringList();
     if (paths.isEmpty() || m_job)
         return;
+    startJob(paths);
+}
+
+void RomSetsDialog::startJob(const QStringList &paths) {
+    m_chosen = paths;
     m_results->clear();
     m_progress->setRange(0, 0);
     setRunning(true);
@@ -107,6 +119,15 @@ void RomSetsDialog::showResult(const roms::IdentifyResult &result) {
     m_job->deleteLater();
     m_job = nullptr;
     setRunning(false);
+    if (!result.folderProblem.isEmpty() && !result.cancelled && m_folderOffer) {
+        const QString added = m_folderOffer(this, result.folderProblem, m_romPath);
+        if (!added.isEmpty()) {
+            m_romPath << added;
+            showFolders();
+            startJob(m_chosen);
+            return;
+        }
+    }
     m_results->addItems(roms::describe(result));
     if (!result.folderProblem.isEmpty())
         m_results->addItem(QStringLiteral("No ROM folder takes files: %1").arg(result.folderProblem));

@@ -30,6 +30,8 @@ struct NeededSet {
 
 // The files and folders the user chose; empty when cancelled. A test passes one that answers at once.
 using PathChooser = std::function<QStringList(QWidget *parent)>;
+// Asked when no ROM folder takes files (`problem` says why): a folder now in MAME's ROM path, or empty.
+using FolderOffer = std::function<QString(QWidget *parent, const QString &problem, const QStringList &romPath)>;
 
 class RomSetsDialog : public QDialog {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     static PathChooser fileDialogChooser();
 
     const QVector<NeededSet> &sets() const { return m_sets; }
+    void setFolderOffer(FolderOffer offer) { m_folderOffer = std::move(offer); }
 
 signals:
     void resultShown();       // the job's result is in the list
@@ -50,6 +53,8 @@ signals:
 
 private:
     void addRomFiles();
+    void startJob(const QStringList &paths);
+    void showFolders();
     void showResult(const roms::IdentifyResult &result);
     void refreshStatuses();
     void showStatuses();
@@ -59,6 +64,8 @@ private:
     QStringList m_romPath;
     QVector<NeededSet> m_sets;
     PathChooser m_chooser;
+    FolderOffer m_folderOffer;
+    QStringList m_chosen; // the paths of the last job, placed again once a folder takes them
     QTreeWidget *m_setList;
     QLabel *m_folders;
     QPushButton *m_add, *m_cancel;

@@ -4,6 +4,7 @@
 #include "install/network.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace install {
 
@@ -42,8 +43,18 @@ bool parseUrlIndex(const QByteArray &data, UrlIndex *index, QString *error, Chec
     return true;
 }
 
+namespace {
+QString indexFile(const QString &programFolder) {
+    return programFolder + QStringLiteral("/mameurls.xml");
+}
+} // namespace
+
+bool hasUrlIndex(const QString &programFolder) {
+    return QFileInfo::exists(indexFile(programFolder));
+}
+
 bool getmameurl(const QString &programFolder, UrlIndex *index, QString *error, Checksums *checksums) {
-    QFile file(programFolder + QStringLiteral("/mameurls.xml"));
+    QFile file(indexFile(programFolder));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();

@@ -22,6 +22,9 @@ using Checksums = QMap<QString, QByteArray>;
 inline const QString kUrlIndexRoot = QStringLiteral("MAMEURLS");
 
 // Reads "mameurls.xml" of the program folder anew; false with the reason when missing or not well-formed.
+// Whether the program folder holds a URL index file, from which the Install tab installs.
+bool hasUrlIndex(const QString &programFolder);
+
 bool getmameurl(const QString &programFolder, UrlIndex *index, QString *error, Checksums *checksums = nullptr);
 
 // Parses the text of an index file; false with "line N: reason" when not well-formed. rootName receives

@@ -261,8 +261,10 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
             parts << QStringLiteral("of %1 more sets").arg(failure.missing.size() - missingSetsNamed);
         e.text = cannot + QStringLiteral("the ROM files of ") + joinedAnd(parts) +
                  QStringLiteral(" are missing. MAME looks for them in: ") + pathText(facts.romPath) +
-                 QStringLiteral(".\n\nPut each set there, as a .zip file or a folder named after the set, or "
-                                "install them on the Install tab; then launch again.");
+                 QStringLiteral(".\n\nPut each set there, as a .zip file or a folder named after the set, or ") +
+                 (facts.urlIndex ? QStringLiteral("install them on the Install tab")
+                                 : QStringLiteral("add your ROM files with ROM Sets...")) +
+                 QStringLiteral("; then launch again.");
         e.shortReason = QStringLiteral("ROM files missing");
         break;
     }

@@ -65,6 +65,8 @@ struct EmulatorFacts {
     QHash<QString, QString> defaultSlots;      // device the system holds by default -> its slot
     QList<QPair<QString, QString>> slotOffers; // options of the failing slot: name, description
     QString version;
+    // The installer has a URL index, so its Install tab can fetch ROM sets; else the ROM Sets dialog is named.
+    bool urlIndex = true;
 };
 
 struct Explanation {
