@@ -961,11 +961,11 @@ void TestInstallMirror::installationFaults() {
     auto p = program(urlIndex(m_mirror->httpsUrl(), changes, sums));
     // Only the rows about them shorten the limits, so a busy host cannot fail the others.
     if (fault == QLatin1String("stall"))
-        p->window->install().downloadIdleMsecs = 1500;
+        p->waits.downloadIdleMsecs = 1500;
     if (fault == QLatin1String("trickle"))
-        p->window->install().lowSpeedSecs = 2;
+        p->waits.lowSpeedSecs = 2;
     if (fault == QLatin1String("bomb"))
-        p->window->install().unpackLimitBytes = 1 << 20;
+        p->waits.unpackLimitBytes = 1 << 20;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
     QVERIFY(jobEnded(*p));
     if (fault == QLatin1String("offline"))
@@ -1601,7 +1601,7 @@ void TestInstallMirror::windowTurnsWhileDownloadTrickles() {
     QVERIFY(serveWithFault(m_site, QStringLiteral("support/roms.zip"), "trickle"));
     auto p = readyToInstall(QByteArray());
     QVERIFY(p);
-    p->window->install().lowSpeedSecs = 3;
+    p->waits.lowSpeedSecs = 3;
     auto *install = p->widget<QPushButton>(QStringLiteral("butinstallmame"));
     auto *cancel = p->widget<QPushButton>(QStringLiteral("installcancel"));
     auto *update = p->window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile"));

@@ -68,7 +68,7 @@ Main &startProgram(TestProgram &p) {
     QDir().mkpath(p.path("emu folder"));
     w.state().mmdir = p.path("emu folder");
     w.state().mexec = p.path("my mame/mame");
-    w.launchBar().bridgeDelayMs = 0;
+    p.waits.bridgeDelayMs = 0;
     return w;
 }
 

@@ -43,7 +43,7 @@ Main &startTi994a(TestProgram &p) {
     w.state().titdir = p.path("tit");
     w.form()->lineEdittit->setText(p.path("tit"));
     choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
-    w.launchBar().bridgeDelayMs = 0;
+    p.waits.bridgeDelayMs = 0;
     return w;
 }
 
@@ -356,7 +356,7 @@ void LaunchSequenceTest::serialBridge() {
     QCOMPARE(specs[1].arguments[serial + 1], QString("socket.localhost:10000"));
 
     // The bridge's time to listen passes with the window turning: the press comes from within a measured loop.
-    p.window->launchBar().bridgeDelayMs = 2000;
+    p.waits.bridgeDelayMs = 2000;
     p.processes.calls.clear();
     testing::LoopWatch watch;
     watch.start();

@@ -54,9 +54,19 @@ public:
     }
 };
 
-// The host's services and the dialogs; borrowed pointers, as in host::Services.
+// How long the window waits for what it starts; tests make them short.
+struct Waits {
+    int bridgeDelayMs = 2000;      // from the serial bridge's start to the emulator's: the bridge must listen first
+    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
+    int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
+    int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
+    int lowSpeedSecs = 60;         // for this many seconds
+};
+
+// The host's services, the dialogs and the waits; borrowed pointers, as in host::Services.
 struct Services : host::Services {
     Dialogs *dialogs = nullptr;
+    const Waits *waits = nullptr;
 };
 
 // The real Qt dialogs beside host::realServices(), created once for the program's life.

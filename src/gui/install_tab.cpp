@@ -69,8 +69,14 @@ bool InstallTab::installRunning() const {
 }
 
 install::InstallJob *InstallTab::startInstallJob() {
-    const install::JobContext context{m_state.bxdir,     m_state.myos,  m_services.network, m_services.processes,
-                                      downloadIdleMsecs, lowSpeedBytes, lowSpeedSecs,       unpackLimitBytes};
+    const install::JobContext context{m_state.bxdir,
+                                      m_state.myos,
+                                      m_services.network,
+                                      m_services.processes,
+                                      m_services.waits->downloadIdleMsecs,
+                                      m_services.waits->lowSpeedBytes,
+                                      m_services.waits->lowSpeedSecs,
+                                      m_services.waits->unpackLimitBytes};
     auto *job = new install::InstallJob(context, m_window);
     job->setObjectName(QStringLiteral("installJob"));
     connect(job, &install::InstallJob::line, m_ui->textstatus, &QTextEdit::append);

@@ -30,12 +30,8 @@ public:
     void _mameinstalldir(bool checked);
     void _installmame(bool checked);
     void pbupdate();
-    int pbvalue = 0;               // installer progress, 0 to 100, shown by pbupdate
-    QList<int> installProgress;    // every progress value the last installation showed, in order
-    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
-    int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
-    int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
-    int lowSpeedSecs = 60;         // for this many seconds
+    int pbvalue = 0;            // installer progress, 0 to 100, shown by pbupdate
+    QList<int> installProgress; // every progress value the last installation showed, in order
     // A fetch or an installation is under way; the Install tab's Cancel (`installcancel`) stops it.
     bool installRunning() const;
 

@@ -250,7 +250,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
         // The emulator connects to the bridge's port at once, so the bridge must be listening by then; the
         // window stays usable meanwhile.
         m_parts.emulator->startWaits();
-        QTimer::singleShot(bridgeDelayMs, this, [this] {
+        QTimer::singleShot(m_services.waits->bridgeDelayMs, this, [this] {
             startEmulator();
             m_parts.emulator->startDone();
         });

@@ -43,8 +43,6 @@ public:
     void _buttoncopycommand(bool checked);
     void _buttonexportscript(bool checked);
     void updatePreview(); // the command field shows the command of the form as it is
-    // Milliseconds between starting the serial bridge and the emulator, for the bridge to start listening.
-    int bridgeDelayMs = 2000;
     // Starts a program without waiting for it; one that cannot be started is reported in an "Error!" box.
     bool startChild(const host::ProcessSpec &spec);
     // The command the last launch built.

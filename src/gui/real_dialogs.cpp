@@ -80,9 +80,11 @@ private:
 
 Services realServices() {
     static QtDialogs dialogs;
+    static const Waits waits;
     Services services;
     static_cast<host::Services &>(services) = host::realServices();
     services.dialogs = &dialogs;
+    services.waits = &waits;
     services.network = &install::networkOnFirstUse();
     return services;
 }

@@ -216,7 +216,7 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     LaunchState &s = program.window->state();
     s.mmdir = program.path("emulator folder");
     s.mexec = emulator;
-    program.window->launchBar().bridgeDelayMs = 0;
+    program.waits.bridgeDelayMs = 0;
     Ui::Main *ui = program.window->form();
     ui->lineEdittit->setText(program.path("tool folder"));
     ui->lineEditcartdir->setText(program.path("my carts"));

@@ -176,6 +176,7 @@ TestProgram::TestProgram() : m_oldWorkingFolder(QDir::currentPath()) {
         qFatal("no temporary folder");
     QDir::setCurrent(folder.path());
     services.dialogs = &dialogs;
+    services.waits = &waits;
     services.processes = &processes;
     services.serialPorts = &serialPorts;
     services.host = &host;

@@ -149,6 +149,7 @@ public:
     FakeSerialPorts serialPorts;
     FakeHost host;
     gui::Services services;
+    gui::Waits waits; // what the window waits for; a test shortens them at any time
     std::unique_ptr<Main> window;
 
 private:
