@@ -28,11 +28,12 @@ namespace {
 const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
 const QString ti998 = QStringLiteral("TI-99/8 Home Computer US");
 
-// Three files: a program in two clusters, a fixed and a variable display file.
+// Three files, indexed by name as a TI controller keeps them: a program in two clusters, a variable and a fixed
+// display file.
 QByteArray gamesDisk() {
     QByteArray image = testing::diskWith({testing::tiFile("PARSEC", 0x01, 0, 4, 0x20, 0, {{10, 2}, {20, 2}}),
-                                          testing::tiFile("SCORES", 0x00, 80, 1, 0, 3, {{30, 1}}),
-                                          testing::tiFile("README", 0x80, 80, 2, 0x40, 2, {{31, 2}})});
+                                          testing::tiFile("README", 0x80, 80, 2, 0x40, 2, {{31, 2}}),
+                                          testing::tiFile("SCORES", 0x00, 80, 1, 0, 3, {{30, 1}})});
     image.replace(0, 10, "GAMES     ");
     return image;
 }
@@ -182,17 +183,19 @@ void TestGuiDiskRows::catalogShowsTheFiles() {
     QVERIFY(testing::writeTestFile(w.disks + QStringLiteral("/games.dsk"), gamesDisk()));
     w.setImage(3, QStringLiteral("games.dsk"));
     QStringList names;
-    QString volume;
+    QString volume, problems;
     w.whileOpen<gui::DiskCatalogDialog>(w.catalog(3), QStringLiteral("diskCatalogDialog"),
                                         [&](gui::DiskCatalogDialog &d) {
                                             QCOMPARE(d.parentWidget(), static_cast<QWidget *>(w.program.window.get()));
                                             volume = d.findChild<QLabel *>(QStringLiteral("catalogVolume"))->text();
+                                            problems = d.findChild<QLabel *>(QStringLiteral("catalogProblems"))->text();
                                             auto *files = d.findChild<QTableWidget *>(QStringLiteral("catalogFiles"));
                                             for (int row = 0; row < files->rowCount(); ++row)
                                                 names << files->item(row, gui::DiskCatalogDialog::Name)->text();
                                         });
     QCOMPARE(volume, QStringLiteral("GAMES"));
-    QCOMPARE(names, (QStringList{"PARSEC", "SCORES", "README"}));
+    QCOMPARE(problems, QString());
+    QCOMPARE(names, (QStringList{"PARSEC", "README", "SCORES"}));
     QVERIFY(w.problems().isEmpty());
 }
 
