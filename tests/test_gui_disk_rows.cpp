@@ -124,24 +124,32 @@ private slots:
 
 void TestGuiDiskRows::catalogFollowsTheImage_data() {
     QTest::addColumn<QByteArray>("image"); // written as disks/a.dsk unless empty
+    QTest::addColumn<bool>("trackDump");   // the image made a track dump by floptool first
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("tip"); // the line after the field's own tip
-    QTest::newRow("sector dump") << gamesDisk() << true << "Volume GAMES, 3 files";
-    QTest::newRow("missing") << QByteArray() << false << "";
-    QTest::newRow("foreign") << QByteArray(92160, '\xE5') << false << "No TI volume block in sector 0.";
-    QTest::newRow("odd size") << QByteArray(300, '\0') << false
+    const QString games = QStringLiteral("Volume GAMES, 3 files");
+    QTest::newRow("sector dump") << gamesDisk() << false << true << games;
+    QTest::newRow("track dump: named, not opened") << gamesDisk() << true << false << games;
+    QTest::newRow("missing") << QByteArray() << false << false << "";
+    QTest::newRow("foreign") << QByteArray(92160, '\xE5') << false << false << "No TI volume block in sector 0.";
+    QTest::newRow("odd size") << QByteArray(300, '\0') << false << false
                               << "A file of 300 bytes is neither a TI sector dump nor a track dump.";
 }
 
 void TestGuiDiskRows::catalogFollowsTheImage() {
     QFETCH(QByteArray, image);
+    QFETCH(bool, trackDump);
     QFETCH(bool, enabled);
     QFETCH(QString, tip);
     Window w;
     const QString ownTip = w.image(2)->toolTip();
     QVERIFY(!w.catalog(2)->isEnabled());
+    const QString path = w.disks + QStringLiteral("/a.dsk");
     if (!image.isEmpty())
-        QVERIFY(testing::writeTestFile(w.disks + QStringLiteral("/a.dsk"), image));
+        QVERIFY(testing::writeTestFile(trackDump ? path + QStringLiteral(".sectors") : path, image));
+    QString output;
+    if (trackDump)
+        QVERIFY2(testing::convertToTrackDump(path + QStringLiteral(".sectors"), path, &output), qPrintable(output));
     w.setImage(2, QStringLiteral("a.dsk"));
     QCOMPARE(w.catalog(2)->isEnabled(), enabled);
     QCOMPARE(w.image(2)->toolTip(), tip.isEmpty() ? ownTip : ownTip + '\n' + tip);

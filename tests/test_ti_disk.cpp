@@ -16,6 +16,7 @@ namespace {
 
 using Cluster = testing::TiCluster;
 using FileSpec = testing::TiFile;
+using testing::convertToTrackDump;
 using testing::diskWith;
 using testing::markUsed;
 using testing::setWord;
@@ -34,16 +35,6 @@ QString floptoolMarks(const QString &path, const QString &format) {
             return words.at(0);
     }
     return QString();
-}
-
-bool convertToTrackDump(const QString &from, const QString &to, QString *output) {
-    QProcess floptool;
-    floptool.setProcessChannelMode(QProcess::MergedChannels);
-    floptool.start(QStringLiteral("floptool"),
-                   {QStringLiteral("flopconvert"), QStringLiteral("ti99"), QStringLiteral("tdf"), from, to});
-    const bool done = floptool.waitForFinished(60000);
-    *output = QString::fromLocal8Bit(floptool.readAll());
-    return done && floptool.exitStatus() == QProcess::NormalExit && floptool.exitCode() == 0;
 }
 
 NewDiskFormat format(const QString &name) {

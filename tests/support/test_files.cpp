@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace testing {
 
@@ -94,6 +95,16 @@ QByteArray diskWith(const QList<TiFile> &files, int sides, int perTrack) {
         image.replace(fdr * 256, 256, record);
     }
     return image;
+}
+
+bool convertToTrackDump(const QString &from, const QString &to, QString *output) {
+    QProcess floptool;
+    floptool.setProcessChannelMode(QProcess::MergedChannels);
+    floptool.start(QStringLiteral("floptool"),
+                   {QStringLiteral("flopconvert"), QStringLiteral("ti99"), QStringLiteral("tdf"), from, to});
+    const bool done = floptool.waitForFinished(60000);
+    *output = QString::fromLocal8Bit(floptool.readAll());
+    return done && floptool.exitStatus() == QProcess::NormalExit && floptool.exitCode() == 0;
 }
 
 } // namespace testing
