@@ -48,6 +48,8 @@ const Family kInventory[] = {
     {"combodsk%1", 1, 4, "QComboBox"},
     {"lineEditdsk%1", 1, 4, "QLineEdit"},
     {"buttondsk%1", 1, 4, "QPushButton"},
+    {"buttoncatalog%1", 1, 4, "QPushButton"},
+    {"buttonnewdisk%1", 1, 4, "QPushButton"},
     {"buttoncleard%1", 1, 4, "QPushButton"},
     {"lineEdithd%1", 1, 3, "QLineEdit"},
     {"buttonhd%1", 1, 3, "QPushButton"},

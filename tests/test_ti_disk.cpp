@@ -14,66 +14,13 @@ using media::NewDiskFormat;
 
 namespace {
 
-// One file to put on a test disk: its descriptor's fields and where its data lies.
-struct Cluster {
-    int start, length;
-};
-struct FileSpec {
-    QByteArray name;
-    int flags = 0;
-    int recordLength = 0;
-    int sectors = 0; // allocated; the clusters' lengths add up to it unless a test wants otherwise
-    int eof = 0;
-    int records = 0; // level-3 count, stored little-endian
-    QList<Cluster> clusters;
-};
-
-void setWord(QByteArray &image, int offset, int value) {
-    image[offset] = char(value >> 8);
-    image[offset + 1] = char(value & 0xFF);
-}
-
-void markUsed(QByteArray &image, int sector) {
-    image[0x38 + sector / 8] = char(image.at(0x38 + sector / 8) | 1 << (sector % 8));
-}
-
-// A 40-track disk (9 or 18 sectors per track, one or two sides) with the files' descriptors from sector 2 on,
-// indexed in the order given, their sectors marked in the bitmap.
-QByteArray diskWith(const QList<FileSpec> &files, int sides = 2, int perTrack = 9) {
-    QByteArray image = testing::sectorDump(40, sides, perTrack, perTrack == 9 ? 1 : 2);
-    for (int i = 0; i < files.size(); ++i) {
-        const FileSpec &f = files.at(i);
-        const int fdr = 2 + i;
-        setWord(image, 256 + 2 * i, fdr);
-        markUsed(image, fdr);
-        QByteArray record(256, '\0');
-        record.replace(0, 10, f.name.leftJustified(10, ' '));
-        record[0x0C] = char(f.flags);
-        record[0x0D] = char(f.recordLength ? 256 / f.recordLength : 0);
-        setWord(record, 0x0E, f.sectors);
-        record[0x10] = char(f.eof);
-        record[0x11] = char(f.recordLength);
-        record[0x12] = char(f.records & 0xFF);
-        record[0x13] = char(f.records >> 8);
-        int highest = -1;
-        for (int c = 0; c < f.clusters.size(); ++c) {
-            const Cluster &cl = f.clusters.at(c);
-            highest += cl.length;
-            record[0x1C + 3 * c] = char(cl.start & 0xFF);
-            record[0x1D + 3 * c] = char((cl.start >> 8 & 0x0F) | (highest & 0x0F) << 4);
-            record[0x1E + 3 * c] = char(highest >> 4);
-            for (int s = cl.start; s < cl.start + cl.length && s < image.size() / 256; ++s)
-                markUsed(image, s);
-        }
-        image.replace(fdr * 256, 256, record);
-    }
-    return image;
-}
-
-FileSpec file(const QByteArray &name, int flags, int recordLength, int sectors, int eof, int records,
-              QList<Cluster> clusters) {
-    return FileSpec{name, flags, recordLength, sectors, eof, records, clusters};
-}
+using Cluster = testing::TiCluster;
+using FileSpec = testing::TiFile;
+using testing::convertToTrackDump;
+using testing::diskWith;
+using testing::markUsed;
+using testing::setWord;
+constexpr auto file = testing::tiFile;
 
 // The marks Debian's floptool gives the file for one of its formats, as in "name.dsk : .+++. - ti99  TI99 ...":
 // "..++." for a TI size alone, ".+++." when it found a volume block as well. Empty when it names no such format.
@@ -88,16 +35,6 @@ QString floptoolMarks(const QString &path, const QString &format) {
             return words.at(0);
     }
     return QString();
-}
-
-bool convertToTrackDump(const QString &from, const QString &to, QString *output) {
-    QProcess floptool;
-    floptool.setProcessChannelMode(QProcess::MergedChannels);
-    floptool.start(QStringLiteral("floptool"),
-                   {QStringLiteral("flopconvert"), QStringLiteral("ti99"), QStringLiteral("tdf"), from, to});
-    const bool done = floptool.waitForFinished(60000);
-    *output = QString::fromLocal8Bit(floptool.readAll());
-    return done && floptool.exitStatus() == QProcess::NormalExit && floptool.exitCode() == 0;
 }
 
 NewDiskFormat format(const QString &name) {

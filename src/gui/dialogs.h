@@ -28,9 +28,10 @@ public:
     virtual bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
     // Return the empty string when cancelled.
     virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) = 0;
-    // `dir` may name the suggested file; `filter` as QFileDialog takes it ("Shell scripts (*.sh)").
-    virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir,
-                                    const QString &filter) = 0;
+    // `dir` may name the suggested file; `filter` as QFileDialog takes it ("Shell scripts (*.sh)"). Without
+    // `confirmOverwrite` the caller asks about an existing file itself.
+    virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
+                                    bool confirmOverwrite = true) = 0;
     virtual QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) = 0;
     // A box with buttons of these texts; returns the index chosen. Escape and closing the box choose
     // `escapeIndex` (-1: the box only closes through a button).

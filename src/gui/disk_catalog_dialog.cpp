@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,6 +55,8 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
                                         QStringLiteral("Sectors"), QStringLiteral("Bytes"),
                                         QStringLiteral("Protected")});
     m_files->verticalHeader()->hide();
+    m_files->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_files->horizontalHeader()->setStretchLastSection(true);
     m_files->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -89,6 +92,16 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
         m_files->setItem(row, Protected, cell(f.isProtected ? QStringLiteral("yes") : QString()));
     }
     m_files->resizeColumnsToContents();
+    // Opens with every column and up to a dozen files in view, not at the table's small default.
+    int width = 2 * m_files->frameWidth() + m_files->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColumnCount; ++column)
+        width += m_files->columnWidth(column);
+    m_files->setMinimumWidth(width);
+    const int rows = qMin(int(catalog.files.size()), 12);
+    const int tableHeight = 2 * m_files->frameWidth() + m_files->horizontalHeader()->sizeHint().height() +
+                            (rows > 0 ? rows * m_files->rowHeight(0) : 0);
+    const QSize hint = sizeHint();
+    resize(hint.width(), hint.height() + qMax(0, tableHeight - m_files->sizeHint().height()));
 }
 
 } // namespace gui

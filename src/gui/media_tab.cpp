@@ -1,5 +1,7 @@
 #include "gui/media_tab.h"
 #include "emulator/mame.h"
+#include "gui/disk_catalog_dialog.h"
+#include "gui/new_disk_dialog.h"
 #include "gui/software_dialog.h"
 #include "host/files.h"
 #include "launch/builder.h"
@@ -16,28 +18,34 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 namespace gui {
 
 namespace {
 
-// Keeps a button enabled exactly while the widget of its row is: the row's own handlers need not know it.
+// Keeps a button enabled exactly while the widget of its row is (and `also` holds): the row's own handlers
+// need not know it.
 class EnabledWith : public QObject {
 public:
-    EnabledWith(QWidget *row, QWidget *button) : QObject(button), m_button(button) {
-        button->setEnabled(row->isEnabled());
+    EnabledWith(QWidget *row, QWidget *button, std::function<bool()> also = {})
+        : QObject(button), m_button(button), m_also(std::move(also)) {
+        update(row);
         row->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::EnabledChange)
-            m_button->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+            update(static_cast<QWidget *>(watched));
         return false;
     }
 
 private:
+    void update(QWidget *row) { m_button->setEnabled(row->isEnabled() && (!m_also || m_also())); }
+
     QWidget *m_button;
+    std::function<bool()> m_also;
 };
 
 } // namespace
@@ -91,6 +99,7 @@ void setHardDiskRows(const std::array<QLineEdit *, N> &paths, const std::array<Q
 MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
     connectStorage();
     connectMedia();
+    connectDiskRows();
 }
 
 void MediaTab::_cartselect(const QString &text) {
@@ -314,6 +323,106 @@ void MediaTab::connectStorage() {
                                             &MediaTab::_butdsk4});
     wire(m_dskClear, std::array<Button, 5>{nullptr, &MediaTab::_cleard1, &MediaTab::_cleard2, &MediaTab::_cleard3,
                                            &MediaTab::_cleard4});
+}
+
+void MediaTab::connectDiskRows() {
+    m_catalog = {nullptr, m_ui->buttoncatalog1, m_ui->buttoncatalog2, m_ui->buttoncatalog3, m_ui->buttoncatalog4};
+    m_newDisk = {nullptr, m_ui->buttonnewdisk1, m_ui->buttonnewdisk2, m_ui->buttonnewdisk3, m_ui->buttonnewdisk4};
+    m_diskRowTimer = new QTimer(this);
+    m_diskRowTimer->setSingleShot(true);
+    connect(m_diskRowTimer, &QTimer::timeout, this, [this] { readDiskRows(); });
+    // A change made by the program is read at the loop's next turn, typing when it pauses.
+    auto watch = [this](QLineEdit *field) {
+        connect(field, &QLineEdit::textChanged, this, [this] { diskRowsChanged(0); });
+        connect(field, &QLineEdit::textEdited, this, [this] { diskRowsChanged(300); });
+        connect(field, &QLineEdit::editingFinished, this, [this] { readDiskRows(); });
+    };
+    watch(m_ui->lineEditdiskdir);
+    for (int drive = 1; drive <= 4; ++drive) {
+        m_imageTip[drive] = m_dskImage[drive]->toolTip();
+        watch(m_dskImage[drive]);
+        new EnabledWith(m_dskImage[drive], m_catalog[drive], [this, drive] { return m_readable[drive]; });
+        new EnabledWith(m_dskImage[drive], m_newDisk[drive]);
+        connect(m_catalog[drive], &QPushButton::clicked, this, [this, drive] { showCatalog(drive); });
+        connect(m_newDisk[drive], &QPushButton::clicked, this, [this, drive] { newDisk(drive); });
+    }
+}
+
+void MediaTab::diskRowsChanged(int msecs) {
+    m_diskRowTimer->start(msecs);
+}
+
+QString MediaTab::floppyImagePath(int drive) const {
+    const QString field = m_dskImage[drive]->text();
+    return field.isEmpty() ? QString() : storage::mediaPath(m_ui->lineEditdiskdir->text(), field);
+}
+
+bool MediaTab::catalogOpen(int drive) const {
+    return m_dskImage[drive]->isEnabled() && m_readable[drive];
+}
+
+void MediaTab::readDiskRows() {
+    m_diskRowTimer->stop();
+    for (int drive = 1; drive <= 4; ++drive) {
+        const QString path = floppyImagePath(drive);
+        if (path == m_readPath[drive])
+            continue;
+        m_readPath[drive] = path;
+        QString tip = m_imageTip[drive];
+        m_readable[drive] = false;
+        // A missing file is the launch's to name; only a file that is there is read.
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            const media::DiskCatalog catalog = media::readDiskCatalog(path);
+            m_readable[drive] = catalog.ok() && !catalog.trackDump;
+            tip += QLatin1Char('\n') + media::catalogSummary(catalog);
+        }
+        m_dskImage[drive]->setToolTip(tip);
+        m_catalog[drive]->setEnabled(catalogOpen(drive));
+    }
+}
+
+void MediaTab::showCatalog(int drive) {
+    readDiskRows();
+    if (!catalogOpen(drive))
+        return;
+    DiskCatalogDialog dialog(floppyImagePath(drive), m_window);
+    dialog.exec();
+}
+
+// What the row's drive holds and its controller writes; the Hexbus unit's drives are 525dd whatever the row shows.
+QList<media::NewDiskFormat> MediaTab::rowFormats(int drive) const {
+    const launch::FormSnapshot form = formSnapshot();
+    const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText());
+    if (form.floppy.hexbusFloppy && drive <= 2)
+        return media::offeredFormats({machine::defaultDriveType}, machine::Density::Double);
+    if (!card)
+        return {};
+    return media::offeredFormats({form.floppy.type[drive]}, card->density);
+}
+
+void MediaTab::newDisk(int drive) {
+    const QString diskFolder = m_ui->lineEditdiskdir->text();
+    // Absolute, so a name typed alone lands in the disk folder and the row can name it as its chooser does.
+    const QString folder = QFileInfo(storage::chooserStartFolder(diskFolder)).absoluteFilePath();
+    Dialogs *dialogs = m_services.dialogs;
+    NewDiskDialog dialog(
+        rowFormats(drive), folder,
+        [dialogs](QWidget *parent, const QString &start) {
+            return dialogs->getSaveFileName(parent, QStringLiteral("New Disk Image"), start,
+                                            QStringLiteral("TI disk images (*.dsk);;All files (*)"), false);
+        },
+        [dialogs](QWidget *parent, const QString &text) {
+            return dialogs->question(parent, QStringLiteral("New Disk Image"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+        },
+        m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The same name may have held another image before.
+    m_readPath[drive].clear();
+    m_dskImage[drive]->setText(storage::floppyFieldText(dialog.writtenPath(), diskFolder));
+    readDiskRows();
+    floppyImageChosen(drive);
 }
 
 void MediaTab::setFloppyRowEnabled(int drive, bool enabled) {

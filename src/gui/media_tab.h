@@ -2,8 +2,12 @@
 
 #include "gui/form_parts.h"
 
+#include "media/ti_disk.h"
+
 #include <QString>
 #include <QStringList>
+
+class QTimer;
 
 namespace gui {
 
@@ -53,9 +57,25 @@ private:
     void chooseCartridge(int row);
     void chooseFloppy(int drive);
     void chooseSoftware(int row);
+    void connectDiskRows();
+    // Re-reads, soon, the images whose rows changed; `msecs` lets a burst of typing end first.
+    void diskRowsChanged(int msecs);
+    // Reads each row's image when its path changed since it was last read.
+    void readDiskRows();
+    QString floppyImagePath(int drive) const; // as the emulator gets it; empty for an empty field
+    bool catalogOpen(int drive) const;
+    QList<media::NewDiskFormat> rowFormats(int drive) const;
+    void showCatalog(int drive);
+    void newDisk(int drive);
 
     std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
     std::array<QString, 5> m_driveTypeNote{};      // what the status bar was told of each drive's type
+    std::array<QPushButton *, 5> m_catalog{};      // buttoncatalog1..4
+    std::array<QPushButton *, 5> m_newDisk{};      // buttonnewdisk1..4
+    std::array<QString, 5> m_imageTip{};           // each image field's own tooltip
+    std::array<QString, 5> m_readPath{};           // the image each row was last read from
+    std::array<bool, 5> m_readable{};              // that image holds a TI volume in a sector dump
+    QTimer *m_diskRowTimer = nullptr;
 };
 
 } // namespace gui

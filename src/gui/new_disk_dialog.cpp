@@ -46,6 +46,11 @@ NewDiskDialog::NewDiskDialog(const QList<media::NewDiskFormat> &formats, const Q
     for (const media::NewDiskFormat &f : m_formats)
         m_list->addItem(f.describe());
     m_list->setCurrentRow(m_formats.isEmpty() ? -1 : 0);
+    // Every geometry whole and in view, without scrolling: there are five at most.
+    if (!m_formats.isEmpty()) {
+        m_list->setMinimumWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 4);
+        m_list->setFixedHeight(m_list->count() * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth() + 4);
+    }
 
     auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("newDiskBrowse"));

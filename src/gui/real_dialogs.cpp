@@ -30,8 +30,11 @@ public:
     QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) override {
         return QFileDialog::getOpenFileName(parent, title, dir);
     }
-    QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter) override {
-        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
+                            bool confirmOverwrite = true) override {
+        return QFileDialog::getSaveFileName(parent, title, dir, filter, nullptr,
+                                            confirmOverwrite ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
     }
     QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir) override {
         return QFileDialog::getExistingDirectory(parent, title, dir);

@@ -43,8 +43,9 @@ QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QStr
     return fileAnswers.dequeue();
 }
 
-QString FakeDialogs::getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter) {
-    fileDialogs.append({QStringLiteral("save"), title, dir, filter});
+QString FakeDialogs::getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter,
+                                     bool confirmOverwrite) {
+    fileDialogs.append({QStringLiteral("save"), title, dir, filter, confirmOverwrite});
     if (fileAnswers.isEmpty()) {
         unexpected << QStringLiteral("unanswered save dialog: %1").arg(title);
         return QString();

@@ -44,7 +44,8 @@ public:
     struct FileDialog {
         QString kind; // "open", "save" or "folder"
         QString title, dir;
-        QString filter; // of a save dialog
+        QString filter;                // of a save dialog
+        bool confirmOverwrite = false; // of a save dialog: the chooser itself asks about an existing file
     };
 
     QList<Box> boxes;
@@ -61,7 +62,8 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     bool getText(QWidget *, const QString &title, const QString &label, QString *text) override;
     QString getOpenFileName(QWidget *, const QString &title, const QString &dir) override;
-    QString getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter) override;
+    QString getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter,
+                            bool confirmOverwrite = true) override;
     QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
     int choose(QWidget *, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
                int defaultIndex = 0, int escapeIndex = -1) override;

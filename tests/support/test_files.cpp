@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace testing {
 
@@ -49,6 +50,61 @@ QByteArray sectorDump(int tracks, int sides, int sectorsPerTrack, int density, b
         image[0x38] = 0x03; // sectors 0 and 1 in use
     }
     return image;
+}
+
+TiFile tiFile(const QByteArray &name, int flags, int recordLength, int sectors, int eof, int records,
+              QList<TiCluster> clusters) {
+    return TiFile{name, flags, recordLength, sectors, eof, records, clusters};
+}
+
+void setWord(QByteArray &image, int offset, int value) {
+    image[offset] = char(value >> 8);
+    image[offset + 1] = char(value & 0xFF);
+}
+
+void markUsed(QByteArray &image, int sector) {
+    image[0x38 + sector / 8] = char(image.at(0x38 + sector / 8) | 1 << (sector % 8));
+}
+
+QByteArray diskWith(const QList<TiFile> &files, int sides, int perTrack) {
+    QByteArray image = sectorDump(40, sides, perTrack, perTrack == 9 ? 1 : 2);
+    for (int i = 0; i < files.size(); ++i) {
+        const TiFile &f = files.at(i);
+        const int fdr = 2 + i;
+        setWord(image, 256 + 2 * i, fdr);
+        markUsed(image, fdr);
+        QByteArray record(256, '\0');
+        record.replace(0, 10, f.name.leftJustified(10, ' '));
+        record[0x0C] = char(f.flags);
+        record[0x0D] = char(f.recordLength ? 256 / f.recordLength : 0);
+        setWord(record, 0x0E, f.sectors);
+        record[0x10] = char(f.eof);
+        record[0x11] = char(f.recordLength);
+        record[0x12] = char(f.records & 0xFF);
+        record[0x13] = char(f.records >> 8);
+        int highest = -1;
+        for (int c = 0; c < f.clusters.size(); ++c) {
+            const TiCluster &cl = f.clusters.at(c);
+            highest += cl.length;
+            record[0x1C + 3 * c] = char(cl.start & 0xFF);
+            record[0x1D + 3 * c] = char((cl.start >> 8 & 0x0F) | (highest & 0x0F) << 4);
+            record[0x1E + 3 * c] = char(highest >> 4);
+            for (int s = cl.start; s < cl.start + cl.length && s < image.size() / 256; ++s)
+                markUsed(image, s);
+        }
+        image.replace(fdr * 256, 256, record);
+    }
+    return image;
+}
+
+bool convertToTrackDump(const QString &from, const QString &to, QString *output) {
+    QProcess floptool;
+    floptool.setProcessChannelMode(QProcess::MergedChannels);
+    floptool.start(QStringLiteral("floptool"),
+                   {QStringLiteral("flopconvert"), QStringLiteral("ti99"), QStringLiteral("tdf"), from, to});
+    const bool done = floptool.waitForFinished(60000);
+    *output = QString::fromLocal8Bit(floptool.readAll());
+    return done && floptool.exitStatus() == QProcess::NormalExit && floptool.exitCode() == 0;
 }
 
 } // namespace testing

@@ -3,6 +3,7 @@
 // Small file helpers for tests.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,30 @@ QStringList folderTree(const QString &folder, bool withContents = false);
 // A TI disk image as a sector dump of 256-byte sectors; with `block0`, sector 0 is a volume information block
 // that says so.
 QByteArray sectorDump(int tracks, int sides, int sectorsPerTrack, int density, bool block0 = true);
+
+// One file to put on a test disk: its descriptor's fields and where its data lies.
+struct TiCluster {
+    int start, length;
+};
+struct TiFile {
+    QByteArray name;
+    int flags = 0;
+    int recordLength = 0;
+    int sectors = 0; // allocated; the clusters' lengths add up to it unless a test wants otherwise
+    int eof = 0;
+    int records = 0; // level-3 count, stored little-endian
+    QList<TiCluster> clusters;
+};
+TiFile tiFile(const QByteArray &name, int flags, int recordLength, int sectors, int eof, int records,
+              QList<TiCluster> clusters);
+// A big-endian word, as the TI disk structures hold them.
+void setWord(QByteArray &image, int offset, int value);
+// The sector marked in use in the volume block's allocation bitmap.
+void markUsed(QByteArray &image, int sector);
+// A 40-track disk (9 or 18 sectors per track, one or two sides) with the files' descriptors from sector 2 on,
+// indexed in the order given, their sectors marked in the bitmap.
+QByteArray diskWith(const QList<TiFile> &files, int sides = 2, int perTrack = 9);
+// The sector dump `from` as a track dump `to`, made by Debian's floptool; its output in `output`.
+bool convertToTrackDump(const QString &from, const QString &to, QString *output);
 
 } // namespace testing
