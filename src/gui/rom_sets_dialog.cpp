@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -76,8 +77,21 @@ RomSetsDialog::~RomSetsDialog() {
 
 PathChooser RomSetsDialog::fileDialogChooser() {
     return [](QWidget *parent) {
-        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add ROM Files"), QString(),
-                                             QStringLiteral("ROM files and archives (*);;Archives (*.zip *.7z)"));
+        // One file chooser takes files or a folder, not both: the user says which first.
+        QMessageBox which(QMessageBox::Question, QStringLiteral("Add ROM Files"),
+                          QStringLiteral("Add ROM files and archives, or every file in a folder?"), QMessageBox::Cancel,
+                          parent);
+        QAbstractButton *files = which.addButton(QStringLiteral("Files..."), QMessageBox::AcceptRole);
+        QAbstractButton *folder = which.addButton(QStringLiteral("Folder..."), QMessageBox::AcceptRole);
+        which.exec();
+        if (which.clickedButton() == files)
+            return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add ROM Files"), QString(),
+                                                 QStringLiteral("ROM files and archives (*);;Archives (*.zip *.7z)"));
+        if (which.clickedButton() == folder) {
+            const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Add ROM Files"));
+            return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+        }
+        return QStringList();
     };
 }
 
