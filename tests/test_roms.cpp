@@ -2,6 +2,7 @@
 // ROM files identified and placed where MAME then finds them. Every ROM-like file is made here.
 
 #include "emulator/mame.h"
+#include "emulator/rom_catalog.h"
 #include "gui/rom_sets_dialog.h"
 #include "host/services.h"
 #include "roms/catalog.h"
@@ -117,7 +118,7 @@ QTemporaryDir &suiteFolder() {
 std::optional<roms::RomCatalog> catalogOfMame(int *runs) {
     emulator::Mame mame(*host::realServices().processes, mameProgram, suiteFolder().path(), suiteFolder().path());
     QString error;
-    std::optional<roms::RomCatalog> catalog = roms::tiCatalog(mame, &error);
+    std::optional<roms::RomCatalog> catalog = emulator::romCatalog(mame, &error);
     if (!catalog)
         qWarning("%s", qPrintable(error));
     *runs = mame.runs();

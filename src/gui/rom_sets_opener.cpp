@@ -1,6 +1,7 @@
 #include "gui/rom_sets_opener.h"
 
 #include "emulator/mame.h"
+#include "emulator/rom_catalog.h"
 #include "emulator/verdict.h"
 #include "gui/rom_sets_dialog.h"
 #include "launch/builder.h"
@@ -52,7 +53,7 @@ Listing listSets(host::Processes &processes, const emulator::CheckRequest &reque
     listing.error = needed.error;
     if (!listing.error.isEmpty())
         return listing;
-    std::optional<roms::RomCatalog> catalog = roms::tiCatalog(mame, &listing.error);
+    std::optional<roms::RomCatalog> catalog = emulator::romCatalog(mame, &listing.error);
     if (!catalog)
         return listing;
     listing.catalog = std::make_shared<const roms::RomCatalog>(std::move(*catalog));

@@ -1,6 +1,5 @@
 #include "roms/catalog.h"
 
-#include "emulator/mame.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -195,16 +194,6 @@ std::optional<RomCatalog> tiCatalog(const Lister &lister, const QStringList &has
         break;
     }
     return catalog;
-}
-
-std::optional<RomCatalog> tiCatalog(emulator::Mame &mame, QString *error) {
-    const Lister lister = [&mame](const QStringList &arguments, QString *why) {
-        std::optional<QByteArray> output = mame.listingOf(arguments);
-        if (!output)
-            *why = mame.error();
-        return output;
-    };
-    return tiCatalog(lister, mame.searchPaths().hashPath, error);
 }
 
 } // namespace roms

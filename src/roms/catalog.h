@@ -13,10 +13,6 @@
 #include <functional>
 #include <optional>
 
-namespace emulator {
-class Mame;
-}
-
 namespace roms {
 
 struct RomEntry {
@@ -74,14 +70,12 @@ std::optional<RomCatalog> parseSoftwareList(const QByteArray &xml, QString *erro
 // The machine names of the systems Brambix offers, from its system table.
 QStringList tiSystems();
 
-// One listing from MAME: its arguments -> the output, or nullopt with *error. Emulator::Mame answers it from
-// its cache.
+// One listing from MAME: its arguments -> the output, or nullopt with *error (emulator::romCatalog answers it
+// from the emulator's cache).
 using Lister = std::function<std::optional<QByteArray>(const QStringList &arguments, QString *error)>;
 
 // The TI-99 systems of an installed MAME, with every device their listing brings, and the cartridges of
 // the ti99_cart list in the first folder of `hashPath` that holds it.
 std::optional<RomCatalog> tiCatalog(const Lister &lister, const QStringList &hashPath, QString *error);
-// The same asked of `mame` through its cache, with its hash path. It runs MAME: not on the window's thread.
-std::optional<RomCatalog> tiCatalog(emulator::Mame &mame, QString *error);
 
 } // namespace roms
