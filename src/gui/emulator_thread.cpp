@@ -8,10 +8,6 @@ EmulatorThread::EmulatorThread() {
     m_pool.setMaxThreadCount(1);
 }
 
-EmulatorThread::~EmulatorThread() {
-    m_pool.waitForDone();
-}
-
 void EmulatorThread::ask(std::function<std::function<void()>()> work) {
     ++m_questions;
     m_pool.start(QRunnable::create([this, work = std::move(work)] {

@@ -14,7 +14,6 @@ class EmulatorThread : public QObject {
 
 public:
     EmulatorThread();
-    ~EmulatorThread() override;
 
     // Runs `work` here; what it returns runs on the window's thread afterwards.
     void ask(std::function<std::function<void()>()> work);

@@ -166,7 +166,11 @@ void HardDisksTab::_clearscsi6(bool) {
 }
 
 void HardDisksTab::_disablehfdc() {
-    setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, false);
+    setHfdcRows(false);
+}
+
+void HardDisksTab::setHfdcRows(bool open) {
+    setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, open);
 }
 
 void HardDisksTab::_enableide() {

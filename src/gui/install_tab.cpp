@@ -321,15 +321,7 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
                                   e + QStringLiteral("carts"),
                                   e + QStringLiteral("disks"),
                                   QStringLiteral("SCRLOCK")};
-    const QString path = host::settingsFilePath(m_state.bxdir);
-    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, settings);
-    QString failure;
-    if (!write.field.isEmpty())
-        failure = QStringLiteral("Could not write the settings file %1: the field %2 would hold the character %3, "
-                                 "which the settings file cannot store.")
-                      .arg(path, write.field, write.character);
-    else if (!write.ok())
-        failure = QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error);
+    const QString failure = host::settingsWriteFailure(m_state.bxdir, host::saveSettings(m_state.bxdir, settings));
     if (!failure.isEmpty()) {
         m_ui->textstatus->append(failure);
         showInstallProgress(0);

@@ -79,23 +79,6 @@ SoftwareFound findSoftware(host::Processes &processes, const QString &executable
 
 } // namespace
 
-namespace {
-
-// Opens or closes hard disk rows first..N-1; a closed row loses its path.
-template <size_t N>
-void setHardDiskRows(const std::array<QLineEdit *, N> &paths, const std::array<QPushButton *, N> &choose,
-                     const std::array<QPushButton *, N> &clear, int first, bool open) {
-    for (size_t n = first; n < N; ++n) {
-        if (!open)
-            paths[n]->clear();
-        paths[n]->setEnabled(open);
-        choose[n]->setEnabled(open);
-        clear[n]->setEnabled(open);
-    }
-}
-
-} // namespace
-
 MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
     connectStorage();
     connectMedia();
@@ -440,8 +423,8 @@ void MediaTab::closeFloppyRows() {
 }
 
 // Every drive of the card gets its own copy of the list with "525dd" selected; image names stay,
-// except on drives the card does not have. The HFDC's hard disk rows open with the HFDC only.
-void MediaTab::setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHardDisks) {
+// except on drives the card does not have.
+void MediaTab::setUpFloppyDrives(int drives, const QStringList &types) {
     for (int n = 1; n <= 4; ++n)
         m_dskType[n]->clear();
     for (int n = 1; n <= 4; ++n) {
@@ -454,7 +437,6 @@ void MediaTab::setUpFloppyDrives(int drives, const QStringList &types, bool hfdc
             m_dskImage[n]->clear();
         }
     }
-    setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, hfdcHardDisks);
 }
 
 } // namespace gui

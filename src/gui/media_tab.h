@@ -45,8 +45,8 @@ public:
     // After the user sets a drive type: whether it holds the row's image, said in the status bar.
     void driveTypeSet(int drive);
 
-    // Rows 1..drives open with the types, the rest closed; the HFDC hard disk rows opened or closed.
-    void setUpFloppyDrives(int drives, const QStringList &types, bool hfdcHardDisks);
+    // Rows 1..drives open with the types, the rest closed.
+    void setUpFloppyDrives(int drives, const QStringList &types);
     void setFloppyRowEnabled(int drive, bool enabled);
     void closeFloppyRows(); // image names emptied, rows disabled; the drive types stay
 

@@ -183,23 +183,16 @@ void SettingsTab::_createbrxconfig() {
     const QString path = host::settingsFilePath(m_state.bxdir);
     if (QFileInfo::exists(path))
         return;
-    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, host::Settings());
-    if (!write.ok())
-        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error));
+    const QString failure = host::settingsWriteFailure(m_state.bxdir, host::saveSettings(m_state.bxdir, {}));
+    if (!failure.isEmpty())
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), failure);
 }
 
 bool SettingsTab::tellSettingsWrite(const host::SettingsWrite &write) {
     if (write.ok())
         return true;
-    const QString path = host::settingsFilePath(m_state.bxdir);
-    const QString text = write.field.isEmpty()
-                             ? QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error)
-                             : QStringLiteral("Could not write the settings file %1: the field %2 would hold the "
-                                              "character %3, which the settings file cannot store.")
-                                   .arg(path, write.field, write.character);
     m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
-                             host::writeFailureText(m_state.bxdir, text));
+                             host::writeFailureText(m_state.bxdir, host::settingsWriteFailure(m_state.bxdir, write)));
     return false;
 }
 

@@ -420,18 +420,26 @@ void SystemTab::_pulltipihost(const QString &) {
 }
 
 void SystemTab::_tifdc() {
-    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::TiFdc))
-        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+    setUpSlot8Floppies(machine::Controller::TiFdc);
 }
 
 void SystemTab::_ccmy() {
-    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::CcMy))
-        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+    setUpSlot8Floppies(machine::Controller::CcMy);
 }
 
 void SystemTab::_bwg() {
-    if (const machine::ControllerCard *card = slot8Card(m_slot[8], machine::Controller::Bwg))
-        m_media.setUpFloppyDrives(card->drives(), card->driveTypes, false);
+    setUpSlot8Floppies(machine::Controller::Bwg);
+}
+
+void SystemTab::setUpSlot8Floppies(machine::Controller handler) {
+    if (const machine::ControllerCard *card = slot8Card(m_slot[8], handler))
+        setUpController(*card);
+}
+
+// The card's floppy rows; the HFDC's hard disk rows open with the HFDC only.
+void SystemTab::setUpController(const machine::ControllerCard &card) {
+    m_media.setUpFloppyDrives(card.drives(), card.driveTypes);
+    m_hardDisks.setHfdcRows(card.handler == machine::Controller::Hfdc);
 }
 
 void SystemTab::_hfdc() {
@@ -445,8 +453,7 @@ void SystemTab::_hfdc() {
 }
 
 void SystemTab::_enablehfdc() {
-    const machine::ControllerCard *hfdc = machine::controllerCard(machine::hfdcCard);
-    m_media.setUpFloppyDrives(hfdc->drives(), hfdc->driveTypes, true);
+    setUpController(*machine::controllerCard(machine::hfdcCard));
 }
 
 // Slot 7 of the EVPC system emptied: the drives lose their images unless a controller still holds them.

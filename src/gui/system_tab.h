@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/form_parts.h"
+#include "machine/catalogue.h"
 
 #include <QString>
 
@@ -54,11 +55,13 @@ signals:
 
 private:
     void connectMachine();
-    bool tipiChosen() const;                           // one of slots 3 to 6 shows the TIPI card
-    void tipiCardChoice(int slot);                     // the TIPI card was chosen in this slot
-    void slotCard(int slot, const QString &card);      // the card's fragment, or the TIPI card-choice step
-    void tipiSlotLogic(int slot, const QString &text); // the handler of slot 4, 5 or 6
-    void applySystemForm(const QString &display);      // enabled states and item lists of a system change
+    bool tipiChosen() const;                              // one of slots 3 to 6 shows the TIPI card
+    void tipiCardChoice(int slot);                        // the TIPI card was chosen in this slot
+    void slotCard(int slot, const QString &card);         // the card's fragment, or the TIPI card-choice step
+    void tipiSlotLogic(int slot, const QString &text);    // the handler of slot 4, 5 or 6
+    void applySystemForm(const QString &display);         // enabled states and item lists of a system change
+    void setUpSlot8Floppies(machine::Controller handler); // the slot-8 card's rows, when it is this handler's
+    void setUpController(const machine::ControllerCard &card);
     void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
 
     MediaTab &m_media;

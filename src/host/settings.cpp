@@ -69,6 +69,17 @@ SettingsWrite saveSettings(const QString &programFolder, const Settings &setting
     return write;
 }
 
+QString settingsWriteFailure(const QString &programFolder, const SettingsWrite &write) {
+    const QString path = settingsFilePath(programFolder);
+    if (!write.field.isEmpty())
+        return QStringLiteral("Could not write the settings file %1: the field %2 would hold the character %3, which "
+                              "the settings file cannot store.")
+            .arg(path, write.field, write.character);
+    if (!write.error.isEmpty())
+        return QStringLiteral("Could not write the settings file %1: %2").arg(path, write.error);
+    return QString();
+}
+
 int uiKeyIndex(const QString &name) {
     static const QStringList keys = {QStringLiteral("SCRLOCK"), QStringLiteral("PGUP"), QStringLiteral("PGDN"),
                                      QStringLiteral("HOME"), QStringLiteral("END")};

@@ -35,6 +35,9 @@ struct SettingsWrite {
 // Writes the settings file of the program folder whole, or leaves the old one.
 SettingsWrite saveSettings(const QString &programFolder, const Settings &settings);
 
+// "Could not write the settings file …" with what stopped the write; empty when it was written.
+QString settingsWriteFailure(const QString &programFolder, const SettingsWrite &write);
+
 // Index of a UI key name in combouikey ("SCRLOCK" 0 ... "END" 4), -1 for any other text.
 int uiKeyIndex(const QString &name);
 
