@@ -68,25 +68,25 @@ void fullConfiguration() {
         program->widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n))->setText(QString::fromLatin1(carts[n - 1]));
 }
 
-launch::FormSnapshot fullSnapshot() {
-    launch::FormSnapshot form = program->window->formSnapshot();
+launch::Configuration fullConfigurationValue() {
+    launch::Configuration form = program->window->configuration();
     form.printJob = program->path(QStringLiteral("print_output/printjob1.txt"));
     return form;
 }
 
 void BM_BuildCommand(benchmark::State &state) {
-    const launch::FormSnapshot form = fullSnapshot();
+    const launch::Configuration form = fullConfigurationValue();
     for (auto _ : state)
         benchmark::DoNotOptimize(launch::buildCommand(form));
 }
 BENCHMARK(BM_BuildCommand);
 
 // What a launch reads from the window before it builds.
-void BM_FormSnapshotAndBuild(benchmark::State &state) {
+void BM_ConfigurationAndBuild(benchmark::State &state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(launch::buildCommand(program->window->formSnapshot()));
+        benchmark::DoNotOptimize(launch::buildCommand(program->window->configuration()));
 }
-BENCHMARK(BM_FormSnapshotAndBuild);
+BENCHMARK(BM_ConfigurationAndBuild);
 
 // The system combo set to another system, every handler of the change running; the two systems take turns.
 void BM_SystemChange(benchmark::State &state) {
@@ -193,7 +193,7 @@ int main(int argc, char *argv[]) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     std::printf("The full configuration's command:\n%s\n\n",
-                qPrintable(launch::buildCommand(fullSnapshot()).state.cmd));
+                qPrintable(launch::buildCommand(fullConfigurationValue()).command.line()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,4 @@
-// The finished command of every command group from a snapshot of the form, through the same pure builder
+// The finished command of every command group from a configuration, through the same pure builder
 // the launch uses: the printed line, the started arguments and which part of the form each came from.
 #include "launch/builder.h"
 #include "machine/catalogue.h"
@@ -9,19 +9,19 @@
 
 namespace {
 
-// One launch's inputs: what the machine handlers left in the state, and the form as read at launch.
+// One launch's configuration.
 struct Setup {
-    launch::FormSnapshot f;
+    launch::Configuration f;
 
     // A system with its driver, as a fresh choice of it leaves the form.
     Setup &system(const QString &text, const QString &srom) {
         f.general.system = text;
-        f.state.srom = srom;
+        f.srom = srom;
         return *this;
     }
     void slot(int n, const QString &card) { f.slotCard[n] = card; }
     void controller(const QString &card, const QString &type = "525dd") {
-        f.state.ss8 = f.slotCard[8] = f.disks.slot8Card = card;
+        f.ss8 = f.slotCard[8] = f.disks.slot8Card = card;
         f.floppy.type = {QString(), type, type, type, type};
     }
 };
@@ -37,7 +37,7 @@ const QString rs232 = QStringLiteral("TI-99 RS232/PIO Interface Card");
 
 void ti994a(Setup &x) {
     x.system("TI-99/4A Home Computer US", "ti99_4a");
-    x.f.state.mexec = mame;
+    x.f.executable = mame;
     x.f.general.cartMode = "Single";
     x.f.general.joystick = "Twin Joysticks";
     x.f.general.emulatedKeyboard = x.f.general.fullscreen = true;
@@ -70,7 +70,7 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("executable with a blank, cartridge, windowed")
         << Configure([](Setup &x) {
                ti994a(x);
-               x.f.state.mexec = "/opt/my mame/mame";
+               x.f.executable = "/opt/my mame/mame";
                x.f.general.fullscreen = false;
                x.f.general.windowed = true;
                x.f.general.cartField[1] = "Parsec.rpk";
@@ -136,7 +136,7 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("Geneve: bus mouse, serial bridge, no keyboard option")
         << Configure([](Setup &x) {
                x.system("Myarc Geneve 9640", "geneve -bios 0.98");
-               x.f.state.mexec = mame;
+               x.f.executable = mame;
                x.f.general.joystick = "Twin Joysticks";
                x.f.general.mouse = "Geneve Bus Mouse";
                x.f.general.uiKey = "PGDN";
@@ -152,7 +152,7 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("SGCPU: always natural, its own bus mouse")
         << Configure([](Setup &x) {
                x.system("TI-99/4P (aka SGCPU)", "ti99_4p");
-               x.f.state.mexec = mame;
+               x.f.executable = mame;
                x.f.general.joystick = "Twin Joysticks";
                x.f.general.mouse = "Geneve Bus Mouse";
                x.f.general.emulatedKeyboard = true;
@@ -164,7 +164,7 @@ void LaunchCommandTest::command_data() {
 
     QTest::newRow("TI-99/2: Hexbus, natural, no UI key") << Configure([](Setup &x) {
         x.system("TI-99/2 BASIC Computer (32 KiB ROM)", "ti99_232");
-        x.f.state.mexec = mame;
+        x.f.executable = mame;
         x.f.general.uiKey = "END";
         x.f.floppy.hexbusFloppy = true;
         x.f.floppy.image[1] = "h.dsk";
@@ -174,7 +174,7 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("TI-99/8: serial bridge once after slot 7, Hexbus in place without a controller")
         << Configure([](Setup &x) {
                x.system("TI-99/8 Home Computer US", "ti99_8");
-               x.f.state.mexec = mame;
+               x.f.executable = mame;
                x.f.general.cartMode = "Multi";
                x.f.general.cartField[2] = "phm3";
                x.f.general.joystick = "Twin Joysticks";
@@ -193,7 +193,7 @@ void LaunchCommandTest::command_data() {
     QTest::newRow("TI-99/8: Hexbus drives follow the controller's drives")
         << Configure([](Setup &x) {
                x.system("TI-99/8 Home Computer EU", "ti99_8e");
-               x.f.state.mexec = mame;
+               x.f.executable = mame;
                x.f.general.cartMode = "Single";
                x.f.general.joystick = "Mechatronics Mouse";
                x.f.floppy.hexbusFloppy = true;
@@ -216,7 +216,6 @@ void LaunchCommandTest::command() {
     configure(setup);
     const launch::BuiltCommand b = built(setup);
     QCOMPARE(b.command.line(), command);
-    QCOMPARE(b.state.cmd, command);
 }
 
 // Names and values with double quotes, blanks and shell characters reach the emulator as they are; only the
@@ -224,7 +223,7 @@ void LaunchCommandTest::command() {
 void LaunchCommandTest::argumentsAreNeverSplit() {
     Setup x;
     ti994a(x);
-    x.f.state.mexec = "/opt/my mame/mame";
+    x.f.executable = "/opt/my mame/mame";
     x.f.general.cartField[1] = "say \"hi\" ; $(id).rpk";
     x.f.general.cartFolder = "/c";
     x.controller(machine::tiFdcCard);

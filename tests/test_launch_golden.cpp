@@ -48,11 +48,7 @@ void LaunchGoldenTest::commandsAsRecorded() {
         program.processes.calls.clear();
         const QStringList preview = window.commandPreview().command.arguments();
         testing::click(program.widget<QPushButton>("buttonlaunch"));
-        lines << "# " + label << "cmd " + portable(window.state().cmd);
-        // The builder makes the slot pieces from the cards; the slot handlers' fragments must say the same.
-        const std::array<launch::Piece, 9> slotPieces = launch::slotPieces(window.formSnapshot());
-        for (int n = 2; n <= 7; ++n)
-            QCOMPARE(slotPieces[n].line(), window.state().slot[n]);
+        lines << "# " + label << "cmd " + portable(window.launchBar().lastCommand().line());
         for (const auto &call : program.processes.calls) {
             if (call.spec.program == mame && call.detached) { // not the check's questions to the emulator
                 lines << "args\t" + portable(call.spec.arguments.join('\t'));

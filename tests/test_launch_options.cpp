@@ -11,9 +11,33 @@ Q_DECLARE_METATYPE(storage::HardDisks)
 
 namespace {
 
-// The general options written into the state as the launch writes them.
-void applyGeneralOptions(const launch::GeneralForm &form, LaunchState &s) {
-    launch::writeGeneralOptions(launch::generalPieces(form, s.win == QLatin1String(" -window")), s);
+// The general options as the printed line shows them, each piece on its own.
+struct Printed {
+    bool lastWindowed = false;
+    QString uikey, kbtype, win, mysb, gromport, cart, hexbus, args, joy, busmouse;
+};
+
+QString joined(const std::vector<launch::Piece> &pieces) {
+    QString all;
+    for (const launch::Piece &p : pieces)
+        all += p.line();
+    return all;
+}
+
+void applyGeneralOptions(const launch::GeneralForm &form, Printed &s) {
+    const launch::GeneralPieces p = launch::generalPieces(form, s.lastWindowed);
+    s.uikey = p.uiKey.line();
+    s.kbtype = p.keyboard.line();
+    s.win = p.window.line();
+    s.lastWindowed = !s.win.isEmpty(); // as the window's handlers keep it: the option last in force
+    s.mysb = p.serialBridge.line();
+    s.gromport = p.cartridgePort.line();
+    s.cart = joined(p.cartridges);
+    s.hexbus = joined(p.hexbus);
+    s.args = p.expansionBox.line();
+    // The port option and the device: the device alone is what the form names.
+    s.joy = p.joystick.isEmpty() ? QString() : p.joystick.arguments().value(1);
+    s.busmouse = p.busMouse.line();
 }
 
 const QString io = QStringLiteral("-ioport:peb:");
@@ -184,7 +208,13 @@ void LaunchOptionsTest::hardDiskOptions() {
     QFETCH(storage::HardDisks, input);
     QFETCH(QStringList, options);
     QFETCH(int, hard);
-    const storage::HardDiskOptions built = storage::hardDiskOptions(storage::hardDiskPieces(input));
+    const storage::HardDiskPieces pieces = storage::hardDiskPieces(input);
+    const struct {
+        std::array<QString, 3> ide;
+        std::array<QString, 4> hfdc;
+        std::array<QString, 7> scsi;
+        int hard;
+    } built{launch::linesOf(pieces.ide), launch::linesOf(pieces.hfdc), launch::linesOf(pieces.scsi), pieces.hard};
     QStringList all = nonEmpty(built.ide.begin(), built.ide.end());
     all << nonEmpty(built.scsi.begin(), built.scsi.end()) << nonEmpty(built.hfdc.begin(), built.hfdc.end());
     QCOMPARE(all, options);
@@ -222,7 +252,7 @@ void LaunchOptionsTest::cartridges() {
     form.cartMode = mode;
     form.cartFolder = "/home/user/my carts";
     std::copy(fields.begin(), fields.end(), form.cartField.begin() + 1);
-    LaunchState s;
+    Printed s;
     applyGeneralOptions(form, s);
     QCOMPARE(s.gromport, gromport);
     QCOMPARE(s.cart, cart);
@@ -261,14 +291,14 @@ void LaunchOptionsTest::hexbus() {
     form.dskImage = {QString(), image1, image2, "c.dsk", "d.dsk"};
     form.diskFolder = "/d";
     form.hexbusFloppyOffset = offset;
-    LaunchState s;
+    Printed s;
     applyGeneralOptions(form, s);
     QCOMPARE(s.hexbus, hexbus);
 }
 
 void LaunchOptionsTest::generalOptions() {
     launch::GeneralForm form;
-    LaunchState s;
+    Printed s;
 
     const QStringList keys{"SCRLOCK", "PGUP", "PGDN", "HOME", "END"};
     for (const QString &key : keys)
@@ -285,11 +315,9 @@ void LaunchOptionsTest::generalOptions() {
     form.serialBridge = true;
     applyGeneralOptions(form, s);
     QCOMPARE(s.mysb, QString());
-    QCOMPARE(s.rs232result, QString("0"));
     form.rs232 = true;
     applyGeneralOptions(form, s);
     QCOMPARE(s.mysb, QString(" -serl1 socket.localhost:10000"));
-    QCOMPARE(s.rs232result, QString("1"));
 
     // Keyboard: natural unless the emulated keyboard is checked.
     QCOMPARE(s.kbtype, QString(" -natural"));
@@ -325,8 +353,8 @@ void LaunchOptionsTest::generalOptions() {
 
 void LaunchOptionsTest::windowModeKeepsItsValueWhenNeitherIsChecked() {
     launch::GeneralForm form;
-    LaunchState s;
-    s.win = " -window";
+    Printed s;
+    s.lastWindowed = true;
     applyGeneralOptions(form, s);
     QCOMPARE(s.win, QString(" -window"));
     form.fullscreen = true;

@@ -121,8 +121,9 @@ void LaunchSequenceTest::workedExample() {
     p.widget<QRadioButton>("radiobuttonfullscreen")->click();
     p.widget<QComboBox>("combouikey")->setCurrentText("SCRLOCK");
     pressLaunch(p);
-    QCOMPARE(w.state().cmd, "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -uimodekey SCRLOCK "
-                            "-video opengl");
+    QCOMPARE(w.launchBar().lastCommand().line(),
+             "/usr/games/mame ti99_4a -gromport single  -joyport twinjoy -ioport peb -uimodekey SCRLOCK "
+             "-video opengl");
     QCOMPARE(started(p).size(), 1);
     QCOMPARE(started(p)[0].arguments, (QStringList{"ti99_4a", "-gromport", "single", "-joyport", "twinjoy", "-ioport",
                                                    "peb", "-uimodekey", "SCRLOCK", "-video", "opengl", "-verbose"}));
@@ -152,7 +153,7 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
     QVERIFY(log.contains("\nProgram: " + mame + "\n"));
     QVERIFY(log.contains("\nFolder:  " + p.path("emu") + "\n"));
-    QVERIFY(log.contains("\nCommand: " + w.state().cmd + " -verbose\n"));
+    QVERIFY(log.contains("\nCommand: " + w.launchBar().lastCommand().line() + " -verbose\n"));
 
     // After a restart the numbers go on: no earlier log is emptied, also not one out of order.
     QVERIFY(p.writeFile("logs/7log.txt", "old run"));
@@ -330,7 +331,7 @@ void LaunchSequenceTest::serialBridge() {
     auto *box = p.widget<QCheckBox>("checkboxsb");
     auto *ports = p.widget<QComboBox>("combosb");
     box->setChecked(true);
-    QCOMPARE(p.window->state().sbe, QString("1"));
+    QVERIFY(p.window->state().sbe);
     QVERIFY(ports->isEnabled());
     QCOMPARE(ports->count(), 3);
     QCOMPARE(ports->itemText(0), QString("Select Item"));
@@ -373,7 +374,7 @@ void LaunchSequenceTest::serialBridge() {
     box->setChecked(false);
     QCOMPARE(ports->count(), 0);
     QVERIFY(!ports->isEnabled());
-    QCOMPARE(p.window->state().sbe, QString("0"));
+    QVERIFY(!p.window->state().sbe);
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 
@@ -390,7 +391,7 @@ void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
     QVERIFY(box->isChecked());
     pressLaunch(p);
     QVERIFY(!box->isChecked());
-    QCOMPARE(p.window->state().sbe, QString("0"));
+    QVERIFY(!p.window->state().sbe);
     QCOMPARE(p.widget<QComboBox>("combosb")->count(), 0);
     const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 1);
@@ -412,7 +413,7 @@ void LaunchSequenceTest::printJobs() {
     QCOMPARE(p.readFile("print_output/printjob4.txt"), QByteArray("kept"));
     QStringList arguments = started(p).last().arguments;
     QCOMPARE(arguments[arguments.indexOf("-parl") + 1], job);
-    QCOMPARE(p.window->state().printfile, " -parl \"" + job + "\"");
+    QVERIFY(p.window->launchBar().lastCommand().line().contains(" -parl \"" + job + "\""));
 
     // Without the RS232 card the box ends unchecked and disabled, and no job is made.
     choose(p.widget<QComboBox>("comboslot3"), "Select Item");
@@ -479,22 +480,27 @@ void LaunchSequenceTest::optionButtons() {
     TestProgram p;
     Main &w = p.start();
     auto *uikey = p.widget<QComboBox>("combouikey");
+    choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
+    const auto uiKeyArgument = [&] {
+        const QStringList args = w.commandPreview().command.arguments();
+        const int option = args.indexOf("-uimodekey");
+        return option < 0 ? QString("none") : args.value(option + 1);
+    };
     uikey->setCurrentText("HOME");
-    QCOMPARE(w.state().uikey, QString(" -uimodekey HOME"));
-    uikey->addItem("F12");
+    QCOMPARE(uiKeyArgument(), QString("HOME"));
+    uikey->addItem("F12"); // no key of the emulator's: no option
     uikey->setCurrentText("F12");
-    QCOMPARE(w.state().uikey, QString(" -uimodekey HOME"));
+    QCOMPARE(uiKeyArgument(), QString("none"));
 
     auto *full = p.widget<QRadioButton>("radiobuttonfullscreen");
     auto *windowed = p.widget<QRadioButton>("radiobuttonwindowed");
     windowed->click();
     QVERIFY(windowed->isChecked() && !full->isChecked());
-    QCOMPARE(w.state().win, QString(" -window"));
+    QVERIFY(w.commandPreview().command.arguments().contains("-window"));
     full->click();
     QVERIFY(full->isChecked() && !windowed->isChecked());
-    QCOMPARE(w.state().win, QString());
+    QVERIFY(!w.commandPreview().command.arguments().contains("-window"));
 
-    choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
     auto *emulated = p.widget<QRadioButton>("radiobuttonemukb");
     auto *natural = p.widget<QRadioButton>("radiobuttonnatkb");
     natural->click();
@@ -512,7 +518,7 @@ void LaunchSequenceTest::tipiCardAfterFavoriteWithoutOne() {
     f.rom = p.widget<QComboBox>("comborom")->findText("TI-99/4A Home Computer US");
     QVERIFY(p.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
     QTest::keyClick(&w, Qt::Key_F2);
-    QCOMPARE(w.state().emutipi, QString());
+    QCOMPARE(w.state().emutipi, LaunchState::TipiConnection::None);
     choose(p.widget<QComboBox>("comboslot4"), "TIPI Card");
     p.dialogs.answers << QMessageBox::Yes;
     pressLaunch(p);

@@ -104,21 +104,21 @@ void TestMachineSlots::cardFragments() {
     QFETCH(QString, fragment);
     QVERIFY(pick(ui()->comborom, system));
     QVERIFY(pick(this->slot(slot), card));
-    QCOMPARE(state().slot[slot], fragment);
+    QCOMPARE(slotLine(slot), fragment);
     for (int n = 2; n <= 7; ++n)
         if (n != slot)
-            QCOMPARE(state().slot[n], QString());
+            QCOMPARE(slotLine(n), QString());
     QVERIFY(pick(this->slot(slot), machine::selectItem));
-    QCOMPARE(state().slot[slot], QString());
-    QCOMPARE(state().slot[8], QString());
+    QCOMPARE(slotLine(slot), QString());
+    QCOMPARE(slotLine(8), QString());
 }
 
 void TestMachineSlots::theSecondHighSpeedGplEntryOfTheEvpcWritesTheSameFragment() {
     QVERIFY(pick(ui()->comborom, "TI-99/4A With EVPC US"));
     slot(5)->setCurrentIndex(10);
-    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 hsgpl"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 hsgpl"));
     slot(5)->setCurrentIndex(5);
-    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 hsgpl"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 hsgpl"));
 }
 
 void TestMachineSlots::rs232CardOpensTheSerialBridge_data() {
@@ -138,7 +138,7 @@ void TestMachineSlots::rs232CardOpensTheSerialBridge() {
     QVERIFY(pick(ui()->comborom, system));
     ui()->combosb->setEnabled(false);
     QVERIFY(pick(slot(3), machine::rs232Card));
-    QCOMPARE(state().slot[3], fragment);
+    QCOMPARE(slotLine(3), fragment);
     QVERIFY(ui()->checkboxsb->isEnabled());
     QVERIFY(ui()->checkbox_print->isEnabled());
     QCOMPARE(ui()->combosb->isEnabled(), portCombo);
@@ -156,7 +156,7 @@ void TestMachineSlots::rs232CardOpensTheSerialBridge() {
     QVERIFY(!ui()->checkbox_print->isEnabled());
     QVERIFY(ui()->checkboxsb->isChecked());
     QVERIFY(ui()->checkbox_print->isChecked());
-    QCOMPARE(state().slot[3], QString());
+    QCOMPARE(slotLine(3), QString());
 }
 
 namespace {

@@ -95,11 +95,6 @@ void TestMachineSystem::makeBusy() {
         program->widget<QLineEdit>(name)->setText(QStringLiteral("/images/") + name);
     ui->checkBoxhexbusfloppy->setChecked(true);
     ui->checkBoxhexbusrs232->setChecked(true);
-    LaunchState &s = state();
-    for (QString *field : {&s.args, &s.cart, &s.cmd, &s.gromport, &s.hexbus, &s.joy, &s.busmouse})
-        *field = QStringLiteral("x");
-    for (int n = 1; n <= 4; ++n)
-        s.mycart[n] = QStringLiteral("x");
 
     // The busy state really is busy.
     QVERIFY(ui->checkboxsb->isEnabled() && ui->checkbox_print->isEnabled());
@@ -107,7 +102,7 @@ void TestMachineSystem::makeBusy() {
     QCOMPARE(ui->lineEditidehd1->text(), QStringLiteral("/images/lineEditidehd1"));
     QVERIFY(ui->lineEditdsk4->isEnabled());
     for (int n = 2; n <= 7; ++n)
-        QVERIFY2(!s.slot[n].isEmpty(), qPrintable(QString::number(n)));
+        QVERIFY2(!slotLine(n).isEmpty(), qPrintable(QString::number(n)));
 }
 
 void TestMachineSystem::formAfterAChangeFromABusyConfiguration_data() {
@@ -226,12 +221,8 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
     }
 
     const LaunchState &s = state();
-    for (const QString &field : {s.args, s.cart, s.cmd, s.gromport, s.hexbus, s.joy, s.busmouse})
-        QCOMPARE(field, QString());
-    for (int n = 1; n <= 4; ++n)
-        QCOMPARE(s.mycart[n], QString());
     for (int n = 2; n <= 8; ++n)
-        QCOMPARE(s.slot[n], QString());
+        QCOMPARE(slotLine(n), QString());
     QCOMPARE(s.srom, system ? system->srom : QString());
     QCOMPARE(s.ss8, ti992 ? ss8Before : QStringLiteral("Select Item"));
 }
@@ -245,7 +236,7 @@ void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     QVERIFY(pick(program->widget<QComboBox>("comboslot2"), "Horizon 4000 Ramdisk"));
     ui->combobiosv->setCurrentIndex(0);
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 0.98"));
-    QCOMPARE(s.slot[2], QStringLiteral(" -peb:slot2 horizon")); // the card table stays the same
+    QCOMPARE(slotLine(2), QStringLiteral(" -peb:slot2 horizon")); // the card table stays the same
 
     QVERIFY(pick(ui->comborom, "Myarc Geneve 9640 (GenMod)"));
     QVERIFY(!ui->combobiosv->isEnabled());

@@ -40,28 +40,28 @@ void TestMachineTipi::cardChoiceThenClicks() {
     QVERIFY(pick(slot(4), machine::tipiCard));
     QVERIFY(ui()->radiobuttonlh->isChecked());
     QVERIFY(!ui()->radiobuttonrpi->isChecked());
-    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost"));
 
     ui()->radiobuttonrpi->click();
     QVERIFY(!ui()->radiobuttonlh->isChecked());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
-    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
+    QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
 
     ui()->radiobuttonlh->click();
     QVERIFY(!ui()->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
-    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
+    QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
 }
 
 void TestMachineTipi::cardChoiceOnTheHomeComputer() {
     QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(3), machine::tipiCard));
-    QCOMPARE(state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
     ui()->radiobuttonrpi->click();
     host()->setText("pi.local");
-    QCOMPARE(state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.pi.local"));
+    QCOMPARE(slotLine(3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.pi.local"));
 }
 
 void TestMachineTipi::clickThatLeavesTheHostTextKeepsTheCardChoiceForm() {
@@ -69,7 +69,7 @@ void TestMachineTipi::clickThatLeavesTheHostTextKeepsTheCardChoiceForm() {
     QVERIFY(pick(slot(6), machine::tipiCard));
     ui()->radiobuttonlh->click();
     QVERIFY(ui()->radiobuttonlh->isChecked());
-    QCOMPARE(state().slot[6], QStringLiteral(" -ioport:peb:slot6 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(6), QStringLiteral(" -ioport:peb:slot6 tipi -conn rpi.localhost"));
 }
 
 void TestMachineTipi::storedChoiceOneAfterASystemChange() {
@@ -77,7 +77,7 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     QVERIFY(pick(slot(4), machine::tipiCard));
     ui()->radiobuttonrpi->click();
     host()->setText("mypi");
-    state().emutipi = QStringLiteral("1"); // as a loaded favorite leaves it
+    state().emutipi = LaunchState::TipiConnection::NamedHost; // as a loaded favorite leaves it
 
     QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
     QCOMPARE(host()->text(), QString());
@@ -85,29 +85,29 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     QVERIFY(pick(slot(5), machine::tipiCard));
     QVERIFY(ui()->radiobuttonrpi->isChecked());
     QVERIFY(!ui()->radiobuttonlh->isChecked());
-    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.:9901"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.:9901"));
     host()->setText("pi");
-    QCOMPARE(state().slot[5], QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.pi"));
-    QCOMPARE(state().emutipi, QStringLiteral("1"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.pi"));
+    QCOMPARE(state().emutipi, LaunchState::TipiConnection::NamedHost);
 }
 
 void TestMachineTipi::twoTipiSlotsShareTheConnection() {
     QVERIFY(pick(ui()->comborom, machine::geneve9640));
     QVERIFY(pick(slot(3), machine::tipiCard));
     QVERIFY(pick(slot(5), machine::tipiCard));
-    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.localhost"));
-    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 tipi -conn rpi.localhost"));
     ui()->radiobuttonrpi->click();
     host()->setText("box");
-    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
-    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 tipi -conn rpi.box"));
+    QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 tipi -conn rpi.box"));
 
     QVERIFY(pick(slot(5), "SID Master 99"));
-    QCOMPARE(state().slot[5], QStringLiteral(" -peb:slot5 sidmaster"));
+    QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 sidmaster"));
     QVERIFY(ui()->radiobuttonrpi->isEnabled());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("box"));
-    QCOMPARE(state().slot[3], QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
+    QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
 }
 
 void TestMachineTipi::removingTheLastCardClosesTheChoice() {
@@ -122,8 +122,8 @@ void TestMachineTipi::removingTheLastCardClosesTheChoice() {
     QVERIFY(ui()->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
-    QCOMPARE(state().slot[4], QString());
-    QCOMPARE(state().slot[2], QStringLiteral(" -ioport:peb:slot2 32kmem"));
+    QCOMPARE(slotLine(4), QString());
+    QCOMPARE(slotLine(2), QStringLiteral(" -ioport:peb:slot2 32kmem"));
 }
 
 // Changing slot 3 puts a named host back to "TIPI" while a TIPI card is chosen; removing the last TIPI card
@@ -135,7 +135,7 @@ void TestMachineTipi::slot3ChangeResetsTheNamedHost() {
     host()->setText("pi");
     QVERIFY(pick(slot(3), "Horizon 4000 Ramdisk"));
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
-    QCOMPARE(state().slot[4], QStringLiteral(" -ioport:peb:slot4 tipi -conn rpi.TIPI"));
+    QCOMPARE(slotLine(4), QStringLiteral(" -ioport:peb:slot4 tipi -conn rpi.TIPI"));
 
     QVERIFY(pick(slot(4), machine::selectItem));
     QVERIFY(pick(slot(3), machine::tipiCard));
@@ -144,7 +144,7 @@ void TestMachineTipi::slot3ChangeResetsTheNamedHost() {
     QVERIFY(ui()->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
-    QCOMPARE(state().slot[3], QString());
+    QCOMPARE(slotLine(3), QString());
 }
 
 void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
@@ -157,8 +157,9 @@ void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
     QVERIFY(!ui()->radiobuttonrpi->isChecked());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
-    QCOMPARE(state().slot[6], QStringLiteral(" -peb:slot6 tipi -conn rpi.localhost"));
-    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
+    QCOMPARE(slotLine(6), QStringLiteral(" -peb:slot6 tipi -conn rpi.localhost"));
+    // The two cards share the one connection the radio buttons show.
+    QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
 }
 
 void TestMachineTipi::hostTextStaysOneArgument() {
@@ -166,11 +167,11 @@ void TestMachineTipi::hostTextStaysOneArgument() {
     QVERIFY(pick(slot(4), machine::tipiCard));
     ui()->radiobuttonrpi->click();
     host()->setText(QStringLiteral("pi -autoboot_script \"evil.lua\""));
-    QCOMPARE(launch::splitArguments(state().slot[4]),
+    QCOMPARE(launch::splitArguments(slotLine(4)),
              QStringList({"-peb:slot4", "tipi", "-conn", "rpi.pi -autoboot_script evil.lua"}));
     // Blank-free host names are written as typed.
     host()->setText(QStringLiteral("tipi.local"));
-    QCOMPARE(state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.tipi.local"));
+    QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.tipi.local"));
 }
 
 QTEST_MAIN(TestMachineTipi)

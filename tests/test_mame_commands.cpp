@@ -198,7 +198,7 @@ void MameCommandsTest::launch(const QString &label) {
     QVERIFY2(m_program.dialogs.problems().isEmpty(), qPrintable(m_program.dialogs.problems().join('\n')));
     for (const auto &call : m_program.processes.calls) {
         if (call.spec.program == mame && call.detached) // not the check's questions to the emulator
-            m_runs << Run{label + QStringLiteral(": ") + m_window->state().cmd, call.spec, label};
+            m_runs << Run{label + QStringLiteral(": ") + m_window->launchBar().lastCommand().line(), call.spec, label};
     }
     QVERIFY2(!m_program.processes.calls.isEmpty() && m_program.processes.calls.last().spec.program == mame,
              qPrintable(label));

@@ -617,10 +617,8 @@ void TestSavedForm::loaderStepsInOrder() {
     QCOMPARE(order, expected);
 
     const LaunchState &s = window.state();
-    QCOMPARE(s.sbe, QStringLiteral("0"));
-    QCOMPARE(s.emutipi, QStringLiteral("1"));
-    QCOMPARE(s.tipihost, QStringLiteral("pi.local"));
-    QCOMPARE(s.fd, (std::array<int, 5>{0, 2, 2, 2, 2}));
+    QVERIFY(!s.sbe);
+    QCOMPARE(s.emutipi, LaunchState::TipiConnection::NamedHost);
     QVERIFY(!ui->checkboxsb->isChecked());
     QVERIFY(ui->checkboxsb->isEnabled());
     QCOMPARE(ui->comborom->currentIndex(), 3);
@@ -660,7 +658,7 @@ void TestSavedForm::serialBridgeSteps() {
     window.favorites()._loadfav();
     QCOMPARE(ui->checkboxsb->isEnabled(), enabled);
     QCOMPARE(ui->checkboxsb->isChecked(), checked);
-    QCOMPARE(window.state().sbe, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(window.state().sbe, checked);
 }
 
 void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
@@ -673,9 +671,8 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     ui->combojoy->setCurrentIndex(2);
     ui->lineEditcart2->setText("kept.rpk");
     ui->checkboxsb->setChecked(true);
-    window.state().sbe = "1";
-    window.state().emutipi = "0";
-    window.state().fd[2] = 1;
+    window.state().sbe = true;
+    window.state().emutipi = LaunchState::TipiConnection::ThisComputer;
     QVERIFY(program.writeFile("favorites/part.xml", "<BRAMBIXFAV>\n"
                                                     "  <ROM>seven</ROM>\n"
                                                     "  <JOY>1</JOY>\n"
@@ -690,11 +687,10 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     QCOMPARE(ui->lineEditcart1->text(), QStringLiteral("new.rpk"));
     QCOMPARE(ui->lineEditcart2->text(), QStringLiteral("kept.rpk"));
     QVERIFY(ui->checkboxsb->isChecked());
-    QCOMPARE(window.state().sbe, QStringLiteral("1"));
-    QCOMPARE(window.state().emutipi, QStringLiteral("0"));
+    QVERIFY(window.state().sbe);
+    QCOMPARE(window.state().emutipi, LaunchState::TipiConnection::ThisComputer);
     QCOMPARE(ui->combodsk1->currentIndex(), 2);
     QCOMPARE(ui->combodsk2->currentIndex(), 0);
-    QCOMPARE(window.state().fd[2], 1);
     // Missing elements are no fault; the two that hold no number are told, once, after the load.
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(describe(program.dialogs.boxes[0]), describe({gui::Dialogs::Icon::Warning, "Error!",
@@ -1048,7 +1044,6 @@ void TestSavedForm::resetAnsweredNoChangesNothing() {
     Main &window = program.start();
     fillWithoutHandlers(program);
     program.widget<QLineEdit>("lineEditdsk2")->setText("keep.dsk");
-    window.state().fd = {0, 1, 2, 3, 1};
     const QStringList before = testing::formSnapshot(window);
     program.dialogs.answers.enqueue(QMessageBox::No);
     QTest::mouseClick(program.widget<QPushButton>("buttonresetform"), Qt::LeftButton);
@@ -1058,7 +1053,6 @@ void TestSavedForm::resetAnsweredNoChangesNothing() {
              question("Form Reset All Tabs!", "Do you want to reset all form fields?",
                       QMessageBox::No | QMessageBox::Yes, QMessageBox::No));
     QCOMPARE(testing::formSnapshot(window), before);
-    QCOMPARE(window.state().fd, (std::array<int, 5>{})); // set before the question
 }
 
 void TestSavedForm::resetAnsweredYes() {
@@ -1078,7 +1072,6 @@ void TestSavedForm::resetAnsweredYes() {
         ui->checkboxsb->setChecked(true);
     }
     ui->radiobuttonrpi->setChecked(true);
-    window.state().fd = {0, 1, 2, 3, 1};
     window.state().myfile = "unchanged";
     const QStringList notReset = {"lineEditmmdir",   "lineEditmtoolsdir", "lineEditmexec", "lineEdittit",
                                   "lineEditcartdir", "lineEditdiskdir",   "lineEditbxdir", "lineEditMameInstallDir",
@@ -1122,7 +1115,6 @@ void TestSavedForm::resetAnsweredYes() {
     }
     QVERIFY(ui->lineEdittipihost->text().isEmpty());
     QVERIFY(!ui->lineEdittipihost->isEnabled());
-    QCOMPARE(window.state().fd, (std::array<int, 5>{}));
     // Settings, installer fields and the image tools' buttons are not the reset's.
     QCOMPARE(testing::formSnapshot(window, notReset), settings);
 }

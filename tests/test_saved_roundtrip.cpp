@@ -1,6 +1,7 @@
 // A favorite brings back the form it was saved from: the form is set as a user would, saved, replaced by
 // another state, and loaded; the stored widgets and the command the launch builds must equal those before
 // the save. Also the loader's ordering hazards, with every subsystem's handlers in place.
+#include "launch/builder.h"
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
@@ -58,11 +59,16 @@ struct Snapshot {
     QString cmd;
 };
 
+// Slot n's part of the command the form would launch now.
+QString slotLine(Main &window, int n) {
+    return launch::slotPieces(window.configuration())[n].line();
+}
+
 Snapshot takeSnapshot(TestProgram &program) {
     Snapshot s;
     s.widgets = testing::formSnapshot(*program.window, testing::favoriteWidgets());
     program.window->launchBar()._combologic();
-    s.cmd = program.window->state().cmd;
+    s.cmd = program.window->launchBar().lastCommand().line();
     return s;
 }
 
@@ -326,10 +332,10 @@ void TestSavedRoundTrip::storedIndexBeyondItsList() {
     QCOMPARE(program.widget<QComboBox>("combodsk3")->currentText(), QStringLiteral("525dd"));
     QCOMPARE(program.widget<QComboBox>("comboslot8")->currentText(),
              QStringLiteral("TI-99 Standard DS/SD Disk Controller Card"));
-    QCOMPARE(window.state().slot[3], QString());
+    QCOMPARE(slotLine(window, 3), QString());
     window.launchBar()._combologic(); // the launch builds the command of what the form shows
-    QVERIFY(window.state().cmd.contains(QLatin1String("ti99_4a")));
-    QVERIFY(window.state().cmd.contains(QLatin1String(":tifdc:1 525dd")));
+    QVERIFY(window.launchBar().lastCommand().line().contains(QLatin1String("ti99_4a")));
+    QVERIFY(window.launchBar().lastCommand().line().contains(QLatin1String(":tifdc:1 525dd")));
     // Told once, after the load.
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(program.dialogs.boxes[0].text, "The favorite file " + program.path("favorites/fav6.xml") +
@@ -345,21 +351,22 @@ void TestSavedRoundTrip::emptyTipiChoiceTakesThisComputer() {
     TestProgram program;
     Main &window = program.start();
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot4=TIPI Card", "radiobuttonrpi=click"});
-    window.state().emutipi = "1"; // as an earlier favorite may have left it
+    window.state().emutipi = LaunchState::TipiConnection::NamedHost; // as an earlier favorite may have left it
 
     saved::Favorite f;
     f.rom = 12;    // Myarc Geneve 9640
     f.slot[4] = 6; // TIPI Card
     QVERIFY(program.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
     QTest::keyClick(&window, Qt::Key_F2);
-    QCOMPARE(window.state().emutipi, QString());
+    QCOMPARE(window.state().emutipi, LaunchState::TipiConnection::None);
     QCOMPARE(program.widget<QComboBox>("comboslot4")->currentText(), QStringLiteral("TIPI Card"));
     // No connection stored: the card takes the start value, this computer, and stays in the command.
     QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
     QVERIFY(!program.widget<QRadioButton>("radiobuttonrpi")->isChecked());
-    QCOMPARE(window.state().slot[4], QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
+    QCOMPARE(slotLine(window, 4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
     window.launchBar()._combologic();
-    QVERIFY2(window.state().cmd.contains(QLatin1String(" -peb:slot4 tipi -conn")), qPrintable(window.state().cmd));
+    QVERIFY2(window.launchBar().lastCommand().line().contains(QLatin1String(" -peb:slot4 tipi -conn")),
+             qPrintable(window.launchBar().lastCommand().line()));
     QVERIFY(program.dialogs.boxes.isEmpty());
 }
 
@@ -369,10 +376,10 @@ void TestSavedRoundTrip::thisComputerTipiEndsWithThePort() {
     // Choosing the card writes the connection without the port; a loaded favorite ends with the host
     // step, which names the port. Both reach the same TIPI.
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot3=TIPI Card"});
-    QCOMPARE(window.state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
+    QCOMPARE(slotLine(window, 3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
     save(program, "fav1");
     QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());
-    QCOMPARE(window.state().slot[3], QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost:9901"));
+    QCOMPARE(slotLine(window, 3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost:9901"));
 }
 
 void TestSavedRoundTrip::hostileFileLoadsWhatItCan() {
@@ -400,7 +407,7 @@ void TestSavedRoundTrip::hostileFileLoadsWhatItCan() {
     QCOMPARE(program.widget<QLineEdit>("lineEditcart1")->text(), QStringLiteral("x"));
     QVERIFY(program.widget<QCheckBox>("checkboxsb")->isChecked());
     window.launchBar()._combologic();
-    QVERIFY(window.state().cmd.contains(QLatin1String(" ti99_4a ")));
+    QVERIFY(window.launchBar().lastCommand().line().contains(QLatin1String(" ti99_4a ")));
 
     // The window goes on working: the next favorite loads in full.
     apply(program, {"comboslot8=CorComp Disk Controller Card", "combodsk1=525qd"});

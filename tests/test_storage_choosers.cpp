@@ -216,36 +216,28 @@ void TestStorageChoosers::emptySettingOpensInTheWorkingFolder() {
 void TestStorageChoosers::clearButtonsEmptyTheirFields_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("hfdcDisk"); // whose option the button also drops, or 0
     for (int n = 1; n <= 4; ++n) {
         QTest::addRow("cartridge %d", n) << QStringLiteral("buttonclearc%1").arg(n)
-                                         << QStringLiteral("lineEditcart%1").arg(n) << 0;
+                                         << QStringLiteral("lineEditcart%1").arg(n);
         QTest::addRow("floppy %d", n) << QStringLiteral("buttoncleard%1").arg(n)
-                                      << QStringLiteral("lineEditdsk%1").arg(n) << 0;
+                                      << QStringLiteral("lineEditdsk%1").arg(n);
     }
     for (int n = 1; n <= 3; ++n)
-        QTest::addRow("HFDC %d", n) << QStringLiteral("buttonclearh%1").arg(n) << QStringLiteral("lineEdithd%1").arg(n)
-                                    << n;
+        QTest::addRow("HFDC %d", n) << QStringLiteral("buttonclearh%1").arg(n) << QStringLiteral("lineEdithd%1").arg(n);
     for (int n = 1; n <= 2; ++n)
         QTest::addRow("IDE %d", n) << QStringLiteral("buttonclearideh%1").arg(n)
-                                   << QStringLiteral("lineEditidehd%1").arg(n) << 0;
+                                   << QStringLiteral("lineEditidehd%1").arg(n);
     for (int n = 0; n <= 6; ++n)
         QTest::addRow("SCSI %d", n) << QStringLiteral("buttonclearscsi%1").arg(n)
-                                    << QStringLiteral("lineEditscsi%1").arg(n) << 0;
+                                    << QStringLiteral("lineEditscsi%1").arg(n);
 }
 
 void TestStorageChoosers::clearButtonsEmptyTheirFields() {
     QFETCH(QString, button);
     QFETCH(QString, field);
-    QFETCH(int, hfdcDisk);
-    LaunchState &s = state();
-    for (int n = 1; n <= 3; ++n)
-        s.cmyhd[n] = QStringLiteral("option%1").arg(n);
     this->field(field)->setText("something");
     click(button);
     QCOMPARE(this->field(field)->text(), QString());
-    for (int n = 1; n <= 3; ++n)
-        QCOMPARE(s.cmyhd[n], n == hfdcDisk ? QString() : QStringLiteral("option%1").arg(n));
 }
 
 // The Hexbus floppy unit opens drive rows 1 and 2 whole, Clear included, with or without a controller in

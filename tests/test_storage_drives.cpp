@@ -121,7 +121,7 @@ void TestStorageDrives::hfdcOpensItsHardDisksAndClosesIdeAndScsi() {
     QCOMPARE(ui()->lineEditscsi3->text(), QString());
     QVERIFY(!ui()->buttonscsi3->isEnabled());
     QCOMPARE(image(4)->text(), QStringLiteral("disk4.dsk"));
-    QCOMPARE(state().slot[7], QStringLiteral(" -ioport:peb:slot7 whtscsi"));
+    QCOMPARE(slotLine(7), QStringLiteral(" -ioport:peb:slot7 whtscsi"));
 }
 
 void TestStorageDrives::anotherControllerAfterTheHfdcClosesItsHardDisks() {

@@ -45,7 +45,7 @@ QStringList offerArguments(const launch::BuiltCommand &built) {
     return arguments;
 }
 
-machine::EmulatorOffers offersOf(Mame &mame, const launch::FormSnapshot &form) {
+machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) {
     const machine::System *system = machine::systemByDisplay(form.general.system);
     if (!system)
         return {};
@@ -131,7 +131,7 @@ machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckR
 }
 
 // The command with the names this MAME gives the cards; `form` gets the offers.
-CheckResult builtWithOffers(Mame &mame, const CheckRequest &request, launch::FormSnapshot &form) {
+CheckResult builtWithOffers(Mame &mame, const CheckRequest &request, launch::Configuration &form) {
     CheckResult result;
     form = request.form;
     // Without an executable nothing is offered: the form's own names go into the command.
@@ -143,7 +143,7 @@ CheckResult builtWithOffers(Mame &mame, const CheckRequest &request, launch::For
 
 NeededSets neededRomSets(Mame &mame, const CheckRequest &request) {
     NeededSets needed;
-    launch::FormSnapshot form;
+    launch::Configuration form;
     const launch::Command command = builtWithOffers(mame, request, form).built.command;
     const Facts facts = gatherFacts(mame, command);
     needed.romPath = facts.romPath;
@@ -160,7 +160,7 @@ NeededSets neededRomSets(Mame &mame, const CheckRequest &request) {
 
 CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request) {
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);
-    launch::FormSnapshot form;
+    launch::Configuration form;
     CheckResult result = builtWithOffers(mame, request, form);
     const launch::Command &command = result.built.command;
 

@@ -33,7 +33,7 @@ struct Verdict {
 
 // Everything the check reads of the window, copied, so that it can run away from it.
 struct CheckRequest {
-    launch::FormSnapshot form;
+    launch::Configuration form;
     QString executable;
     QString folder;      // MAME's working folder, as at the launch
     QString cacheFolder; // of the answers' cache; empty for none

@@ -25,6 +25,15 @@ using gui::Dialogs;
 
 namespace {
 
+// TIPIEMU: "0" this computer, "1" the named host; any other text asks for neither.
+LaunchState::TipiConnection tipiConnection(const QString &stored) {
+    if (stored == QLatin1String("0"))
+        return LaunchState::TipiConnection::ThisComputer;
+    if (stored == QLatin1String("1"))
+        return LaunchState::TipiConnection::NamedHost;
+    return LaunchState::TipiConnection::None;
+}
+
 // Whether the combo can show this stored index. An empty list can show no item at all, which is what the
 // writer's 0 or -1 for it says.
 bool fitsList(const QComboBox *combo, int index) {
@@ -267,15 +276,9 @@ void FavoritesTab::_loadfav() {
     // In this order: the shared values, the controllers of the cards shown now, the elements step by step
     // (saved::Step says why in that order), the TIPI fragments from the form as loaded, the RS232 card's box.
     if (f.sbe)
-        m_state.sbe = *f.sbe == 1 ? QStringLiteral("1") : QStringLiteral("0");
+        m_state.sbe = *f.sbe == 1;
     if (f.tipiemu)
-        m_state.emutipi = *f.tipiemu;
-    if (f.tipihost)
-        m_state.tipihost = *f.tipihost;
-    for (int n = 1; n <= 4; ++n) {
-        if (f.dskType[n])
-            m_state.fd[n] = *f.dskType[n];
-    }
+        m_state.emutipi = tipiConnection(*f.tipiemu);
 
     // The drive rows of the cards on the form: before the slots, as a slot that keeps its card runs no
     // handler; after them, as the slot-8 controller's handler closes the SCSI card's rows that slot 7 opened.
@@ -336,8 +339,6 @@ void FavoritesTab::_loadfav() {
 }
 
 void FavoritesTab::_butresetform(bool) {
-    for (int n = 1; n <= 4; ++n)
-        m_state.fd[n] = 0;
     if (m_services.dialogs->question(m_window, QStringLiteral("Form Reset All Tabs!"),
                                      QStringLiteral("Do you want to reset all form fields?"),
                                      QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes)

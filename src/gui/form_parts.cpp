@@ -22,9 +22,12 @@ void FormTab::askEmulator(std::function<std::function<void()>()> work) {
     m_parts.emulator->ask(std::move(work));
 }
 
-launch::FormSnapshot formSnapshot(const FormParts &p) {
-    launch::FormSnapshot f;
-    f.state = p.state;
+launch::Configuration formConfiguration(const FormParts &p) {
+    launch::Configuration f;
+    f.srom = p.state.srom;
+    f.ss8 = p.state.ss8;
+    f.lastWindowed = p.state.win;
+    f.executable = p.state.mexec;
     for (int n = 2; n <= 8; ++n)
         f.slotCard[n] = p.slot[n]->currentText();
     f.tipiThisComputer = p.ui->radiobuttonlh->isChecked();
@@ -68,7 +71,7 @@ launch::FormSnapshot formSnapshot(const FormParts &p) {
 }
 
 launch::BuiltCommand commandPreview(const FormParts &p) {
-    launch::FormSnapshot form = formSnapshot(p);
+    launch::Configuration form = formConfiguration(p);
     // The print job the launch would make; the file itself is made only by the launch.
     form.printJob =
         form.printJobChecked ? launch::nextPrintJobPath(p.state.bxdir + QStringLiteral("/print_output")) : QString();
@@ -77,7 +80,7 @@ launch::BuiltCommand commandPreview(const FormParts &p) {
 
 emulator::CheckRequest FormTab::checkRequest() const {
     emulator::CheckRequest request;
-    request.form = formSnapshot();
+    request.form = configuration();
     request.executable = m_state.mexec;
     // MAME runs where the launch runs it, so that the same mame.ini counts.
     request.folder = host::emulatorRunFolder(m_state.mmdir);

@@ -61,8 +61,8 @@ struct FormParts {
     QButtonGroup *connectionPair = nullptr;
 };
 
-// The form and the settings as the command builder reads them; nothing is changed.
-launch::FormSnapshot formSnapshot(const FormParts &parts);
+// The form and the settings in force as one value; nothing is changed.
+launch::Configuration formConfiguration(const FormParts &parts);
 
 // The command for the form as it is now, as the next launch would build it; no file is made, nothing changes.
 launch::BuiltCommand commandPreview(const FormParts &parts);
@@ -78,7 +78,7 @@ public:
 protected:
     explicit FormTab(FormParts &parts);
 
-    launch::FormSnapshot formSnapshot() const { return gui::formSnapshot(m_parts); }
+    launch::Configuration configuration() const { return formConfiguration(m_parts); }
     launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
     const machine::EmulatorOffers &emulatorOffers() const { return m_parts.offers; }
     // The question to MAME about the form as it is now.

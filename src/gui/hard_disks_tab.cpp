@@ -113,19 +113,15 @@ void HardDisksTab::_scsi6(bool) {
     chooseHardDisk(m_scsiEdit[6], QStringLiteral("Select SCSI ID 6 Image"));
 }
 
-// An HFDC row's clear button also drops that disk's option; the next launch rebuilds them all anyway.
 void HardDisksTab::_clearh1(bool) {
-    m_state.cmyhd[1].clear();
     m_hdEdit[1]->clear();
 }
 
 void HardDisksTab::_clearh2(bool) {
-    m_state.cmyhd[2].clear();
     m_hdEdit[2]->clear();
 }
 
 void HardDisksTab::_clearh3(bool) {
-    m_state.cmyhd[3].clear();
     m_hdEdit[3]->clear();
 }
 

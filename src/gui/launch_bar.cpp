@@ -236,7 +236,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
             return;
     }
 
-    if (s.sbe == QLatin1String("1")) {
+    if (s.sbe) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
             m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
@@ -416,7 +416,7 @@ void LaunchBar::_buttonexportscript(bool) {
         return;
     }
 
-    const QString suggested = m_state.bxdir + QLatin1Char('/') + built.state.srom.section(QLatin1Char(' '), 0, 0) +
+    const QString suggested = m_state.bxdir + QLatin1Char('/') + configuration().srom.section(QLatin1Char(' '), 0, 0) +
                               (windows ? QStringLiteral(".bat") : QStringLiteral(".sh"));
     const QString path = m_services.dialogs->getSaveFileName(m_window, QStringLiteral("Export Script"), suggested,
                                                              windows ? QStringLiteral("Batch files (*.bat *.cmd)")
@@ -479,13 +479,12 @@ void LaunchBar::showLog(const QString &file, QWidget *box) {
 
 void LaunchBar::_combologic() {
     prepareForm();
-    takeCommand(launch::buildCommand(formSnapshot()));
+    takeCommand(launch::buildCommand(configuration()));
 }
 
 void LaunchBar::takeCommand(const launch::BuiltCommand &built) {
-    m_state = built.state;
     m_command = built.command;
-    std::fputs((m_state.cmd + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fputs((m_command.line() + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
 }
 

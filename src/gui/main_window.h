@@ -51,7 +51,7 @@ public:
     gui::HdToolsTab &hdTools() { return *m_hdTools; }
 
     // The form and the settings as the command builder reads them; nothing is changed.
-    launch::FormSnapshot formSnapshot() const { return gui::formSnapshot(m_parts); }
+    launch::Configuration configuration() const { return gui::formConfiguration(m_parts); }
     // The command for the form as it is now, as the next launch would build it; no file is made.
     launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
     // What the installed MAME offers the chosen system; empty while nothing could be learned.

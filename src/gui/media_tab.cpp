@@ -259,7 +259,7 @@ void MediaTab::chooseSoftware(int row) {
 }
 
 void MediaTab::floppyImageChosen(int drive) {
-    for (const media::DriveTypeChange &change : media::driveTypeChanges(formSnapshot())) {
+    for (const media::DriveTypeChange &change : media::driveTypeChanges(configuration())) {
         if (change.drive != drive)
             continue;
         m_dskType[drive]->setCurrentIndex(m_dskType[drive]->findText(change.type));
@@ -274,7 +274,7 @@ void MediaTab::floppyImageChosen(int drive) {
 void MediaTab::driveTypeSet(int drive) {
     const QString name = launch::originName({launch::Origin::FloppyDrive, drive, {}}, {});
     QStringList said;
-    for (const media::MediaProblem &problem : media::mediaProblems(formSnapshot()))
+    for (const media::MediaProblem &problem : media::mediaProblems(configuration()))
         if ((problem.kind == media::MediaProblem::Kind::Unfit || problem.kind == media::MediaProblem::Kind::TooDense) &&
             problem.drive == name)
             said << problem.text;
@@ -374,7 +374,7 @@ void MediaTab::showCatalog(int drive) {
 
 // What the row's drive holds and its controller writes; the Hexbus unit's drives are 525dd whatever the row shows.
 QList<media::NewDiskFormat> MediaTab::rowFormats(int drive) const {
-    const launch::FormSnapshot form = formSnapshot();
+    const launch::Configuration form = configuration();
     const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText());
     if (form.floppy.hexbusFloppy && drive <= 2)
         return media::offeredFormats({machine::defaultDriveType}, machine::Density::Double);

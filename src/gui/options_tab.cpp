@@ -1,7 +1,6 @@
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
 #include "host/files.h"
-#include "launch/args.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
 #include "machine/catalogue.h"
@@ -21,7 +20,6 @@ OptionsTab::OptionsTab(FormParts &parts) : FormTab(parts) {
 
 void OptionsTab::connectOptions() {
     connect(m_ui->checkboxsb, &QCheckBox::stateChanged, this, &OptionsTab::_getserial_ports);
-    connect(m_ui->combouikey, &QComboBox::currentTextChanged, this, &OptionsTab::_pulluikey);
     connect(m_ui->radiobuttonemukb, &QRadioButton::clicked, this, &OptionsTab::_pullkbtype);
     connect(m_ui->radiobuttonnatkb, &QRadioButton::clicked, this, &OptionsTab::_pullkbtype);
     connect(m_ui->radiobuttonfullscreen, &QRadioButton::clicked, this, &OptionsTab::_pullscrmode);
@@ -31,7 +29,6 @@ void OptionsTab::connectOptions() {
 void OptionsTab::_pullcheckboxprint() {
     const QString folder = m_state.bxdir + QStringLiteral("/print_output");
     QDir().mkpath(folder);
-    m_state.printfile.clear();
     m_parts.printJob.clear();
     if (!m_ui->checkbox_print->isChecked())
         return;
@@ -44,26 +41,19 @@ void OptionsTab::_pullcheckboxprint() {
         return;
     }
     m_parts.printJob = job;
-    m_state.printfile = QStringLiteral(" -parl ") + launch::quoted(job);
 }
 
 void OptionsTab::_getserial_ports(int) {
     if (m_ui->checkboxsb->isChecked()) {
-        m_state.sbe = QStringLiteral("1");
+        m_state.sbe = true;
         m_ui->combosb->addItem(machine::selectItem);
         m_ui->combosb->setEnabled(true);
         m_ui->combosb->addItems(m_services.serialPorts->portNames());
     } else {
         m_ui->combosb->clear();
         m_ui->combosb->setEnabled(false);
-        m_state.sbe = QStringLiteral("0");
+        m_state.sbe = false;
     }
-}
-
-void OptionsTab::_pulluikey(const QString &) {
-    const QString option = launch::uiKeyOption(m_ui->combouikey->currentText());
-    if (!option.isEmpty())
-        m_state.uikey = option;
 }
 
 void OptionsTab::_pullkbtype(bool) {
@@ -76,11 +66,11 @@ void OptionsTab::_pullkbtype(bool) {
 void OptionsTab::_pullscrmode(bool) {
     if (m_ui->radiobuttonfullscreen->isChecked()) {
         gui::setRadioChecked(m_ui->radiobuttonwindowed, false);
-        m_state.win.clear();
+        m_state.win = false;
     }
     if (m_ui->radiobuttonwindowed->isChecked()) {
         gui::setRadioChecked(m_ui->radiobuttonfullscreen, false);
-        m_state.win = QStringLiteral(" -window");
+        m_state.win = true;
     }
 }
 

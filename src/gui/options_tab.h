@@ -15,7 +15,6 @@ public:
 
     void _pullcheckboxprint();
     void _getserial_ports(int state);
-    void _pulluikey(const QString &text);
     void _pullkbtype(bool checked);
     void _pullscrmode(bool checked);
 

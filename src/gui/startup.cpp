@@ -14,11 +14,8 @@ void runStartUp(Main &window) {
     Ui::Main *ui = window.form();
 
     // Start values of the shared state.
-    s.sbe = QStringLiteral("0");
-    s.rs232result = QStringLiteral("0");
-    s.emutipi = QStringLiteral("0");
-    s.fd = {};
-    s.hard = 0;
+    s.sbe = false;
+    s.emutipi = LaunchState::TipiConnection::ThisComputer;
 
     s.bxdir = QDir::current().absolutePath();
 

@@ -111,10 +111,6 @@ void SystemTab::applyOffers(const machine::EmulatorOffers &offers) {
         return;
     m_parts.offers = offers;
     markOfferedCards();
-    // The slot fragments follow the names this MAME gives the cards.
-    for (int n = 2; n <= 7; ++n)
-        if (m_slot[n]->currentText() != machine::tipiCard && !m_state.slot[n].isEmpty())
-            m_state.slot[n] = machine::slotFragment(m_state.srom, n, m_slot[n]->currentText(), m_parts.offers);
     emit offersApplied();
 }
 
@@ -134,32 +130,18 @@ void SystemTab::markOfferedCards() {
     }
 }
 
-void SystemTab::slotCard(int slot, const QString &card) {
-    const QString fragment = machine::slotFragment(m_state.srom, slot, card, emulatorOffers());
-    if (fragment.isEmpty())
-        return;
-    if (card == machine::tipiCard)
-        tipiCardChoice(slot);
-    else
-        m_state.slot[slot] = fragment;
+bool SystemTab::slotTakes(int slot, const QString &card) const {
+    return !machine::slotOption(m_state.srom, slot, card, m_parts.offers).word.isEmpty();
 }
 
 // Slots 4 to 6: a TIPI card may come or go.
 void SystemTab::tipiSlotLogic(int slot, const QString &text) {
-    m_state.slot[slot].clear();
     _rpilogic();
-    if (!noCard(text))
-        slotCard(slot, text);
-}
-
-void SystemTab::_slot2logic(const QString &text) {
-    m_state.slot[2].clear();
-    if (!noCard(text))
-        slotCard(2, text);
+    if (text == machine::tipiCard && slotTakes(slot, text))
+        tipiCardChoice(slot);
 }
 
 void SystemTab::_slot3logic(const QString &text) {
-    m_state.slot[3].clear();
     _rpilogic();
     // The connection choice is open only while a TIPI card is chosen.
     if (tipiChosen())
@@ -169,8 +151,9 @@ void SystemTab::_slot3logic(const QString &text) {
     m_ui->checkboxsb->setEnabled(false);
     if (noCard(text))
         return;
-    slotCard(3, text);
-    if (text == machine::rs232Card && !m_state.slot[3].isEmpty()) {
+    if (text == machine::tipiCard && slotTakes(3, text))
+        tipiCardChoice(3);
+    if (text == machine::rs232Card && slotTakes(3, text)) {
         m_ui->checkboxsb->setEnabled(true);
         m_ui->checkbox_print->setEnabled(true);
         if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::HomeComputer)
@@ -191,7 +174,6 @@ void SystemTab::_slot6logic(const QString &text) {
 }
 
 void SystemTab::_slot7logic(const QString &text) {
-    m_state.slot[7].clear();
     if (noCard(text)) {
         m_hardDisks._disableide();
         m_hardDisks._disablescsi();
@@ -203,7 +185,6 @@ void SystemTab::_slot7logic(const QString &text) {
         _ide();
     else if (text == machine::scsiCard)
         _scsi();
-    slotCard(7, text);
 }
 
 void SystemTab::_slot8logic(const QString &text) {
@@ -248,14 +229,14 @@ void SystemTab::connectMachine() {
     using SlotHandler = void (SystemTab::*)(const QString &);
     const std::array<SlotHandler, 9> slotHandlers = {nullptr,
                                                      nullptr,
-                                                     &SystemTab::_slot2logic,
+                                                     nullptr,
                                                      &SystemTab::_slot3logic,
                                                      &SystemTab::_slot4logic,
                                                      &SystemTab::_slot5logic,
                                                      &SystemTab::_slot6logic,
                                                      &SystemTab::_slot7logic,
                                                      &SystemTab::_slot8logic};
-    for (int n = 2; n <= 8; ++n)
+    for (int n = 3; n <= 8; ++n)
         connect(m_slot[n], &QComboBox::currentTextChanged, this, slotHandlers[n]);
     connect(m_ui->combocart, &QComboBox::currentTextChanged, &m_media, &MediaTab::_cartselect);
     connect(m_ui->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbfloppy);
@@ -267,12 +248,7 @@ void SystemTab::connectMachine() {
 
 void SystemTab::_pullcomboromText(const QString &text) {
     LaunchState &s = m_state;
-    for (QString *field : {&s.srom, &s.args, &s.cart, &s.cmd, &s.gromport, &s.hexbus, &s.joy, &s.busmouse})
-        field->clear();
-    for (int n = 1; n <= 4; ++n)
-        s.mycart[n].clear();
-    for (int n = 2; n <= 8; ++n)
-        s.slot[n].clear();
+    s.srom.clear();
 
     applySystemForm(text);
 
@@ -382,10 +358,10 @@ void SystemTab::_rpiemu() {
 }
 
 void SystemTab::_emutipiset() {
-    if (m_state.emutipi == QLatin1String("0")) {
+    if (m_state.emutipi == LaunchState::TipiConnection::ThisComputer) {
         gui::setRadioChecked(m_ui->radiobuttonlh, true);
         gui::setRadioChecked(m_ui->radiobuttonrpi, false);
-    } else if (m_state.emutipi == QLatin1String("1")) {
+    } else if (m_state.emutipi == LaunchState::TipiConnection::NamedHost) {
         gui::setRadioChecked(m_ui->radiobuttonrpi, true);
         gui::setRadioChecked(m_ui->radiobuttonlh, false);
     }
@@ -397,26 +373,18 @@ void SystemTab::tipiCardChoice(int slot) {
     // it takes the start value, this computer.
     if (!m_ui->radiobuttonlh->isChecked() && !m_ui->radiobuttonrpi->isChecked())
         gui::setRadioChecked(m_ui->radiobuttonlh, true);
-    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
-    if (thisComputer || m_ui->radiobuttonrpi->isChecked()) {
-        m_state.slot[slot] = machine::tipiFragment(m_state.srom, slot, machine::TipiStep::CardChoice, thisComputer,
-                                                   m_ui->lineEdittipihost->text());
+    if (m_ui->radiobuttonlh->isChecked() || m_ui->radiobuttonrpi->isChecked())
         m_parts.tipiStep[slot] = machine::TipiStep::CardChoice;
-    }
 }
 
 void SystemTab::_pulltipihost(const QString &) {
     if (machine::cardTableForSrom(m_state.srom) == machine::CardTable::None)
         return;
-    const bool thisComputer = m_ui->radiobuttonlh->isChecked();
-    if (!thisComputer && !m_ui->radiobuttonrpi->isChecked())
+    if (!m_ui->radiobuttonlh->isChecked() && !m_ui->radiobuttonrpi->isChecked())
         return;
     for (int n = 3; n <= 6; ++n)
-        if (m_slot[n]->currentText() == machine::tipiCard) {
-            m_state.slot[n] = machine::tipiFragment(m_state.srom, n, machine::TipiStep::HostChange, thisComputer,
-                                                    m_ui->lineEdittipihost->text());
+        if (m_slot[n]->currentText() == machine::tipiCard)
             m_parts.tipiStep[n] = machine::TipiStep::HostChange;
-        }
 }
 
 void SystemTab::_tifdc() {

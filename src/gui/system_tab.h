@@ -20,7 +20,6 @@ public:
 
     void _pullcomboromText(const QString &text);
     void _pullcombobiosText(const QString &text);
-    void _slot2logic(const QString &text);
     void _slot3logic(const QString &text);
     void _slot4logic(const QString &text);
     void _slot5logic(const QString &text);
@@ -57,7 +56,7 @@ private:
     void connectMachine();
     bool tipiChosen() const;                              // one of slots 3 to 6 shows the TIPI card
     void tipiCardChoice(int slot);                        // the TIPI card was chosen in this slot
-    void slotCard(int slot, const QString &card);         // the card's fragment, or the TIPI card-choice step
+    bool slotTakes(int slot, const QString &card) const;  // the system has the card there, by a name MAME gives it
     void tipiSlotLogic(int slot, const QString &text);    // the handler of slot 4, 5 or 6
     void applySystemForm(const QString &display);         // enabled states and item lists of a system change
     void setUpSlot8Floppies(machine::Controller handler); // the slot-8 card's rows, when it is this handler's

@@ -22,15 +22,15 @@ Piece driverPiece(const QString &srom) {
 
 } // namespace
 
-storage::HardDiskPieces hardDiskPieces(const FormSnapshot &form) {
+storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
     storage::HardDisks disks = form.disks;
-    disks.prefix = machine::hardDiskPrefixForSrom(form.state.srom);
+    disks.prefix = machine::hardDiskPrefixForSrom(form.srom);
     return storage::hardDiskPieces(disks);
 }
 
-std::array<Piece, 9> slotPieces(const FormSnapshot &form, QList<LeftOutCard> *leftOut) {
+std::array<Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut) {
     std::array<Piece, 9> slot{};
-    const QString &srom = form.state.srom;
+    const QString &srom = form.srom;
     for (int n = 2; n <= 7; ++n) {
         const QString &card = form.slotCard[n];
         if (noCard(card))
@@ -52,18 +52,16 @@ std::array<Piece, 9> slotPieces(const FormSnapshot &form, QList<LeftOutCard> *le
     return slot;
 }
 
-BuiltCommand buildCommand(const FormSnapshot &form) {
+BuiltCommand buildCommand(const Configuration &form) {
     BuiltCommand built;
-    LaunchState &s = built.state;
-    s = form.state;
-    const QString prefix = machine::slotPrefixForSrom(s.srom);
+    const QString prefix = machine::slotPrefixForSrom(form.srom);
     const bool rs232 = hasRs232Card(form.slotCard);
 
     const storage::HardDiskPieces hd = hardDiskPieces(form);
 
     storage::FloppyDrives floppy = form.floppy;
     floppy.prefix = prefix;
-    floppy.card = s.ss8;
+    floppy.card = form.ss8;
     const std::array<Piece, 5> drives = storage::floppyDrivePieces(floppy);
 
     GeneralForm general = form.general;
@@ -72,12 +70,12 @@ BuiltCommand buildCommand(const FormSnapshot &form) {
     general.hexbusFloppy = floppy.hexbusFloppy;
     general.dskImage = floppy.image;
     general.diskFolder = floppy.diskFolder;
-    general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, s.ss8);
-    const GeneralPieces options = generalPieces(general, s.win == QLatin1String(" -window"));
+    general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, form.ss8);
+    const GeneralPieces options = generalPieces(general, form.lastWindowed);
 
     CommandParts parts;
-    parts.executable = Piece(Origin::Program).word(QString(), s.mexec, quotedIfBlank(s.mexec));
-    parts.driver = driverPiece(machine::bootRomSromFor(s.srom, form.offers));
+    parts.executable = Piece(Origin::Program).word(QString(), form.executable, quotedIfBlank(form.executable));
+    parts.driver = driverPiece(machine::bootRomSromFor(form.srom, form.offers));
     parts.cartridgePort = options.cartridgePort;
     parts.cartridges = options.cartridges;
     parts.joystick = options.joystick;
@@ -96,20 +94,9 @@ BuiltCommand buildCommand(const FormSnapshot &form) {
     parts.keyboard = options.keyboard;
     parts.uiKey = options.uiKey;
 
-    // The fields of the state the launch computes, as the printed line shows them.
-    s.cmyidehd = linesOf(hd.ide);
-    s.cmyhd = linesOf(hd.hfdc);
-    s.cmyscsihd = linesOf(hd.scsi);
-    s.hard = hd.hard;
-    s.printfile = parts.printJob.line();
-    writeGeneralOptions(options, s);
-    s.cmydsk = linesOf(drives);
-
     built.group = commandGroupOf(general.system);
-    if (built.group != CommandGroup::None) {
+    if (built.group != CommandGroup::None)
         built.command = assembleCommand(built.group, parts);
-        s.cmd = built.command.line();
-    }
     return built;
 }
 

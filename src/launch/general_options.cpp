@@ -69,13 +69,6 @@ std::vector<Piece> hexbusPieces(const GeneralForm &form) {
     return pieces;
 }
 
-QString joinedLines(const std::vector<Piece> &pieces) {
-    QString all;
-    for (const Piece &p : pieces)
-        all += p.line();
-    return all;
-}
-
 } // namespace
 
 bool hasRs232Card(const std::array<QString, 9> &slotText) {
@@ -96,7 +89,6 @@ QString cartridgeArgument(const QString &field, const QString &cartFolder) {
 
 GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
     GeneralPieces p;
-    p.rs232 = form.rs232;
     p.uiKey = optionPiece(Origin::UiKey, lookUp(uiKeys, form.uiKey));
     if (!form.emulatedKeyboard)
         p.keyboard = Piece(Origin::Keyboard).arg(QStringLiteral("-natural"));
@@ -108,8 +100,6 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
                              .arg(QStringLiteral("-serl1"))
                              .arg(QStringLiteral("socket.localhost:%1").arg(machine::serialBridgePort));
 
-    for (int n = 1; n <= 4; ++n)
-        p.cartArgument[n] = cartridgeArgument(form.cartField[n], form.cartFolder);
     if (const OptionOf *port = lookUp(gromports, form.cartMode)) {
         // The port mode's fragment ends in a blank; the first cartridge follows it without one.
         p.cartridgePort = optionPiece(Origin::CartridgePort, port).text(QStringLiteral(" "));
@@ -119,9 +109,10 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
                 continue;
             const QString option = QStringLiteral("-cart%1").arg(n);
             const QString value = cartridgeValue(form.cartField[n], form.cartFolder);
-            p.cartridges.push_back(Piece(Origin::Cartridge, n)
-                                       .word(n == 1 ? QString() : QStringLiteral(" "), option, option)
-                                       .word(QStringLiteral(" "), value, p.cartArgument[n]));
+            p.cartridges.push_back(
+                Piece(Origin::Cartridge, n)
+                    .word(n == 1 ? QString() : QStringLiteral(" "), option, option)
+                    .word(QStringLiteral(" "), value, cartridgeArgument(form.cartField[n], form.cartFolder)));
         }
     }
 
@@ -133,22 +124,6 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
     if (form.mouse == QLatin1String("Geneve Bus Mouse") && system && !system->busMouseOption.isEmpty())
         p.busMouse = Piece(Origin::BusMouse).arg(system->busMouseOption).arg(QStringLiteral("busmouse"));
     return p;
-}
-
-void writeGeneralOptions(const GeneralPieces &p, LaunchState &s) {
-    s.rs232result = p.rs232 ? QStringLiteral("1") : QStringLiteral("0");
-    s.uikey = p.uiKey.line();
-    s.kbtype = p.keyboard.line();
-    s.win = p.window.line();
-    s.mysb = p.serialBridge.line();
-    s.mycart = p.cartArgument;
-    s.gromport = p.cartridgePort.line();
-    s.cart = joinedLines(p.cartridges);
-    s.hexbus = joinedLines(p.hexbus);
-    s.args = p.expansionBox.line();
-    // The joystick field holds the device alone; the command puts the port option before it.
-    s.joy = p.joystick.isEmpty() ? QString() : p.joystick.arguments().value(1);
-    s.busmouse = p.busMouse.line();
 }
 
 } // namespace launch

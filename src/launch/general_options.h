@@ -1,6 +1,5 @@
 #pragma once
 
-#include "launch/launch_state.h"
 #include "launch/piece.h"
 
 #include <QString>
@@ -31,10 +30,8 @@ struct GeneralForm {
 // The general options as pieces of the command.
 struct GeneralPieces {
     Piece uiKey, keyboard, window, serialBridge, cartridgePort, expansionBox, joystick, busMouse;
-    std::vector<Piece> cartridges;         // in row order, only the rows the port mode carries
-    std::vector<Piece> hexbus;             // the unit, then its drives
-    std::array<QString, 5> cartArgument{}; // mycart1..4 as printed
-    bool rs232 = false;
+    std::vector<Piece> cartridges; // in row order, only the rows the port mode carries
+    std::vector<Piece> hexbus;     // the unit, then its drives
 };
 
 // Whether one of slots 3 to 7 (texts indexed by slot) holds the RS232 card.
@@ -53,8 +50,5 @@ bool isSoftwareListName(const QString &field);
 // The general options of the form. The window option keeps its last value (`lastWindowed`) while neither
 // window-mode button is checked.
 GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed);
-
-// Writes rs232result, uikey, kbtype, win, mysb, mycart1..4, gromport, cart, hexbus, args, joy, busmouse.
-void writeGeneralOptions(const GeneralPieces &pieces, LaunchState &state);
 
 } // namespace launch

@@ -2,52 +2,29 @@
 
 #include <QString>
 
-#include <array>
-
-// The program-wide values through which the form's handlers hand command fragments and flags to the
-// command builder. A non-empty fragment begins with one blank; fragments are joined without separators.
-// Numbered fields are arrays indexed by their own number (slot[2] is slot 2, cmyscsihd[0] is SCSI ID 0);
-// unused low indices stay empty.
+// What the form keeps beside its widgets: the choices its handlers made last, which the widgets alone do not
+// show, and the settings in force. Everything the command is made of is typed; nothing here is printed.
 struct LaunchState {
     static inline const QString bxv = QStringLiteral("5.0.122823 RC1");
 
-    // Machine configuration
+    // MAME's name of the chosen system; the Geneve's carries its boot ROM option ("geneve -bios 1.00").
     QString srom;
-    QString args;
-    std::array<QString, 9> slot; // slot[2] .. slot[8]; slot[8] is never set
+    // The slot-8 card as last chosen: its handler reads it while the combo is already changing.
     QString ss8;
+    // The window option last chosen: it stays in force while neither window button is checked.
+    bool win = false;
+    // The serial bridge is wanted (its box was checked, or a favorite said so).
+    bool sbe = false;
 
-    // Storage
-    std::array<QString, 5> cmydsk;    // [1] .. [4]
-    std::array<QString, 4> cmyhd;     // [1] .. [3]
-    std::array<QString, 3> cmyidehd;  // [1] .. [2]
-    std::array<QString, 7> cmyscsihd; // [0] .. [6]
-    int hard = 0;
+    // The TIPI connection a favorite asked for, which a TIPI card takes when it is chosen.
+    enum class TipiConnection { None, ThisComputer, NamedHost };
+    TipiConnection emutipi = TipiConnection::ThisComputer;
 
-    // General options
-    QString mysb;
-    QString win;
-    QString kbtype;
-    QString uikey;
-    QString printfile;
-    QString cart;
-    std::array<QString, 5> mycart; // [1] .. [4]
-    QString joy;
-    QString busmouse;
-    QString gromport;
-    QString hexbus;
-    QString cmd;
-    QString rs232result = QStringLiteral("0");
-    QString sbe = QStringLiteral("0");
-    QString emutipi = QStringLiteral("0");
-    QString tipihost;
-
-    // Shell and settings
+    // Shell and settings in force
     QString myos;
     QString bxdir;
     QString mmdir, mtools, mexec, titdir, cartdir, diskdir;
 
-    // Saved configurations
+    // The favorite file loaded or saved last
     QString myfile;
-    std::array<int, 5> fd{}; // [1] .. [4]
 };

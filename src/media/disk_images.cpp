@@ -130,7 +130,7 @@ QString valueAfter(const QStringList &args, const QString &optionStart) {
     return QString();
 }
 
-QList<DriveImage> driveImages(const launch::FormSnapshot &form) {
+QList<DriveImage> driveImages(const launch::Configuration &form) {
     QList<DriveImage> images;
     const launch::BuiltCommand built = launch::buildCommand(form);
     for (const launch::Piece &piece : built.command.pieces()) {
@@ -270,7 +270,7 @@ bool chdHeaderOk(const QString &path) {
     return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(8) == "MComprHD";
 }
 
-QList<DriveTypeChange> driveTypeChanges(const launch::FormSnapshot &form) {
+QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form) {
     QList<DriveTypeChange> changes;
     for (const DriveImage &image : driveImages(form)) {
         if (image.row == 0)
@@ -289,7 +289,7 @@ QList<DriveTypeChange> driveTypeChanges(const launch::FormSnapshot &form) {
     return changes;
 }
 
-QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form) {
+QList<MediaProblem> mediaProblems(const launch::Configuration &form) {
     QList<MediaProblem> problems;
     QHash<QString, QString> driveOfFile;
     for (const DriveImage &image : driveImages(form)) {

@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace launch {
-struct FormSnapshot;
+struct Configuration;
 }
 
 namespace media {
@@ -67,7 +67,7 @@ struct DriveTypeChange {
 };
 // For each drive of the slot-8 controller with an image its drive type cannot hold, the type that can,
 // when the controller offers one.
-QList<DriveTypeChange> driveTypeChanges(const launch::FormSnapshot &form);
+QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form);
 
 struct MediaProblem {
     enum class Kind {
@@ -89,6 +89,6 @@ struct MediaProblem {
 
 // What is wrong with the media the form's command names, drive by drive in command order, cartridge files
 // included (a cartridge named by its software-list name is the emulator's to find).
-QList<MediaProblem> mediaProblems(const launch::FormSnapshot &form);
+QList<MediaProblem> mediaProblems(const launch::Configuration &form);
 
 } // namespace media

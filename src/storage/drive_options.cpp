@@ -85,8 +85,4 @@ HardDiskPieces hardDiskPieces(const HardDisks &disks) {
     return o;
 }
 
-HardDiskOptions hardDiskOptions(const HardDiskPieces &pieces) {
-    return {launch::linesOf(pieces.ide), launch::linesOf(pieces.hfdc), launch::linesOf(pieces.scsi), pieces.hard};
-}
-
 } // namespace storage

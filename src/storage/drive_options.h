@@ -40,13 +40,6 @@ struct HardDisks {
     std::array<QString, 7> scsi{}; // [0] .. [6]
 };
 
-struct HardDiskOptions {
-    std::array<QString, 3> ide{};
-    std::array<QString, 4> hfdc{};
-    std::array<QString, 7> scsi{};
-    int hard = 0; // hard disk devices in the command, and so the last "-hard" number in use
-};
-
 struct HardDiskPieces {
     std::array<launch::Piece, 3> ide{};
     std::array<launch::Piece, 4> hfdc{};
@@ -58,7 +51,5 @@ struct HardDiskPieces {
 // The IDE card always has its first drive; SCSI disks count in ID order; a path under three characters is
 // no disk.
 HardDiskPieces hardDiskPieces(const HardDisks &disks);
-// The options as printed.
-HardDiskOptions hardDiskOptions(const HardDiskPieces &pieces);
 
 } // namespace storage

@@ -1,6 +1,7 @@
 #include "support/form_driver.h"
 
 #include "gui/main_window.h"
+#include "launch/builder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -12,6 +13,10 @@
 #include <QTimer>
 
 namespace testing {
+
+QString FormFixture::slotLine(int n) const {
+    return launch::slotPieces(program->window->configuration())[n].line();
+}
 
 bool pick(QComboBox *combo, const QString &text) {
     const int index = combo->findText(text);

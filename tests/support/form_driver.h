@@ -27,6 +27,8 @@ protected:
     Ui::Main *ui() const { return program->window->form(); }
     LaunchState &state() const { return program->window->state(); }
     QComboBox *slot(int n) const { return program->widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)); }
+    // Slot n's part of the command the form would launch now, as printed.
+    QString slotLine(int n) const;
 };
 
 // Selects the item with this exact text and waits for the questions to the emulator that asked; false when the
