@@ -57,6 +57,7 @@ private slots:
     void argumentsAreNeverSplit();
     void originsOfArguments();
     void groups();
+    void derivedCommandFollowsEveryChange();
 };
 
 void LaunchCommandTest::command_data() {
@@ -269,6 +270,51 @@ void LaunchCommandTest::groups() {
     QCOMPARE(launch::commandGroupOf("Select Item"), CommandGroup::None);
     QCOMPARE(launch::commandGroupOf(QString()), CommandGroup::None);
     QVERIFY(launch::assembleCommand(CommandGroup::None, launch::CommandParts()).arguments().isEmpty());
+}
+
+// The shared build is made again whenever any part of the configuration changes: a part the comparison
+// missed would leave the preview and the checks on an old command.
+void LaunchCommandTest::derivedCommandFollowsEveryChange() {
+    Setup x;
+    ti994a(x);
+    x.slot(3, rs232);
+    x.controller(machine::hfdcCard);
+    launch::DerivedCommand derived;
+    const std::vector<std::function<void(launch::Configuration &)>> changes = {
+        [](auto &f) { f.ss8 = machine::tiFdcCard; },
+        [](auto &f) { f.lastWindowed = !(f.general.fullscreen = false); },
+        [](auto &f) { f.executable = "/opt/mame"; },
+        [](auto &f) { f.slotCard[5] = "Horizon 4000 Ramdisk"; },
+        [](auto &f) {
+            f.slotCard[4] = machine::tipiCard;
+            f.tipiThisComputer = true;
+        },
+        [](auto &f) { f.tipiStep[4] = machine::TipiStep::HostChange; },
+        [](auto &f) { f.tipiNamedHost = !(f.tipiThisComputer = false); },
+        [](auto &f) { f.tipiHost = "pi"; },
+        [](auto &f) {
+            f.printJobChecked = true;
+            f.printJob = "/p/printjob1.txt";
+        },
+        [](auto &f) { f.printJob = "/p/printjob2.txt"; },
+        [](auto &f) { f.general.uiKey = "HOME"; },
+        [](auto &f) { f.general.cartField[1] = "parsec"; },
+        [](auto &f) { f.general.joystick = "Mechatronics Mouse"; },
+        [](auto &f) { f.floppy.image[2] = "b.dsk"; },
+        [](auto &f) { f.floppy.type[2] = "35dd"; },
+        [](auto &f) { f.floppy.diskFolder = "/other"; },
+        [](auto &f) { f.disks.hfdc[1] = "/h1.chd"; },
+        [](auto &f) { f.offers.slotOptions.insert("ioport:peb:slot3", {"tipi"}); },
+        [](auto &f) { f.srom = "ti99_4qi"; },
+    };
+    launch::Configuration f = x.f;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const QString before = derived.of(f).command.line();
+        changes[i](f);
+        const QString expected = launch::buildCommand(f).command.line();
+        QVERIFY2(expected != before, qPrintable(QString::number(i))); // each change reaches the command
+        QCOMPARE(derived.of(f).command.line(), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)

@@ -70,12 +70,12 @@ launch::Configuration formConfiguration(const FormParts &p) {
     return f;
 }
 
-launch::BuiltCommand commandPreview(const FormParts &p) {
+launch::BuiltCommand commandPreview(FormParts &p) {
     launch::Configuration form = formConfiguration(p);
     // The print job the launch would make; the file itself is made only by the launch.
     form.printJob =
         form.printJobChecked ? launch::nextPrintJobPath(p.state.bxdir + QStringLiteral("/print_output")) : QString();
-    return launch::buildCommand(form);
+    return p.derived.of(form);
 }
 
 emulator::CheckRequest FormTab::checkRequest() const {

@@ -40,7 +40,8 @@ struct FormParts {
     quint64 offersAsked = 0; // the latest question for the offers; an older answer is not applied
     // Which step wrote each TIPI slot last: the two place the connection's port differently.
     std::array<machine::TipiStep, 9> tipiStep{};
-    QString printJob; // the print job file of the last launch, empty for none
+    QString printJob;               // the print job file of the last launch, empty for none
+    launch::DerivedCommand derived; // the command of the form's latest configuration
 
     // Rows of numbered widgets, indexed by their own digit (slot[2] is comboslot2); unused indices are null.
     std::array<QComboBox *, 9> slot{};
@@ -65,7 +66,7 @@ struct FormParts {
 launch::Configuration formConfiguration(const FormParts &parts);
 
 // The command for the form as it is now, as the next launch would build it; no file is made, nothing changes.
-launch::BuiltCommand commandPreview(const FormParts &parts);
+launch::BuiltCommand commandPreview(FormParts &parts);
 
 // A part of the window: one tab, or the launch bar. Its handlers keep their names and the members they used.
 class FormTab : public QObject {

@@ -479,7 +479,7 @@ void LaunchBar::showLog(const QString &file, QWidget *box) {
 
 void LaunchBar::_combologic() {
     prepareForm();
-    takeCommand(launch::buildCommand(configuration()));
+    takeCommand(m_parts.derived.of(configuration()));
 }
 
 void LaunchBar::takeCommand(const launch::BuiltCommand &built) {

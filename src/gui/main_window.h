@@ -53,7 +53,7 @@ public:
     // The form and the settings as the command builder reads them; nothing is changed.
     launch::Configuration configuration() const { return gui::formConfiguration(m_parts); }
     // The command for the form as it is now, as the next launch would build it; no file is made.
-    launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
+    launch::BuiltCommand commandPreview() { return gui::commandPreview(m_parts); }
     // What the installed MAME offers the chosen system; empty while nothing could be learned.
     const machine::EmulatorOffers &emulatorOffers() const { return m_parts.offers; }
     // Whether a question to the emulator is still out (a check, the offers of a system, an explanation), or a

@@ -100,6 +100,14 @@ BuiltCommand buildCommand(const Configuration &form) {
     return built;
 }
 
+const BuiltCommand &DerivedCommand::of(const Configuration &configuration) {
+    if (!m_configuration || *m_configuration != configuration) {
+        m_built = buildCommand(configuration);
+        m_configuration = configuration;
+    }
+    return m_built;
+}
+
 QString leftOutText(const QList<LeftOutCard> &cards, const QString &version) {
     QStringList parts;
     const QString mame = version.isEmpty() ? QStringLiteral("this MAME") : QStringLiteral("MAME ") + version;

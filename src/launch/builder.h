@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <array>
+#include <optional>
 
 namespace launch {
 
@@ -25,6 +26,17 @@ struct BuiltCommand {
 };
 
 BuiltCommand buildCommand(const Configuration &form);
+
+// The command of the latest configuration asked for, built again only when the configuration has changed:
+// the preview, Copy, Export and the checks of one state of the form share one build.
+class DerivedCommand {
+public:
+    const BuiltCommand &of(const Configuration &configuration);
+
+private:
+    std::optional<Configuration> m_configuration;
+    BuiltCommand m_built;
+};
 
 // The hard disk options of the form, numbered in the emulator's device order.
 storage::HardDiskPieces hardDiskPieces(const Configuration &form);

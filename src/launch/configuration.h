@@ -10,6 +10,7 @@
 #include "storage/drive_options.h"
 
 #include <array>
+#include <tuple>
 
 namespace launch {
 
@@ -35,6 +36,13 @@ struct Configuration {
     storage::HardDisks disks;
     // What the installed MAME offers: the names its cards and boot ROMs go by.
     machine::EmulatorOffers offers;
+
+    auto tie() const {
+        return std::tie(srom, ss8, lastWindowed, executable, slotCard, tipiThisComputer, tipiNamedHost, tipiHost,
+                        tipiStep, printJobChecked, printJob, general, floppy, disks, offers);
+    }
+    bool operator==(const Configuration &other) const { return tie() == other.tie(); }
+    bool operator!=(const Configuration &other) const { return !(*this == other); }
 };
 
 } // namespace launch

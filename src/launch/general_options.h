@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace launch {
@@ -25,6 +26,12 @@ struct GeneralForm {
     QString diskFolder;
     int hexbusFloppyOffset = 0; // floppy devices the emulator numbers before the Hexbus drives
     QString joystick, mouse;
+
+    auto tie() const {
+        return std::tie(system, prefix, rs232, uiKey, emulatedKeyboard, fullscreen, windowed, serialBridge, cartMode,
+                        cartField, cartFolder, hexbusFloppy, dskImage, diskFolder, hexbusFloppyOffset, joystick, mouse);
+    }
+    bool operator==(const GeneralForm &other) const { return tie() == other.tie(); }
 };
 
 // The general options as pieces of the command.

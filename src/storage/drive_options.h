@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <tuple>
 
 namespace storage {
 
@@ -18,6 +19,11 @@ struct FloppyDrives {
     // Rows 1 and 2 belong to the Hexbus floppy unit: the controller's drives 1 and 2 keep their drive types
     // but get no image, so no file is written through two drives at once.
     bool hexbusFloppy = false;
+
+    bool operator==(const FloppyDrives &o) const {
+        return std::tie(prefix, card, type, image, diskFolder, hexbusFloppy) ==
+               std::tie(o.prefix, o.card, o.type, o.image, o.diskFolder, o.hexbusFloppy);
+    }
 };
 
 // The floppy drive options cmydsk1..4, indexed by drive: each drive of the slot-8 controller names the card,
@@ -38,6 +44,11 @@ struct HardDisks {
     std::array<QString, 3> ide{};  // [1], [2]
     std::array<QString, 4> hfdc{}; // [1] .. [3]
     std::array<QString, 7> scsi{}; // [0] .. [6]
+
+    bool operator==(const HardDisks &o) const {
+        return std::tie(prefix, slot7Card, slot8Card, ide, hfdc, scsi) ==
+               std::tie(o.prefix, o.slot7Card, o.slot8Card, o.ide, o.hfdc, o.scsi);
+    }
 };
 
 struct HardDiskPieces {
