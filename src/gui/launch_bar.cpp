@@ -5,6 +5,7 @@
 #include "emulator/preflight.h"
 #include "emulator/verdict.h"
 #include "gui/emulator_thread.h"
+#include "gui/form_places.h"
 #include "gui/log_view.h"
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
@@ -207,8 +208,10 @@ void LaunchBar::_buttonLaunch(bool) {
 
     // Without an executable the command would start with the driver name as its program.
     if (s.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not start the emulator: no emulator executable is set."));
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui,
+                                   QStringLiteral("Could not start the emulator: no emulator executable is set.")));
         return;
     }
 
