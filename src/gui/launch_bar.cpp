@@ -339,9 +339,11 @@ void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, 
     const int chosen = m_services.dialogs->chooseStaying(
         m_window, gui::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"), e.text, buttons, 1,
         [this, log = run.log](QWidget *box) { showLog(log, box); }, 0, 0);
-    if (chosen == 2)
+    if (chosen == 2) {
         QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
-    else if (romsMissing && chosen == 3)
+        m_window->statusBar()->showMessage(
+            QStringLiteral("Failure details and the log's path copied to the clipboard."), 5000);
+    } else if (romsMissing && chosen == 3)
         m_romSets->open();
 }
 
