@@ -346,9 +346,9 @@ void SystemTab::_pullcomboromText(const QString &text) {
     // The rows the new system does not take are emptied on the way; the user learns which.
     const QString emptied = emptiedRowsText(m_parts, imagesBefore);
     if (!emptied.isEmpty())
-        m_window->statusBar()->showMessage((machine::systemByDisplay(text)
-                                                ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
-                                                : QStringLiteral("No system chosen: emptied %1.").arg(emptied)));
+        m_window->statusBar()->showMessage(machine::systemByDisplay(text)
+                                               ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
+                                               : QStringLiteral("No system chosen: emptied %1.").arg(emptied));
 
     m_ui->combobiosv->setEnabled(text == machine::geneve9640);
     if (const machine::System *system = machine::systemByDisplay(text))
