@@ -74,7 +74,7 @@ private slots:
         program.select(type, size);
         program.create("image $(x) & ;");
 
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.image("image $(x) & ;"));
         const QString read = info(program.image("image $(x) & ;"));
         QVERIFY2(read.contains(geometry), qPrintable(read));
         QVERIFY2(read.contains(logicalSize(bytes)), qPrintable(read));
@@ -90,7 +90,7 @@ private slots:
         program.select("IDE", "100");
         program.create("disk");
 
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.image("disk"));
         QVERIFY(info(program.image("disk")).contains(logicalSize(qint64(100) * 1024 * 1024)));
         QCOMPARE(QDir(program.diskFolder).entryList(QDir::Files), QStringList{"disk.hd"});
         QVERIFY(program.dialogs.problems().isEmpty());
@@ -131,7 +131,7 @@ private slots:
             program.dialogs.answers.enqueue(QMessageBox::Yes);
         program.convert(source, target);
 
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Converted and saved in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Converted and saved in " + program.image(target));
         const QString read = info(program.image(target));
         QCOMPARE(compression(read), QStringLiteral("none"));
         QVERIFY2(read.contains(logicalSize(expected)), qPrintable(read));

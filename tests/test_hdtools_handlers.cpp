@@ -261,7 +261,7 @@ private slots:
         program.create("my disk");
 
         checkRun(program, arguments, target);
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + target);
         if (existing)
             checkOverwriteQuestion(program.dialogs.boxes.first());
     }
@@ -288,7 +288,7 @@ private slots:
 
         arguments.replace(arguments.indexOf("<source>"), source);
         checkRun(program, arguments, target);
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Converted and saved in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Converted and saved in " + target);
         if (existing)
             checkOverwriteQuestion(program.dialogs.boxes.first());
     }
@@ -304,7 +304,8 @@ private slots:
         const QString shortName = QStringLiteral("CHD Filename must be at least 3 characters!");
         const QString shortTarget = QStringLiteral("Filename must be at least 3 characters!");
         const QString noSize = QStringLiteral("Select a hard disk size first!");
-        const QString noFolder = QStringLiteral("Select a disk folder first!");
+        const QString noFolder =
+            QStringLiteral("Select a disk folder first! Set it in \"Disk folder\" on the Settings tab.");
         QTest::newRow("create, two characters") << false << "MFM"
                                                 << "20"
                                                 << ""
@@ -630,7 +631,7 @@ private slots:
 
         QCOMPARE(enabledOwned(program), before);
         QVERIFY(!cancel->isEnabled());
-        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.diskFolder);
+        QCOMPARE(program.lastBox().text, "Hard Disk Image Created in " + program.image("owned"));
         QCOMPARE(contents(program.image("owned")), QByteArray("new image"));
         QVERIFY(program.dialogs.problems().isEmpty());
     }

@@ -446,7 +446,9 @@ void LaunchSequenceTest::startFailureIsReported() {
     p.window->state().mexec.clear();
     p.processes.calls.clear();
     pressLaunch(p);
-    QCOMPARE(p.dialogs.boxes.last().text, QString("Could not start the emulator: no emulator executable is set."));
+    QCOMPARE(p.dialogs.boxes.last().text,
+             QString("Could not start the emulator: no emulator executable is set. Set it in \"Emulator "
+                     "executable\" on the Settings tab, or install MAME on the Install tab."));
     QVERIFY(started(p).isEmpty());
     p.window->state().mexec = mame;
 

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -57,6 +58,7 @@ private slots:
     void romSetPresence();
 
     void dialogPutsTheChosenShortNameIntoTheRow();
+    void filterPrefersTheEntryItNamesAndCountsWhatItShows();
     void buttonFollowsItsRowAndExplainsAMissingList();
 };
 
@@ -268,6 +270,54 @@ void TestMediaSoftware::dialogPutsTheChosenShortNameIntoTheRow() {
                         QStringList{QStringLiteral("-noreadconfig"), QStringLiteral("-rompath"), empty.path()});
     QVERIFY(run.waitForFinished(120000));
     QVERIFY2(run.exitCode() == 2, run.readAll().constData());
+}
+
+// A filter that is an entry's short name or its name selects that entry, also where another match sorts before
+// it; the footer counts the entries the filter shows.
+void TestMediaSoftware::filterPrefersTheEntryItNamesAndCountsWhatItShows() {
+    SoftwareProgram program(debianHash);
+    QVERIFY(testing::writeTestFile(program.romFolder + QStringLiteral("/ti99_cart/parsec.zip"), "PK\x05\x06"));
+    struct Case {
+        QString typed;
+        QString selected; // empty: whichever shown entry
+        int shown, present;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("parsec"), QStringLiteral("parsec"), 2, 1},  // not Beyond Parsec, which sorts first
+        {QStringLiteral("PARSEC"), QStringLiteral("parsec"), 2, 1},  // in any case
+        {QStringLiteral("pac-man"), QStringLiteral("pacman"), 2, 0}, // by its name, before Ms. Pac-Man
+        {QStringLiteral("tennis"), QStringLiteral("tennis"), 2, 0},  // the short name before another's name
+        {QStringLiteral("Munch Man II"), QStringLiteral("munchmn2"), 1, 0},
+        {QStringLiteral("pars"), QString(), 2, 1}, // no entry of that name: a match
+    };
+    const QString file = QDir::toNativeSeparators(debianList);
+    QStringList wrong;
+    QString unfiltered;
+    QVERIFY(program.pressWithDialog(1, [&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableView *>(QStringLiteral("softwaretable"));
+        auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("softwarefilter"));
+        auto *footer = dialog->findChild<QLabel *>(QStringLiteral("softwarelistfile"));
+        for (const Case &c : cases) {
+            filter->clear();
+            QTest::keyClicks(filter, c.typed);
+            const QModelIndexList selected = table->selectionModel()->selectedRows(3);
+            const QString name = selected.isEmpty() ? QString() : selected.first().data().toString();
+            const QString count = QStringLiteral("%1 of 319 cartridges shown, from %2; ROM sets present: %3")
+                                      .arg(c.shown)
+                                      .arg(file)
+                                      .arg(c.present);
+            if (table->model()->rowCount() != c.shown || footer->text() != count || name.isEmpty() ||
+                (!c.selected.isEmpty() && name != c.selected))
+                wrong << QStringLiteral("%1: %2 shown, %3 selected, footer %4")
+                             .arg(c.typed)
+                             .arg(table->model()->rowCount())
+                             .arg(name, footer->text());
+        }
+        filter->clear();
+        unfiltered = footer->text();
+    }));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    QCOMPARE(unfiltered, QStringLiteral("319 cartridges in %1; ROM sets present: 1").arg(file));
 }
 
 void TestMediaSoftware::buttonFollowsItsRowAndExplainsAMissingList() {

@@ -58,25 +58,30 @@ void TestStorageChoosers::everyChooserFillsItsField_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("fullPath");
     QTest::addColumn<bool>("cancelEmpties");
+    QTest::addColumn<QString>("filter"); // the row's own kinds first, every file beside them
+    const QString cartridges = QStringLiteral("Cartridges (*.rpk *.zip *.bin);;All Files (*)");
+    const QString floppies = QStringLiteral("Floppy disk images (*.dsk *.dtk *.hfe *.mfi);;All Files (*)");
+    const QString hardDisks = QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)");
     for (int n = 1; n <= 4; ++n) {
         QTest::addRow("cartridge %d", n) << QStringLiteral("buttoncart%1").arg(n)
                                          << QStringLiteral("lineEditcart%1").arg(n) << "Select Cartridge File"
-                                         << "/media/carts" << false << false;
+                                         << "/media/carts" << false << false << cartridges;
         QTest::addRow("floppy %d", n) << QStringLiteral("buttondsk%1").arg(n) << QStringLiteral("lineEditdsk%1").arg(n)
                                       << "Select Floppy Disk Image"
-                                      << "/media/disks" << false << true;
+                                      << "/media/disks" << false << true << floppies;
     }
     for (int n = 1; n <= 3; ++n)
         QTest::addRow("HFDC %d", n) << QStringLiteral("buttonhd%1").arg(n) << QStringLiteral("lineEdithd%1").arg(n)
                                     << QStringLiteral("Select HFDC HD%1 Image").arg(n) << "/media/disks" << true
-                                    << false;
+                                    << false << hardDisks;
     for (int n = 1; n <= 2; ++n)
         QTest::addRow("IDE %d", n) << QStringLiteral("buttonidehd%1").arg(n) << QStringLiteral("lineEditidehd%1").arg(n)
-                                   << QStringLiteral("Select IDE HD%1 Image").arg(n) << "/media/disks" << true << false;
+                                   << QStringLiteral("Select IDE HD%1 Image").arg(n) << "/media/disks" << true << false
+                                   << hardDisks;
     for (int n = 0; n <= 6; ++n)
         QTest::addRow("SCSI %d", n) << QStringLiteral("buttonscsi%1").arg(n) << QStringLiteral("lineEditscsi%1").arg(n)
                                     << QStringLiteral("Select SCSI ID %1 Image").arg(n) << "/media/disks" << true
-                                    << false;
+                                    << false << hardDisks;
 }
 
 void TestStorageChoosers::everyChooserFillsItsField() {
@@ -86,6 +91,7 @@ void TestStorageChoosers::everyChooserFillsItsField() {
     QFETCH(QString, folder);
     QFETCH(bool, fullPath);
     QFETCH(bool, cancelEmpties);
+    QFETCH(QString, filter);
     const QString chosen = folder + QStringLiteral("/game.bin");
     program->dialogs.fileAnswers.enqueue(chosen);
     click(button);
@@ -93,6 +99,7 @@ void TestStorageChoosers::everyChooserFillsItsField() {
     QCOMPARE(program->dialogs.fileDialogs[0].kind, QStringLiteral("open"));
     QCOMPARE(program->dialogs.fileDialogs[0].title, title);
     QCOMPARE(program->dialogs.fileDialogs[0].dir, folder);
+    QCOMPARE(program->dialogs.fileDialogs[0].filter, filter);
     QCOMPARE(this->field(field)->text(), fullPath ? chosen : QStringLiteral("game.bin"));
 
     program->dialogs.fileAnswers.enqueue(QString()); // cancelled

@@ -26,8 +26,9 @@ public:
                                             QMessageBox::StandardButton defaultButton) = 0;
     // Text input; returns false when cancelled.
     virtual bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
-    // Return the empty string when cancelled.
-    virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) = 0;
+    // Return the empty string when cancelled. `filter` as QFileDialog takes it; empty: every file.
+    virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir,
+                                    const QString &filter = QString()) = 0;
     // `dir` may name the suggested file; `filter` as QFileDialog takes it ("Shell scripts (*.sh)"). Without
     // `confirmOverwrite` the caller asks about an existing file itself.
     virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,

@@ -60,7 +60,8 @@ void HardDisksTab::connectHardDisks() {
 void HardDisksTab::chooseHardDisk(QLineEdit *field, const QString &title) {
     const QString path = m_services.dialogs->getOpenFileName(
         m_window, title,
-        host::dialogStartFolder(field->text(), storage::chooserStartFolder(m_ui->lineEditdiskdir->text())));
+        host::dialogStartFolder(field->text(), storage::chooserStartFolder(m_ui->lineEditdiskdir->text())),
+        storage::chooserFilter(storage::RowKind::HardDisk));
     if (!path.isEmpty())
         field->setText(path);
 }

@@ -1,4 +1,5 @@
 #include "gui/hd_tools_tab.h"
+#include "gui/form_places.h"
 #include "hdtools/chd.h"
 #include "hdtools/chdman_job.h"
 #include "host/files.h"
@@ -29,7 +30,7 @@ public:
 
 struct ImageTexts {
     const char *status; // %1: the target path
-    const char *done;   // followed by the disk folder
+    const char *done;   // followed by the image's path
     const char *failed;
     const char *aborted;
 };
@@ -48,7 +49,7 @@ void refuse(HdToolsTab &window, const QString &text) {
 bool haveDiskFolder(HdToolsTab &window) {
     if (!window.form()->lineEditdiskdir->text().isEmpty())
         return true;
-    refuse(window, QStringLiteral("Select a disk folder first!"));
+    refuse(window, withPlaceToSet(QStringLiteral("Select a disk folder first!"), window.form()->label_lineEditdiskdir));
     return false;
 }
 
@@ -72,11 +73,11 @@ void showStatus(HdToolsTab &window, const QString &runMessage, const QString &te
         text.isEmpty() ? bar->clearMessage() : bar->showMessage(text);
 }
 
-void tellEnd(HdToolsTab &window, const ImageTexts &texts, const QString &folder, const outside::ChdmanResult &result) {
+void tellEnd(HdToolsTab &window, const ImageTexts &texts, const QString &image, const outside::ChdmanResult &result) {
     Dialogs &dialogs = *window.services().dialogs;
     if (result.ok)
         dialogs.tell(window.window(), Dialogs::Icon::Information, QStringLiteral("Information"),
-                     QString::fromLatin1(texts.done) + folder);
+                     QString::fromLatin1(texts.done) + image);
     else if (result.cancelled)
         dialogs.tell(window.window(), Dialogs::Icon::Information, QStringLiteral("Information"),
                      QString::fromLatin1(texts.aborted));
@@ -113,13 +114,13 @@ void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name
                    message + QStringLiteral(" %1 MiB written").arg(double(bytes) / (1 << 20), 0, 'f', 1));
     });
     QObject::connect(job, &hdtools::ChdmanJob::finished, &window,
-                     [&window, &texts, job, folder, message,
+                     [&window, &texts, job, target, message,
                       cursor = std::make_shared<WaitCursor>()](const outside::ChdmanResult &result) mutable {
                          job->deleteLater();
                          showRunning(window, false);
                          showStatus(window, message, QString());
                          cursor.reset();
-                         tellEnd(window, texts, folder, result);
+                         tellEnd(window, texts, target, result);
                      });
     showRunning(window, true);
     window.window()->statusBar()->showMessage(message);

@@ -5,6 +5,7 @@
 #include "emulator/preflight.h"
 #include "emulator/verdict.h"
 #include "gui/emulator_thread.h"
+#include "gui/form_places.h"
 #include "gui/log_view.h"
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
@@ -207,8 +208,10 @@ void LaunchBar::_buttonLaunch(bool) {
 
     // Without an executable the command would start with the driver name as its program.
     if (s.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not start the emulator: no emulator executable is set."));
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui,
+                                   QStringLiteral("Could not start the emulator: no emulator executable is set.")));
         return;
     }
 
@@ -336,9 +339,11 @@ void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, 
     const int chosen = m_services.dialogs->chooseStaying(
         m_window, gui::Dialogs::Icon::Warning, QStringLiteral("MAME Failed"), e.text, buttons, 1,
         [this, log = run.log](QWidget *box) { showLog(log, box); }, 0, 0);
-    if (chosen == 2)
+    if (chosen == 2) {
         QGuiApplication::clipboard()->setText(e.details + QStringLiteral("\nLog: ") + run.log + QLatin1Char('\n'));
-    else if (romsMissing && chosen == 3)
+        m_window->statusBar()->showMessage(
+            QStringLiteral("Failure details and the log's path copied to the clipboard."), 5000);
+    } else if (romsMissing && chosen == 3)
         m_romSets->open();
 }
 

@@ -102,7 +102,8 @@ void MediaTab::chooseCartridge(int row) {
     const QString folder = m_ui->lineEditcartdir->text();
     const QString path = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Cartridge File"),
-        host::dialogStartFolder(m_cartEdit[row]->text(), storage::chooserStartFolder(folder)));
+        host::dialogStartFolder(m_cartEdit[row]->text(), storage::chooserStartFolder(folder)),
+        storage::chooserFilter(storage::RowKind::Cartridge));
     if (QFileInfo(path).fileName().isEmpty())
         return;
     m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
@@ -112,7 +113,8 @@ void MediaTab::chooseFloppy(int drive) {
     const QString folder = m_ui->lineEditdiskdir->text();
     const QString path = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Floppy Disk Image"),
-        host::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)));
+        host::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)),
+        storage::chooserFilter(storage::RowKind::Floppy));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
     if (!path.isEmpty())
         floppyImageChosen(drive);

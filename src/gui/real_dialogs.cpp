@@ -27,8 +27,9 @@ public:
         *text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
         return ok;
     }
-    QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir) override {
-        return QFileDialog::getOpenFileName(parent, title, dir);
+    QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir,
+                            const QString &filter = QString()) override {
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
     }
     QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
                             bool confirmOverwrite = true) override {

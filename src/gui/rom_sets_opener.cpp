@@ -3,6 +3,7 @@
 #include "emulator/mame.h"
 #include "emulator/rom_catalog.h"
 #include "emulator/verdict.h"
+#include "gui/form_places.h"
 #include "gui/rom_sets_dialog.h"
 #include "launch/builder.h"
 #include "roms/mame_ini.h"
@@ -75,8 +76,10 @@ void RomSetsOpener::open() {
         return;
     }
     if (m_state.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not list the ROM sets: no emulator executable is set."));
+        m_services.dialogs->tell(
+            m_window, Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui,
+                                   QStringLiteral("Could not list the ROM sets: no emulator executable is set.")));
         return;
     }
     const emulator::CheckRequest request = checkRequest();

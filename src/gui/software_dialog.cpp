@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace media {
@@ -80,8 +79,6 @@ SoftwareDialog::SoftwareDialog(std::shared_ptr<const SoftwareList> list, QVector
     setObjectName(QStringLiteral("softwarelist"));
     setWindowTitle(QStringLiteral("Software List"));
     const int count = int(list->entries.size());
-    const int presentCount = int(std::count(present.begin(), present.end(), true));
-    const QString file = list->file;
     m_model = new SoftwareModel(std::move(list), std::move(present), this);
 
     m_proxy = new QSortFilterProxyModel(this);
@@ -117,20 +114,17 @@ SoftwareDialog::SoftwareDialog(std::shared_ptr<const SoftwareList> list, QVector
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(SoftwareModel::Description, Qt::AscendingOrder);
 
-    auto *where = new QLabel(QStringLiteral("%1 cartridges in %2; ROM sets present: %3")
-                                 .arg(count)
-                                 .arg(QDir::toNativeSeparators(file))
-                                 .arg(presentCount),
-                             this);
-    where->setObjectName(QStringLiteral("softwarelistfile"));
-    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_where = new QLabel(this);
+    m_where->setObjectName(QStringLiteral("softwarelistfile"));
+    m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showCount();
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_filter);
     layout->addWidget(m_table, 1);
-    layout->addWidget(where);
+    layout->addWidget(m_where);
     layout->addWidget(m_buttons);
     resize(820, 560);
 
@@ -145,9 +139,7 @@ SoftwareDialog::SoftwareDialog(std::shared_ptr<const SoftwareList> list, QVector
 
     for (int row = 0; row < count; ++row) {
         if (!current.isEmpty() && m_model->entry(row).name == current) {
-            const QModelIndex at = m_proxy->mapFromSource(m_model->index(row, 0));
-            m_table->selectRow(at.row());
-            m_table->scrollTo(at, QAbstractItemView::PositionAtCenter);
+            selectSourceRow(row);
             break;
         }
     }
@@ -165,12 +157,40 @@ QModelIndex SoftwareDialog::currentSourceIndex() const {
     return rows.isEmpty() ? QModelIndex() : m_proxy->mapToSource(rows.first());
 }
 
+void SoftwareDialog::selectSourceRow(int row) {
+    const QModelIndex at = m_proxy->mapFromSource(m_model->index(row, 0));
+    m_table->selectRow(at.row());
+    m_table->scrollTo(at, QAbstractItemView::PositionAtCenter);
+}
+
 void SoftwareDialog::filterChanged(const QString &text) {
     m_proxy->setFilterFixedString(text);
-    // Typing and pressing Enter takes the first match when the filter hid the selected entry.
-    if (m_table->selectionModel()->selectedRows().isEmpty() && m_proxy->rowCount() > 0)
+    // Typing and pressing Enter takes the entry the filter names exactly, else the first match when the filter
+    // hid the selected entry.
+    const int exact = exactEntry(m_model->entries(), text);
+    if (exact >= 0)
+        selectSourceRow(exact);
+    else if (m_table->selectionModel()->selectedRows().isEmpty() && m_proxy->rowCount() > 0)
         m_table->selectRow(0);
     selectionChanged();
+    showCount();
+}
+
+// The count is of what the table shows, so a filter's matches are counted, not the whole list.
+void SoftwareDialog::showCount() {
+    const int shown = m_proxy->rowCount();
+    int present = 0;
+    for (int row = 0; row < shown; ++row)
+        present += m_model->present(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    const QString file = QDir::toNativeSeparators(m_model->file());
+    const int all = m_model->rowCount();
+    m_where->setText(shown == all
+                         ? QStringLiteral("%1 cartridges in %2; ROM sets present: %3").arg(shown).arg(file).arg(present)
+                         : QStringLiteral("%1 of %2 cartridges shown, from %3; ROM sets present: %4")
+                               .arg(shown)
+                               .arg(all)
+                               .arg(file)
+                               .arg(present));
 }
 
 void SoftwareDialog::selectionChanged() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
@@ -32,6 +33,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const Software &entry(int row) const { return m_list->entries.at(row); }
+    const QVector<Software> &entries() const { return m_list->entries; }
+    bool present(int row) const { return m_present.at(row); }
+    const QString &file() const { return m_list->file; }
 
 private:
     std::shared_ptr<const SoftwareList> m_list;
@@ -53,11 +57,14 @@ private:
     void filterChanged(const QString &text);
     void selectionChanged();
     QModelIndex currentSourceIndex() const;
+    void selectSourceRow(int row);
+    void showCount();
 
     SoftwareModel *m_model;
     QSortFilterProxyModel *m_proxy;
     QLineEdit *m_filter;
     QTableView *m_table;
+    QLabel *m_where;
     QDialogButtonBox *m_buttons;
 };
 

@@ -58,11 +58,78 @@ void refill(QComboBox *combo, const QStringList &items) {
     combo->addItems(items);
 }
 
+// The image rows a system change can empty, by the words the status bar uses for them.
+struct ImageRows {
+    const char *one, *several;
+    QList<QLineEdit *> fields;
+    int first; // the number of fields[0]
+};
+
+QList<ImageRows> imageRows(const FormParts &p) {
+    return {{"cartridge", "cartridges", {p.cartEdit[1], p.cartEdit[2], p.cartEdit[3], p.cartEdit[4]}, 1},
+            {"floppy drive", "floppy drives", {p.dskImage[1], p.dskImage[2], p.dskImage[3], p.dskImage[4]}, 1},
+            {"HFDC hard disk", "HFDC hard disks", {p.hdEdit[1], p.hdEdit[2], p.hdEdit[3]}, 1},
+            {"IDE hard disk", "IDE hard disks", {p.ideEdit[1], p.ideEdit[2]}, 1},
+            {"SCSI hard disk",
+             "SCSI hard disks",
+             {p.scsiEdit[0], p.scsiEdit[1], p.scsiEdit[2], p.scsiEdit[3], p.scsiEdit[4], p.scsiEdit[5], p.scsiEdit[6]},
+             0}};
+}
+
+QList<QStringList> imageTexts(const FormParts &p) {
+    QList<QStringList> texts;
+    for (const ImageRows &rows : imageRows(p)) {
+        texts.append(QStringList());
+        for (const QLineEdit *field : rows.fields)
+            texts.last() << field->text();
+    }
+    return texts;
+}
+
+// "1–2, 4": runs of numbers as ranges.
+QString numberRuns(const QList<int> &numbers) {
+    QStringList runs;
+    for (int i = 0; i < numbers.size();) {
+        int j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(numbers[i]) : QStringLiteral("%1\u2013%2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+// The rows that held an image before the change and hold none now; empty when none was emptied.
+QString emptiedRowsText(const FormParts &p, const QList<QStringList> &before) {
+    const QList<ImageRows> rows = imageRows(p);
+    QStringList parts;
+    for (int r = 0; r < rows.size(); ++r) {
+        QList<int> emptied;
+        for (int n = 0; n < rows[r].fields.size(); ++n)
+            if (!before[r][n].isEmpty() && rows[r].fields[n]->text().isEmpty())
+                emptied << rows[r].first + n;
+        if (!emptied.isEmpty())
+            parts << QStringLiteral("%1 %2").arg(QLatin1String(emptied.size() == 1 ? rows[r].one : rows[r].several),
+                                                 numberRuns(emptied));
+    }
+    if (parts.isEmpty())
+        return QString();
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The boot ROM list belongs to the systems that take one; elsewhere it would only show a choice that does nothing.
+void showBootRomList(Ui::Main *ui, bool shown) {
+    ui->labelBios->setVisible(shown);
+    ui->combobiosv->setVisible(shown);
+}
+
 } // namespace
 
 SystemTab::SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks)
     : FormTab(parts), m_media(media), m_hardDisks(hardDisks) {
     connectMachine();
+    showBootRomList(m_ui, machine::systemLayout(machine::systemByDisplay(m_ui->comborom->currentText())).bootRomBox);
 }
 
 // The Hexbus floppy unit's two drives use floppy rows 1 and 2. With a slot-8 controller (TI-99/8) the
@@ -247,10 +314,17 @@ void SystemTab::connectMachine() {
 }
 
 void SystemTab::_pullcomboromText(const QString &text) {
+    const QList<QStringList> imagesBefore = imageTexts(m_parts);
     LaunchState &s = m_state;
     s.srom.clear();
 
     applySystemForm(text);
+    // The rows the new system does not take are emptied on the way; the user learns which.
+    const QString emptied = emptiedRowsText(m_parts, imagesBefore);
+    if (!emptied.isEmpty())
+        m_window->statusBar()->showMessage(machine::systemByDisplay(text)
+                                               ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
+                                               : QStringLiteral("No system chosen: emptied %1.").arg(emptied));
 
     m_ui->combobiosv->setEnabled(text == machine::geneve9640);
     if (const machine::System *system = machine::systemByDisplay(text))
@@ -321,6 +395,7 @@ void SystemTab::applySystemForm(const QString &display) {
     m_ui->radiobuttonnatkb->setEnabled(keyboard);
 
     m_ui->checkboxsb->setEnabled(false);
+    showBootRomList(m_ui, layout.bootRomBox);
 }
 
 void SystemTab::_pullcombobiosText(const QString &) {

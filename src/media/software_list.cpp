@@ -126,4 +126,15 @@ bool romSetPresent(const QStringList &romFolders, const QString &list, const QSt
     return false;
 }
 
+int exactEntry(const QVector<Software> &entries, const QString &text) {
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return -1;
+    for (const auto &field : {&Software::name, &Software::description})
+        for (int i = 0; i < entries.size(); ++i)
+            if ((entries.at(i).*field).compare(wanted, Qt::CaseInsensitive) == 0)
+                return i;
+    return -1;
+}
+
 } // namespace media

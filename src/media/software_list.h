@@ -41,6 +41,10 @@ std::shared_ptr<const SoftwareList> softwareList(const QString &file);
 // The file "<list>.xml" in the first of the hash folders that holds one; empty when none does.
 QString softwareListFile(const QStringList &hashFolders, const QString &list);
 
+// The entry a filter names exactly: by its short name, else by its name, either in any case; -1 when none does.
+// Typing "parsec" means Parsec, not the Beyond Parsec that sorts before it.
+int exactEntry(const QVector<Software> &entries, const QString &text);
+
 // Whether one of the ROM folders holds the set of `name` from `list`: "<list>/<name>.zip" (or .7z), or a
 // folder "<list>/<name>".
 bool romSetPresent(const QStringList &romFolders, const QString &list, const QString &name);

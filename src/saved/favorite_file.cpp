@@ -143,8 +143,17 @@ bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *er
     return parseFavorite(data, favorite, error, skipped);
 }
 
+namespace {
+
+// The save box asks for the name without the extension; one typed anyway is not doubled.
+QString withoutExtension(const QString &name) {
+    return name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+}
+
+} // namespace
+
 bool isValidFavoriteName(const QString &name) {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name == QLatin1String(".") || name == QLatin1String("..") || withoutExtension(name).isEmpty())
         return false;
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : name) {
@@ -155,7 +164,7 @@ bool isValidFavoriteName(const QString &name) {
 }
 
 QString favoriteFileName(const QString &name) {
-    return name.toLower() + QStringLiteral(".xml");
+    return withoutExtension(name).toLower() + QStringLiteral(".xml");
 }
 
 QString favoritePath(const QString &programFolder, const QString &fileName) {

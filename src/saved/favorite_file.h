@@ -155,10 +155,12 @@ bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *er
 bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error,
                       QList<SkippedElement> *skipped = nullptr);
 
-// A typed favorite name that would leave the favorites folder or is no valid file name on Windows.
+// A typed favorite name that would leave the favorites folder, is no valid file name on Windows, or is only the
+// extension.
 bool isValidFavoriteName(const QString &name);
 
-// The file name of a typed name: the name in lower case + ".xml" ("Fav3" gives "fav3.xml").
+// The file name of a typed name: the name in lower case + ".xml" ("Fav3" gives "fav3.xml"); a typed ".xml" of
+// any case is taken off first ("Fav3.XML" gives "fav3.xml" too).
 QString favoriteFileName(const QString &name);
 
 // Where a favorite file lives: program folder + "/favorites/" + file name.

@@ -52,4 +52,17 @@ QString chooserStartFolder(const QString &setting) {
     return setting.isEmpty() ? QDir::currentPath() : setting;
 }
 
+QString chooserFilter(RowKind kind) {
+    // The floppy formats are the common ones of the emulator's floppy drives; All Files keeps the rest at hand.
+    switch (kind) {
+    case RowKind::Cartridge:
+        return QStringLiteral("Cartridges (*.rpk *.zip *.bin);;All Files (*)");
+    case RowKind::Floppy:
+        return QStringLiteral("Floppy disk images (*.dsk *.dtk *.hfe *.mfi);;All Files (*)");
+    case RowKind::HardDisk:
+        return QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)");
+    }
+    return QStringLiteral("All Files (*)");
+}
+
 } // namespace storage

@@ -23,4 +23,9 @@ QString mediaPath(const QString &folder, const QString &field);
 // The folder a chooser opens in: the settings value, or the working folder when that is empty.
 QString chooserStartFolder(const QString &setting);
 
+// The kinds of image a row takes, for its chooser.
+enum class RowKind { Cartridge, Floppy, HardDisk };
+// The chooser's filter for a row: the row's own kinds first, every file beside them.
+QString chooserFilter(RowKind kind);
+
 } // namespace storage

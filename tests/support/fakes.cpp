@@ -34,8 +34,8 @@ bool FakeDialogs::getText(QWidget *, const QString &title, const QString &label,
     return answer.has_value();
 }
 
-QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QString &dir) {
-    fileDialogs.append({QStringLiteral("open"), title, dir, {}});
+QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QString &dir, const QString &filter) {
+    fileDialogs.append({QStringLiteral("open"), title, dir, filter});
     if (fileAnswers.isEmpty()) {
         unexpected << QStringLiteral("unanswered file dialog: %1").arg(title);
         return QString();

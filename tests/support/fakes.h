@@ -44,7 +44,7 @@ public:
     struct FileDialog {
         QString kind; // "open", "save" or "folder"
         QString title, dir;
-        QString filter;                // of a save dialog
+        QString filter;                // of an open or a save dialog
         bool confirmOverwrite = false; // of a save dialog: the chooser itself asks about an existing file
     };
 
@@ -61,7 +61,8 @@ public:
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override;
     bool getText(QWidget *, const QString &title, const QString &label, QString *text) override;
-    QString getOpenFileName(QWidget *, const QString &title, const QString &dir) override;
+    QString getOpenFileName(QWidget *, const QString &title, const QString &dir,
+                            const QString &filter = QString()) override;
     QString getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter,
                             bool confirmOverwrite = true) override;
     QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
