@@ -404,8 +404,10 @@ void LaunchBar::_buttonexportscript(bool) {
         return;
     const launch::BuiltCommand built = commandPreview();
     if (m_state.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not export the script: no emulator executable is set."));
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui,
+                                   QStringLiteral("Could not export the script: no emulator executable is set.")));
         return;
     }
     // The launch's own arguments and folder: the emulator folder, or the current one when none is set.
