@@ -61,6 +61,18 @@ void makeImages(TestProgram &p, const QStringList &files) {
     }
 }
 
+// The words a POSIX shell makes of a line, each as its own argument.
+QStringList shellWords(const QString &line) {
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", "for word in " + line + "; do printf '%s\\0' \"$word\"; done"});
+    if (!shell.waitForFinished(60000))
+        return {"the shell did not end"};
+    const QByteArray out = shell.readAllStandardOutput();
+    QStringList words = QString::fromUtf8(out.constData(), out.size()).split(QChar(0));
+    words.removeLast(); // after the last NUL
+    return words;
+}
+
 // A started program whose emulator folder and executable hold blanks.
 Main &startProgram(TestProgram &p) {
     p.serialPorts.ports = QStringList{"/dev/ttyS0", "/dev/ttyUSB0"};
@@ -205,7 +217,8 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts_data() {
         << 0;
 }
 
-// The field shows the line the launch prints, and the preview's arguments are the ones the emulator gets.
+// The field shows exactly the arguments the launch starts, quoted as the exported script quotes them: a
+// shell given the field's text hands the emulator the same list.
 void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, images);
@@ -234,7 +247,8 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
     QVERIFY2(!p.processes.calls.isEmpty(), qPrintable(boxes.join('\n')));
     const host::ProcessSpec started = p.processes.calls.last().spec;
     QCOMPARE(QStringList{started.program} + started.arguments, arguments + QStringList{"-verbose"});
-    QCOMPARE(field, w.launchBar().lastCommand().line());
+    QCOMPARE(shellWords(field), QStringList{started.program} + started.arguments);
+    QCOMPARE(field, launch::scriptCommandLine(QStringList{started.program} + started.arguments, false));
 }
 
 void LaunchPreviewTest::followsEveryChange() {
@@ -248,7 +262,8 @@ void LaunchPreviewTest::followsEveryChange() {
     QVERIFY(!ui->buttonexportscript->isEnabled());
 
     apply(p, {"comborom=TI-99/4A Home Computer US"});
-    QVERIFY(shown(p).startsWith("\"" + p.path("my mame/mame") + "\" ti99_4a "));
+    QVERIFY(shown(p).startsWith("'" + p.path("my mame/mame") + "' 'ti99_4a' "));
+    QVERIFY(shown(p).endsWith(" '-verbose'"));
     QVERIFY(ui->buttoncopycommand->isEnabled());
     QVERIFY(ui->buttonexportscript->isEnabled());
 
@@ -258,11 +273,11 @@ void LaunchPreviewTest::followsEveryChange() {
     apply(p, {"comboslot8=TI-99 Standard DS/SD Disk Controller Card", "lineEditdsk1=/d/start.dsk"});
     QVERIFY(shown(p).contains("/d/start.dsk"));
     apply(p, {"radiobuttonwindowed=on"});
-    QVERIFY(shown(p).contains(" -window"));
+    QVERIFY(shown(p).contains(" '-window'"));
     apply(p, {"radiobuttonfullscreen=on"});
-    QVERIFY(!shown(p).contains(" -window"));
+    QVERIFY(!shown(p).contains(" '-window'"));
     apply(p, {"checkbox_print=on"});
-    QVERIFY(shown(p).contains(" -parl \"" + p.path("print_output/printjob1.txt") + "\""));
+    QVERIFY(shown(p).contains(" '-parl' '" + p.path("print_output/printjob1.txt") + "'"));
     // Only the launch makes the print job file.
     QVERIFY(QDir(p.path("print_output")).entryList(QDir::Files).isEmpty());
 
@@ -270,7 +285,7 @@ void LaunchPreviewTest::followsEveryChange() {
     ui->lineEditmexec->setText("/opt/other/mame");
     p.dialogs.answers << QMessageBox::No;
     ui->buttonsavebrxconfig->click();
-    QVERIFY(shown(p).startsWith("/opt/other/mame ti99_4a "));
+    QVERIFY(shown(p).startsWith("'/opt/other/mame' 'ti99_4a' "));
 
     // The launch's print job taken, the next press would write the next one.
     testing::click(p.widget<QPushButton>("buttonlaunch"));
@@ -278,7 +293,7 @@ void LaunchPreviewTest::followsEveryChange() {
 
     // The many signals of a system change end in one update, with the new system's command.
     apply(p, {"comborom=Myarc Geneve 9640"});
-    QVERIFY(shown(p).contains(" geneve -bios "));
+    QVERIFY(shown(p).contains(" 'geneve' '-bios' "));
     apply(p, {"comborom=Select Item"});
     QCOMPARE(shown(p), QString());
     QVERIFY(!ui->buttoncopycommand->isEnabled());
@@ -294,7 +309,8 @@ void LaunchPreviewTest::copy() {
     // No turn of the event loop between the change and the click: what is copied is the form as it is.
     apply(p, {"lineEditcart1=my cart.rpk"});
     w.form()->buttoncopycommand->click();
-    QCOMPARE(QGuiApplication::clipboard()->text(), w.commandPreview().command.line());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             launch::scriptCommandLine(launch::startedArguments(w.commandPreview().command), false));
     QVERIFY(QGuiApplication::clipboard()->text().contains("my cart.rpk"));
     QVERIFY(!w.statusBar()->currentMessage().isEmpty());
 }

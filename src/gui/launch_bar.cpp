@@ -71,13 +71,19 @@ bool isWindows(const LaunchState &s) {
 }
 
 // The whole command, one part of the form to a line: a tip wrapped by width breaks options at their hyphens.
-QString commandTip(const launch::Command &command) {
+// The started arguments as the field shows them, a part of the form to a line.
+QString commandTip(const launch::Command &command, bool batch) {
+    const QStringList quoted = launch::scriptArguments(launch::startedArguments(command), batch);
     QStringList lines;
+    int next = 0;
     for (const launch::Piece &piece : command.pieces()) {
-        const QString text = piece.line().trimmed();
-        if (!text.isEmpty())
-            lines << text.toHtmlEscaped();
+        const int count = int(piece.arguments().size());
+        if (count > 0)
+            lines << quoted.mid(next, count).join(QLatin1Char(' ')).toHtmlEscaped();
+        next += count;
     }
+    if (next < quoted.size())
+        lines << quoted.mid(next).join(QLatin1Char(' ')).toHtmlEscaped();
     return lines.isEmpty() ? QString()
                            : QStringLiteral("<p style=\"white-space:nowrap\">") + lines.join(QStringLiteral("<br>")) +
                                  QStringLiteral("</p>");
@@ -277,7 +283,7 @@ bool LaunchBar::startEmulator() {
                                      .arg(s.mmdir));
         return false;
     }
-    const QStringList arguments = m_command.arguments() << QStringLiteral("-verbose");
+    const QStringList arguments = launch::startedArguments(m_command);
     QString error;
     const QString log =
         launch::createLog(programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")),
@@ -380,12 +386,14 @@ void LaunchBar::updatePreview() {
     m_previewPending = false;
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
     const launch::Command command = chosen ? commandPreview().command : launch::Command();
-    const QString line = command.line();
+    // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
+    const bool batch = isWindows(m_state);
+    const QString line = chosen ? launch::scriptCommandLine(launch::startedArguments(command), batch) : QString();
     QLineEdit *field = m_ui->lineEditcommand;
     if (field->text() != line) {
         field->setText(line);
         field->setCursorPosition(0); // the program and the system first
-        field->setToolTip(commandTip(command));
+        field->setToolTip(commandTip(command, batch));
     }
     m_ui->buttoncopycommand->setEnabled(chosen);
     m_ui->buttonexportscript->setEnabled(chosen);
@@ -411,7 +419,7 @@ void LaunchBar::_buttonexportscript(bool) {
         return;
     }
     // The launch's own arguments and folder: the emulator folder, or the current one when none is set.
-    const QStringList arguments = built.command.arguments() << QStringLiteral("-verbose");
+    const QStringList arguments = launch::startedArguments(built.command);
     const QString folder = host::emulatorRunFolder(m_state.mmdir);
     const bool windows = isWindows(m_state);
     QString problem;

@@ -6,6 +6,10 @@
 
 namespace launch {
 
+QStringList startedArguments(const Command &command) {
+    return command.arguments() << QStringLiteral("-verbose");
+}
+
 namespace {
 
 enum : unsigned {

@@ -34,6 +34,9 @@ struct CommandParts {
 // The command of a command group: the template's pieces in the order of the command line.
 Command assembleCommand(CommandGroup group, const CommandParts &parts);
 
+// The argument list the launch starts: the command's, with MAME's own messages asked for the log.
+QStringList startedArguments(const Command &command);
+
 // With TIPI cards in more than one slot, their connection options are numbered in slot order
 // ("-conn1", "-conn2", ...); a single card keeps "-conn". Slots are indexed by their own number.
 void numberTipiConnections(std::array<Piece, 9> &slot);

@@ -89,14 +89,26 @@ bool refusedEverywhere(const QStringList &arguments, const QString &folder, QStr
 
 } // namespace
 
+QStringList scriptArguments(const QStringList &arguments, bool batch) {
+    QStringList quoted;
+    for (const QString &argument : arguments) {
+        if (!batch)
+            quoted << singleQuoted(argument);
+        else // the program's own name is read by cmd.exe, not split by the program
+            quoted << (quoted.isEmpty() ? doubleQuoted(argument) : programArgument(argument));
+    }
+    return quoted;
+}
+
+QString scriptCommandLine(const QStringList &arguments, bool batch) {
+    return scriptArguments(arguments, batch).join(QLatin1Char(' '));
+}
+
 QByteArray shellScript(const QStringList &arguments, const QString &folder, QString *problem) {
     if (refusedEverywhere(arguments, folder, problem))
         return QByteArray();
-    QStringList quoted;
-    for (const QString &argument : arguments)
-        quoted << singleQuoted(argument);
     const QString text = QStringLiteral("#!/bin/sh\ncd -- ") + singleQuoted(folder) +
-                         QStringLiteral(" || exit 1\nexec ") + quoted.join(QLatin1Char(' ')) + QLatin1Char('\n');
+                         QStringLiteral(" || exit 1\nexec ") + scriptCommandLine(arguments, false) + QLatin1Char('\n');
     return text.toUtf8();
 }
 
@@ -109,7 +121,6 @@ QByteArray batchFile(const QStringList &arguments, const QString &folder, QStrin
                        .arg(folder);
         return QByteArray();
     }
-    QStringList quoted;
     for (const QString &argument : arguments) {
         if (batchCannotHold(argument)) {
             *problem = QStringLiteral("The argument %1 holds a double quote or a line break, which a batch file "
@@ -117,10 +128,8 @@ QByteArray batchFile(const QStringList &arguments, const QString &folder, QStrin
                            .arg(argument);
             return QByteArray();
         }
-        // The program's own name is read by cmd.exe, not split by the program.
-        quoted << (quoted.isEmpty() ? doubleQuoted(argument) : programArgument(argument));
     }
-    const QString command = quoted.join(QLatin1Char(' '));
+    const QString command = scriptCommandLine(arguments, true);
     if (command.size() > maxBatchLine) {
         *problem = QStringLiteral("The command is %1 characters long; a batch file line holds at most %2.")
                        .arg(QString::number(command.size()), QString::number(maxBatchLine));
