@@ -2,12 +2,12 @@
 // (even lines) or quotedIfBlank() (odd lines) into one command line must split back into exactly the values,
 // less their double quotes; a value that quotedIfBlank() leaves empty makes no argument.
 
+#include "cmdline/args.h"
 #include "fuzz_support.h"
-#include "launch/args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = QString::fromUtf8(fuzzing::bytesOf(data, size));
-    for (const QString &argument : launch::splitArguments(text))
+    for (const QString &argument : cmdline::splitArguments(text))
         fuzzing::require(!argument.contains(QLatin1Char('"')), "a split argument holds no double quote");
 
     const QStringList values = text.split(QLatin1Char('\n'));
@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < values.size(); ++i) {
         const QString bare = QString(values[i]).remove(QLatin1Char('"'));
         if (i % 2 == 0) {
-            placed << launch::quoted(values[i]);
+            placed << cmdline::quoted(values[i]);
             expected << bare;
         } else {
-            placed << launch::quotedIfBlank(values[i]);
+            placed << cmdline::quotedIfBlank(values[i]);
             if (!bare.isEmpty())
                 expected << bare;
         }
     }
-    fuzzing::require(launch::splitArguments(placed.join(QLatin1Char(' '))) == expected,
+    fuzzing::require(cmdline::splitArguments(placed.join(QLatin1Char(' '))) == expected,
                      "quoted values split back into themselves");
     return 0;
 }

@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!failure.missing.isEmpty() && !end.signalled)
         fuzzing::require(failure.kind != launch::FailureKind::Other, "missing files are a failure of their own");
 
-    launch::Command command;
-    command.add(launch::Piece(launch::Origin::Program).arg(QStringLiteral("/usr/games/mame")));
-    command.add(launch::Piece(launch::Origin::System).arg(QStringLiteral("ti99_4a")));
+    cmdline::Command command;
+    command.add(cmdline::Piece(cmdline::Origin::Program).arg(QStringLiteral("/usr/games/mame")));
+    command.add(cmdline::Piece(cmdline::Origin::System).arg(QStringLiteral("ti99_4a")));
     const launch::Explanation e = launch::explain(failure, command, QStringLiteral("TI-99/4A"), {});
     // Eight sets of up to four names, each no longer than its line, and the last lines: bounded by the log's
     // longest lines, never by how many sets it names.

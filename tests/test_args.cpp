@@ -1,5 +1,5 @@
 // Argument splitting, and the emulator call reaching a real child process exactly as split.
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "outside/emulator.h"
 
 #include <QFile>
@@ -50,24 +50,24 @@ void ArgsTest::splitting_data() {
 void ArgsTest::splitting() {
     QFETCH(QString, line);
     QFETCH(QStringList, arguments);
-    QCOMPARE(launch::splitArguments(line), arguments);
+    QCOMPARE(cmdline::splitArguments(line), arguments);
 }
 
 void ArgsTest::quotedValuesStayOneArgument() {
     // A quote inside a value would end the quoted stretch and let the rest become options of its own.
     const QString hostile = QStringLiteral("game\" -hard1 \"/etc/passwd");
-    QCOMPARE(launch::splitArguments("-cart1 " + launch::quoted(hostile) + " -verbose"),
+    QCOMPARE(cmdline::splitArguments("-cart1 " + cmdline::quoted(hostile) + " -verbose"),
              (QStringList{"-cart1", "game -hard1 /etc/passwd", "-verbose"}));
-    QCOMPARE(launch::splitArguments(launch::quotedIfBlank("/opt/a\"b") + " ti99_4a"),
+    QCOMPARE(cmdline::splitArguments(cmdline::quotedIfBlank("/opt/a\"b") + " ti99_4a"),
              (QStringList{"/opt/ab", "ti99_4a"}));
-    QCOMPARE(launch::splitArguments(launch::quoted(QString())), QStringList{QString()});
+    QCOMPARE(cmdline::splitArguments(cmdline::quoted(QString())), QStringList{QString()});
 }
 
 void ArgsTest::blankFreeValuesStayUnquoted() {
-    QCOMPARE(launch::quotedIfBlank(QStringLiteral("/usr/games/mame")), QStringLiteral("/usr/games/mame"));
-    QCOMPARE(launch::quotedIfBlank(QStringLiteral("C:/Program Files/mame/mame.exe")),
+    QCOMPARE(cmdline::quotedIfBlank(QStringLiteral("/usr/games/mame")), QStringLiteral("/usr/games/mame"));
+    QCOMPARE(cmdline::quotedIfBlank(QStringLiteral("C:/Program Files/mame/mame.exe")),
              QStringLiteral("\"C:/Program Files/mame/mame.exe\""));
-    QCOMPARE(launch::splitArguments(launch::quotedIfBlank(QStringLiteral("/opt/my mame/mame")) + " ti99_4a"),
+    QCOMPARE(cmdline::splitArguments(cmdline::quotedIfBlank(QStringLiteral("/opt/my mame/mame")) + " ti99_4a"),
              (QStringList{"/opt/my mame/mame", "ti99_4a"}));
 }
 

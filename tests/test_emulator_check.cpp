@@ -26,7 +26,7 @@
 
 using testing::TestProgram;
 
-Q_DECLARE_METATYPE(launch::Piece)
+Q_DECLARE_METATYPE(cmdline::Piece)
 
 namespace {
 
@@ -192,20 +192,20 @@ private slots:
     // names them, with what this MAME offers instead.
     void refusalsNamedAsTheFormNamesThem_data() {
         QTest::addColumn<QString>("system");
-        QTest::addColumn<launch::Piece>("piece");
+        QTest::addColumn<cmdline::Piece>("piece");
         QTest::addColumn<QString>("problem");
         QTest::newRow("SGCPU slot 7 memory expansion")
             << "TI-99/4P (aka SGCPU)"
-            << launch::Piece(launch::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex")
+            << cmdline::Piece(cmdline::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex")
             << "This MAME 0.251 has no card 'memex' for slot 7 of the TI-99/4P (aka SGCPU), which the Geneve Memory "
                "Expansion Card in slot 7 asks for. It offers there: ";
         QTest::newRow("floppy without a controller")
-            << ti994a << launch::Piece(launch::Origin::FloppyDrive, 1, hfdc).arg("-flop1").quotedArg("/disks/a.dsk")
+            << ti994a << cmdline::Piece(cmdline::Origin::FloppyDrive, 1, hfdc).arg("-flop1").quotedArg("/disks/a.dsk")
             << "This MAME 0.251 has no medium '-flop1' in this configuration, which floppy drive 1 asks for; it "
                "offers: cart, cass1, cass2.";
         QTest::newRow("hard disk of a card not chosen")
             << ti994a
-            << launch::Piece(launch::Origin::HardDisk, 1, "HFDC")
+            << cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
                    .arg("-ioport:peb:slot8:hfdc:h1")
                    .arg("generic")
                    .arg("-hard1")
@@ -215,11 +215,11 @@ private slots:
     }
     void refusalsNamedAsTheFormNamesThem() {
         QFETCH(QString, system);
-        QFETCH(launch::Piece, piece);
+        QFETCH(cmdline::Piece, piece);
         QFETCH(QString, problem);
         MameProgram program;
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), system));
-        launch::Command command = program.window->commandPreview().command;
+        cmdline::Command command = program.window->commandPreview().command;
         command.add(piece);
         emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
         const QList<emulator::Problem> problems =
@@ -235,10 +235,10 @@ private slots:
 
     // A release that reaches a card another way (the speech synthesizer on the I/O port) is told so.
     void movedCardIsPointedTo() {
-        launch::Command command;
-        command.add(launch::Piece(launch::Origin::Program).arg(mame));
-        command.add(launch::Piece(launch::Origin::System).arg("ti99_4a"));
-        command.add(launch::Piece(launch::Origin::Slot, 3, "TI-99 Speech Synthesizer Adapter Card")
+        cmdline::Command command;
+        command.add(cmdline::Piece(cmdline::Origin::Program).arg(mame));
+        command.add(cmdline::Piece(cmdline::Origin::System).arg("ti99_4a"));
+        command.add(cmdline::Piece(cmdline::Origin::Slot, 3, "TI-99 Speech Synthesizer Adapter Card")
                         .arg("-ioport:peb:slot3")
                         .arg("speech"));
         emulator::Facts facts;
@@ -541,15 +541,15 @@ private slots:
     // A card this MAME refuses goes with its drives' sub-slots: MAME is asked again without them, so it sends
     // back no unknown option of the card's and the check names the card alone.
     void refusedCardGoesWithItsSubSlots() {
-        launch::Command command;
-        command.add(launch::Piece(launch::Origin::Program).arg(mame));
-        command.add(launch::Piece(launch::Origin::System).arg("ti99_4a"));
-        command.add(launch::Piece(launch::Origin::ExpansionBox).arg("-ioport").arg("peb"));
-        command.add(launch::Piece(launch::Origin::Slot, 8, hfdc).arg("-ioport:peb:slot8").arg("nohfdc"));
+        cmdline::Command command;
+        command.add(cmdline::Piece(cmdline::Origin::Program).arg(mame));
+        command.add(cmdline::Piece(cmdline::Origin::System).arg("ti99_4a"));
+        command.add(cmdline::Piece(cmdline::Origin::ExpansionBox).arg("-ioport").arg("peb"));
+        command.add(cmdline::Piece(cmdline::Origin::Slot, 8, hfdc).arg("-ioport:peb:slot8").arg("nohfdc"));
         command.add(
-            launch::Piece(launch::Origin::FloppyDrive, 1, hfdc).arg("-ioport:peb:slot8:nohfdc:f1").arg("525dd"));
+            cmdline::Piece(cmdline::Origin::FloppyDrive, 1, hfdc).arg("-ioport:peb:slot8:nohfdc:f1").arg("525dd"));
         command.add(
-            launch::Piece(launch::Origin::HardDisk, 1, "HFDC").arg("-ioport:peb:slot8:nohfdc:h1").arg("generic"));
+            cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC").arg("-ioport:peb:slot8:nohfdc:h1").arg("generic"));
         testing::FakeProcesses processes;
         processes.forward = host::realServices().processes;
         QTemporaryDir folder;
@@ -593,7 +593,7 @@ private slots:
                                               {testing::TestEntry("hfdc_dsr.u34", blank)}));
         else if (!cardFile.isEmpty())
             QVERIFY(testing::writeTestFile(program.romFolder() + "/" + cardFile, blank));
-        const launch::Command command = program.window->commandPreview().command;
+        const cmdline::Command command = program.window->commandPreview().command;
         emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
         const QString text =
             emulator::problemsText(emulator::preflight(command, emulator::gatherFacts(emulator, command), system));

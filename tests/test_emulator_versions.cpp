@@ -283,9 +283,9 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QTemporaryDir home, folder;
         const testing::ScopedEnv env("HOME", QFile::encodeName(home.path()));
-        using launch::Origin;
-        using launch::Piece;
-        launch::Command command;
+        using cmdline::Origin;
+        using cmdline::Piece;
+        cmdline::Command command;
         command.add(Piece(Origin::Program).word(QString(), mame, mame));
         command.add(Piece(Origin::System).arg("ti99_4a"));
         command.add(Piece(Origin::ExpansionBox).arg("-ioport").arg("peb"));

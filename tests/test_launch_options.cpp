@@ -17,9 +17,9 @@ struct Printed {
     QString uikey, kbtype, win, mysb, gromport, cart, hexbus, args, joy, busmouse;
 };
 
-QString joined(const std::vector<launch::Piece> &pieces) {
+QString joined(const std::vector<cmdline::Piece> &pieces) {
     QString all;
-    for (const launch::Piece &p : pieces)
+    for (const cmdline::Piece &p : pieces)
         all += p.line();
     return all;
 }
@@ -133,7 +133,7 @@ void LaunchOptionsTest::floppyDriveOptions_data() {
 void LaunchOptionsTest::floppyDriveOptions() {
     QFETCH(storage::FloppyDrives, input);
     QFETCH(QStringList, options);
-    const std::array<QString, 5> built = launch::linesOf(storage::floppyDrivePieces(input));
+    const std::array<QString, 5> built = cmdline::linesOf(storage::floppyDrivePieces(input));
     QCOMPARE(QStringList(built.begin() + 1, built.end()), options);
     const int drives = static_cast<int>(nonEmpty(built.begin() + 1, built.end()).size());
     QCOMPARE(storage::controllerDriveCount(input.prefix, input.card), drives);
@@ -214,7 +214,7 @@ void LaunchOptionsTest::hardDiskOptions() {
         std::array<QString, 4> hfdc;
         std::array<QString, 7> scsi;
         int hard;
-    } built{launch::linesOf(pieces.ide), launch::linesOf(pieces.hfdc), launch::linesOf(pieces.scsi), pieces.hard};
+    } built{cmdline::linesOf(pieces.ide), cmdline::linesOf(pieces.hfdc), cmdline::linesOf(pieces.scsi), pieces.hard};
     QStringList all = nonEmpty(built.ide.begin(), built.ide.end());
     all << nonEmpty(built.scsi.begin(), built.scsi.end()) << nonEmpty(built.hfdc.begin(), built.hfdc.end());
     QCOMPARE(all, options);

@@ -21,10 +21,10 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(launch::Piece)
+Q_DECLARE_METATYPE(cmdline::Piece)
 
-using launch::Origin;
-using launch::Piece;
+using cmdline::Origin;
+using cmdline::Piece;
 using testing::TestProgram;
 
 namespace {
@@ -167,7 +167,7 @@ void LaunchOutcomeTest::realRefusalsExplained() {
     writeBlankRoms(scratch.filePath("roms"));
     const QString image = scratch.filePath("no disk here.dsk");
 
-    launch::Command command;
+    cmdline::Command command;
     command.add(Piece(Origin::Program).word(QString(), mame, mame));
     command.add(Piece(Origin::System).arg(systemName));
     for (Piece piece : pieces) {
@@ -207,7 +207,7 @@ void LaunchOutcomeTest::missingFilesListedUpToFour() {
     QByteArray log;
     for (int i = 1; i <= count; ++i)
         log += "f" + QByteArray::number(i) + ".bin NOT FOUND (tried in ti99_4a)\n";
-    launch::Command command;
+    cmdline::Command command;
     command.add(Piece(Origin::Program).arg(mame));
     command.add(Piece(Origin::System).arg("ti99_4a"));
     const launch::Explanation e = launch::explain(launch::readFailure({false, 2, 100}, log), command, ti994a, {});
@@ -227,7 +227,7 @@ void LaunchOutcomeTest::manyMissingSets() {
     QCOMPARE(failure.missing.size(), sets);
     QCOMPARE(failure.missing.last().set, QString("set22782"));
     QCOMPARE(failure.missing.last().files, (QStringList{"a.bin", "b.bin"}));
-    launch::Command command;
+    cmdline::Command command;
     command.add(Piece(Origin::Program).arg(mame));
     command.add(Piece(Origin::System).arg("ti99_4a"));
     const launch::Explanation e = launch::explain(failure, command, ti994a, {});
@@ -272,7 +272,7 @@ void LaunchOutcomeTest::percentSignsStayAsTheyAre() {
     QFETCH(int, status);
     QFETCH(QString, expected);
     const QString program = "/opt/mame %1%2/mame";
-    launch::Command command;
+    cmdline::Command command;
     command.add(Piece(Origin::Program).arg(program));
     command.add(Piece(Origin::System).arg("ti99_4a"));
     const QString display = "TI-99/4A %1";
@@ -287,7 +287,7 @@ void LaunchOutcomeTest::percentSignsStayAsTheyAre() {
 }
 
 void LaunchOutcomeTest::signalsAndOtherEnds() {
-    const launch::Command none;
+    const cmdline::Command none;
     const QByteArray log = "line one\nline two\nSomething odd happened\n";
     const launch::Explanation crashed = launch::explain(launch::readFailure({true, 11, 2000}, log), none, ti994a, {});
     QVERIFY2(crashed.text.startsWith("MAME stopped on signal 11 ("), qPrintable(crashed.text));

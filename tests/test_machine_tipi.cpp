@@ -1,7 +1,7 @@
 // The TIPI card's connection choice: how the radio pair and the host field open and close, and which of
 // the two fragment forms each step leaves in the TIPI slots.
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "machine/catalogue.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -167,7 +167,7 @@ void TestMachineTipi::hostTextStaysOneArgument() {
     QVERIFY(pick(slot(4), machine::tipiCard));
     ui()->radiobuttonrpi->click();
     host()->setText(QStringLiteral("pi -autoboot_script \"evil.lua\""));
-    QCOMPARE(launch::splitArguments(slotLine(4)),
+    QCOMPARE(cmdline::splitArguments(slotLine(4)),
              QStringList({"-peb:slot4", "tipi", "-conn", "rpi.pi -autoboot_script evil.lua"}));
     // Blank-free host names are written as typed.
     host()->setText(QStringLiteral("tipi.local"));

@@ -6,22 +6,23 @@
 
 namespace emulator {
 
+using cmdline::Origin;
+using cmdline::Piece;
 using launch::FailureKind;
-using launch::Origin;
-using launch::Piece;
 
-QStringList configurationArguments(const launch::Command &command, const QStringList &leaveOut) {
+QStringList configurationArguments(const cmdline::Command &command, const QStringList &leaveOut) {
     const auto leftOut = [&](const QString &connector) {
         return std::any_of(leaveOut.begin(), leaveOut.end(), [&](const QString &slot) {
             return connector == slot || connector.startsWith(slot + QLatin1Char(':'));
         });
     };
     QStringList out{launch::commandSystem(command)};
-    for (const Piece &piece : command.pieces()) {
-        const Origin kind = piece.origin().kind;
-        if (kind == Origin::System && piece.arguments().size() > 1)
+    for (const cmdline::Piece &piece : command.pieces()) {
+        const cmdline::Origin kind = piece.origin().kind;
+        if (kind == cmdline::Origin::System && piece.arguments().size() > 1)
             out << piece.arguments().mid(1); // the Geneve's boot ROM option
-        if (kind != Origin::ExpansionBox && kind != Origin::Slot && kind != Origin::FloppyDrive)
+        if (kind != cmdline::Origin::ExpansionBox && kind != cmdline::Origin::Slot &&
+            kind != cmdline::Origin::FloppyDrive)
             continue;
         const QStringList args = piece.arguments();
         // Only the connector and its option: drive types and images do not change what a slot offers.
@@ -32,7 +33,7 @@ QStringList configurationArguments(const launch::Command &command, const QString
     return out;
 }
 
-launch::EmulatorFacts emulatorFacts(const launch::Failure &failure, const launch::Command &command,
+launch::EmulatorFacts emulatorFacts(const launch::Failure &failure, const cmdline::Command &command,
                                     host::Processes &processes, const QString &folder, const QString &cacheFolder) {
     launch::EmulatorFacts facts;
     Mame mame(processes, command.arguments().value(0), folder, cacheFolder);

@@ -11,7 +11,7 @@ namespace emulator {
 
 namespace {
 
-using launch::Origin;
+using cmdline::Origin;
 
 bool isOption(const QString &argument) {
     return argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
@@ -41,15 +41,15 @@ void dropSlot(QStringList &arguments, const QString &slot) {
 
 // The part of the form that put argument `index` there. The slot-8 controller reaches the command only with
 // its floppy drives, so its own option is the card's, not a drive's.
-QString whatAsks(const launch::Command &command, int index, const QString &systemDisplay) {
-    const launch::Piece *piece = command.pieceOfArgument(index);
+QString whatAsks(const cmdline::Command &command, int index, const QString &systemDisplay) {
+    const cmdline::Piece *piece = command.pieceOfArgument(index);
     if (!piece)
         return QStringLiteral("the command line");
-    launch::PieceOrigin origin = piece->origin();
+    cmdline::PieceOrigin origin = piece->origin();
     static const QRegularExpression slotConnector(QStringLiteral("(?:^|:)slot(\\d)$"));
     const QRegularExpressionMatch slot = slotConnector.match(command.arguments().value(index).mid(1));
-    if (origin.kind == Origin::FloppyDrive && slot.hasMatch())
-        origin = {Origin::Slot, slot.captured(1).toInt(), origin.detail};
+    if (origin.kind == cmdline::Origin::FloppyDrive && slot.hasMatch())
+        origin = {cmdline::Origin::Slot, slot.captured(1).toInt(), origin.detail};
     return launch::originName(origin, systemDisplay);
 }
 
@@ -85,7 +85,7 @@ QString movedHint(const Facts &facts, const QString &slot, const QString &option
 }
 
 // Whether the piece chooses a slot MAME refused, or one below it: its drives and images go with the card.
-bool carriesRefusedSlot(const launch::Piece &piece, const Facts &facts) {
+bool carriesRefusedSlot(const cmdline::Piece &piece, const Facts &facts) {
     for (const QString &argument : piece.arguments()) {
         if (!isOption(argument))
             continue;
@@ -97,7 +97,7 @@ bool carriesRefusedSlot(const launch::Piece &piece, const Facts &facts) {
 }
 
 // The part of the form whose set `set` is: the system, or the card whose slot option chose it.
-QString ownerOfSet(const launch::Command &command, const Facts &facts, const QString &set,
+QString ownerOfSet(const cmdline::Command &command, const Facts &facts, const QString &set,
                    const QString &systemDisplay) {
     if (!facts.setOptions.contains(set))
         return QStringLiteral("the %1").arg(systemDisplay);
@@ -106,7 +106,7 @@ QString ownerOfSet(const launch::Command &command, const Facts &facts, const QSt
 
 } // namespace
 
-Facts gatherFacts(Mame &mame, const launch::Command &command) {
+Facts gatherFacts(Mame &mame, const cmdline::Command &command) {
     Facts facts;
     const QStringList args = command.arguments();
     facts.version = mame.version();
@@ -214,7 +214,7 @@ Facts gatherFacts(Mame &mame, const launch::Command &command) {
     return facts;
 }
 
-QList<Problem> preflight(const launch::Command &command, const Facts &facts, const QString &systemDisplay) {
+QList<Problem> preflight(const cmdline::Command &command, const Facts &facts, const QString &systemDisplay) {
     QList<Problem> problems;
     const QString mameName =
         facts.version.isEmpty() ? QStringLiteral("This MAME") : QStringLiteral("This MAME ") + facts.version;
@@ -249,10 +249,10 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
         problems << Problem{text, Problem::Kind::RefusedCard};
     }
 
-    QList<const launch::Piece *> told; // one problem per part of the form
+    QList<const cmdline::Piece *> told; // one problem per part of the form
     for (const QString &name : facts.unknownOptions) {
         const int at = indexOfOption(args, name);
-        const launch::Piece *piece = command.pieceOfArgument(at);
+        const cmdline::Piece *piece = command.pieceOfArgument(at);
         if (piece && (carriesRefusedSlot(*piece, facts) || told.contains(piece)))
             continue;
         told << piece;
@@ -301,7 +301,7 @@ QList<Problem> preflight(const launch::Command &command, const Facts &facts, con
     return problems;
 }
 
-QList<SetOwner> auditedSets(const launch::Command &command, const Facts &facts, const QString &systemDisplay) {
+QList<SetOwner> auditedSets(const cmdline::Command &command, const Facts &facts, const QString &systemDisplay) {
     QList<SetOwner> sets;
     for (const RomAudit &audit : facts.audits)
         if (audit.known)

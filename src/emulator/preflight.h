@@ -4,9 +4,9 @@
 // options, so a piece the emulator would reject or a missing ROM set is named in the form's terms before
 // anything starts.
 
+#include "cmdline/piece.h"
 #include "emulator/finding.h"
 #include "emulator/mame.h"
-#include "launch/piece.h"
 
 #include <QHash>
 #include <QList>
@@ -36,14 +36,14 @@ struct Facts {
 };
 
 // Asks `mame` what `command` needs (each answer cached by `mame`).
-Facts gatherFacts(Mame &mame, const launch::Command &command);
+Facts gatherFacts(Mame &mame, const cmdline::Command &command);
 
 // What MAME's answers show; the kinds from NotAsked on.
 using Problem = Finding;
 
 // Every piece of `command` this MAME would refuse, and every ROM set it lacks; empty when the emulator
 // accepts the configuration. `systemDisplay` is the system as the form names it.
-QList<Problem> preflight(const launch::Command &command, const Facts &facts, const QString &systemDisplay);
+QList<Problem> preflight(const cmdline::Command &command, const Facts &facts, const QString &systemDisplay);
 
 // A ROM set the configuration needs, with the part of the form that needs it.
 struct SetOwner {
@@ -52,7 +52,7 @@ struct SetOwner {
 };
 
 // The system's set and those of the cards and devices the command chooses, as `facts` audited them.
-QList<SetOwner> auditedSets(const launch::Command &command, const Facts &facts, const QString &systemDisplay);
+QList<SetOwner> auditedSets(const cmdline::Command &command, const Facts &facts, const QString &systemDisplay);
 
 // The text of a box listing the problems.
 QString problemsText(const QList<Problem> &problems);

@@ -39,8 +39,8 @@ Finding::Kind kindOf(media::MediaProblem::Kind kind) {
 // are chosen.
 QStringList offerArguments(const launch::BuiltCommand &built) {
     QStringList arguments{built.command.arguments().value(1)};
-    for (const launch::Piece &piece : built.command.pieces())
-        if (piece.origin().kind == launch::Origin::ExpansionBox)
+    for (const cmdline::Piece &piece : built.command.pieces())
+        if (piece.origin().kind == cmdline::Origin::ExpansionBox)
             arguments << piece.arguments();
     return arguments;
 }
@@ -54,19 +54,19 @@ machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) 
 
 // The cartridges the command names by their software-list names: each in the installed MAME's list, with its
 // set where MAME looks for it (as the Software List shows it).
-QList<const launch::Piece *> listedCartridges(const launch::Command &command) {
-    QList<const launch::Piece *> named;
-    for (const launch::Piece &piece : command.pieces()) {
+QList<const cmdline::Piece *> listedCartridges(const cmdline::Command &command) {
+    QList<const cmdline::Piece *> named;
+    for (const cmdline::Piece &piece : command.pieces()) {
         const QString value = piece.arguments().value(1);
-        if (piece.origin().kind == launch::Origin::Cartridge && !value.isEmpty() && launch::isSoftwareListName(value))
+        if (piece.origin().kind == cmdline::Origin::Cartridge && !value.isEmpty() && launch::isSoftwareListName(value))
             named << &piece;
     }
     return named;
 }
 
-QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
+QList<Finding> cartridgeFindings(Mame &mame, const cmdline::Command &command) {
     QList<Finding> findings;
-    const QList<const launch::Piece *> named = listedCartridges(command);
+    const QList<const cmdline::Piece *> named = listedCartridges(command);
     if (named.isEmpty())
         return findings;
     const SearchPaths paths = mame.searchPaths();
@@ -79,7 +79,7 @@ QList<Finding> cartridgeFindings(Mame &mame, const launch::Command &command) {
         return findings;
     const QString romPath =
         paths.romPath.isEmpty() ? QStringLiteral("(none)") : paths.romPath.join(QStringLiteral("; "));
-    for (const launch::Piece *piece : qAsConst(named)) {
+    for (const cmdline::Piece *piece : qAsConst(named)) {
         const QString name = piece->arguments().value(1);
         const QString row = launch::originName(piece->origin(), QString());
         const auto entry = std::find_if(list->entries.begin(), list->entries.end(),
@@ -144,7 +144,7 @@ CheckResult builtWithOffers(Mame &mame, const CheckRequest &request, launch::Con
 NeededSets neededRomSets(Mame &mame, const CheckRequest &request) {
     NeededSets needed;
     launch::Configuration form;
-    const launch::Command command = builtWithOffers(mame, request, form).built.command;
+    const cmdline::Command command = builtWithOffers(mame, request, form).built.command;
     const Facts facts = gatherFacts(mame, command);
     needed.romPath = facts.romPath;
     // An audit without a verdict leaves the sets to be read from the ROM path all the same.
@@ -152,7 +152,7 @@ NeededSets neededRomSets(Mame &mame, const CheckRequest &request) {
                        ? facts.error
                        : QStringLiteral("it has no system '%1'").arg(launch::commandSystem(command));
     needed.sets = auditedSets(command, facts, request.form.general.system);
-    for (const launch::Piece *piece : listedCartridges(command))
+    for (const cmdline::Piece *piece : listedCartridges(command))
         needed.sets << SetOwner{roms::softwareSetName(media::cartridgeList, piece->arguments().value(1)),
                                 launch::originName(piece->origin(), QString())};
     return needed;
@@ -162,7 +162,7 @@ CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &r
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);
     launch::Configuration form;
     CheckResult result = builtWithOffers(mame, request, form);
-    const launch::Command &command = result.built.command;
+    const cmdline::Command &command = result.built.command;
 
     QList<Finding> &findings = result.verdict.findings;
     for (const media::MediaProblem &problem : media::mediaProblems(form))

@@ -1,4 +1,5 @@
 #include "gui/launch_bar.h"
+#include "cmdline/args.h"
 #include "emulator/failure_facts.h"
 #include "emulator/finder.h"
 #include "emulator/mame.h"
@@ -15,7 +16,6 @@
 #include "host/files.h"
 #include "host/settings.h"
 #include "install/url_index.h"
-#include "launch/args.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
 #include "launch/outcome.h"
@@ -72,11 +72,11 @@ bool isWindows(const LaunchState &s) {
 
 // The whole command, one part of the form to a line: a tip wrapped by width breaks options at their hyphens.
 // The started arguments as the field shows them, a part of the form to a line.
-QString commandTip(const launch::Command &command, bool batch) {
+QString commandTip(const cmdline::Command &command, bool batch) {
     const QStringList quoted = launch::scriptArguments(launch::startedArguments(command), batch);
     QStringList lines;
     int next = 0;
-    for (const launch::Piece &piece : command.pieces()) {
+    for (const cmdline::Piece &piece : command.pieces()) {
         const int count = int(piece.arguments().size());
         if (count > 0)
             lines << quoted.mid(next, count).join(QLatin1Char(' ')).toHtmlEscaped();
@@ -385,7 +385,7 @@ void LaunchBar::schedulePreview() {
 void LaunchBar::updatePreview() {
     m_previewPending = false;
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
-    const launch::Command command = chosen ? commandPreview().command : launch::Command();
+    const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
     // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
     const bool batch = isWindows(m_state);
     const QString line = chosen ? launch::scriptCommandLine(launch::startedArguments(command), batch) : QString();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cmdline/piece.h"
 #include "emulator/verdict.h"
 #include "gui/form_parts.h"
-#include "launch/piece.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,7 +46,7 @@ public:
     // Starts a program without waiting for it; one that cannot be started is reported in an "Error!" box.
     bool startChild(const host::ProcessSpec &spec);
     // The command the last launch built.
-    const launch::Command &lastCommand() const { return m_command; }
+    const cmdline::Command &lastCommand() const { return m_command; }
     // After the verdict on a launch: its box, then the serial bridge and the emulator unless it stops there.
     void launchChecked(const emulator::CheckResult &result);
     // The log view on this log, the newest when empty; the box saying there is none yet when there is none.
@@ -58,7 +58,7 @@ public:
     // The emulator of a launch ended: the status bar says so, a failure is explained in a box.
     struct EmulatorRun {
         QString log, systemDisplay;
-        launch::Command command;
+        cmdline::Command command;
     };
     void emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end);
     // Its status line and failure box, once the emulator has been asked what the failure needs.
@@ -88,7 +88,7 @@ private:
     OptionsTab &m_options;
     int m_runningEmulators = 0;
     int m_nextLog = 0; // the number of the next log file, 0 until the logs folder was looked at
-    launch::Command m_command;
+    cmdline::Command m_command;
     int m_checksRunning = 0;
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;

@@ -274,7 +274,7 @@ void MediaTab::floppyImageChosen(int drive) {
 }
 
 void MediaTab::driveTypeSet(int drive) {
-    const QString name = launch::originName({launch::Origin::FloppyDrive, drive, {}}, {});
+    const QString name = launch::originName({cmdline::Origin::FloppyDrive, drive, {}}, {});
     QStringList said;
     for (const media::MediaProblem &problem : media::mediaProblems(configuration()))
         if ((problem.kind == media::MediaProblem::Kind::Unfit || problem.kind == media::MediaProblem::Kind::TooDense) &&

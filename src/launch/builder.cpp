@@ -1,6 +1,6 @@
 #include "launch/builder.h"
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "machine/catalogue.h"
 
 namespace launch {
@@ -11,9 +11,9 @@ bool noCard(const QString &text) {
     return text.isEmpty() || text == machine::selectItem;
 }
 
-Piece driverPiece(const QString &srom) {
+cmdline::Piece driverPiece(const QString &srom) {
     // The Geneve's srom carries its boot ROM option behind the driver name ("geneve -bios 1.00").
-    Piece piece(Origin::System);
+    cmdline::Piece piece(cmdline::Origin::System);
     const QStringList words = srom.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < words.size(); ++i)
         piece.word(i == 0 ? QString() : QStringLiteral(" "), words[i], words[i]);
@@ -28,8 +28,8 @@ storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
     return storage::hardDiskPieces(disks);
 }
 
-std::array<Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut) {
-    std::array<Piece, 9> slot{};
+std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut) {
+    std::array<cmdline::Piece, 9> slot{};
     const QString &srom = form.srom;
     for (int n = 2; n <= 7; ++n) {
         const QString &card = form.slotCard[n];
@@ -45,7 +45,7 @@ std::array<Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *l
             leftOut->append({n, card});
         if (option.word.isEmpty())
             continue;
-        slot[n] = Piece(Origin::Slot, n, card).arg(option.connector).arg(option.word);
+        slot[n] = cmdline::Piece(cmdline::Origin::Slot, n, card).arg(option.connector).arg(option.word);
         if (option.trailingBlank)
             slot[n].text(QStringLiteral(" "));
     }
@@ -62,7 +62,7 @@ BuiltCommand buildCommand(const Configuration &form) {
     storage::FloppyDrives floppy = form.floppy;
     floppy.prefix = prefix;
     floppy.card = form.ss8;
-    const std::array<Piece, 5> drives = storage::floppyDrivePieces(floppy);
+    const std::array<cmdline::Piece, 5> drives = storage::floppyDrivePieces(floppy);
 
     GeneralForm general = form.general;
     general.prefix = prefix;
@@ -74,7 +74,8 @@ BuiltCommand buildCommand(const Configuration &form) {
     const GeneralPieces options = generalPieces(general, form.lastWindowed);
 
     CommandParts parts;
-    parts.executable = Piece(Origin::Program).word(QString(), form.executable, quotedIfBlank(form.executable));
+    parts.executable = cmdline::Piece(cmdline::Origin::Program)
+                           .word(QString(), form.executable, cmdline::quotedIfBlank(form.executable));
     parts.driver = driverPiece(machine::bootRomSromFor(form.srom, form.offers));
     parts.cartridgePort = options.cartridgePort;
     parts.cartridges = options.cartridges;
@@ -84,7 +85,8 @@ BuiltCommand buildCommand(const Configuration &form) {
     parts.expansionBox = options.expansionBox;
     parts.slot = slotPieces(form, &built.leftOut);
     if (rs232 && form.printJobChecked && !form.printJob.isEmpty())
-        parts.printJob = Piece(Origin::PrintJob).arg(QStringLiteral("-parl")).quotedArg(form.printJob);
+        parts.printJob =
+            cmdline::Piece(cmdline::Origin::PrintJob).arg(QStringLiteral("-parl")).quotedArg(form.printJob);
     parts.serialBridge = options.serialBridge;
     parts.ide = hd.ide;
     parts.scsi = hd.scsi;

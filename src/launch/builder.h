@@ -20,7 +20,7 @@ struct LeftOutCard {
 };
 
 struct BuiltCommand {
-    Command command;
+    cmdline::Command command;
     CommandGroup group = CommandGroup::None;
     QList<LeftOutCard> leftOut;
 };
@@ -43,7 +43,7 @@ storage::HardDiskPieces hardDiskPieces(const Configuration &form);
 
 // The slot pieces of the form: each card's option, TIPI cards with their connection; the cards this MAME
 // lacks go into `leftOut` when it is given.
-std::array<Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut = nullptr);
+std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut = nullptr);
 
 // "the SID Master 99 in slot 3 is not in MAME 0.289", one card a part, joined with "; ".
 QString leftOutText(const QList<LeftOutCard> &cards, const QString &version);

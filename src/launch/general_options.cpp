@@ -1,6 +1,6 @@
 #include "launch/general_options.h"
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "machine/catalogue.h"
 #include "storage/drive_options.h"
 #include "storage/media.h"
@@ -39,10 +39,10 @@ const OptionOf joysticks[] = {{"Twin Joysticks", "-joyport", "twinjoy"},
 const OptionOf gromports[] = {
     {"Single", "-gromport", "single"}, {"Multi", "-gromport", "multi"}, {"Gram Kracker", "-gromport", "gkracker"}};
 
-Piece optionPiece(Origin origin, const OptionOf *row) {
+cmdline::Piece optionPiece(cmdline::Origin origin, const OptionOf *row) {
     if (!row)
-        return Piece();
-    return Piece(origin).arg(QString::fromLatin1(row->option)).arg(QString::fromLatin1(row->value));
+        return cmdline::Piece();
+    return cmdline::Piece(origin).arg(QString::fromLatin1(row->option)).arg(QString::fromLatin1(row->value));
 }
 
 // Software-list names (no extension, no folder) go bare; anything that names a file is a file in the
@@ -51,16 +51,17 @@ QString cartridgeValue(const QString &field, const QString &cartFolder) {
     return isSoftwareListName(field) ? field : storage::mediaPath(cartFolder, field);
 }
 
-std::vector<Piece> hexbusPieces(const GeneralForm &form) {
-    std::vector<Piece> pieces;
+std::vector<cmdline::Piece> hexbusPieces(const GeneralForm &form) {
+    std::vector<cmdline::Piece> pieces;
     if (!form.hexbusFloppy)
         return pieces;
-    pieces.push_back(Piece(Origin::Hexbus).arg(QStringLiteral("-hexbus")).arg(QStringLiteral("hx5102")));
+    pieces.push_back(
+        cmdline::Piece(cmdline::Origin::Hexbus).arg(QStringLiteral("-hexbus")).arg(QStringLiteral("hx5102")));
     for (int drive = 1; drive <= 2; ++drive) {
         if (form.dskImage[drive].isEmpty())
             continue;
         // The Hexbus unit takes only this drive type, whatever the shared drive row shows.
-        pieces.push_back(Piece(Origin::Hexbus, drive)
+        pieces.push_back(cmdline::Piece(cmdline::Origin::Hexbus, drive)
                              .arg(QStringLiteral("-hexbus:hx5102:d%1").arg(drive - 1))
                              .arg(machine::defaultDriveType)
                              .arg(QStringLiteral("-flop%1").arg(form.hexbusFloppyOffset + drive))
@@ -76,7 +77,7 @@ bool hasRs232Card(const std::array<QString, 9> &slotText) {
 }
 
 QString uiKeyOption(const QString &key) {
-    return optionPiece(Origin::UiKey, lookUp(uiKeys, key)).line();
+    return optionPiece(cmdline::Origin::UiKey, lookUp(uiKeys, key)).line();
 }
 
 bool isSoftwareListName(const QString &field) {
@@ -84,25 +85,25 @@ bool isSoftwareListName(const QString &field) {
 }
 
 QString cartridgeArgument(const QString &field, const QString &cartFolder) {
-    return field.isEmpty() ? QString() : quoted(cartridgeValue(field, cartFolder));
+    return field.isEmpty() ? QString() : cmdline::quoted(cartridgeValue(field, cartFolder));
 }
 
 GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
     GeneralPieces p;
-    p.uiKey = optionPiece(Origin::UiKey, lookUp(uiKeys, form.uiKey));
+    p.uiKey = optionPiece(cmdline::Origin::UiKey, lookUp(uiKeys, form.uiKey));
     if (!form.emulatedKeyboard)
-        p.keyboard = Piece(Origin::Keyboard).arg(QStringLiteral("-natural"));
+        p.keyboard = cmdline::Piece(cmdline::Origin::Keyboard).arg(QStringLiteral("-natural"));
     const bool windowed = form.windowed || (!form.fullscreen && lastWindowed);
     if (windowed)
-        p.window = Piece(Origin::Window).arg(QStringLiteral("-window"));
+        p.window = cmdline::Piece(cmdline::Origin::Window).arg(QStringLiteral("-window"));
     if (form.serialBridge && form.rs232)
-        p.serialBridge = Piece(Origin::SerialBridge)
+        p.serialBridge = cmdline::Piece(cmdline::Origin::SerialBridge)
                              .arg(QStringLiteral("-serl1"))
                              .arg(QStringLiteral("socket.localhost:%1").arg(machine::serialBridgePort));
 
     if (const OptionOf *port = lookUp(gromports, form.cartMode)) {
         // The port mode's fragment ends in a blank; the first cartridge follows it without one.
-        p.cartridgePort = optionPiece(Origin::CartridgePort, port).text(QStringLiteral(" "));
+        p.cartridgePort = optionPiece(cmdline::Origin::CartridgePort, port).text(QStringLiteral(" "));
         const int last = form.cartMode == QLatin1String("Multi") ? 4 : 1;
         for (int n = 1; n <= last; ++n) {
             if (form.cartField[n].isEmpty())
@@ -110,7 +111,7 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
             const QString option = QStringLiteral("-cart%1").arg(n);
             const QString value = cartridgeValue(form.cartField[n], form.cartFolder);
             p.cartridges.push_back(
-                Piece(Origin::Cartridge, n)
+                cmdline::Piece(cmdline::Origin::Cartridge, n)
                     .word(n == 1 ? QString() : QStringLiteral(" "), option, option)
                     .word(QStringLiteral(" "), value, cartridgeArgument(form.cartField[n], form.cartFolder)));
         }
@@ -118,11 +119,13 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
 
     p.hexbus = hexbusPieces(form);
     if (form.prefix != QLatin1String("-peb:"))
-        p.expansionBox = Piece(Origin::ExpansionBox).arg(QStringLiteral("-ioport")).arg(QStringLiteral("peb"));
-    p.joystick = optionPiece(Origin::Joystick, lookUp(joysticks, form.joystick));
+        p.expansionBox =
+            cmdline::Piece(cmdline::Origin::ExpansionBox).arg(QStringLiteral("-ioport")).arg(QStringLiteral("peb"));
+    p.joystick = optionPiece(cmdline::Origin::Joystick, lookUp(joysticks, form.joystick));
     const machine::System *system = machine::systemByDisplay(form.system);
     if (form.mouse == QLatin1String("Geneve Bus Mouse") && system && !system->busMouseOption.isEmpty())
-        p.busMouse = Piece(Origin::BusMouse).arg(system->busMouseOption).arg(QStringLiteral("busmouse"));
+        p.busMouse =
+            cmdline::Piece(cmdline::Origin::BusMouse).arg(system->busMouseOption).arg(QStringLiteral("busmouse"));
     return p;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/piece.h"
+#include "cmdline/piece.h"
 
 #include <QString>
 
@@ -36,9 +36,9 @@ struct GeneralForm {
 
 // The general options as pieces of the command.
 struct GeneralPieces {
-    Piece uiKey, keyboard, window, serialBridge, cartridgePort, expansionBox, joystick, busMouse;
-    std::vector<Piece> cartridges; // in row order, only the rows the port mode carries
-    std::vector<Piece> hexbus;     // the unit, then its drives
+    cmdline::Piece uiKey, keyboard, window, serialBridge, cartridgePort, expansionBox, joystick, busMouse;
+    std::vector<cmdline::Piece> cartridges; // in row order, only the rows the port mode carries
+    std::vector<cmdline::Piece> hexbus;     // the unit, then its drives
 };
 
 // Whether one of slots 3 to 7 (texts indexed by slot) holds the RS232 card.

@@ -23,10 +23,10 @@ QString slotNumberText(const QString &slot) {
 
 // The piece that gives `option` to the connector `slot` ("ioport:peb:slot3"), or with an empty slot to any
 // ("-hexbus hx5102" too).
-const Piece *pieceWithSlotOption(const Command &command, const QString &slot, const QString &option) {
+const cmdline::Piece *pieceWithSlotOption(const cmdline::Command &command, const QString &slot, const QString &option) {
     if (option.isEmpty())
         return nullptr;
-    for (const Piece &piece : command.pieces()) {
+    for (const cmdline::Piece &piece : command.pieces()) {
         const QStringList args = piece.arguments();
         for (int i = 0; i + 1 < args.size(); ++i) {
             const bool connector = args[i].startsWith(QLatin1Char('-')) && (slot.isEmpty() || args[i].mid(1) == slot);
@@ -37,7 +37,7 @@ const Piece *pieceWithSlotOption(const Command &command, const QString &slot, co
     return nullptr;
 }
 
-const Piece *pieceWithArgument(const Command &command, const QString &argument) {
+const cmdline::Piece *pieceWithArgument(const cmdline::Command &command, const QString &argument) {
     const QStringList args = command.arguments();
     for (int i = 1; i < args.size(); ++i)
         if (args[i] == argument)
@@ -54,17 +54,18 @@ QString fileList(const QStringList &files) {
 
 // "the console", the card or unit whose option names this device set (or a device the card holds by default,
 // as a speech adapter holds its synthesizer), or the card the system holds in a slot by default.
-QString ownerOfSet(const MissingSet &set, const Command &command, const EmulatorFacts &facts,
+QString ownerOfSet(const MissingSet &set, const cmdline::Command &command, const EmulatorFacts &facts,
                    const QString &systemDisplay) {
     const QString machine = commandSystem(command);
     if (set.set == machine || set.tried.size() <= 1)
         return QStringLiteral("the console");
     QStringList devices{set.set};
     for (int d = 0; d < devices.size(); ++d) {
-        if (const Piece *piece = pieceWithSlotOption(command, QString(), facts.deviceOptions.value(devices[d]))) {
-            PieceOrigin origin = piece->origin();
-            if (origin.kind == Origin::FloppyDrive)
-                origin = {Origin::Slot, 8, origin.detail}; // the controller's drives all carry the card
+        if (const cmdline::Piece *piece =
+                pieceWithSlotOption(command, QString(), facts.deviceOptions.value(devices[d]))) {
+            cmdline::PieceOrigin origin = piece->origin();
+            if (origin.kind == cmdline::Origin::FloppyDrive)
+                origin = {cmdline::Origin::Slot, 8, origin.detail}; // the controller's drives all carry the card
             return originName(origin, systemDisplay);
         }
         for (auto it = facts.slotDefaults.constBegin(); it != facts.slotDefaults.constEnd(); ++it)
@@ -93,54 +94,54 @@ QString pathText(const QStringList &path) {
 
 } // namespace
 
-QString commandSystem(const Command &command) {
+QString commandSystem(const cmdline::Command &command) {
     const QStringList args = command.arguments();
     return args.size() > 1 ? args[1] : QString();
 }
 
-QString originName(const PieceOrigin &origin, const QString &systemDisplay) {
+QString originName(const cmdline::PieceOrigin &origin, const QString &systemDisplay) {
     const QString n = QString::number(origin.number);
     switch (origin.kind) {
-    case Origin::Program:
+    case cmdline::Origin::Program:
         return QStringLiteral("the emulator executable (Settings tab)");
-    case Origin::System:
+    case cmdline::Origin::System:
         return QStringLiteral("the system \"%1\"").arg(systemDisplay);
-    case Origin::CartridgePort:
+    case cmdline::Origin::CartridgePort:
         return QStringLiteral("the cartridge port mode");
-    case Origin::Cartridge:
+    case cmdline::Origin::Cartridge:
         return QStringLiteral("cartridge ") + n;
-    case Origin::Joystick:
+    case cmdline::Origin::Joystick:
         return QStringLiteral("the joystick port");
-    case Origin::BusMouse:
+    case cmdline::Origin::BusMouse:
         return QStringLiteral("the mouse");
-    case Origin::Hexbus:
+    case cmdline::Origin::Hexbus:
         return origin.number == 0 ? QStringLiteral("the Hexbus floppy drive unit")
                                   : QStringLiteral("Hexbus floppy drive ") + n;
-    case Origin::ExpansionBox:
+    case cmdline::Origin::ExpansionBox:
         return QStringLiteral("the Peripheral Expansion Box");
-    case Origin::Slot:
+    case cmdline::Origin::Slot:
         return QStringLiteral("the %1 in slot %2").arg(origin.detail, n);
-    case Origin::PrintJob:
+    case cmdline::Origin::PrintJob:
         return QStringLiteral("printing to a file");
-    case Origin::SerialBridge:
+    case cmdline::Origin::SerialBridge:
         return QStringLiteral("the serial bridge");
-    case Origin::FloppyDrive:
+    case cmdline::Origin::FloppyDrive:
         return QStringLiteral("floppy drive ") + n;
-    case Origin::HardDisk:
+    case cmdline::Origin::HardDisk:
         if (origin.detail == QLatin1String("SCSI"))
             return QStringLiteral("the hard disk on SCSI ID ") + n;
         if (origin.detail == QLatin1String("IDE"))
             return QStringLiteral("IDE hard disk ") + n;
         return QStringLiteral("hard disk %1 of the Myarc HFDC").arg(n);
-    case Origin::Window:
+    case cmdline::Origin::Window:
         return QStringLiteral("the window mode");
-    case Origin::Keyboard:
+    case cmdline::Origin::Keyboard:
         return QStringLiteral("the keyboard mode");
-    case Origin::UiKey:
+    case cmdline::Origin::UiKey:
         return QStringLiteral("the UI key");
-    case Origin::Video:
+    case cmdline::Origin::Video:
         return QStringLiteral("the video option");
-    case Origin::Layout:
+    case cmdline::Origin::Layout:
         break;
     }
     return QStringLiteral("the command line");
@@ -239,7 +240,7 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log) {
     return f;
 }
 
-Explanation explain(const Failure &failure, const Command &command, const QString &systemDisplay,
+Explanation explain(const Failure &failure, const cmdline::Command &command, const QString &systemDisplay,
                     const EmulatorFacts &facts) {
     Explanation e;
     const QString cannot = QStringLiteral("MAME cannot start the %1: ").arg(systemDisplay);
@@ -269,7 +270,7 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         break;
     }
     case FailureKind::UnknownSlotOption: {
-        const Piece *piece = pieceWithSlotOption(command, failure.slot, failure.slotOption);
+        const cmdline::Piece *piece = pieceWithSlotOption(command, failure.slot, failure.slotOption);
         const QString slotNumber = slotNumberText(failure.slot);
         QString what = piece ? originName(piece->origin(), systemDisplay)
                              : QStringLiteral("the card '%1' in slot %2").arg(failure.slotOption, slotNumber);
@@ -287,7 +288,7 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         break;
     }
     case FailureKind::UnknownOption: {
-        const Piece *piece = pieceWithArgument(command, failure.option);
+        const cmdline::Piece *piece = pieceWithArgument(command, failure.option);
         e.text = cannot + QStringLiteral("%1 does not know the option %2").arg(mameName, failure.option);
         e.text += piece ? QStringLiteral(", which %1 adds.").arg(originName(piece->origin(), systemDisplay))
                         : QStringLiteral(".");
@@ -302,7 +303,7 @@ Explanation explain(const Failure &failure, const Command &command, const QStrin
         e.shortReason = QStringLiteral("no system '%1'").arg(failure.system);
         break;
     case FailureKind::ImageLoad: {
-        const Piece *piece = pieceWithArgument(command, failure.file);
+        const cmdline::Piece *piece = pieceWithArgument(command, failure.file);
         const QString drive = piece ? originName(piece->origin(), systemDisplay) : failure.device;
         e.text = cannot + QStringLiteral("MAME could not load the image %1 in %2: %3.\n\nChoose another image for "
                                          "%2, or check that the file exists and is readable.")

@@ -3,8 +3,8 @@
 // How an emulator run ended, read from its exit status and its log, and explained in the form's terms:
 // the pieces of the command say which part of the form put each argument there.
 
+#include "cmdline/piece.h"
 #include "host/services.h"
-#include "launch/piece.h"
 
 #include <QHash>
 #include <QList>
@@ -16,7 +16,7 @@ namespace launch {
 
 // The part of the form a piece comes from, named as the form names it ("the Myarc Hard/Floppy Disk
 // Controller Card in slot 8", "floppy drive 2", "cartridge 1").
-QString originName(const PieceOrigin &origin, const QString &systemDisplay);
+QString originName(const cmdline::PieceOrigin &origin, const QString &systemDisplay);
 
 enum class FailureKind {
     None,
@@ -55,7 +55,7 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log);
 bool isFailureLine(const QString &line);
 
 // The system a command starts: its first argument after the program.
-QString commandSystem(const Command &command);
+QString commandSystem(const cmdline::Command &command);
 
 // What the emulator itself says about the user's setup, asked after a failure.
 struct EmulatorFacts {
@@ -75,7 +75,7 @@ struct Explanation {
     QString details;     // text for the clipboard: the explanation, the command and the end of the log
 };
 
-Explanation explain(const Failure &failure, const Command &command, const QString &systemDisplay,
+Explanation explain(const Failure &failure, const cmdline::Command &command, const QString &systemDisplay,
                     const EmulatorFacts &facts);
 
 // "0.4 s", "12 s", "3 min 5 s", "1 h 2 min".

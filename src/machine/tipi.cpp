@@ -1,14 +1,14 @@
 #include "machine/tipi.h"
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "machine/catalogue.h"
 
 namespace machine {
 
-launch::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
+cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
     const SlotOption option = slotOption(srom, slot, tipiCard);
     if (option.word.isEmpty())
-        return launch::Piece();
+        return cmdline::Piece();
     const bool cardChoice = step == TipiStep::CardChoice;
     QString argument, shown;
     if (thisComputer) {
@@ -17,10 +17,10 @@ launch::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisC
         // The printed line quotes a host text with blanks, so that the line read back gives it whole.
         const QString port = cardChoice ? QStringLiteral(":9901") : QString();
         argument = host + port;
-        shown = launch::quotedIfBlank(host) + port;
+        shown = cmdline::quotedIfBlank(host) + port;
     }
     const QString rpi = QStringLiteral("rpi.");
-    return launch::Piece(launch::Origin::Slot, slot, tipiCard)
+    return cmdline::Piece(cmdline::Origin::Slot, slot, tipiCard)
         .arg(option.connector)
         .arg(option.word)
         .arg(QStringLiteral("-conn"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/piece.h"
+#include "cmdline/piece.h"
 
 #include <QString>
 
@@ -15,6 +15,6 @@ enum class TipiStep { CardChoice, HostChange };
 // text alone (host change). Empty when the srom has no card table giving the TIPI card in that slot.
 QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
 // The same as a piece of the command: the host text stays one argument whatever it holds.
-launch::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
+cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
 
 } // namespace machine

@@ -133,11 +133,11 @@ QString valueAfter(const QStringList &args, const QString &optionStart) {
 QList<DriveImage> driveImages(const launch::Configuration &form) {
     QList<DriveImage> images;
     const launch::BuiltCommand built = launch::buildCommand(form);
-    for (const launch::Piece &piece : built.command.pieces()) {
-        const launch::PieceOrigin &o = piece.origin();
+    for (const cmdline::Piece &piece : built.command.pieces()) {
+        const cmdline::PieceOrigin &o = piece.origin();
         const QStringList args = piece.arguments();
         DriveImage image;
-        if (o.kind == launch::Origin::FloppyDrive) {
+        if (o.kind == cmdline::Origin::FloppyDrive) {
             image.floppy = true;
             image.row = o.number;
             image.path = valueAfter(args, QStringLiteral("-flop"));
@@ -146,15 +146,15 @@ QList<DriveImage> driveImages(const launch::Configuration &form) {
             image.controller = o.detail;
             if (const machine::ControllerCard *card = machine::controllerCard(o.detail))
                 image.controllerDensity = card->density;
-        } else if (o.kind == launch::Origin::Hexbus && o.number > 0) {
+        } else if (o.kind == cmdline::Origin::Hexbus && o.number > 0) {
             image.floppy = true;
             image.path = valueAfter(args, QStringLiteral("-flop"));
             image.type = args.value(1);
             image.offered = QStringList{image.type};
             image.controller = QStringLiteral("Hexbus floppy unit");
-        } else if (o.kind == launch::Origin::HardDisk) {
+        } else if (o.kind == cmdline::Origin::HardDisk) {
             image.path = valueAfter(args, QStringLiteral("-hard"));
-        } else if (o.kind == launch::Origin::Cartridge) {
+        } else if (o.kind == cmdline::Origin::Cartridge) {
             const QString value = args.value(1);
             if (launch::isSoftwareListName(value))
                 continue;

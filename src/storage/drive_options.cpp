@@ -1,6 +1,6 @@
 #include "storage/drive_options.h"
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 #include "machine/catalogue.h"
 #include "storage/media.h"
 
@@ -17,9 +17,9 @@ bool isDisk(const QString &path) {
     return path.size() >= 3;
 }
 
-launch::Piece hardPiece(const QString &controller, int drive, const QString &connector, const QString &device,
-                        int number, const QString &path) {
-    return launch::Piece(launch::Origin::HardDisk, drive, controller)
+cmdline::Piece hardPiece(const QString &controller, int drive, const QString &connector, const QString &device,
+                         int number, const QString &path) {
+    return cmdline::Piece(cmdline::Origin::HardDisk, drive, controller)
         .arg(connector)
         .arg(device)
         .arg(QStringLiteral("-hard%1").arg(number))
@@ -29,7 +29,7 @@ launch::Piece hardPiece(const QString &controller, int drive, const QString &con
 } // namespace
 
 QString quotedImagePath(const QString &diskFolder, const QString &name) {
-    return launch::quoted(mediaPath(diskFolder, name));
+    return cmdline::quoted(mediaPath(diskFolder, name));
 }
 
 int controllerDriveCount(const QString &prefix, const QString &card) {
@@ -37,16 +37,16 @@ int controllerDriveCount(const QString &prefix, const QString &card) {
     return c ? c->drives() : 0;
 }
 
-std::array<launch::Piece, 5> floppyDrivePieces(const FloppyDrives &drives) {
-    std::array<launch::Piece, 5> pieces{};
+std::array<cmdline::Piece, 5> floppyDrivePieces(const FloppyDrives &drives) {
+    std::array<cmdline::Piece, 5> pieces{};
     const machine::ControllerCard *c = controllerFor(drives.prefix, drives.card);
     if (!c)
         return pieces;
     const QString &device = c->device;
     const QString connector = drives.prefix + QStringLiteral("slot8");
     for (int n = 1; n <= c->drives(); ++n) {
-        launch::Piece &piece = pieces[n];
-        piece = launch::Piece(launch::Origin::FloppyDrive, n, c->card).arg(connector).arg(device);
+        cmdline::Piece &piece = pieces[n];
+        piece = cmdline::Piece(cmdline::Origin::FloppyDrive, n, c->card).arg(connector).arg(device);
         if (!drives.type[n].isEmpty())
             piece.arg(QStringLiteral("%1:%2:%3").arg(connector, device, c->driveTags[n - 1])).arg(drives.type[n]);
         if (!drives.image[n].isEmpty() && !(drives.hexbusFloppy && n <= 2))

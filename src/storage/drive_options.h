@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/piece.h"
+#include "cmdline/piece.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ struct FloppyDrives {
 // The floppy drive options cmydsk1..4, indexed by drive: each drive of the slot-8 controller names the card,
 // the drive type (left out when the drive has no type, since the emulator would take the next option as
 // the type) and, with an image, the image.
-std::array<launch::Piece, 5> floppyDrivePieces(const FloppyDrives &drives);
+std::array<cmdline::Piece, 5> floppyDrivePieces(const FloppyDrives &drives);
 
 // How many floppy drives the slot-8 card puts into the command (0 for no card, or a card the prefix lacks).
 int controllerDriveCount(const QString &prefix, const QString &card);
@@ -52,9 +52,9 @@ struct HardDisks {
 };
 
 struct HardDiskPieces {
-    std::array<launch::Piece, 3> ide{};
-    std::array<launch::Piece, 4> hfdc{};
-    std::array<launch::Piece, 7> scsi{};
+    std::array<cmdline::Piece, 3> ide{};
+    std::array<cmdline::Piece, 4> hfdc{};
+    std::array<cmdline::Piece, 7> scsi{};
     int hard = 0; // hard disk devices in the command, and so the last "-hard" number in use
 };
 

@@ -1,6 +1,6 @@
-#include "launch/args.h"
+#include "cmdline/args.h"
 
-namespace launch {
+namespace cmdline {
 
 QStringList splitArguments(const QString &line) {
     QStringList arguments;
@@ -34,4 +34,4 @@ QString quotedIfBlank(const QString &value) {
     return value.contains(QLatin1Char(' ')) ? quoted(value) : QString(value).remove(QLatin1Char('"'));
 }
 
-} // namespace launch
+} // namespace cmdline

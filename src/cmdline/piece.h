@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-namespace launch {
+namespace cmdline {
 
 // Where a piece comes from on the form.
 enum class Origin {
@@ -97,4 +97,4 @@ template <std::size_t N> std::array<QString, N> linesOf(const std::array<Piece, 
     return out;
 }
 
-} // namespace launch
+} // namespace cmdline

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace launch {
+namespace cmdline {
 
 // Turns a command line into an argument list without any command interpreter: blanks separate arguments
 // (a run of blanks counts as one); a stretch between double quotes stays in the argument it stands in,
@@ -17,4 +17,4 @@ QString quoted(const QString &value);
 // The same, but enclosed only when the value holds a blank (blank-free values stay as they are).
 QString quotedIfBlank(const QString &value);
 
-} // namespace launch
+} // namespace cmdline

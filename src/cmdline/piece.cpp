@@ -1,8 +1,8 @@
-#include "launch/piece.h"
+#include "cmdline/piece.h"
 
-#include "launch/args.h"
+#include "cmdline/args.h"
 
-namespace launch {
+namespace cmdline {
 
 Piece::Piece(Origin kind, int number, const QString &detail) : m_origin{kind, number, detail} {}
 
@@ -81,4 +81,4 @@ const Piece *Command::pieceOfArgument(int index) const {
     return nullptr;
 }
 
-} // namespace launch
+} // namespace cmdline
