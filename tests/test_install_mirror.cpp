@@ -652,7 +652,7 @@ void TestInstallMirror::fullLinuxInstallation() {
         QStringLiteral("Installation/Setup Complete!"),
     };
     QCOMPARE(statusLines(*p), expected);
-    QCOMPARE(p->window->install().installProgress, fullProgress());
+    QCOMPARE(p->installProgress, fullProgress());
     QCOMPARE(p->widget<QProgressBar>(QStringLiteral("progressBar"))->value(), 100);
 
     // Boxes: the question, then the closing message.
@@ -733,7 +733,7 @@ void TestInstallMirror::fullLinuxInstallation() {
                                             }),
                              withoutFolderLines.end());
     QCOMPARE(statusLines(*p), withoutFolderLines);
-    QCOMPARE(p->window->install().installProgress, fullProgress());
+    QCOMPARE(p->installProgress, fullProgress());
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), host::settingsFileText(settings));
 }
 
@@ -1029,7 +1029,7 @@ void TestInstallMirror::installationFaults() {
             QCOMPARE(p->dialogs.boxes.last().text, lines.last());
     }
     if (boxes)
-        QCOMPARE(p->window->install().installProgress.last(), 0);
+        QCOMPARE(p->installProgress.last(), 0);
     for (const auto &box : p->dialogs.boxes)
         QVERIFY2(box.text.size() < 1000, "a long name is shortened in a box");
     if (fault == QLatin1String("trailer"))
@@ -1129,7 +1129,7 @@ void TestInstallMirror::otherPlatforms() {
 
     QVERIFY2(p->dialogs.problems().isEmpty(), qPrintable(p->dialogs.problems().join('\n')));
     QCOMPARE(statusLines(*p).last(), QStringLiteral("Installation/Setup Complete!"));
-    QCOMPARE(p->window->install().installProgress, fullProgress());
+    QCOMPARE(p->installProgress, fullProgress());
     const host::Settings settings{e,
                                   e,
                                   e + executable,
@@ -1567,7 +1567,7 @@ void TestInstallMirror::settingsFileWriteFails() {
     QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
     QCOMPARE(p->dialogs.boxes.last().text, last);
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
-    QCOMPARE(p->window->install().installProgress.last(), 0);
+    QCOMPARE(p->installProgress.last(), 0);
 }
 
 void TestInstallMirror::settingsTextTheFileCannotStore() {
@@ -1593,7 +1593,7 @@ void TestInstallMirror::settingsTextTheFileCannotStore() {
     QCOMPARE(p->dialogs.boxes.last().title, QStringLiteral("Error!"));
     QCOMPARE(p->readFile(QStringLiteral("brambix.xml")), before);
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditmmdir"))->text(), QString());
-    QCOMPARE(p->window->install().installProgress.last(), 0);
+    QCOMPARE(p->installProgress.last(), 0);
 }
 
 void TestInstallMirror::windowTurnsWhileDownloadTrickles() {

@@ -122,8 +122,8 @@ void InstallTab::endInstallJob() {
 
 void InstallTab::showInstallProgress(int value) {
     pbvalue = value;
-    installProgress << value;
     pbupdate();
+    emit progressShown(value);
 }
 
 void InstallTab::showJobBox(const install::JobResult &result) {
@@ -240,7 +240,6 @@ void InstallTab::_mameinstalldir(bool) {
 void InstallTab::_installmame(bool) {
     if (installRunning())
         return;
-    installProgress.clear();
     const auto say = [this](const QString &line) { m_ui->textstatus->append(line); };
     const QString installFolder = m_ui->lineEditMameInstallDir->text();
     const QString release = m_ui->combomverselect->currentText();

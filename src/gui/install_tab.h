@@ -30,14 +30,14 @@ public:
     void _mameinstalldir(bool checked);
     void _installmame(bool checked);
     void pbupdate();
-    int pbvalue = 0;            // installer progress, 0 to 100, shown by pbupdate
-    QList<int> installProgress; // every progress value the last installation showed, in order
+    int pbvalue = 0; // installer progress, 0 to 100, shown by pbupdate
     // A fetch or an installation is under way; the Install tab's Cancel (`installcancel`) stops it.
     bool installRunning() const;
 
 signals:
     void installStarted(install::InstallJob *job); // made and shown, about to start
-    void installFinished(); // the job has ended, what it owned is enabled again and its end is shown
+    void installFinished();          // the job has ended, what it owned is enabled again and its end is shown
+    void progressShown(int percent); // the installation's bar shows this value now
 
 private:
     void connectInstall();

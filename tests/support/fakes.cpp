@@ -3,7 +3,9 @@
 
 #include <QComboBox>
 
+#include "gui/install_tab.h"
 #include "gui/startup.h"
+#include "install/install_job.h"
 #include "support/test_files.h"
 
 #include <QFile>
@@ -190,6 +192,15 @@ TestProgram::~TestProgram() {
 
 Main &TestProgram::create() {
     window = std::make_unique<Main>(services);
+    // The values of one installation: the first after an end begins the next record.
+    auto ended = std::make_shared<bool>(true);
+    QObject::connect(&window->install(), &gui::InstallTab::progressShown, [this, ended](int value) {
+        if (*ended)
+            installProgress.clear();
+        *ended = false;
+        installProgress << value;
+    });
+    QObject::connect(&window->install(), &gui::InstallTab::installFinished, [ended] { *ended = true; });
     window->show(); // as the program shows it
     return *window;
 }

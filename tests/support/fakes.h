@@ -154,6 +154,7 @@ public:
     gui::Services services;
     gui::Waits waits; // what the window waits for; a test shortens them at any time
     std::unique_ptr<Main> window;
+    QList<int> installProgress; // every progress value the last installation showed, in order
 
 private:
     QString m_oldWorkingFolder;
