@@ -23,6 +23,13 @@ public:
             rect.setWidth(qMin(needed, option->rect.right() - rect.left()));
         return rect;
     }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        // Half the room beside a tab's caption: every tab of the window then shows in a window 1024 pixels
+        // wide at 150 %, where the tab bar would otherwise hide the last tabs behind its scroll buttons.
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
 };
 
 } // namespace
