@@ -83,7 +83,7 @@ QString withoutMnemonic(QString text, QChar *key = nullptr) {
     return text;
 }
 
-void startWith(TestProgram &p, const QString &system, const QStringList &cards) {
+void startWith(TestProgram &p, const QString &system, const QStringList &cards, const QString &cartMode = {}) {
     Main &w = p.start();
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), system));
     for (int n = 2; n < 2 + cards.size(); ++n) {
@@ -94,6 +94,8 @@ void startWith(TestProgram &p, const QString &system, const QStringList &cards) 
         QVERIFY2(testing::pick(p.widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), cards[n - 2]),
                  qPrintable(cards[n - 2]));
     }
+    if (!cartMode.isEmpty())
+        QVERIFY2(testing::pick(p.widget<QComboBox>("combocart"), cartMode), qPrintable(cartMode));
     w.resize(1024, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -114,26 +116,30 @@ private slots:
 void AppKeyboardTest::tabFollowsReadingOrder_data() {
     QTest::addColumn<QString>("system");
     QTest::addColumn<QStringList>("cards"); // slots 2 to 8
-    // Between them every row and group the cards open shows.
-    QTest::newRow("TI-99/4A, SCSI and HFDC") << "TI-99/4A Home Computer US"
-                                             << QStringList{"",
-                                                            "TI-99 RS232/PIO Interface Card",
-                                                            "",
-                                                            "",
-                                                            "",
-                                                            "Western Horizon Tech SCSI host adapter",
-                                                            "Myarc Hard/Floppy Disk Controller Card"};
+    QTest::addColumn<QString>("cartMode");
+    // Between them every row and group the cards and the cartridge modes open shows.
+    QTest::newRow("TI-99/4A, SCSI and HFDC, four cartridges") << "TI-99/4A Home Computer US"
+                                                              << QStringList{"",
+                                                                             "TI-99 RS232/PIO Interface Card",
+                                                                             "",
+                                                                             "",
+                                                                             "",
+                                                                             "Western Horizon Tech SCSI host adapter",
+                                                                             "Myarc Hard/Floppy Disk Controller Card"}
+                                                              << "Multi";
     QTest::newRow("TI-99/4A, IDE and TIPI")
         << "TI-99/4A Home Computer US"
-        << QStringList{"", "", "TIPI Card", "", "", "Nouspikel IDE Interface Card", "CorComp Disk Controller Card"};
-    QTest::newRow("TI-99/8 and Hexbus") << "TI-99/8 Home Computer US" << QStringList{};
+        << QStringList{"", "", "TIPI Card", "", "", "Nouspikel IDE Interface Card", "CorComp Disk Controller Card"}
+        << "";
+    QTest::newRow("TI-99/8 and Hexbus") << "TI-99/8 Home Computer US" << QStringList{} << "";
 }
 
 void AppKeyboardTest::tabFollowsReadingOrder() {
     QFETCH(QString, system);
     QFETCH(QStringList, cards);
+    QFETCH(QString, cartMode);
     TestProgram p;
-    startWith(p, system, cards);
+    startWith(p, system, cards, cartMode);
     if (QTest::currentTestFailed())
         return;
     Main &w = *p.window;
@@ -144,7 +150,7 @@ void AppKeyboardTest::tabFollowsReadingOrder() {
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
         QWidget *page = tabs->widget(i);
-        const QString tab = tabs->tabText(i) + ": ";
+        const QString tab = tabs->tabText(i).simplified() + ": ";
 
         // Tab from the tab bar: the page's stops in the order Tab reaches them, up to the launch bar.
         QList<QWidget *> reached;
@@ -283,7 +289,7 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
             QChar key;
             withoutMnemonic(text, &key);
             if (!key.isNull() && barKeys.contains(key))
-                problems << tabs->tabText(i) + ": \"" + text + "\" has the key of " + barKeys.value(key);
+                problems << tabs->tabText(i).simplified() + ": \"" + text + "\" has the key of " + barKeys.value(key);
         }
     }
     problems.removeDuplicates();

@@ -209,8 +209,8 @@ void AppLayoutTest::everyTextShowsWhole() {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             for (const QString &problem : clipped(&w))
-                problems << QStringLiteral("%1x%2, ").arg(w.width()).arg(w.height()) + tabs->tabText(i) + ": " +
-                                problem;
+                problems << QStringLiteral("%1x%2, ").arg(w.width()).arg(w.height()) + tabs->tabText(i).simplified() +
+                                ": " + problem;
         }
     }
     problems.removeDuplicates();
@@ -252,7 +252,7 @@ void AppLayoutTest::windowFitsScreen() {
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            const QString where = at + ", " + tabs->tabText(i) + ": ";
+            const QString where = at + ", " + tabs->tabText(i).simplified() + ": ";
             // The window lies at the screen's top left corner: on screen is inside the window.
             for (const QWidget *part : bottom) {
                 if (!part->isVisible() || !w.rect().contains(inWindow(part)) ||
@@ -300,16 +300,24 @@ void AppLayoutTest::everyTabShowsInTheTabBar() {
         const QRect tab = bar->tabRect(i);
         if (!bar->rect().contains(tab))
             problems << QStringLiteral("%1 lies at %2..%3 of a tab bar %4 wide")
-                            .arg(tabs->tabText(i))
+                            .arg(tabs->tabText(i).simplified())
                             .arg(tab.left())
                             .arg(tab.right())
                             .arg(bar->width());
-        // Whole: the caption is not cut short to fit.
-        if (tab.width() < bar->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i)).width())
-            problems << tabs->tabText(i) + " is narrower than its caption";
+        // Whole: the caption is not cut short to fit, nor its second line cut off below (a tab not chosen
+        // is drawn that much lower).
+        const QSize caption = bar->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i));
+        const int lower = bar->style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical, nullptr, bar);
+        if (tab.width() < caption.width() || tab.height() < caption.height() + 2 * lower)
+            problems << QStringLiteral("%1 is %2x%3, its caption %4x%5")
+                            .arg(tabs->tabText(i).simplified())
+                            .arg(tab.width())
+                            .arg(tab.height())
+                            .arg(caption.width())
+                            .arg(caption.height());
         for (const QToolButton *scroll : bar->findChildren<QToolButton *>()) {
             if (scroll->isVisible())
-                problems << tabs->tabText(i) + ": the tab bar shows a scroll button";
+                problems << tabs->tabText(i).simplified() + ": the tab bar shows a scroll button";
         }
     }
     qInfo("the tabs end at %d of %d", bar->tabRect(tabs->count() - 1).right(), bar->width());
