@@ -164,8 +164,21 @@ void AppKeyboardTest::tabFollowsReadingOrder() {
             else if (takesTab(at))
                 problems << tab + nameOf(at) + " of another part of the window comes before the launch bar";
         }
-        if (at != command)
+        if (at != command) {
             problems << tab + "Tab does not go on to the launch bar's command";
+        } else {
+            // Along the launch bar from left to right, then back to the tab bar.
+            const QWidget *left = command;
+            while ((at = at->nextInFocusChain()) != tabs->tabBar()) {
+                if (!takesTab(at))
+                    continue;
+                if (tabs->isAncestorOf(at))
+                    problems << tab + nameOf(at) + " of the tab comes after the launch bar";
+                else if (on(at, &w).left() <= on(left, &w).left())
+                    problems << tab + nameOf(at) + " comes after " + nameOf(left) + " but is left of it";
+                left = at;
+            }
+        }
 
         for (QWidget *control : page->findChildren<QWidget *>()) {
             if (!isControl(control) || isPartOfAnother(control) || !control->isVisibleTo(&w) || !control->isEnabled())
