@@ -86,14 +86,8 @@ QString withoutMnemonic(QString text, QChar *key = nullptr) {
 void startWith(TestProgram &p, const QString &system, const QStringList &cards, const QString &cartMode = {}) {
     Main &w = p.start();
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), system));
-    for (int n = 2; n < 2 + cards.size(); ++n) {
-        if (cards[n - 2].isEmpty())
-            continue;
-        if (cards[n - 2] == "TIPI Card")
-            p.dialogs.answers << QMessageBox::Yes;
-        QVERIFY2(testing::pick(p.widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), cards[n - 2]),
-                 qPrintable(cards[n - 2]));
-    }
+    const QString missing = testing::pickCards(p, cards);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     if (!cartMode.isEmpty())
         QVERIFY2(testing::pick(p.widget<QComboBox>("combocart"), cartMode), qPrintable(cartMode));
     w.resize(1024, 700);
@@ -118,15 +112,8 @@ void AppKeyboardTest::tabFollowsReadingOrder_data() {
     QTest::addColumn<QStringList>("cards"); // slots 2 to 8
     QTest::addColumn<QString>("cartMode");
     // Between them every row and group the cards and the cartridge modes open shows.
-    QTest::newRow("TI-99/4A, SCSI and HFDC, four cartridges") << "TI-99/4A Home Computer US"
-                                                              << QStringList{"",
-                                                                             "TI-99 RS232/PIO Interface Card",
-                                                                             "",
-                                                                             "",
-                                                                             "",
-                                                                             "Western Horizon Tech SCSI host adapter",
-                                                                             "Myarc Hard/Floppy Disk Controller Card"}
-                                                              << "Multi";
+    QTest::newRow("TI-99/4A, SCSI and HFDC, four cartridges")
+        << "TI-99/4A Home Computer US" << testing::cardsWithMostRows() << "Multi";
     QTest::newRow("TI-99/4A, IDE and TIPI")
         << "TI-99/4A Home Computer US"
         << QStringList{"", "", "TIPI Card", "", "", "Nouspikel IDE Interface Card", "CorComp Disk Controller Card"}

@@ -163,14 +163,7 @@ void AppLayoutTest::everyTextShowsWhole_data() {
     QTest::addColumn<QString>("system");
     QTest::addColumn<QStringList>("cards"); // slots 2 to 8
     // The rows and groups that cards open: the widest form each tab can show.
-    QTest::newRow("TI-99/4A, SCSI and HFDC") << "TI-99/4A Home Computer US"
-                                             << QStringList{"",
-                                                            "TI-99 RS232/PIO Interface Card",
-                                                            "",
-                                                            "",
-                                                            "",
-                                                            "Western Horizon Tech SCSI host adapter",
-                                                            "Myarc Hard/Floppy Disk Controller Card"};
+    QTest::newRow("TI-99/4A, SCSI and HFDC") << "TI-99/4A Home Computer US" << testing::cardsWithMostRows();
     QTest::newRow("TI-99/4A, IDE and TIPI")
         << "TI-99/4A Home Computer US"
         << QStringList{"", "", "TIPI Card", "", "", "Nouspikel IDE Interface Card", "CorComp Disk Controller Card"};
@@ -184,14 +177,8 @@ void AppLayoutTest::everyTextShowsWhole() {
     TestProgram p;
     Main &w = p.start();
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), system));
-    for (int n = 2; n < 2 + cards.size(); ++n) {
-        if (cards[n - 2].isEmpty())
-            continue;
-        if (cards[n - 2] == "TIPI Card")
-            p.dialogs.answers << QMessageBox::Yes;
-        QVERIFY2(testing::pick(p.widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), cards[n - 2]),
-                 qPrintable(cards[n - 2]));
-    }
+    const QString missing = testing::pickCards(p, cards);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -217,24 +204,21 @@ void AppLayoutTest::everyTextShowsWhole() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
-// The form that opens the most rows (every hard disk row, the serial options): the tallest each tab gets.
-void showFullForm(TestProgram &p) {
+// The form that opens the most rows (every hard disk row, the serial options), shown: the tallest each tab gets.
+// False when the system or a card is not offered or the window does not show.
+bool showFullForm(TestProgram &p) {
     Main &w = p.start();
-    QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
-    for (const auto &[slot, card] : {std::pair{"comboslot3", "TI-99 RS232/PIO Interface Card"},
-                                     std::pair{"comboslot7", "Western Horizon Tech SCSI host adapter"},
-                                     std::pair{"comboslot8", "Myarc Hard/Floppy Disk Controller Card"}})
-        QVERIFY2(testing::pick(p.widget<QComboBox>(slot), card), card);
+    if (!testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US") ||
+        !testing::pickCards(p, testing::cardsWithMostRows()).isEmpty())
+        return false;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    return QTest::qWaitForWindowExposed(&w);
 }
 
 void AppLayoutTest::windowFitsScreen() {
     QFETCH(QSize, available);
     TestProgram p;
-    showFullForm(p);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(showFullForm(p));
     Main &w = *p.window;
     const QSize minimum = w.minimumSizeHint();
     qInfo("minimum size %dx%d, the screen leaves %dx%d", minimum.width(), minimum.height(), available.width(),
@@ -281,9 +265,7 @@ void AppLayoutTest::windowFitsScreen() {
 void AppLayoutTest::everyTabShowsInTheTabBar() {
     QFETCH(QSize, available);
     TestProgram p;
-    showFullForm(p);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(showFullForm(p));
     Main &w = *p.window;
     // A window 1024 pixels wide at this scale, as on the narrowest screen (or a window half a large screen).
     const int width = int(narrowest / qApp->devicePixelRatio());
