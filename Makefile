@@ -8,7 +8,8 @@
 #                   files against sha1sum (bench/bench_roms)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
-#   make screenshots  every tab of the window at 1024x768 and at 150 % as PNG files in build/screenshots
+#   make screenshots  every tab of the window at 1024x768, at 1366x768 at 125 % and at 150 % as PNG files in
+#                     build/screenshots
 #   make cross-rpi  installs what is missing, builds everything for the Raspberry Pi (arm64) in build-arm64
 
 BUILD_DIR ?= build
@@ -100,9 +101,12 @@ benchmark: build
 	$(BUILD_DIR)/bench/bench_start
 	$(BUILD_DIR)/bench/bench_roms
 
-# Every tab on a fixed configuration at 1024x768 and at 150 % into $(BUILD_DIR)/screenshots.
+# Every tab on a fixed configuration into $(BUILD_DIR)/screenshots: on a 1024x768 screen, on 1366x768 at
+# 125 % and at 150 % (the screen 1024x768 in Qt's units). Offscreen; QT_QPA_PLATFORM=xcb with DISPLAY set
+# takes them on an X server (Xvfb) instead, with its fonts.
 screenshots: build
 	$(BUILD_DIR)/tools/screenshots $(BUILD_DIR)/screenshots 1024x768
+	QT_SCALE_FACTOR=1.25 $(BUILD_DIR)/tools/screenshots $(BUILD_DIR)/screenshots 1366x768
 	QT_SCALE_FACTOR=1.5 $(BUILD_DIR)/tools/screenshots $(BUILD_DIR)/screenshots 1536x1152
 
 cross-rpi: deps

@@ -1,8 +1,11 @@
 // Every tab of the window on a fixed configuration, saved as PNG files, so the whole window can be looked at
-// in seconds. The window is the real Main offscreen with the test doubles, in a temporary program folder.
+// in seconds. The window is the real Main with the test doubles, in a temporary program folder, offscreen
+// unless QT_QPA_PLATFORM names another platform (xcb under Xvfb: the fonts and scaling of an X display).
 //
-//     tools/screenshots OUTPUT-FOLDER [PREFIX]
-// Run it with QT_SCALE_FACTOR=1.5 for the window at 150 %; PREFIX names the files (default "1024x768").
+//     tools/screenshots OUTPUT-FOLDER [SCREEN]
+// SCREEN is the screen's size in its own pixels (default 1024x768) and names the files; run it with
+// QT_SCALE_FACTOR=1.25 or 1.5 for the screen at that scale. The window is as large as a maximized one under a
+// panel: the screen less the height the layout test keeps for the panel and the title bar.
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -50,28 +53,41 @@ void configure(testing::TestProgram &p) {
 
 QString fileNameOf(QString tab) {
     tab.remove(QLatin1Char('&'));
+    tab = tab.simplified();
     return tab.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER [PREFIX]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER [SCREEN, as 1366x768]\n", argv[0]);
         return 2;
     }
     // Absolute now: the program folder below becomes the working folder.
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1024x768");
+    const QString screen = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1024x768");
+    const QStringList sides = screen.split(QLatin1Char('x'));
+    if (sides.size() != 2 || sides[0].toInt() <= 0 || sides[1].toInt() <= 0) {
+        std::fprintf(stderr, "%s: the screen is WIDTHxHEIGHT, not %s\n", argv[0], qPrintable(screen));
+        return 2;
+    }
+    // The screen's pixels in Qt's units at this scale.
+    const qreal scale = app.devicePixelRatio();
+    const int decorations = 64;
+    const QSize size(int(sides[0].toInt() / scale), int(sides[1].toInt() / scale) - decorations);
+    const int percent = qRound(scale * 100);
+    const QString prefix = percent == 100 ? screen : QStringLiteral("%1-%2").arg(screen).arg(percent);
     QDir().mkpath(out);
 
     testing::TestProgram p;
     Main &w = p.start();
     configure(p);
-    w.resize(w.size().boundedTo(QSize(1024, 768)));
+    w.resize(size);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
         qFatal("the window was not shown");
@@ -84,7 +100,7 @@ int main(int argc, char *argv[]) {
             QStringLiteral("%1/%2-%3-%4.png").arg(out, prefix).arg(i + 1).arg(fileNameOf(tabs->tabText(i)));
         if (!w.grab().save(file))
             qFatal("could not write %s", qPrintable(file));
-        std::printf("%s\n", qPrintable(file));
+        std::printf("%s (%dx%d of %dx%d)\n", qPrintable(file), w.width(), w.height(), size.width(), size.height());
     }
     return 0;
 }

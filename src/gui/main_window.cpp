@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include "gui/about.h"
+#include "gui/accessibility.h"
 #include "gui/app.h"
 #include "gui/emulator_thread.h"
 #include "gui/favorites_tab.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace {
 
@@ -78,6 +80,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_hdTools = std::make_unique<gui::HdToolsTab>(m_parts);
     m_launch->connectLater();
     buildFileMenu();
+    gui::nameControls(this);
+    fitScreen();
 }
 
 Main::~Main() {
@@ -87,6 +91,14 @@ Main::~Main() {
 
 bool Main::askingEmulator() const {
     return m_emulator->busy();
+}
+
+void Main::fitScreen() {
+    // The form's size is for a large screen; on a small one the window opens at what the screen leaves free
+    // (its panels and docks taken), and the tabs scroll what no longer fits. Never below the minimum size:
+    // the launch bar and the status bar need that.
+    if (const QScreen *where = screen())
+        resize(size().boundedTo(where->availableGeometry().size()).expandedTo(minimumSizeHint()));
 }
 
 void Main::keyPressEvent(QKeyEvent *event) {

@@ -70,6 +70,7 @@ protected:
 
 private:
     void findRows();
+    void fitScreen();
     void buildFileMenu();
     void buildHelpMenu();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleOptionComplex>
+#include <QStyleOptionTab>
 
 namespace gui {
 namespace {
@@ -22,6 +23,24 @@ public:
         if (rect.width() < needed)
             rect.setWidth(qMin(needed, option->rect.right() - rect.left()));
         return rect;
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        // Half the room beside a tab's caption: with the longer captions on two lines every tab of the window
+        // then shows in a window 1024 pixels wide at 150 %, where the tab bar would otherwise hide the last
+        // tabs behind its scroll buttons.
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        // The tab bar makes room for one line of caption; a caption on two lines needs the second too.
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (type == CT_TabBarTab && tab)
+            size.rheight() += tab->text.count(QLatin1Char('\n')) * tab->fontMetrics.lineSpacing();
+        return size;
     }
 };
 

@@ -26,6 +26,29 @@ bool pick(QComboBox *combo, const QString &text) {
     return settle(combo);
 }
 
+QString pickCards(TestProgram &program, const QStringList &cards) {
+    for (int n = 2; n < 2 + cards.size(); ++n) {
+        const QString &card = cards[n - 2];
+        if (card.isEmpty())
+            continue;
+        if (card == QLatin1String("TIPI Card"))
+            program.dialogs.answers << QMessageBox::Yes;
+        if (!pick(program.widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), card))
+            return card;
+    }
+    return {};
+}
+
+QStringList cardsWithMostRows() {
+    return {QString(),
+            QStringLiteral("TI-99 RS232/PIO Interface Card"),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("Western Horizon Tech SCSI host adapter"),
+            QStringLiteral("Myarc Hard/Floppy Disk Controller Card")};
+}
+
 bool choose(QComboBox *combo, const QString &text) {
     const int index = combo->findText(text);
     if (index < 0)

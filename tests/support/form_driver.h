@@ -36,6 +36,11 @@ protected:
 bool pick(QComboBox *combo, const QString &text);
 // The same, as the user's own choice (the combo's `activated` signal as well).
 bool choose(QComboBox *combo, const QString &text);
+// Picks the cards of slots 2 to 8 in turn, an empty text leaving its slot as it is, and answers Yes to the
+// question the TIPI card asks; the card a slot does not offer, or an empty text when all were picked.
+QString pickCards(TestProgram &program, const QStringList &cards);
+// Slots 2 to 8 with the cards that open the most rows: the RS232 card's options, every SCSI and HFDC disk.
+QStringList cardsWithMostRows();
 // Clicks and waits, as the user would, for the questions to the emulator it asked (Check, Launch).
 void click(QAbstractButton *button);
 // Waits until the window of `inside` has no question to the emulator out; false when one is still out after
