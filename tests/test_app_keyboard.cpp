@@ -260,10 +260,10 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
         withoutMnemonic(button->text(), &key);
         if (key.isNull())
             problems << button->objectName() + " has no access key: " + button->text();
-        else if (barKeys.contains(key))
-            problems << button->objectName() + " has the key of " + barKeys.value(key);
+        else if (barKeys.contains(key.toLower()))
+            problems << button->objectName() + " has the key of " + barKeys.value(key.toLower());
         else
-            barKeys.insert(key, button->objectName());
+            barKeys.insert(key.toLower(), button->objectName());
     }
     // Nothing else the window shows at the same time answers the same Alt key: not the menus, not a tab.
     auto *tabs = p.widget<QTabWidget>("tabWidget");
@@ -285,11 +285,22 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
             else if (const auto *box = qobject_cast<const QGroupBox *>(shown); box && box->isCheckable())
                 texts << box->title();
         }
+        // One Alt key, one control: within the tab, with the menus and the tab bar.
+        QHash<QChar, QString> shownKeys;
         for (const QString &text : texts) {
             QChar key;
             withoutMnemonic(text, &key);
-            if (!key.isNull() && barKeys.contains(key))
-                problems << tabs->tabText(i).simplified() + ": \"" + text + "\" has the key of " + barKeys.value(key);
+            key = key.toLower();
+            if (key.isNull())
+                continue;
+            if (barKeys.contains(key.toUpper()) || barKeys.contains(key))
+                problems << tabs->tabText(i).simplified() + ": \"" + text + "\" has the key of " +
+                                barKeys.value(barKeys.contains(key) ? key : key.toUpper());
+            else if (shownKeys.contains(key) && shownKeys.value(key) != text)
+                problems << tabs->tabText(i).simplified() + ": \"" + text + "\" has the key of \"" +
+                                shownKeys.value(key) + "\"";
+            else
+                shownKeys.insert(key, text);
         }
     }
     problems.removeDuplicates();
