@@ -8,6 +8,35 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace gui {
+
+void PortsListedEarly::listNow() {
+    auto listed = std::make_shared<std::promise<QStringList>>();
+    m_early = listed->get_future();
+    host::SerialPorts &ports = m_ports;
+    QThreadPool::globalInstance()->start([listed, &ports] { listed->set_value(ports.portNames()); });
+}
+
+QStringList PortsListedEarly::portNames() {
+    if (!m_early.valid())
+        return m_ports.portNames();
+    std::future<QStringList> early = std::move(m_early);
+    return early.get();
+}
+
+Services startUpServices() {
+    Services services = realServices();
+    static PortsListedEarly ports(*services.serialPorts);
+    ports.listNow();
+    services.serialPorts = &ports;
+    return services;
+}
+
+} // namespace gui
 
 void runStartUp(Main &window) {
     LaunchState &s = window.state();
@@ -42,4 +71,6 @@ void runStartUp(Main &window) {
         dir.mkpath(QString::fromLatin1(name));
 
     settings.firstStartEmulator();
+    if (auto *ports = dynamic_cast<gui::PortsListedEarly *>(window.services().serialPorts))
+        ports->startUpDone();
 }
