@@ -135,7 +135,8 @@ def measure(build, work, title, env, rounds, x11=False):
             before = at
     names = {"main": "process start to main() (loading, relocation, static initialisers)",
              "application": "QApplication",
-             "window": "Main constructor (form, connections, File menu, show)",
+             "form": "Main constructor (the form, connections, File menu)",
+             "window": "show (every tab polished and laid out, the native window)",
              "startup": "runStartUp (settings, favorites, fav1.xml, folders)",
              "idle": "event loop: the window laid out and painted, the first idle turn"}
     print("  steps of the saved start (medians):")

@@ -69,13 +69,18 @@ protected:
     }
 
 private:
+    // A timer, not a posted call: what is posted runs before the loop's turn is done, the timer after it.
     void showSoon() {
-        QTimer::singleShot(0, this, [this] {
+        auto *turn = new QTimer(this);
+        turn->setSingleShot(true);
+        connect(turn, &QTimer::timeout, this, [this, turn] {
+            turn->deleteLater();
             if (m_closed)
                 return;
             m_splash->setPixmap(QPixmap(m_picture));
             m_splash->show();
         });
+        turn->start(0);
     }
     QWidget *m_window;
     QSplashScreen *m_splash;
