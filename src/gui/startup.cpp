@@ -4,6 +4,7 @@
 #include "gui/favorites_tab.h"
 #include "gui/main_window.h"
 #include "gui/settings_tab.h"
+#include "saved/favorite_file.h"
 #include "ui_brambix.h"
 
 #include <QDir>
@@ -31,7 +32,10 @@ QStringList PortsListedEarly::portNames() {
 Services startUpServices() {
     Services services = realServices();
     static PortsListedEarly ports(*services.serialPorts);
-    ports.listNow();
+    // Only the favorite loaded at start-up can want them then. Without it the listing is work for nothing,
+    // and its thread slows the window's own (both open and map files in the one process).
+    if (QFileInfo::exists(saved::favoritePath(QDir::currentPath(), QStringLiteral("fav1.xml"))))
+        ports.listNow();
     services.serialPorts = &ports;
     return services;
 }

@@ -27,7 +27,8 @@ private:
     std::future<QStringList> m_early;
 };
 
-// The real services, their serial ports listed from now on (PortsListedEarly), for the program's window.
+// The real services for the program's window; when the program folder (the working folder) holds the
+// favorite that start-up loads, their serial ports are listed from now on (PortsListedEarly).
 Services startUpServices();
 
 } // namespace gui
