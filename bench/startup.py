@@ -5,10 +5,12 @@ Each round starts bench/startup_brambix (the program's own main.cpp) and bench/s
 in a program folder of its own, and takes the time from process start to the first idle turn of the event
 loop after the main window has been painted (first_idle.cpp prints the monotonic clock there and ends the
 process). The program starts in two folders: a first start (empty, made anew each round) and a saved one
-(settings and a fav1.xml of a full configuration, which start-up reads twice). Offscreen, and under Xvfb to a
-mapped and painted window when Xvfb is installed. Prints medians of wall and CPU time and their ratios to the
-bare window's, then the median time of each start-up step (bench/startup_phases). Target: the program's
-median at most 1.5 times the bare window's.
+(settings and a fav1.xml of a full configuration, which start-up reads once; it checks the serial bridge's box,
+whose port list is taken while the form is built). Offscreen, and under Xvfb to a mapped and painted window
+when Xvfb is installed. The splash comes after the window's first paint, so neither program's time holds a
+second window. Prints medians of wall and CPU time and their ratios to the bare window's, then the median time
+of each start-up step (bench/startup_phases). Target: the program's median at most 1.5 times the bare
+window's (under Xvfb, the bare window without OpenGL integration, as the program starts).
 
     python3 bench/startup.py [BUILD_DIR] [ROUNDS]        (or: make benchmark)
 """
@@ -117,9 +119,11 @@ def measure(build, work, title, env, rounds, x11=False):
                 line += "   (to bare, no GL: %.2f, %.2f)" % (median(runs, "wall") / median(plain, "wall"),
                                                             median(runs, "cpu") / median(plain, "cpu"))
         print(line)
+    # The program starts without OpenGL integration: under X it is held to the bare window started so too.
+    reference = results["bare, no GL"] if x11 else bare
     worst = max(median(results[name], "wall") for name in ("first start", "saved start"))
-    print("  target: at most %.1f times the bare window: %s" %
-          (TARGET, "met" if worst <= TARGET * median(bare, "wall") else "NOT met"))
+    print("  target: at most %.1f times the bare window%s: %s" %
+          (TARGET, " without GL" if x11 else "", "met" if worst <= TARGET * median(reference, "wall") else "NOT met"))
 
     # Where the time goes: the same start-up with the clock read between its steps.
     steps = {}
@@ -131,9 +135,10 @@ def measure(build, work, title, env, rounds, x11=False):
             before = at
     names = {"main": "process start to main() (loading, relocation, static initialisers)",
              "application": "QApplication",
-             "window": "Main constructor (form, connections, File menu, show)",
-             "startup": "runStartUp (splash, settings, favorites, fav1.xml twice, folders)",
-             "idle": "event loop: the window painted, the first idle turn"}
+             "form": "Main constructor (the form, connections, File menu)",
+             "window": "show (every tab polished and laid out, the native window)",
+             "startup": "runStartUp (settings, favorites, fav1.xml, folders)",
+             "idle": "event loop: the window laid out and painted, the first idle turn"}
     print("  steps of the saved start (medians):")
     for step, values in steps.items():
         print("    %7.2f ms  %s" % (statistics.median(values), names.get(step, step)))

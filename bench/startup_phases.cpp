@@ -27,6 +27,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     mark("application");
     Main window;
+    mark("form");
     window.show();
     if (!glChosen)
         qunsetenv("QT_XCB_GL_INTEGRATION");

@@ -1,5 +1,7 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
 #include "gui/app.h"
+#include "gui/settings_tab.h"
+#include "gui/startup.h"
 #include "host/platform.h"
 #include "host/settings.h"
 #include "support/fakes.h"
@@ -8,8 +10,15 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+#include <QSplashScreen>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 
 using testing::TestProgram;
 
@@ -27,6 +36,21 @@ const QByteArray kEmptySettings = "<BRAMBIX>\n"
 
 const char *kSettingsFields[] = {"lineEditmmdir", "lineEditmtoolsdir", "lineEditmexec",
                                  "lineEdittit",   "lineEditcartdir",   "lineEditdiskdir"};
+
+// Each listing of the ports is told apart by its number, and by the thread that made it.
+class CountedPorts : public host::SerialPorts {
+public:
+    QStringList portNames() override {
+        const int n = ++m_listings;
+        return {QStringLiteral("/dev/ttyS%1").arg(n), QThread::currentThread() == qApp->thread()
+                                                          ? QStringLiteral("window's thread")
+                                                          : QStringLiteral("another thread")};
+    }
+    int listings() const { return m_listings; }
+
+private:
+    std::atomic<int> m_listings{0};
+};
 
 } // namespace
 
@@ -49,6 +73,8 @@ private slots:
     void platformIdentifier_data();
     void platformIdentifier();
     void macosSetsLayerVariable();
+    void splashComesAfterTheWindowsFirstPaint();
+    void portsListedEarlyServeStartUpOnly();
 };
 
 void TestAppStartup::firstStartInEmptyFolder() {
@@ -325,6 +351,41 @@ void TestAppStartup::macosSetsLayerVariable() {
     Main &window = program.start();
     QCOMPARE(window.state().myos, QStringLiteral("macos"));
     QCOMPARE(program.host.env.value("QT_MAC_WANTS_LAYER"), QStringLiteral("1"));
+}
+
+void TestAppStartup::splashComesAfterTheWindowsFirstPaint() {
+    TestProgram program;
+    QVERIFY(QDir(program.path()).mkpath("images"));
+    QVERIFY(QPixmap(48, 27).save(program.path("images/splashbrx2.png")));
+    Main &window = program.create();
+    runStartUp(window);
+    QPointer<QSplashScreen> splash = window.settings().splash;
+    QVERIFY(splash);
+    // Start-up itself paints nothing: the window's first paint comes first, then the splash over it.
+    QVERIFY(!splash->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(splash && splash->isVisible());
+    QCOMPARE(splash->pixmap().size(), QSize(48, 27));
+    // Closed by its own timer, two seconds after start-up showed it.
+    QTRY_VERIFY_WITH_TIMEOUT(!splash, 10000);
+}
+
+void TestAppStartup::portsListedEarlyServeStartUpOnly() {
+    CountedPorts host;
+    gui::PortsListedEarly ports(host);
+    QCOMPARE(ports.portNames(), (QStringList{"/dev/ttyS1", "window's thread"})); // nothing listed early yet
+
+    ports.listNow();
+    QCOMPARE(ports.portNames(), (QStringList{"/dev/ttyS2", "another thread"}));
+    // Taken once: the next question lists afresh.
+    QCOMPARE(ports.portNames(), (QStringList{"/dev/ttyS3", "window's thread"}));
+
+    // After start-up a list made early is never handed out, however late it would be.
+    ports.listNow();
+    ports.startUpDone();
+    QCOMPARE(ports.portNames().last(), QStringLiteral("window's thread"));
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(host.listings(), 5);
 }
 
 QTEST_MAIN(TestAppStartup)

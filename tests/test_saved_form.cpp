@@ -1,6 +1,7 @@
 // Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
 // bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
 // do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
+#include "gui/settings_tab.h"
 #include "gui/startup.h"
 #include "host/settings.h"
 #include "saved/favorite_file.h"
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSplashScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -267,6 +270,12 @@ void TestSavedForm::startUpReadsFav1Once() {
     QCOMPARE(program.widget<QLineEdit>("lineEditdsk1")->text(), QStringLiteral("start.dsk"));
     QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentText(), QStringLiteral("fav1.xml"));
     QCOMPARE(window.state().myfile, program.path("favorites/fav1.xml"));
+    QCOMPARE(file.boxes.size(), 0);
+    // Nor once the loop runs: the window's first paint, the splash after it, the Favorites tab shown.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.settings().splash && window.settings().splash->isVisible());
+    program.widget<QTabWidget>("tabWidget")->setCurrentWidget(program.widget<QWidget>("tabFavorites"));
+    QTRY_VERIFY(program.widget<QWidget>("tabFavorites")->isVisible());
     QCOMPARE(file.boxes.size(), 0);
 }
 

@@ -23,6 +23,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace gui {
 
@@ -42,6 +43,50 @@ bool isExecutableFile(const QString &path) {
 } // namespace
 
 namespace {
+
+// Shows the splash on the loop's turn after the window's first paint, unless its time is up by then.
+class SplashAfterPaint : public QObject {
+public:
+    SplashAfterPaint(QWidget *window, QSplashScreen *splash, QString picture)
+        : QObject(splash), m_window(window), m_splash(splash), m_picture(std::move(picture)) {
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            showSoon();
+        else
+            window->installEventFilter(this);
+    }
+    void close() {
+        m_closed = true;
+        m_splash->close();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            showSoon();
+        }
+        return false;
+    }
+
+private:
+    // A timer, not a posted call: what is posted runs before the loop's turn is done, the timer after it.
+    void showSoon() {
+        auto *turn = new QTimer(this);
+        turn->setSingleShot(true);
+        connect(turn, &QTimer::timeout, this, [this, turn] {
+            turn->deleteLater();
+            if (m_closed)
+                return;
+            m_splash->setPixmap(QPixmap(m_picture));
+            m_splash->show();
+        });
+        turn->start(0);
+    }
+    QWidget *m_window;
+    QSplashScreen *m_splash;
+    QString m_picture; // read when shown: decoding it is start-up time too
+    bool m_closed = false;
+};
 
 // A cancelled chooser (empty result) leaves the field as it was.
 void putChosen(QLineEdit *field, const QString &chosen) {
@@ -155,10 +200,12 @@ void SettingsTab::connectApp() {
 }
 
 void SettingsTab::flashSplash() {
-    splash = new QSplashScreen(QPixmap(m_state.bxdir + QStringLiteral("/images/splashbrx2.png")));
+    splash = new QSplashScreen;
     splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-    QTimer::singleShot(2000, splash, &QWidget::close);
+    // Showing a second window before the loop runs would paint the whole window at once, inside start-up:
+    // the splash comes over the window once the window has been painted, and the two seconds count from now.
+    auto *shown = new SplashAfterPaint(m_window, splash, m_state.bxdir + QStringLiteral("/images/splashbrx2.png"));
+    QTimer::singleShot(2000, shown, &SplashAfterPaint::close);
 }
 
 void SettingsTab::_getosplatform() {

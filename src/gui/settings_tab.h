@@ -33,7 +33,8 @@ public:
     void firstStartEmulator();
     // The question of a first start once the MAME found has told its version.
     void offerFoundEmulator(const emulator::FoundEmulator &found, const QString &version);
-    // Closes itself after two seconds; a window that goes sooner takes it along.
+    // Shown once the window has been painted, closed two seconds after flashSplash(); a window that goes
+    // sooner takes it along.
     QPointer<QSplashScreen> splash;
 
 private:

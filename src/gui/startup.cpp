@@ -4,10 +4,43 @@
 #include "gui/favorites_tab.h"
 #include "gui/main_window.h"
 #include "gui/settings_tab.h"
+#include "saved/favorite_file.h"
 #include "ui_brambix.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace gui {
+
+void PortsListedEarly::listNow() {
+    auto listed = std::make_shared<std::promise<QStringList>>();
+    m_early = listed->get_future();
+    host::SerialPorts &ports = m_ports;
+    QThreadPool::globalInstance()->start([listed, &ports] { listed->set_value(ports.portNames()); });
+}
+
+QStringList PortsListedEarly::portNames() {
+    if (!m_early.valid())
+        return m_ports.portNames();
+    std::future<QStringList> early = std::move(m_early);
+    return early.get();
+}
+
+Services startUpServices() {
+    Services services = realServices();
+    static PortsListedEarly ports(*services.serialPorts);
+    // Only the favorite loaded at start-up can want them then. Without it the listing is work for nothing,
+    // and its thread slows the window's own (both open and map files in the one process).
+    if (QFileInfo::exists(saved::favoritePath(QDir::currentPath(), QStringLiteral("fav1.xml"))))
+        ports.listNow();
+    services.serialPorts = &ports;
+    return services;
+}
+
+} // namespace gui
 
 void runStartUp(Main &window) {
     LaunchState &s = window.state();
@@ -39,4 +72,6 @@ void runStartUp(Main &window) {
         dir.mkpath(QString::fromLatin1(name));
 
     settings.firstStartEmulator();
+    if (auto *ports = dynamic_cast<gui::PortsListedEarly *>(window.services().serialPorts))
+        ports->startUpDone();
 }
