@@ -190,6 +190,17 @@ private slots:
         QCOMPARE(emulator::parseListMedia(mameOutput(arguments + QStringList{"-listmedia"})), media);
     }
 
+    // The floppy drives' file kinds: the controller's drives, the console's own media not among them.
+    void listMediaGivesTheFloppyExtensions() {
+        const QStringList hfdc{"ti99_4a", "-ioport", "peb", "-ioport:peb:slot8", "hfdc", "-listmedia"};
+        const QStringList extensions = emulator::parseFloppyExtensions(mameOutput(hfdc));
+        for (const char *kind : {"mfi", "hfe", "dsk", "dtk", "td0", "imd"})
+            QVERIFY2(extensions.contains(kind), qPrintable(extensions.join(' ')));
+        QVERIFY(!extensions.contains("rpk") && !extensions.contains("wav"));
+        QCOMPARE(QStringList(extensions).removeDuplicates(), 0);
+        QCOMPARE(emulator::parseFloppyExtensions(mameOutput({"ti99_4a", "-listmedia"})), QStringList());
+    }
+
     // The real audit of a ROM folder with a console set whose files are wrong or missing, and device sets.
     void verifyRomsTellsPresentAndMissing() {
         QTemporaryDir roms;

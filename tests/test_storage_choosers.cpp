@@ -2,13 +2,17 @@
 // files in the folder, full paths for others, the ".zip" rule of the cartridges) and what a cancelled
 // dialog leaves.
 
+#include "host/services.h"
 #include "launch/general_options.h"
+#include "machine/catalogue.h"
 #include "storage/drive_options.h"
 #include "storage/media.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/scoped_env.h"
 #include "ui_brambix.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +53,7 @@ private slots:
     void clearButtonsEmptyTheirFields();
     void hexbusRowsClearTheirImages_data();
     void hexbusRowsClearTheirImages();
+    void floppyChooserOffersWhatThisMameTakes();
 };
 
 void TestStorageChoosers::everyChooserFillsItsField_data() {
@@ -105,6 +110,25 @@ void TestStorageChoosers::everyChooserFillsItsField() {
     program->dialogs.fileAnswers.enqueue(QString()); // cancelled
     click(button);
     QCOMPARE(this->field(field)->text(), cancelEmpties ? QString() : (fullPath ? chosen : QStringLiteral("game.bin")));
+}
+
+// With the real MAME the floppy chooser adds the kinds the chosen controller's drives take.
+void TestStorageChoosers::floppyChooserOffersWhatThisMameTakes() {
+    QTemporaryDir home;
+    const testing::ScopedEnv mameHome("HOME", QFile::encodeName(home.path()));
+    TestProgram p;
+    p.processes.forward = host::realServices().processes;
+    p.start();
+    p.window->state().mexec = QStringLiteral("/usr/games/mame");
+    QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
+    QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), machine::hfdcCard));
+    p.dialogs.fileAnswers.enqueue(QString());
+    p.widget<QPushButton>("buttondsk1")->click();
+    QCOMPARE(p.dialogs.fileDialogs.size(), 1);
+    const QString filter = p.dialogs.fileDialogs[0].filter;
+    QVERIFY2(filter.startsWith("Floppy disk images (*.dsk *.dtk *.hfe *.mfi *."), qPrintable(filter));
+    QVERIFY2(filter.contains(" *.td0") && filter.endsWith(");;All Files (*)"), qPrintable(filter));
+    QCOMPARE(filter.count("*.mfi"), 1);
 }
 
 // What a chosen file puts into its field and what the emulator then gets: a file in the folder the launch

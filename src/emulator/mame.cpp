@@ -714,6 +714,12 @@ QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {
     return output ? parseListMedia(*output) : QStringList();
 }
 
+QStringList Mame::floppyExtensions(const QStringList &systemAndSlotArguments) {
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    return output ? parseFloppyExtensions(*output) : QStringList();
+}
+
 QStringList Mame::romStampFiles(const QString &set) {
     QStringList files;
     for (const QString &folder : searchPaths().romPath)
@@ -861,6 +867,29 @@ QStringList parseListMedia(const QByteArray &output) {
         }
     }
     return names;
+}
+
+QStringList parseFloppyExtensions(const QByteArray &output) {
+    // "ti99_4a  floppydisk1  (flop1)  .mfi  .dfi  ..."
+    static const QRegularExpression floppy(QStringLiteral("^\\(flop\\d+\\)$"));
+    QStringList extensions;
+    bool inTable = false;
+    for (const QString &line : lines(output)) {
+        if (!inTable) {
+            inTable = line.startsWith(QLatin1String("----"));
+            continue;
+        }
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto brief =
+            std::find_if(words.begin(), words.end(), [](const QString &w) { return floppy.match(w).hasMatch(); });
+        if (brief == words.end())
+            continue;
+        for (auto word = brief + 1; word != words.end(); ++word) {
+            if (word->startsWith(QLatin1Char('.')) && word->size() > 1 && !extensions.contains(word->mid(1)))
+                extensions << word->mid(1);
+        }
+    }
+    return extensions;
 }
 
 QList<RomAudit> parseVerifyRoms(const QByteArray &output) {

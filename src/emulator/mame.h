@@ -86,9 +86,11 @@ public:
     SearchPaths searchPaths();                                        // from -showconfig: rompath, hashpath
     SlotOffers slotOffers(const QStringList &systemAndSlotArguments); // -listslots with the same slot options
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
-    QList<RomAudit> verifyRoms(const QStringList &sets);                 // -verifyroms per set
-    QString error() const;                        // why the last call got no answer (not found, timed out ...)
-    SystemSets systemSets(const QString &system); // from -listxml
+    // The file extensions the floppy drives of this configuration take ("mfi", "dsk", ...), from -listmedia.
+    QStringList floppyExtensions(const QStringList &systemAndSlotArguments);
+    QList<RomAudit> verifyRoms(const QStringList &sets); // -verifyroms per set
+    QString error() const;                               // why the last call got no answer (not found, timed out ...)
+    SystemSets systemSets(const QString &system);        // from -listxml
     // -listroms: the files each set needs, all sets in one run; a set that needs none maps to nothing.
     QHash<QString, QStringList> romFiles(const QStringList &sets);
     // Any listing's standard output (-listxml of several systems), asked through the cache like the rest.
@@ -166,6 +168,8 @@ machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArgumen
 SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env);
 SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
+// The extensions of every floppy drive ("(flop1)", ...) in the -listmedia table, each once, in MAME's order.
+QStringList parseFloppyExtensions(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);

@@ -45,6 +45,22 @@ QStringList offerArguments(const launch::BuiltCommand &built) {
     return arguments;
 }
 
+// The arguments that decide which floppy drives there are: the driver, the expansion box, the controller
+// card and the Hexbus unit, without drive types or images.
+QStringList floppyArguments(const cmdline::Command &command) {
+    QStringList arguments{command.arguments().value(1)};
+    for (const cmdline::Piece &piece : command.pieces()) {
+        const cmdline::Origin kind = piece.origin().kind;
+        const QStringList words = piece.arguments();
+        if (kind == cmdline::Origin::ExpansionBox)
+            arguments << words;
+        else if ((kind == cmdline::Origin::FloppyDrive || kind == cmdline::Origin::Hexbus) && words.size() >= 2 &&
+                 !arguments.contains(words[0]))
+            arguments << words.mid(0, 2); // "-ioport:peb:slot8 hfdc", "-hexbus hx5102"
+    }
+    return arguments;
+}
+
 machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) {
     const machine::System *system = machine::systemByDisplay(form.general.system);
     if (!system)
@@ -121,6 +137,16 @@ QString Verdict::text() const {
     for (const Finding &finding : findings)
         texts << finding.text;
     return texts.join(QStringLiteral("\n\n"));
+}
+
+QStringList learnFloppyExtensions(host::Processes &processes, const CheckRequest &request) {
+    if (request.executable.trimmed().isEmpty())
+        return {};
+    const launch::BuiltCommand built = launch::buildCommand(request.form);
+    if (built.command.arguments().size() < 2)
+        return {};
+    Mame mame(processes, request.executable, request.folder, request.cacheFolder);
+    return mame.floppyExtensions(floppyArguments(built.command));
 }
 
 machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckRequest &request) {

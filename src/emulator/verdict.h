@@ -49,6 +49,10 @@ struct CheckResult {
 // is no executable or it does not answer.
 machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckRequest &request);
 
+// The file extensions the configuration's floppy drives take in this MAME (its slot-8 controller's and the
+// Hexbus unit's); empty when it has none or MAME does not answer.
+QStringList learnFloppyExtensions(host::Processes &processes, const CheckRequest &request);
+
 // Learns the offers, builds the command with them and judges it. Blocks while MAME is asked (a cold check
 // takes a few tenths of a second, a hanging MAME its time-out): run it away from the window.
 CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request);

@@ -1,5 +1,6 @@
 #include "gui/media_tab.h"
 #include "emulator/mame.h"
+#include "emulator/verdict.h"
 #include "gui/disk_catalog_dialog.h"
 #include "gui/new_disk_dialog.h"
 #include "gui/software_dialog.h"
@@ -109,12 +110,30 @@ void MediaTab::chooseCartridge(int row) {
     m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
 }
 
+void MediaTab::learnFloppyExtensions() {
+    const quint64 asked = ++m_floppyAsked;
+    // Without a controller or the Hexbus unit there are no floppy drives to ask about.
+    if (!machine::controllerCard(m_slot[8]->currentText()) && !m_ui->checkBoxhexbusfloppy->isChecked()) {
+        m_floppyExtensions.clear();
+        return;
+    }
+    const emulator::CheckRequest request = checkRequest();
+    host::Processes *processes = m_services.processes;
+    askEmulator([this, processes, request, asked]() -> std::function<void()> {
+        const QStringList extensions = emulator::learnFloppyExtensions(*processes, request);
+        return [this, extensions, asked] {
+            if (asked == m_floppyAsked)
+                m_floppyExtensions = extensions;
+        };
+    });
+}
+
 void MediaTab::chooseFloppy(int drive) {
     const QString folder = m_ui->lineEditdiskdir->text();
     const QString path = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Floppy Disk Image"),
         host::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)),
-        storage::chooserFilter(storage::RowKind::Floppy));
+        storage::chooserFilter(storage::RowKind::Floppy, m_floppyExtensions));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
     if (!path.isEmpty())
         floppyImageChosen(drive);

@@ -49,6 +49,9 @@ public:
     void setUpFloppyDrives(int drives, const QStringList &types);
     void setFloppyRowEnabled(int drive, bool enabled);
     void closeFloppyRows(); // image names emptied, rows disabled; the drive types stay
+    // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
+    // floppy choosers; a later question overtakes an earlier one.
+    void learnFloppyExtensions();
 
 private:
     void connectStorage();
@@ -76,6 +79,8 @@ private:
     std::array<QString, 5> m_readPath{};           // the image each row was last read from
     std::array<bool, 5> m_readable{};              // that image holds a TI volume in a sector dump
     QTimer *m_diskRowTimer = nullptr;
+    QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
+    quint64 m_floppyAsked = 0;
 };
 
 } // namespace gui

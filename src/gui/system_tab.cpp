@@ -135,6 +135,7 @@ SystemTab::SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks)
 // The Hexbus floppy unit's two drives use floppy rows 1 and 2. With a slot-8 controller (TI-99/8) the
 // rows belong to the controller as well, so the box neither closes its rows 3 and 4 nor empties its lists.
 void SystemTab::_pullcheckboxhbfloppy(int state) {
+    m_media.learnFloppyExtensions();
     const bool controller = machine::cardTableForSrom(m_state.srom) != machine::CardTable::None &&
                             machine::controllerCard(m_slot[8]->currentText());
     if (state == Qt::Checked) {
@@ -266,6 +267,7 @@ void SystemTab::_slot8logic(const QString &text) {
         runSlot8Controller();
     }
     m_state.ss8 = m_slot[8]->currentText();
+    m_media.learnFloppyExtensions();
 }
 
 void SystemTab::runSlot8Controller() {

@@ -52,13 +52,22 @@ QString chooserStartFolder(const QString &setting) {
     return setting.isEmpty() ? QDir::currentPath() : setting;
 }
 
-QString chooserFilter(RowKind kind) {
-    // The floppy formats are the common ones of the emulator's floppy drives; All Files keeps the rest at hand.
+QString chooserFilter(RowKind kind, const QStringList &floppyExtensions) {
+    // The common floppy formats first, then the rest this MAME's drives take; All Files keeps others at hand.
     switch (kind) {
     case RowKind::Cartridge:
         return QStringLiteral("Cartridges (*.rpk *.zip *.bin);;All Files (*)");
-    case RowKind::Floppy:
-        return QStringLiteral("Floppy disk images (*.dsk *.dtk *.hfe *.mfi);;All Files (*)");
+    case RowKind::Floppy: {
+        QStringList extensions{QStringLiteral("dsk"), QStringLiteral("dtk"), QStringLiteral("hfe"),
+                               QStringLiteral("mfi")};
+        QStringList patterns;
+        for (const QString &extension : floppyExtensions)
+            if (!extensions.contains(extension, Qt::CaseInsensitive))
+                extensions << extension;
+        for (const QString &extension : extensions)
+            patterns << QStringLiteral("*.") + extension;
+        return QStringLiteral("Floppy disk images (%1);;All Files (*)").arg(patterns.join(QLatin1Char(' ')));
+    }
     case RowKind::HardDisk:
         return QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)");
     }

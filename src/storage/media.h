@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace storage {
 
@@ -26,6 +27,7 @@ QString chooserStartFolder(const QString &setting);
 // The kinds of image a row takes, for its chooser.
 enum class RowKind { Cartridge, Floppy, HardDisk };
 // The chooser's filter for a row: the row's own kinds first, every file beside them.
-QString chooserFilter(RowKind kind);
+// Floppy rows add the extensions this MAME's floppy drives take, when known, to the common ones.
+QString chooserFilter(RowKind kind, const QStringList &floppyExtensions = {});
 
 } // namespace storage
