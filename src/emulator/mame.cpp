@@ -848,31 +848,17 @@ SlotOffers parseListSlots(const QByteArray &output) {
     return offers;
 }
 
-// Each media line holds the system, the instance name, its brief name in parentheses and the extensions.
-QStringList parseListMedia(const QByteArray &output) {
-    static const QRegularExpression brief(QStringLiteral("^\\((\\w+)\\)$"));
-    QStringList names;
-    bool inTable = false;
-    for (const QString &line : lines(output)) {
-        if (!inTable) {
-            inTable = line.startsWith(QLatin1String("----"));
-            continue;
-        }
-        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QRegularExpressionMatch match = brief.match(word);
-            if (match.hasMatch() && match.captured(1) != QLatin1String("none")) {
-                names << match.captured(1);
-                break;
-            }
-        }
-    }
-    return names;
-}
+namespace {
 
-QStringList parseFloppyExtensions(const QByteArray &output) {
-    // "ti99_4a  floppydisk1  (flop1)  .mfi  .dfi  ..."
-    static const QRegularExpression floppy(QStringLiteral("^\\(flop\\d+\\)$"));
-    QStringList extensions;
+struct MediaRow {
+    QString brief;          // "flop1"
+    QStringList extensions; // "mfi", "dsk", ...
+};
+
+// Each media line holds the system, the instance name, its brief name in parentheses and the extensions.
+QList<MediaRow> mediaRows(const QByteArray &output) {
+    static const QRegularExpression brief(QStringLiteral("^\\((\\w+)\\)$"));
+    QList<MediaRow> rows;
     bool inTable = false;
     for (const QString &line : lines(output)) {
         if (!inTable) {
@@ -880,14 +866,40 @@ QStringList parseFloppyExtensions(const QByteArray &output) {
             continue;
         }
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const auto brief =
-            std::find_if(words.begin(), words.end(), [](const QString &w) { return floppy.match(w).hasMatch(); });
-        if (brief == words.end())
-            continue;
-        for (auto word = brief + 1; word != words.end(); ++word) {
-            if (word->startsWith(QLatin1Char('.')) && word->size() > 1 && !extensions.contains(word->mid(1)))
-                extensions << word->mid(1);
+        for (int i = 0; i < words.size(); ++i) {
+            const QRegularExpressionMatch match = brief.match(words[i]);
+            if (!match.hasMatch() || match.captured(1) == QLatin1String("none"))
+                continue;
+            MediaRow row{match.captured(1), {}};
+            for (int e = i + 1; e < words.size(); ++e)
+                if (words[e].startsWith(QLatin1Char('.')) && words[e].size() > 1)
+                    row.extensions << words[e].mid(1);
+            rows << row;
+            break;
         }
+    }
+    return rows;
+}
+
+} // namespace
+
+QStringList parseListMedia(const QByteArray &output) {
+    QStringList names;
+    for (const MediaRow &row : mediaRows(output))
+        names << row.brief;
+    return names;
+}
+
+QStringList parseFloppyExtensions(const QByteArray &output) {
+    // "flop1" .. "flop5", or "flop" for a single drive
+    static const QRegularExpression floppy(QStringLiteral("^flop\\d*$"));
+    QStringList extensions;
+    for (const MediaRow &row : mediaRows(output)) {
+        if (!floppy.match(row.brief).hasMatch())
+            continue;
+        for (const QString &extension : row.extensions)
+            if (!extensions.contains(extension))
+                extensions << extension;
     }
     return extensions;
 }
