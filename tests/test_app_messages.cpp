@@ -138,7 +138,8 @@ void AppMessagesTest::typedFavoriteExtensionIsNotDoubled() {
     QVERIFY(QFileInfo::exists(p.path("favorites/" + fileName)));
     QVERIFY(!QFileInfo::exists(p.path("favorites/" + fileName + ".xml")));
     QCOMPARE(p.widget<QComboBox>("comboloadsystem")->currentText(), fileName);
-    QVERIFY(status(p).endsWith(QDir::toNativeSeparators(p.path("favorites/" + fileName))));
+    QCOMPARE(status(p), "Saved favorite " + fileName.chopped(4) + " to " +
+                            QDir::toNativeSeparators(p.path("favorites/" + fileName)));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 

@@ -260,7 +260,7 @@ void FavoritesTab::_butsavecfg(bool) {
     if (item >= 0)
         m_ui->comboloadsystem->setCurrentIndex(item);
     m_window->statusBar()->showMessage(
-        QStringLiteral("Saved favorite %1 to %2").arg(name, QDir::toNativeSeparators(path)));
+        QStringLiteral("Saved favorite %1 to %2").arg(fileName.chopped(4), QDir::toNativeSeparators(path)));
 }
 
 void FavoritesTab::_loadfav() {
