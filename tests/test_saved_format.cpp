@@ -1,9 +1,12 @@
 // The favorite file: the writer's exact bytes, the reader's lookup rules and its robustness, the names.
 #include "host/files.h"
 #include "host/settings.h"
+#include "host/settings_store.h"
 #include "saved/favorite_file.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +170,7 @@ private slots:
     void textsReadBackOrAreRefused_data();
     void textsReadBackOrAreRefused();
     void randomTextsReadBackOrAreRefused();
+    void settingsStoreTellsWhatIsInForce();
     void fieldNamesAndSkippedText();
     void readerRules_data();
     void readerRules();
@@ -357,6 +361,55 @@ void TestSavedFormat::textsReadBackOrAreRefused() {
         QVERIFY2(host::parseSettings(host::settingsFileText(settings), &back, &error), qPrintable(error));
         QCOMPARE(back.mexec, text);
     }
+}
+
+// The one store of the settings: a write leaves what is in force alone, a load and a put tell the change, a
+// file that cannot be read puts nothing in force, a failed write leaves the old file.
+void TestSavedFormat::settingsStoreTellsWhatIsInForce() {
+    QTemporaryDir folder;
+    host::SettingsStore store;
+    QSignalSpy told(&store, &host::SettingsStore::changed);
+    host::Settings mine;
+    mine.mexec = "/opt/my mame/mame";
+    mine.uikey = "HOME";
+    QVERIFY(store.write(folder.path(), mine).ok());
+    QCOMPARE(told.count(), 0);
+    QCOMPARE(store.current().mexec, QString());
+
+    QString error;
+    QVERIFY2(store.load(folder.path(), &error), qPrintable(error));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(store.current().mexec, mine.mexec);
+
+    // A write that cannot be made: the old file and what is in force stay.
+    const QByteArray before = [&] {
+        QFile file(host::settingsFilePath(folder.path()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    host::Settings other = mine;
+    other.mexec = "/nowhere/mame";
+    QVERIFY(!store.write(folder.path() + "/missing/folder", other).ok());
+    host::Settings unstorable = other;
+    unstorable.diskdir = "\x01"; // a character the file cannot give back
+    QVERIFY(!store.write(folder.path(), unstorable).ok());
+    QFile file(host::settingsFilePath(folder.path()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(store.current().mexec, mine.mexec);
+
+    store.put(other);
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(store.current().mexec, other.mexec);
+
+    // Not well-formed: nothing is in force, and the reason names the line.
+    QFile broken(host::settingsFilePath(folder.path()));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<BRAMBIX>\n  <MEXEC>/opt/mame\n");
+    broken.close();
+    QVERIFY(!store.load(folder.path(), &error));
+    QVERIFY2(error.contains("line"), qPrintable(error));
+    QCOMPARE(told.count(), 3);
+    QCOMPARE(store.current().mexec, QString());
 }
 
 // Random texts of pieces that XML holds as they are, as references or not at all: the writer's file reads

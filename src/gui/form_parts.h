@@ -2,6 +2,7 @@
 
 #include "emulator/verdict.h"
 #include "gui/dialogs.h"
+#include "host/settings_store.h"
 #include "launch/builder.h"
 #include "launch/launch_state.h"
 #include "machine/offers.h"
@@ -33,6 +34,7 @@ struct FormParts {
     Ui::Main *ui = nullptr;
     Services services;
     LaunchState state;
+    host::SettingsStore *settings = nullptr; // the settings in force; the state's copies follow it
     EmulatorThread *emulator = nullptr;
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; empty while nothing could be learned.
@@ -73,6 +75,7 @@ class FormTab : public QObject {
 public:
     Ui::Main *form() const { return m_ui; }
     LaunchState &state() { return m_state; }
+    host::SettingsStore &settingsStore() { return *m_parts.settings; }
     const Services &services() const { return m_services; }
     QMainWindow *window() const { return m_window; }
 

@@ -29,7 +29,6 @@
 namespace gui {
 
 using gui::Dialogs;
-using host::parseSettings;
 using host::programFolderProblem;
 using host::Settings;
 
@@ -320,7 +319,7 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
                                   e + QStringLiteral("carts"),
                                   e + QStringLiteral("disks"),
                                   QStringLiteral("SCRLOCK")};
-    const QString failure = host::settingsWriteFailure(m_state.bxdir, host::saveSettings(m_state.bxdir, settings));
+    const QString failure = host::settingsWriteFailure(m_state.bxdir, m_parts.settings->write(m_state.bxdir, settings));
     if (!failure.isEmpty()) {
         m_ui->textstatus->append(failure);
         showInstallProgress(0);

@@ -12,6 +12,7 @@
 #include "gui/media_tab.h"
 #include "gui/options_tab.h"
 #include "gui/quick_load_keys.h"
+#include "gui/settings_form.h"
 #include "gui/settings_tab.h"
 #include "gui/startup.h"
 #include "gui/style.h"
@@ -65,6 +66,9 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_parts.ui = m_ui.get();
     m_parts.services = services;
     m_parts.emulator = m_emulator.get();
+    m_parts.settings = &m_settingsStore;
+    connect(&m_settingsStore, &host::SettingsStore::changed, this,
+            [this](const host::Settings &settings) { gui::setInForce(m_parts.state, settings); });
     connect(m_emulator.get(), &gui::EmulatorThread::answered, this, &Main::emulatorAnswered);
     findRows();
 
@@ -75,6 +79,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_options = std::make_unique<gui::OptionsTab>(m_parts);
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
+    connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_launch);
     new saved::QuickLoadKeys(this);
     m_install = std::make_unique<gui::InstallTab>(m_parts);

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<Ui::Main> m_ui;
     gui::FormParts m_parts;
     std::unique_ptr<gui::EmulatorThread> m_emulator;
+    host::SettingsStore m_settingsStore;
     // In the order they wire their widgets: a widget's handlers run in that order.
     std::unique_ptr<gui::SettingsTab> m_settings;
     std::unique_ptr<gui::HardDisksTab> m_hardDisks;

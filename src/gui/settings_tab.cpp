@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPixmap>
@@ -29,7 +28,6 @@ namespace gui {
 
 using Icon = gui::Dialogs::Icon;
 using gui::Dialogs;
-using host::parseSettings;
 using host::programFolderProblem;
 using host::Settings;
 
@@ -100,25 +98,15 @@ void getbrxconfig(FormTab &window) {
     LaunchState &s = window.state();
     Ui::Main *ui = window.form();
     const QString path = host::settingsFilePath(s.bxdir);
-
-    Settings settings;
-    QFile file(path);
     QString error;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else if (!parseSettings(file.readAll(), &settings, &error)) {
-        settings = Settings();
-    } else {
-        error.clear();
-    }
+    host::SettingsStore &store = window.settingsStore();
+    const bool read = store.load(s.bxdir, &error);
     // A settings file that could not be made in a read-only program folder was told about already.
-    const bool toldAlready = !file.exists() && !programFolderProblem(s.bxdir).isEmpty();
-    if (!error.isEmpty() && !toldAlready)
+    const bool toldAlready = !QFileInfo::exists(path) && !programFolderProblem(s.bxdir).isEmpty();
+    if (!read && !toldAlready)
         window.services().dialogs->tell(window.window(), Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                         QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
-
-    setInForce(s, settings);
-    showSettings(*ui, settings);
+    showSettings(*ui, store.current());
     ui->lineEditbxdir->setText(s.bxdir);
 }
 
@@ -182,9 +170,9 @@ void SettingsTab::offerFoundEmulator(const emulator::FoundEmulator &found, const
     if (!found.toolsFolder.isEmpty())
         m_ui->lineEditmtoolsdir->setText(found.toolsFolder);
     const host::Settings settings = gui::formSettings(*m_ui);
-    gui::setInForce(s, settings);
+    m_parts.settings->put(settings);
     const QString file = host::settingsFilePath(s.bxdir);
-    if (!tellSettingsWrite(host::saveSettings(s.bxdir, settings)))
+    if (!tellSettingsWrite(m_parts.settings->write(s.bxdir, settings)))
         return;
     m_window->statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(file));
 }
@@ -230,7 +218,7 @@ void SettingsTab::_createbrxconfig() {
     const QString path = host::settingsFilePath(m_state.bxdir);
     if (QFileInfo::exists(path))
         return;
-    const QString failure = host::settingsWriteFailure(m_state.bxdir, host::saveSettings(m_state.bxdir, {}));
+    const QString failure = host::settingsWriteFailure(m_state.bxdir, m_parts.settings->write(m_state.bxdir, {}));
     if (!failure.isEmpty())
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), failure);
 }
@@ -246,7 +234,7 @@ bool SettingsTab::tellSettingsWrite(const host::SettingsWrite &write) {
 void SettingsTab::_savebrxcfg(bool) {
     // In force before the question, whatever the answer.
     const host::Settings settings = gui::formSettings(*m_ui);
-    gui::setInForce(m_state, settings);
+    m_parts.settings->put(settings);
 
     const auto answer = m_services.dialogs->question(m_window, QStringLiteral("Brambix Message?"),
                                                      QStringLiteral("Do you want to save Brambix Configuration?"),
@@ -257,7 +245,7 @@ void SettingsTab::_savebrxcfg(bool) {
         return;
     }
     const QString path = host::settingsFilePath(m_state.bxdir);
-    const host::SettingsWrite write = host::saveSettings(m_state.bxdir, settings);
+    const host::SettingsWrite write = m_parts.settings->write(m_state.bxdir, settings);
     if (!write.field.isEmpty()) {
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                  QStringLiteral("Brambix Configuration Not Saved! The field %1 holds the character "
