@@ -140,8 +140,7 @@ private slots:
         failure.status = 2;
         failure.missing = {{"ti99_4a", {"ti99_4a"}, {"994a_rom_hb.u610"}}};
         failure.option = "-nosuchopt";
-        const gui::LaunchBar::EmulatorRun run{program.path("logs/1log.txt"), ti994a,
-                                              program.window->commandPreview().command};
+        const gui::EmulatorRun run{program.path("logs/1log.txt"), ti994a, program.window->commandPreview().command};
         const bool offers = failure.kind == launch::FailureKind::MissingFiles;
         program.dialogs.choiceAnswers << (offers ? 3 : 0);
         program.window->launchBar().explainEnd(run, {false, 2, 300}, failure, launch::EmulatorFacts(), false);

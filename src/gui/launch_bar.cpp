@@ -92,7 +92,10 @@ QString commandTip(const cmdline::Command &command, bool batch) {
 } // namespace
 
 LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options)
-    : FormTab(parts), m_system(system), m_options(options), m_romSets(std::make_unique<RomSetsOpener>(parts)) {
+    : FormTab(parts), m_system(system), m_options(options),
+      m_running(new RunningEmulators(*parts.services.processes, parts.window)),
+      m_romSets(std::make_unique<RomSetsOpener>(parts)) {
+    connect(m_running, &RunningEmulators::ended, this, &LaunchBar::emulatorEnded);
     connectLaunch();
 }
 
@@ -298,20 +301,16 @@ bool LaunchBar::startEmulator() {
 
     const host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
     EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
-    // The window is the context: an end after it went is not told.
-    if (!m_services.processes->startWatched(
-            spec, m_window, [this, run](const host::ProcessEnd &end) { emulatorEnded(run, end); }, &error)) {
+    if (!m_running->start(spec, run, &error)) {
         m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                  QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
         return false;
     }
-    ++m_runningEmulators;
     m_window->statusBar()->showMessage(QStringLiteral("Running %1 in MAME").arg(run.systemDisplay));
     return true;
 }
 
 void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end) {
-    m_runningEmulators = qMax(0, m_runningEmulators - 1);
     const bool cut = launch::markCutOutput(run.log);
     const launch::Failure failure = launch::readFailure(end, launch::readLogTail(run.log, logTailBytes).text.toUtf8());
 

@@ -3,6 +3,7 @@
 #include "cmdline/piece.h"
 #include "emulator/verdict.h"
 #include "gui/form_parts.h"
+#include "gui/running_emulators.h"
 
 #include <QPointer>
 #include <QString>
@@ -56,15 +57,11 @@ public:
     // Starts the emulator of the last built command, watched, with its log; false after telling the user why.
     bool startEmulator();
     // The emulator of a launch ended: the status bar says so, a failure is explained in a box.
-    struct EmulatorRun {
-        QString log, systemDisplay;
-        cmdline::Command command;
-    };
     void emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end);
     // Its status line and failure box, once the emulator has been asked what the failure needs.
     void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                     const launch::EmulatorFacts &facts, bool cut);
-    int runningEmulators() const { return m_runningEmulators; }
+    int runningEmulators() const { return m_running->count(); }
     // The ROM Sets dialog on the form's configuration.
     RomSetsOpener &romSets() { return *m_romSets; }
     // Schedules one preview update at the next event-loop turn for every change before it.
@@ -86,8 +83,8 @@ private:
 
     SystemTab &m_system;
     OptionsTab &m_options;
-    int m_runningEmulators = 0;
-    int m_nextLog = 0; // the number of the next log file, 0 until the logs folder was looked at
+    RunningEmulators *m_running; // a child of the window: the emulators' ends are told while it is there
+    int m_nextLog = 0;           // the number of the next log file, 0 until the logs folder was looked at
     cmdline::Command m_command;
     int m_checksRunning = 0;
     bool m_previewPending = false;
