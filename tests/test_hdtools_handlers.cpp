@@ -497,6 +497,8 @@ private slots:
         QCOMPARE(program.dialogs.fileDialogs.size(), 2);
         QCOMPARE(program.dialogs.fileDialogs.first().title, QStringLiteral("Select Hard Disk Image to Convert"));
         QCOMPARE(program.dialogs.fileDialogs.first().dir, QStringLiteral("/images/settings disk"));
+        QCOMPARE(program.dialogs.fileDialogs.first().filter,
+                 QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)"));
 
         auto *target = program.widget<QLineEdit>("lineEdit_chdtarget");
         target->setText("name");

@@ -4,6 +4,7 @@
 #include "hdtools/chdman_job.h"
 #include "host/files.h"
 #include "outside/chdman.h"
+#include "storage/media.h"
 #include "ui_brambix.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -190,7 +191,8 @@ void HdToolsTab::_createhd(bool) {
 void HdToolsTab::_butchdsrc(bool) {
     const QString chosen = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Hard Disk Image to Convert"),
-        host::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()));
+        host::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()),
+        storage::chooserFilter(storage::RowKind::HardDisk));
     if (!chosen.isEmpty())
         m_ui->lineEdit_chdsource->setText(chosen);
 }
