@@ -37,25 +37,23 @@ Finding::Kind kindOf(media::MediaProblem::Kind kind) {
 
 // The arguments that decide what the system's slots offer: the driver with the expansion box, whatever cards
 // are chosen.
-QStringList offerArguments(const launch::BuiltCommand &built) {
-    QStringList arguments{built.command.arguments().value(1)};
-    for (const cmdline::Piece &piece : built.command.pieces())
+QStringList offerArguments(const cmdline::Command &command) {
+    QStringList arguments{command.arguments().value(1)};
+    for (const cmdline::Piece &piece : command.pieces())
         if (piece.origin().kind == cmdline::Origin::ExpansionBox)
             arguments << piece.arguments();
     return arguments;
 }
 
-// The arguments that decide which floppy drives there are: the driver, the expansion box, the controller
-// card and the Hexbus unit, without drive types or images.
+// The arguments that decide which floppy drives there are: the offers' own, with the controller card and the
+// Hexbus unit, without drive types or images.
 QStringList floppyArguments(const cmdline::Command &command) {
-    QStringList arguments{command.arguments().value(1)};
+    QStringList arguments = offerArguments(command);
     for (const cmdline::Piece &piece : command.pieces()) {
         const cmdline::Origin kind = piece.origin().kind;
         const QStringList words = piece.arguments();
-        if (kind == cmdline::Origin::ExpansionBox)
-            arguments << words;
-        else if ((kind == cmdline::Origin::FloppyDrive || kind == cmdline::Origin::Hexbus) && words.size() >= 2 &&
-                 !arguments.contains(words[0]))
+        if ((kind == cmdline::Origin::FloppyDrive || kind == cmdline::Origin::Hexbus) && words.size() >= 2 &&
+            !arguments.contains(words[0]))
             arguments << words.mid(0, 2); // "-ioport:peb:slot8 hfdc", "-hexbus hx5102"
     }
     return arguments;
@@ -65,7 +63,7 @@ machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) 
     const machine::System *system = machine::systemByDisplay(form.general.system);
     if (!system)
         return {};
-    return learnOffers(mame, offerArguments(launch::buildCommand(form)), system->hasBootRom);
+    return learnOffers(mame, offerArguments(launch::buildCommand(form).command), system->hasBootRom);
 }
 
 // The cartridges the command names by their software-list names: each in the installed MAME's list, with its

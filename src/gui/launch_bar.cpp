@@ -70,10 +70,9 @@ bool isWindows(const LaunchState &s) {
     return s.myos == QLatin1String("Windows");
 }
 
-// The whole command, one part of the form to a line: a tip wrapped by width breaks options at their hyphens.
-// The started arguments as the field shows them, a part of the form to a line.
-QString commandTip(const cmdline::Command &command, bool batch) {
-    const QStringList quoted = launch::scriptArguments(launch::startedArguments(command), batch);
+// The started arguments as the field shows them (`quoted`), one part of the form to a line: a tip wrapped by
+// width would break options at their hyphens.
+QString commandTip(const cmdline::Command &command, const QStringList &quoted) {
     QStringList lines;
     int next = 0;
     for (const cmdline::Piece &piece : command.pieces()) {
@@ -386,13 +385,14 @@ void LaunchBar::updatePreview() {
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
     const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
     // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
-    const bool batch = isWindows(m_state);
-    const QString line = chosen ? launch::scriptCommandLine(launch::startedArguments(command), batch) : QString();
+    const QStringList quoted =
+        chosen ? launch::scriptArguments(launch::startedArguments(command), isWindows(m_state)) : QStringList();
+    const QString line = quoted.join(QLatin1Char(' '));
     QLineEdit *field = m_ui->lineEditcommand;
     if (field->text() != line) {
         field->setText(line);
         field->setCursorPosition(0); // the program and the system first
-        field->setToolTip(commandTip(command, batch));
+        field->setToolTip(commandTip(command, quoted));
     }
     m_ui->buttoncopycommand->setEnabled(chosen);
     m_ui->buttonexportscript->setEnabled(chosen);

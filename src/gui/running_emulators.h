@@ -20,7 +20,8 @@ class RunningEmulators : public QObject {
     Q_OBJECT
 
 public:
-    RunningEmulators(host::Processes &processes, QObject *context);
+    // `window` is the parent: the ends are told while it is there.
+    RunningEmulators(host::Processes &processes, QObject *window);
 
     // Starts and watches it; false with *error when it could not be started.
     bool start(const host::ProcessSpec &spec, const EmulatorRun &run, QString *error);
@@ -31,7 +32,6 @@ signals:
 
 private:
     host::Processes &m_processes;
-    QObject *m_context;
     int m_count = 0;
 };
 

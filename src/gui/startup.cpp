@@ -68,7 +68,7 @@ void runStartUp(Main &window) {
         window.favorites().openFavorite(QStringLiteral("fav1.xml"));
 
     QDir dir(s.bxdir);
-    for (const char *name : {"temp", "print_output", "favorites", "logs"})
+    for (const char *name : {"temp", "print_output"}) // _ccdirs made the favorites and logs folders
         dir.mkpath(QString::fromLatin1(name));
 
     settings.firstStartEmulator();

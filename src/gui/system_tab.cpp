@@ -10,6 +10,7 @@
 #include "host/files.h"
 #include "host/settings.h"
 #include "launch/builder.h"
+#include "launch/outcome.h"
 #include "machine/catalogue.h"
 #include "machine/tipi.h"
 #include "ui_brambix.h"
@@ -112,10 +113,7 @@ QString emptiedRowsText(const FormParts &p, const QList<QStringList> &before) {
             parts << QStringLiteral("%1 %2").arg(QLatin1String(emptied.size() == 1 ? rows[r].one : rows[r].several),
                                                  numberRuns(emptied));
     }
-    if (parts.isEmpty())
-        return QString();
-    const QString last = parts.takeLast();
-    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return launch::joinedAnd(parts);
 }
 
 // The boot ROM list belongs to the systems that take one; elsewhere it would only show a choice that does nothing.

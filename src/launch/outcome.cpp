@@ -81,18 +81,18 @@ QString ownerOfSet(const MissingSet &set, const cmdline::Command &command, const
     return QStringLiteral("a device of the machine");
 }
 
+QString pathText(const QStringList &path) {
+    return path.isEmpty() ? QStringLiteral("(MAME did not say)") : path.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 QString joinedAnd(const QStringList &parts) {
     if (parts.size() <= 1)
         return parts.join(QString());
     return QStringList(parts.mid(0, parts.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
            parts.last();
 }
-
-QString pathText(const QStringList &path) {
-    return path.isEmpty() ? QStringLiteral("(MAME did not say)") : path.join(QStringLiteral("; "));
-}
-
-} // namespace
 
 QString commandSystem(const cmdline::Command &command) {
     const QStringList args = command.arguments();

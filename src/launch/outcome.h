@@ -54,6 +54,9 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log);
 // Whether readFailure() reads this line of the log as MAME saying why it stopped.
 bool isFailureLine(const QString &line);
 
+// "a, b and c": the parts as a sentence names them.
+QString joinedAnd(const QStringList &parts);
+
 // The system a command starts: its first argument after the program.
 QString commandSystem(const cmdline::Command &command);
 
