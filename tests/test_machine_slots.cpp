@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QtTest>
 
 using testing::pick;
@@ -32,6 +33,7 @@ private slots:
     void hardDiskRowsFollowTheLastCardChoice();
     void evpcSlot7BackToSelectItem_data();
     void evpcSlot7BackToSelectItem();
+    void offersAnswerKeepsTheChosenRows();
 };
 
 void TestMachineSlots::cardFragments_data() {
@@ -306,6 +308,23 @@ void TestMachineSlots::evpcSlot7BackToSelectItem() {
         for (const char *pattern : {"combodsk%1", "lineEditdsk%1", "buttondsk%1", "buttoncleard%1"})
             QVERIFY(!program->widget<QWidget>(QString::fromLatin1(pattern).arg(n))->isEnabled());
     }
+}
+
+// MAME's answer marks the cards it lacks, the chosen one too; marking it is no choice of the user's, so its
+// slot's rule does not run again (the IDE card's would set up the HFDC's drives anew, at their first type).
+void TestMachineSlots::offersAnswerKeepsTheChosenRows() {
+    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(slot(8), machine::hfdcCard));
+    QVERIFY(pick(slot(7), machine::ideCard));
+    QVERIFY(pick(ui()->combodsk1, "35dd"));
+    machine::EmulatorOffers offers;
+    offers.version = "0.289";
+    offers.system = "ti99_4a";
+    offers.slotOptions.insert("ioport:peb:slot7", QStringList{"scsi"});
+    program->window->system().applyOffers(offers);
+    auto *items = qobject_cast<QStandardItemModel *>(slot(7)->model());
+    QVERIFY(!items->item(slot(7)->currentIndex())->isEnabled());
+    QCOMPARE(ui()->combodsk1->currentText(), QString("35dd"));
 }
 
 QTEST_MAIN(TestMachineSlots)

@@ -188,9 +188,6 @@ private slots:
     void settingsTextsTheFileCannotHoldAreRefused();
     void storedValuesFollowTheirRules();
 
-    void loaderStepsInOrder();
-    void serialBridgeSteps_data();
-    void serialBridgeSteps();
     void missingAndBadElementsSkipOnlyTheirSteps();
     void storedIndexBeyondItsList();
     void unreadableFilesLeaveFormAndTell_data();
@@ -553,121 +550,6 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     ui->radiobuttonlh->setChecked(true);
     QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.tipiemu, QStringLiteral("0"));
-}
-
-void TestSavedForm::loaderStepsInOrder() {
-    TestProgram program;
-    Main &window = program.create();
-    cutHandlers(program);
-    fillWithoutHandlers(program);
-    Ui::Main *ui = window.form();
-    {
-        const QSignalBlocker blocker(ui->comboslot3);
-        ui->comboslot3->setItemText(1, "TI-99 RS232/PIO Interface Card");
-    }
-    QStringList order;
-    for (const QString &name : testing::favoriteWidgets()) {
-        QWidget *w = program.widget<QWidget>(name);
-        auto note = [&order, name] { order << name; };
-        if (auto *combo = qobject_cast<QComboBox *>(w))
-            QObject::connect(combo, &QComboBox::currentTextChanged, note);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            QObject::connect(edit, &QLineEdit::textChanged, note);
-        else if (auto *box = qobject_cast<QCheckBox *>(w))
-            QObject::connect(box, &QCheckBox::stateChanged, note);
-    }
-
-    saved::Favorite f;
-    f.rom = 3;
-    f.bootbios = 1;
-    f.joy = 1;
-    f.mouse = 1;
-    f.sbe = 0; // the RS232 card in slot 3 opens the box again at the end
-    f.comport = 2;
-    for (int n = 2; n <= 8; ++n)
-        f.slot[n] = 1;
-    f.cartconfig = 2;
-    for (int n = 1; n <= 4; ++n) {
-        f.cart[n] = QStringLiteral("c%1").arg(n);
-        f.dskImage[n] = QStringLiteral("d%1").arg(n);
-        f.dskType[n] = 2;
-    }
-    for (int n = 1; n <= 3; ++n)
-        f.hdImage[n] = QStringLiteral("h%1").arg(n);
-    for (int n = 1; n <= 2; ++n)
-        f.ideImage[n] = QStringLiteral("i%1").arg(n);
-    for (int n = 0; n <= 6; ++n)
-        f.scsi[n] = QStringLiteral("s%1").arg(n);
-    f.tipiemu = "1";
-    f.tipihost = "pi.local";
-    {
-        const QSignalBlocker blocker(ui->checkboxsb);
-        ui->checkboxsb->setChecked(true);
-    }
-    QVERIFY(program.writeFile("favorites/order.xml", saved::favoriteFileText(f)));
-    window.state().myfile = program.path("favorites/order.xml");
-    window.favorites()._loadfav();
-
-    QStringList expected{"comborom", "combocart", "combobiosv", "combojoy", "combomouse", "checkboxsb", "combosb"};
-    for (int n = 2; n <= 8; ++n)
-        expected << QStringLiteral("comboslot%1").arg(n);
-    for (const char *row : {"lineEditcart%1", "lineEditdsk%1"})
-        for (int n = 1; n <= 4; ++n)
-            expected << QString::fromLatin1(row).arg(n);
-    for (int n = 1; n <= 3; ++n)
-        expected << QStringLiteral("lineEdithd%1").arg(n);
-    for (int n = 1; n <= 2; ++n)
-        expected << QStringLiteral("lineEditidehd%1").arg(n);
-    for (int n = 0; n <= 6; ++n)
-        expected << QStringLiteral("lineEditscsi%1").arg(n);
-    expected << "lineEdittipihost";
-    for (int n = 1; n <= 4; ++n)
-        expected << QStringLiteral("combodsk%1").arg(n);
-    QCOMPARE(order, expected);
-
-    const LaunchState &s = window.state();
-    QVERIFY(!s.sbe);
-    QCOMPARE(s.emutipi, LaunchState::TipiConnection::NamedHost);
-    QVERIFY(!ui->checkboxsb->isChecked());
-    QVERIFY(ui->checkboxsb->isEnabled());
-    QCOMPARE(ui->comborom->currentIndex(), 3);
-    QCOMPARE(ui->combodsk3->currentIndex(), 2);
-    QCOMPARE(ui->lineEditscsi6->text(), QStringLiteral("s6"));
-    QVERIFY(program.dialogs.boxes.isEmpty());
-}
-
-void TestSavedForm::serialBridgeSteps_data() {
-    QTest::addColumn<int>("sbe");
-    QTest::addColumn<bool>("rs232InSlot3");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("checked");
-    QTest::newRow("stored on") << 1 << false << true << true;
-    QTest::newRow("stored off") << 0 << false << false << false;
-    QTest::newRow("stored off, RS232 card in slot 3") << 0 << true << true << false;
-    QTest::newRow("other number counts as off") << 2 << false << false << false;
-}
-
-void TestSavedForm::serialBridgeSteps() {
-    QFETCH(int, sbe);
-    QFETCH(bool, rs232InSlot3);
-    QFETCH(bool, enabled);
-    QFETCH(bool, checked);
-    TestProgram program;
-    Main &window = program.create();
-    cutHandlers(program);
-    fillWithoutHandlers(program);
-    Ui::Main *ui = window.form();
-    ui->comboslot3->setItemText(1, rs232InSlot3 ? "TI-99 RS232/PIO Interface Card" : "other card");
-    ui->checkboxsb->setChecked(!checked);
-    saved::Favorite f;
-    f.sbe = sbe;
-    f.slot[3] = 1;
-    QVERIFY(program.writeFile("favorites/sb.xml", saved::favoriteFileText(f)));
-    window.state().myfile = program.path("favorites/sb.xml");
-    window.favorites()._loadfav();
-    QCOMPARE(ui->checkboxsb->isEnabled(), enabled);
-    QCOMPARE(ui->checkboxsb->isChecked(), checked);
-    QCOMPARE(window.state().sbe, checked);
 }
 
 void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {

@@ -23,85 +23,6 @@ namespace gui {
 
 using gui::Dialogs;
 
-namespace {
-
-// TIPIEMU: "0" this computer, "1" the named host; any other text asks for neither.
-LaunchState::TipiConnection tipiConnection(const QString &stored) {
-    if (stored == QLatin1String("0"))
-        return LaunchState::TipiConnection::ThisComputer;
-    if (stored == QLatin1String("1"))
-        return LaunchState::TipiConnection::NamedHost;
-    return LaunchState::TipiConnection::None;
-}
-
-// Whether the combo can show this stored index. An empty list can show no item at all, which is what the
-// writer's 0 or -1 for it says.
-bool fitsList(const QComboBox *combo, int index) {
-    if (combo->count() == 0)
-        return index == 0 || index == -1;
-    return index >= 0 && index < combo->count();
-}
-
-// An index beyond the list would leave the combo without an item; the combo keeps its item instead and the
-// element is told as skipped.
-void setIndex(QComboBox *combo, const QString &tag, const std::optional<int> &index,
-              QList<saved::SkippedElement> *skipped) {
-    if (!index)
-        return;
-    if (fitsList(combo, *index))
-        combo->setCurrentIndex(*index);
-    else
-        skipped->append({tag, QStringLiteral("holds %1, which is not an item of its list").arg(*index)});
-}
-
-void setText(QLineEdit *field, const std::optional<QString> &text) {
-    if (text)
-        field->setText(*text);
-}
-
-// The element's widget on the form. Every row of the table names one, so a miss is a mistake in the table.
-template <class Widget> Widget *widgetOf(const FavoritesTab &window, const saved::Element &e) {
-    Widget *widget = qobject_cast<Widget *>(window.favoriteWidget(e.widgetName()));
-    if (!widget)
-        qFatal("The favorite's element %s names no %s on the form", qPrintable(e.tagName()),
-               Widget::staticMetaObject.className());
-    return widget;
-}
-
-// What the writer stores for an index or flag element.
-int storedNumber(const FavoritesTab &window, const saved::Element &e) {
-    using saved::Kind;
-    if (e.kind == Kind::Bridge)
-        return widgetOf<QCheckBox>(window, e)->isChecked() ? 1 : 0;
-    const int index = widgetOf<QComboBox>(window, e)->currentIndex();
-    switch (e.kind) {
-    case Kind::BridgePort:
-        return window.form()->checkboxsb->isChecked() ? index : 0;
-    case Kind::IndexOrZero:
-    case Kind::DriveType:
-        return qMax(0, index);
-    default:
-        return index;
-    }
-}
-
-// What the writer stores for a text element.
-QString storedText(const FavoritesTab &window, const saved::Element &e) {
-    if (e.kind != saved::Kind::Connection)
-        return widgetOf<QLineEdit>(window, e)->text();
-    if (window.form()->radiobuttonlh->isChecked())
-        return QStringLiteral("0");
-    if (window.form()->radiobuttonrpi->isChecked())
-        return QStringLiteral("1");
-    return QString();
-}
-
-template <class Member>
-constexpr bool isNumber =
-    std::is_same_v<std::decay_t<Member>, int> || std::is_same_v<std::decay_t<Member>, std::optional<int>>;
-
-} // namespace
-
 FavoritesTab::FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks,
                            LaunchBar &launch)
     : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_launch(launch) {
@@ -189,27 +110,12 @@ void FavoritesTab::_getsystem(int index) {
     _loadfav();
 }
 
-QWidget *FavoritesTab::favoriteWidget(const QString &objectName) const {
-    // A search of the whole form takes microseconds, and a load or a save needs 39 of them.
-    auto it = m_favoriteWidgets.find(objectName);
-    if (it == m_favoriteWidgets.end())
-        it = m_favoriteWidgets.insert(objectName, m_window->findChild<QWidget *>(objectName));
-    return *it;
-}
-
 QByteArray FavoritesTab::favoriteText() const {
     return saved::favoriteFileText(favoriteValues());
 }
 
 saved::Favorite FavoritesTab::favoriteValues() const {
-    saved::Favorite f;
-    saved::forEachRow(f, [this](const saved::Element &e, auto &member) {
-        if constexpr (isNumber<decltype(member)>)
-            member = storedNumber(*this, e);
-        else
-            member = storedText(*this, e);
-    });
-    return f;
+    return form::favoriteOf(readForm(m_parts));
 }
 
 void FavoritesTab::_butsavecfg(bool) {
@@ -273,53 +179,8 @@ void FavoritesTab::_loadfav() {
         return;
     }
 
-    // In this order: the shared values, the controllers of the cards shown now, the elements step by step
-    // (saved::Step says why in that order), the TIPI fragments from the form as loaded, the RS232 card's box.
-    if (f.sbe)
-        m_state.sbe = *f.sbe == 1;
-    if (f.tipiemu)
-        m_state.emutipi = tipiConnection(*f.tipiemu);
-
-    // The drive rows of the cards on the form: before the slots, as a slot that keeps its card runs no
-    // handler; after them, as the slot-8 controller's handler closes the SCSI card's rows that slot 7 opened.
-    const auto driveRows = [this] {
-        m_system.runSlot8Controller();
-        if (m_slot[7]->currentText() == machine::scsiCard)
-            m_system._scsi();
-    };
-    driveRows();
-
-    const auto load = [&](const saved::Element &e, const auto &value) {
-        using saved::Kind;
-        if constexpr (isNumber<decltype(value)>) {
-            if (e.kind == Kind::Bridge) {
-                if (!value)
-                    return;
-                QCheckBox *box = widgetOf<QCheckBox>(*this, e);
-                box->setEnabled(*value == 1);
-                box->setChecked(*value == 1);
-            } else {
-                setIndex(widgetOf<QComboBox>(*this, e), e.tagName(), value, &skipped);
-            }
-        } else if (e.kind == Kind::Connection) {
-            if (value)
-                m_system._emutipiset();
-        } else {
-            setText(widgetOf<QLineEdit>(*this, e), value);
-        }
-    };
-    for (int step = int(saved::Step::System); step <= int(saved::Step::Connection); ++step) {
-        saved::forEachRow(f, [&](const saved::Element &e, const auto &value) {
-            if (int(e.step) == step)
-                load(e, value);
-        });
-        if (step == int(saved::Step::Slots))
-            driveRows();
-    }
-    m_system._pulltipihost(m_ui->lineEdittipihost->text());
-
-    if (m_slot[3]->currentText() == machine::rs232Card)
-        m_ui->checkboxsb->setEnabled(true);
+    // The favorite is put on the form's state, which is rendered once.
+    edit([&f, &skipped](form::Rules &r) { r.loadFavorite(f, &skipped); });
 
     m_window->statusBar()->showMessage(QStringLiteral("Loaded ") + QFileInfo(path).fileName() +
                                        (skipped.isEmpty() ? QString() : QStringLiteral(", some elements skipped")));
@@ -345,35 +206,12 @@ void FavoritesTab::_butresetform(bool) {
         return;
 
     m_ui->comboloadsystem->setCurrentIndex(0);
-    m_ui->comborom->setCurrentIndex(0);
-    m_ui->checkboxsb->setChecked(false);
-    m_ui->combosb->setCurrentIndex(0);
-    m_ui->combobiosv->setCurrentIndex(0);
-    for (int n = 1; n <= 4; ++n) {
-        m_dskImage[n]->clear();
-        m_dskType[n]->clear();
-    }
+    edit([](form::Rules &r) { r.resetForm(); });
     m_ui->combohdtypeselect->setCurrentIndex(0);
     m_ui->combohdsizeselect->setCurrentIndex(0);
     for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl, m_ui->lineEdit_hdimagecreate,
                              m_ui->lineEdit_chdsource, m_ui->lineEdit_chdtarget})
         field->clear();
-    for (int n = 1; n <= 4; ++n) {
-        m_cartEdit[n]->clear();
-        m_cartEdit[n]->setEnabled(false);
-    }
-    m_ui->combocart->clear();
-    for (int n = 0; n <= 6; ++n) {
-        m_scsiEdit[n]->clear();
-        m_scsiEdit[n]->setEnabled(false);
-        m_scsiClear[n]->setEnabled(false);
-        m_scsiChoose[n]->setEnabled(false);
-    }
-    gui::clearPair(m_connectionPair);
-    m_ui->radiobuttonlh->setEnabled(false);
-    m_ui->radiobuttonrpi->setEnabled(false);
-    m_ui->lineEdittipihost->clear();
-    m_ui->lineEdittipihost->setEnabled(false);
     m_window->statusBar()->showMessage(QStringLiteral("Form reset"));
 }
 

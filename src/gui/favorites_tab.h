@@ -4,7 +4,6 @@
 #include "saved/favorite_file.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 namespace gui {
@@ -30,7 +29,6 @@ public:
     QByteArray favoriteText() const;                                 // the favorite file of the form as it is
     bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
     saved::Favorite favoriteValues() const;                          // what favoriteText() writes
-    QWidget *favoriteWidget(const QString &objectName) const;        // a favorite element's widget, or null
     void openFavorite(const QString &fileName);                      // its list item made current, the file read once
 
 private:
@@ -42,7 +40,6 @@ private:
     MediaTab &m_media;
     HardDisksTab &m_hardDisks;
     LaunchBar &m_launch;
-    mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
 };
 
 } // namespace gui

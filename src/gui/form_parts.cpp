@@ -1,11 +1,17 @@
 #include "gui/form_parts.h"
 
 #include "gui/emulator_thread.h"
+#include "gui/radio_pair.h"
 #include "host/files.h"
 #include "launch/job_files.h"
 #include "ui_brambix.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace gui {
 
@@ -22,51 +28,144 @@ void FormTab::askEmulator(std::function<std::function<void()>()> work) {
     m_parts.emulator->ask(std::move(work));
 }
 
+namespace {
+
+bool ownEnabled(const QWidget *widget) {
+    // The widget's own state: a closed group around it is not the rules'.
+    return !widget->testAttribute(Qt::WA_Disabled);
+}
+
+template <class Widget> Widget *bound(const FormParts &p, const QString &name) {
+    auto *widget = qobject_cast<Widget *>(p.named.value(name));
+    if (!widget)
+        qFatal("The form has no %s named %s", Widget::staticMetaObject.className(), qPrintable(name));
+    return widget;
+}
+
+form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *second) {
+    if (first->isChecked())
+        return form::Pair::First;
+    return second->isChecked() ? form::Pair::Second : form::Pair::Neither;
+}
+
+} // namespace
+
+form::FormState readForm(const FormParts &p) {
+    form::FormState s;
+    form::forEachWidget(
+        s, form::Overloaded{
+               [&p](const QString &name, form::Combo &combo) {
+                   const QComboBox *widget = bound<QComboBox>(p, name);
+                   for (int i = 0; i < widget->count(); ++i)
+                       combo.items << widget->itemText(i);
+                   combo.current = widget->currentIndex();
+                   combo.enabled = ownEnabled(widget);
+               },
+               [&p](const QString &name, form::Field &field) {
+                   const QLineEdit *widget = bound<QLineEdit>(p, name);
+                   field.text = widget->text();
+                   field.enabled = ownEnabled(widget);
+               },
+               [&p](const QString &name, form::Check &check) {
+                   const QCheckBox *widget = bound<QCheckBox>(p, name);
+                   check.checked = widget->isChecked();
+                   check.enabled = ownEnabled(widget);
+               },
+               [&p](const QString &name, form::Button button) { button.enabled = ownEnabled(bound<QWidget>(p, name)); },
+               [&p](const QString &first, const QString &second, form::Pair &pair) {
+                   const QRadioButton *a = bound<QRadioButton>(p, first), *b = bound<QRadioButton>(p, second);
+                   pair.checked = checkedOf(a, b);
+                   pair.firstEnabled = ownEnabled(a);
+                   pair.secondEnabled = ownEnabled(b);
+               },
+           });
+    s.bootRomShown = !p.ui->combobiosv->isHidden();
+    s.srom = p.state.srom;
+    s.ss8 = p.state.ss8;
+    s.lastWindowed = p.state.win;
+    s.bridgeWanted = p.state.sbe;
+    s.tipiWanted = p.state.emutipi;
+    s.tipiStep = p.tipiStep;
+    return s;
+}
+
+void renderForm(FormParts &p, const form::FormState &s) {
+    const RulesWait wait(p);
+    const auto enable = [](QWidget *widget, bool enabled) {
+        if (ownEnabled(widget) != enabled)
+            widget->setEnabled(enabled);
+    };
+    form::FormState copy = s;
+    form::forEachWidget(
+        copy, form::Overloaded{
+                  [&](const QString &name, form::Combo &combo) {
+                      QComboBox *widget = bound<QComboBox>(p, name);
+                      bool same = widget->count() == combo.items.size();
+                      for (int i = 0; same && i < widget->count(); ++i)
+                          same = widget->itemText(i) == combo.items[i];
+                      if (!same) {
+                          widget->clear();
+                          widget->addItems(combo.items);
+                      }
+                      if (widget->currentIndex() != combo.current)
+                          widget->setCurrentIndex(combo.current);
+                      enable(widget, combo.enabled);
+                  },
+                  [&](const QString &name, form::Field &field) {
+                      QLineEdit *widget = bound<QLineEdit>(p, name);
+                      if (widget->text() != field.text)
+                          widget->setText(field.text);
+                      enable(widget, field.enabled);
+                  },
+                  [&](const QString &name, form::Check &check) {
+                      QCheckBox *widget = bound<QCheckBox>(p, name);
+                      if (widget->isChecked() != check.checked)
+                          widget->setChecked(check.checked);
+                      enable(widget, check.enabled);
+                  },
+                  [&](const QString &name, form::Button button) { enable(bound<QWidget>(p, name), button.enabled); },
+                  [&](const QString &first, const QString &second, form::Pair &pair) {
+                      QRadioButton *a = bound<QRadioButton>(p, first), *b = bound<QRadioButton>(p, second);
+                      if (checkedOf(a, b) != pair.checked) {
+                          if (pair.checked == form::Pair::Neither)
+                              gui::clearPair(a->group());
+                          else
+                              gui::setRadioChecked(pair.checked == form::Pair::First ? a : b, true);
+                      }
+                      enable(a, pair.firstEnabled);
+                      enable(b, pair.secondEnabled);
+                  },
+              });
+    if (p.ui->combobiosv->isHidden() == s.bootRomShown) {
+        p.ui->labelBios->setVisible(s.bootRomShown);
+        p.ui->combobiosv->setVisible(s.bootRomShown);
+    }
+    p.state.srom = s.srom;
+    p.state.ss8 = s.ss8;
+    p.state.win = s.lastWindowed;
+    p.state.sbe = s.bridgeWanted;
+    p.state.emutipi = s.tipiWanted;
+    p.tipiStep = s.tipiStep;
+}
+
+void editForm(FormParts &p, const std::function<void(form::Rules &)> &change) {
+    if (p.rendering)
+        return;
+    const form::FormState before = readForm(p);
+    form::FormState after = before;
+    host::SerialPorts *ports = p.services.serialPorts;
+    form::Rules rules(after, p.offers, [ports] { return ports ? ports->portNames() : QStringList(); });
+    change(rules);
+    renderForm(p, after);
+    if (p.formChanged)
+        p.formChanged(before, after, rules.ran());
+}
+
 launch::Configuration formConfiguration(const FormParts &p) {
-    launch::Configuration f;
-    f.srom = p.state.srom;
-    f.ss8 = p.state.ss8;
-    f.lastWindowed = p.state.win;
+    launch::Configuration f = form::configurationOf(readForm(p));
     f.executable = p.state.mexec;
-    for (int n = 2; n <= 8; ++n)
-        f.slotCard[n] = p.slot[n]->currentText();
-    f.tipiThisComputer = p.ui->radiobuttonlh->isChecked();
-    f.tipiNamedHost = p.ui->radiobuttonrpi->isChecked();
-    f.tipiHost = p.ui->lineEdittipihost->text();
-    f.tipiStep = p.tipiStep;
-    f.printJobChecked = p.ui->checkbox_print->isChecked();
     f.printJob = p.printJob;
     f.offers = p.offers;
-
-    launch::GeneralForm &g = f.general;
-    g.system = p.ui->comborom->currentText();
-    g.uiKey = p.ui->combouikey->currentText();
-    g.emulatedKeyboard = p.ui->radiobuttonemukb->isChecked();
-    g.fullscreen = p.ui->radiobuttonfullscreen->isChecked();
-    g.windowed = p.ui->radiobuttonwindowed->isChecked();
-    g.serialBridge = p.ui->checkboxsb->isChecked();
-    g.cartMode = p.ui->combocart->currentText();
-    for (int n = 1; n <= 4; ++n)
-        g.cartField[n] = p.cartEdit[n]->text();
-    g.cartFolder = p.ui->lineEditcartdir->text();
-    g.joystick = p.ui->combojoy->currentText();
-    g.mouse = p.ui->combomouse->currentText();
-
-    f.floppy.diskFolder = p.ui->lineEditdiskdir->text();
-    f.floppy.hexbusFloppy = p.ui->checkBoxhexbusfloppy->isChecked();
-    for (int n = 1; n <= 4; ++n) {
-        f.floppy.type[n] = p.dskType[n]->currentText();
-        f.floppy.image[n] = p.dskImage[n]->text();
-    }
-
-    f.disks.slot7Card = f.slotCard[7];
-    f.disks.slot8Card = f.slotCard[8];
-    for (int n = 1; n <= 2; ++n)
-        f.disks.ide[n] = p.ideEdit[n]->text();
-    for (int n = 1; n <= 3; ++n)
-        f.disks.hfdc[n] = p.hdEdit[n]->text();
-    for (int id = 0; id <= 6; ++id)
-        f.disks.scsi[id] = p.scsiEdit[id]->text();
     return f;
 }
 

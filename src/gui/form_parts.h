@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/verdict.h"
+#include "form/form_rules.h"
 #include "gui/dialogs.h"
 #include "host/settings_store.h"
 #include "launch/builder.h"
@@ -8,6 +9,7 @@
 #include "machine/offers.h"
 #include "machine/tipi.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <array>
@@ -62,7 +64,36 @@ struct FormParts {
     QButtonGroup *keyboardPair = nullptr;
     QButtonGroup *windowPair = nullptr;
     QButtonGroup *connectionPair = nullptr;
+
+    QHash<QString, QWidget *> named; // the form's widgets by object name
+    bool rendering = false;          // the widgets are being set from the form's state: their rules wait
+    // After the rules changed the form and it was rendered: the form before and after, and which rules ran.
+    std::function<void(const form::FormState &, const form::FormState &, const form::Rules::Ran &)> formChanged;
 };
+
+// While it lives, a widget's change runs no rule: for what the window sets that is no change of the form (a
+// list item marked, a state rendered).
+class RulesWait {
+public:
+    explicit RulesWait(FormParts &parts) : m_parts(parts), m_was(parts.rendering) { parts.rendering = true; }
+    ~RulesWait() { m_parts.rendering = m_was; }
+    RulesWait(const RulesWait &) = delete;
+    RulesWait &operator=(const RulesWait &) = delete;
+
+private:
+    FormParts &m_parts;
+    bool m_was;
+};
+
+// The form's state as its widgets show it, with what its rules chose last.
+form::FormState readForm(const FormParts &parts);
+
+// The widgets set to the state where they differ; their own rules do not run meanwhile.
+void renderForm(FormParts &parts, const form::FormState &state);
+
+// The form's state changed by `change`, rendered once, then told to `formChanged`. Nothing while rendering: a
+// widget set from the state runs no rule of its own.
+void editForm(FormParts &parts, const std::function<void(form::Rules &)> &change);
 
 // The form and the settings in force as one value; nothing is changed.
 launch::Configuration formConfiguration(const FormParts &parts);
@@ -83,6 +114,7 @@ protected:
     explicit FormTab(FormParts &parts);
 
     launch::Configuration configuration() const { return formConfiguration(m_parts); }
+    void edit(const std::function<void(form::Rules &)> &change) { editForm(m_parts, change); }
     launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
     const machine::EmulatorOffers &emulatorOffers() const { return m_parts.offers; }
     // The question to MAME about the form as it is now.

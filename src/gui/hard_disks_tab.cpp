@@ -14,23 +14,6 @@
 
 namespace gui {
 
-namespace {
-
-// Opens or closes hard disk rows first..N-1; a closed row loses its path.
-template <size_t N>
-void setHardDiskRows(const std::array<QLineEdit *, N> &paths, const std::array<QPushButton *, N> &choose,
-                     const std::array<QPushButton *, N> &clear, int first, bool open) {
-    for (size_t n = first; n < N; ++n) {
-        if (!open)
-            paths[n]->clear();
-        paths[n]->setEnabled(open);
-        choose[n]->setEnabled(open);
-        clear[n]->setEnabled(open);
-    }
-}
-
-} // namespace
-
 HardDisksTab::HardDisksTab(FormParts &parts) : FormTab(parts) {
     connectHardDisks();
 }
@@ -163,27 +146,23 @@ void HardDisksTab::_clearscsi6(bool) {
 }
 
 void HardDisksTab::_disablehfdc() {
-    setHfdcRows(false);
-}
-
-void HardDisksTab::setHfdcRows(bool open) {
-    setHardDiskRows(m_hdEdit, m_hdChoose, m_hdClear, 1, open);
+    edit([](form::Rules &r) { r.setHfdcRows(false); });
 }
 
 void HardDisksTab::_enableide() {
-    setHardDiskRows(m_ideEdit, m_ideChoose, m_ideClear, 1, true);
+    edit([](form::Rules &r) { r.setIdeRows(true); });
 }
 
 void HardDisksTab::_disableide() {
-    setHardDiskRows(m_ideEdit, m_ideChoose, m_ideClear, 1, false);
+    edit([](form::Rules &r) { r.setIdeRows(false); });
 }
 
 void HardDisksTab::_enablescsi() {
-    setHardDiskRows(m_scsiEdit, m_scsiChoose, m_scsiClear, 0, true);
+    edit([](form::Rules &r) { r.setScsiRows(true); });
 }
 
 void HardDisksTab::_disablescsi() {
-    setHardDiskRows(m_scsiEdit, m_scsiChoose, m_scsiClear, 0, false);
+    edit([](form::Rules &r) { r.setScsiRows(false); });
 }
 
 } // namespace gui

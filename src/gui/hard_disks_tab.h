@@ -14,7 +14,6 @@ public:
     explicit HardDisksTab(FormParts &parts);
 
     void _disablehfdc();
-    void setHfdcRows(bool open); // the HFDC's hard disk rows opened, or closed and emptied
     void _enableide();
     void _disableide();
     void _enablescsi();

@@ -80,6 +80,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
     connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
+    m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
+                                 const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };
     m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_launch);
     new saved::QuickLoadKeys(this);
     m_install = std::make_unique<gui::InstallTab>(m_parts);
@@ -122,6 +124,7 @@ void Main::findRows() {
     QHash<QString, QWidget *> byName;
     for (QWidget *widget : findChildren<QWidget *>())
         byName.insert(widget->objectName(), widget);
+    m_parts.named = byName;
     auto find = [&byName](auto *&slot, const QString &name) {
         using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
         slot = qobject_cast<W *>(byName.value(name));

@@ -86,17 +86,8 @@ MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
     connectDiskRows();
 }
 
-void MediaTab::_cartselect(const QString &text) {
-    const int open = machine::cartridgeRowsOpen(text);
-    if (open == 0)
-        return;
-    for (int n = 1; n <= 4; ++n) {
-        m_cartEdit[n]->setEnabled(n <= open);
-        m_cartChoose[n]->setEnabled(n <= open);
-        m_cartClear[n]->setEnabled(n <= open);
-    }
-    for (int n = 1; n <= 4; ++n)
-        m_cartEdit[n]->clear();
+void MediaTab::_cartselect(const QString &) {
+    edit([](form::Rules &r) { r.cartModeChosen(); });
 }
 
 void MediaTab::chooseCartridge(int row) {
@@ -427,37 +418,6 @@ void MediaTab::newDisk(int drive) {
     m_dskImage[drive]->setText(storage::floppyFieldText(dialog.writtenPath(), diskFolder));
     readDiskRows();
     floppyImageChosen(drive);
-}
-
-void MediaTab::setFloppyRowEnabled(int drive, bool enabled) {
-    m_dskType[drive]->setEnabled(enabled);
-    m_dskImage[drive]->setEnabled(enabled);
-    m_dskChoose[drive]->setEnabled(enabled);
-    m_dskClear[drive]->setEnabled(enabled);
-}
-
-void MediaTab::closeFloppyRows() {
-    for (int n = 1; n <= 4; ++n) {
-        m_dskImage[n]->clear();
-        setFloppyRowEnabled(n, false);
-    }
-}
-
-// Every drive of the card gets its own copy of the list with "525dd" selected; image names stay,
-// except on drives the card does not have.
-void MediaTab::setUpFloppyDrives(int drives, const QStringList &types) {
-    for (int n = 1; n <= 4; ++n)
-        m_dskType[n]->clear();
-    for (int n = 1; n <= 4; ++n) {
-        const bool present = n <= drives;
-        setFloppyRowEnabled(n, present);
-        if (present) {
-            m_dskType[n]->addItems(types);
-            m_dskType[n]->setCurrentIndex(m_dskType[n]->findText(machine::defaultDriveType));
-        } else {
-            m_dskImage[n]->clear();
-        }
-    }
 }
 
 } // namespace gui

@@ -45,10 +45,6 @@ public:
     // After the user sets a drive type: whether it holds the row's image, said in the status bar.
     void driveTypeSet(int drive);
 
-    // Rows 1..drives open with the types, the rest closed.
-    void setUpFloppyDrives(int drives, const QStringList &types);
-    void setFloppyRowEnabled(int drive, bool enabled);
-    void closeFloppyRows(); // image names emptied, rows disabled; the drive types stay
     // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
     // floppy choosers; a later question overtakes an earlier one.
     void learnFloppyExtensions();

@@ -44,34 +44,15 @@ void OptionsTab::_pullcheckboxprint() {
 }
 
 void OptionsTab::_getserial_ports(int) {
-    if (m_ui->checkboxsb->isChecked()) {
-        m_state.sbe = true;
-        m_ui->combosb->addItem(machine::selectItem);
-        m_ui->combosb->setEnabled(true);
-        m_ui->combosb->addItems(m_services.serialPorts->portNames());
-    } else {
-        m_ui->combosb->clear();
-        m_ui->combosb->setEnabled(false);
-        m_state.sbe = false;
-    }
+    edit([](form::Rules &r) { r.bridgeChanged(); });
 }
 
 void OptionsTab::_pullkbtype(bool) {
-    if (m_ui->radiobuttonemukb->isChecked())
-        gui::setRadioChecked(m_ui->radiobuttonnatkb, false);
-    if (m_ui->radiobuttonnatkb->isChecked())
-        gui::setRadioChecked(m_ui->radiobuttonemukb, false);
+    edit([](form::Rules &r) { r.keyboardClicked(); });
 }
 
 void OptionsTab::_pullscrmode(bool) {
-    if (m_ui->radiobuttonfullscreen->isChecked()) {
-        gui::setRadioChecked(m_ui->radiobuttonwindowed, false);
-        m_state.win = false;
-    }
-    if (m_ui->radiobuttonwindowed->isChecked()) {
-        gui::setRadioChecked(m_ui->radiobuttonfullscreen, false);
-        m_state.win = true;
-    }
+    edit([](form::Rules &r) { r.screenClicked(); });
 }
 
 } // namespace gui

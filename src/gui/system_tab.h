@@ -48,19 +48,14 @@ public:
     void learnOffers();
     // The offers MAME gave: the slot lists show the cards it lacks disabled.
     void applyOffers(const machine::EmulatorOffers &offers);
+    // After the form's rules changed it: what the change means beyond the form, said and asked.
+    void formChanged(const form::FormState &before, const form::FormState &after, const form::Rules::Ran &ran);
 
 signals:
     void offersApplied(); // the command may have changed without a change of the form
 
 private:
     void connectMachine();
-    bool tipiChosen() const;                              // one of slots 3 to 6 shows the TIPI card
-    void tipiCardChoice(int slot);                        // the TIPI card was chosen in this slot
-    bool slotTakes(int slot, const QString &card) const;  // the system has the card there, by a name MAME gives it
-    void tipiSlotLogic(int slot, const QString &text);    // the handler of slot 4, 5 or 6
-    void applySystemForm(const QString &display);         // enabled states and item lists of a system change
-    void setUpSlot8Floppies(machine::Controller handler); // the slot-8 card's rows, when it is this handler's
-    void setUpController(const machine::ControllerCard &card);
     void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
 
     MediaTab &m_media;
