@@ -35,11 +35,9 @@ bool ownEnabled(const QWidget *widget) {
     return !widget->testAttribute(Qt::WA_Disabled);
 }
 
+// The widget that shows a part of the form's state; null while its page is not made yet.
 template <class Widget> Widget *bound(const FormParts &p, const QString &name) {
-    auto *widget = qobject_cast<Widget *>(p.named.value(name));
-    if (!widget)
-        qFatal("The form has no %s named %s", Widget::staticMetaObject.className(), qPrintable(name));
-    return widget;
+    return qobject_cast<Widget *>(p.named.value(name));
 }
 
 form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *second) {
@@ -51,34 +49,47 @@ form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *sec
 } // namespace
 
 form::FormState readForm(const FormParts &p) {
-    form::FormState s;
-    form::forEachWidget(
-        s, form::Overloaded{
-               [&p](const QString &name, form::Combo &combo) {
-                   const QComboBox *widget = bound<QComboBox>(p, name);
-                   for (int i = 0; i < widget->count(); ++i)
-                       combo.items << widget->itemText(i);
-                   combo.current = widget->currentIndex();
-                   combo.enabled = ownEnabled(widget);
-               },
-               [&p](const QString &name, form::Field &field) {
-                   const QLineEdit *widget = bound<QLineEdit>(p, name);
-                   field.text = widget->text();
-                   field.enabled = ownEnabled(widget);
-               },
-               [&p](const QString &name, form::Check &check) {
-                   const QCheckBox *widget = bound<QCheckBox>(p, name);
-                   check.checked = widget->isChecked();
-                   check.enabled = ownEnabled(widget);
-               },
-               [&p](const QString &name, form::Button button) { button.enabled = ownEnabled(bound<QWidget>(p, name)); },
-               [&p](const QString &first, const QString &second, form::Pair &pair) {
-                   const QRadioButton *a = bound<QRadioButton>(p, first), *b = bound<QRadioButton>(p, second);
-                   pair.checked = checkedOf(a, b);
-                   pair.firstEnabled = ownEnabled(a);
-                   pair.secondEnabled = ownEnabled(b);
-               },
-           });
+    // A page not made yet shows what the state last held.
+    form::FormState s = p.form;
+    form::forEachWidget(s, form::Overloaded{
+                               [&p](const QString &name, form::Combo &combo) {
+                                   const QComboBox *widget = bound<QComboBox>(p, name);
+                                   if (!widget)
+                                       return;
+                                   combo.items.clear();
+                                   for (int i = 0; i < widget->count(); ++i)
+                                       combo.items << widget->itemText(i);
+                                   combo.current = widget->currentIndex();
+                                   combo.enabled = ownEnabled(widget);
+                               },
+                               [&p](const QString &name, form::Field &field) {
+                                   const QLineEdit *widget = bound<QLineEdit>(p, name);
+                                   if (!widget)
+                                       return;
+                                   field.text = widget->text();
+                                   field.enabled = ownEnabled(widget);
+                               },
+                               [&p](const QString &name, form::Check &check) {
+                                   const QCheckBox *widget = bound<QCheckBox>(p, name);
+                                   if (!widget)
+                                       return;
+                                   check.checked = widget->isChecked();
+                                   check.enabled = ownEnabled(widget);
+                               },
+                               [&p](const QString &name, form::Button button) {
+                                   if (const QWidget *widget = bound<QWidget>(p, name))
+                                       button.enabled = ownEnabled(widget);
+                               },
+                               [&p](const QString &first, const QString &second, form::Pair &pair) {
+                                   const QRadioButton *a = bound<QRadioButton>(p, first),
+                                                      *b = bound<QRadioButton>(p, second);
+                                   if (!a || !b)
+                                       return;
+                                   pair.checked = checkedOf(a, b);
+                                   pair.firstEnabled = ownEnabled(a);
+                                   pair.secondEnabled = ownEnabled(b);
+                               },
+                           });
     s.bootRomShown = !p.ui->combobiosv->isHidden();
     s.srom = p.state.srom;
     s.ss8 = p.state.ss8;
@@ -96,46 +107,57 @@ void renderForm(FormParts &p, const form::FormState &s) {
             widget->setEnabled(enabled);
     };
     form::FormState copy = s;
-    form::forEachWidget(
-        copy, form::Overloaded{
-                  [&](const QString &name, form::Combo &combo) {
-                      QComboBox *widget = bound<QComboBox>(p, name);
-                      bool same = widget->count() == combo.items.size();
-                      for (int i = 0; same && i < widget->count(); ++i)
-                          same = widget->itemText(i) == combo.items[i];
-                      if (!same) {
-                          widget->clear();
-                          widget->addItems(combo.items);
-                      }
-                      if (widget->currentIndex() != combo.current)
-                          widget->setCurrentIndex(combo.current);
-                      enable(widget, combo.enabled);
-                  },
-                  [&](const QString &name, form::Field &field) {
-                      QLineEdit *widget = bound<QLineEdit>(p, name);
-                      if (widget->text() != field.text)
-                          widget->setText(field.text);
-                      enable(widget, field.enabled);
-                  },
-                  [&](const QString &name, form::Check &check) {
-                      QCheckBox *widget = bound<QCheckBox>(p, name);
-                      if (widget->isChecked() != check.checked)
-                          widget->setChecked(check.checked);
-                      enable(widget, check.enabled);
-                  },
-                  [&](const QString &name, form::Button button) { enable(bound<QWidget>(p, name), button.enabled); },
-                  [&](const QString &first, const QString &second, form::Pair &pair) {
-                      QRadioButton *a = bound<QRadioButton>(p, first), *b = bound<QRadioButton>(p, second);
-                      if (checkedOf(a, b) != pair.checked) {
-                          if (pair.checked == form::Pair::Neither)
-                              gui::clearPair(a->group());
-                          else
-                              gui::setRadioChecked(pair.checked == form::Pair::First ? a : b, true);
-                      }
-                      enable(a, pair.firstEnabled);
-                      enable(b, pair.secondEnabled);
-                  },
-              });
+    form::forEachWidget(copy, form::Overloaded{
+                                  [&](const QString &name, form::Combo &combo) {
+                                      QComboBox *widget = bound<QComboBox>(p, name);
+                                      if (!widget)
+                                          return;
+                                      bool same = widget->count() == combo.items.size();
+                                      for (int i = 0; same && i < widget->count(); ++i)
+                                          same = widget->itemText(i) == combo.items[i];
+                                      if (!same) {
+                                          widget->clear();
+                                          widget->addItems(combo.items);
+                                      }
+                                      if (widget->currentIndex() != combo.current)
+                                          widget->setCurrentIndex(combo.current);
+                                      enable(widget, combo.enabled);
+                                  },
+                                  [&](const QString &name, form::Field &field) {
+                                      QLineEdit *widget = bound<QLineEdit>(p, name);
+                                      if (!widget)
+                                          return;
+                                      if (widget->text() != field.text)
+                                          widget->setText(field.text);
+                                      enable(widget, field.enabled);
+                                  },
+                                  [&](const QString &name, form::Check &check) {
+                                      QCheckBox *widget = bound<QCheckBox>(p, name);
+                                      if (!widget)
+                                          return;
+                                      if (widget->isChecked() != check.checked)
+                                          widget->setChecked(check.checked);
+                                      enable(widget, check.enabled);
+                                  },
+                                  [&](const QString &name, form::Button button) {
+                                      if (QWidget *widget = bound<QWidget>(p, name))
+                                          enable(widget, button.enabled);
+                                  },
+                                  [&](const QString &first, const QString &second, form::Pair &pair) {
+                                      QRadioButton *a = bound<QRadioButton>(p, first),
+                                                   *b = bound<QRadioButton>(p, second);
+                                      if (!a || !b)
+                                          return;
+                                      if (checkedOf(a, b) != pair.checked) {
+                                          if (pair.checked == form::Pair::Neither)
+                                              gui::clearPair(a->group());
+                                          else
+                                              gui::setRadioChecked(pair.checked == form::Pair::First ? a : b, true);
+                                      }
+                                      enable(a, pair.firstEnabled);
+                                      enable(b, pair.secondEnabled);
+                                  },
+                              });
     if (p.ui->combobiosv->isHidden() == s.bootRomShown) {
         p.ui->labelBios->setVisible(s.bootRomShown);
         p.ui->combobiosv->setVisible(s.bootRomShown);
@@ -146,6 +168,7 @@ void renderForm(FormParts &p, const form::FormState &s) {
     p.state.sbe = s.bridgeWanted;
     p.state.emutipi = s.tipiWanted;
     p.tipiStep = s.tipiStep;
+    p.form = s;
 }
 
 void editForm(FormParts &p, const std::function<void(form::Rules &)> &change) {

@@ -65,7 +65,8 @@ struct FormParts {
     QButtonGroup *windowPair = nullptr;
     QButtonGroup *connectionPair = nullptr;
 
-    QHash<QString, QWidget *> named; // the form's widgets by object name
+    QHash<QString, QWidget *> named; // the form's widgets by object name, of the pages made so far
+    form::FormState form;            // the form's state as last rendered or read; a page not made shows it
     bool rendering = false;          // the widgets are being set from the form's state: their rules wait
     // After the rules changed the form and it was rendered: the form before and after, and which rules ran.
     std::function<void(const form::FormState &, const form::FormState &, const form::Rules::Ran &)> formChanged;

@@ -125,6 +125,7 @@ void Main::findRows() {
     for (QWidget *widget : findChildren<QWidget *>())
         byName.insert(widget->objectName(), widget);
     m_parts.named = byName;
+    m_parts.form = gui::readForm(m_parts);
     auto find = [&byName](auto *&slot, const QString &name) {
         using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
         slot = qobject_cast<W *>(byName.value(name));
