@@ -1,5 +1,6 @@
 #include "gui/favorites_tab.h"
 #include "gui/hard_disks_tab.h"
+#include "gui/hd_tools_tab.h"
 #include "gui/launch_bar.h"
 #include "gui/media_tab.h"
 #include "gui/quick_load_keys.h"
@@ -103,8 +104,8 @@ constexpr bool isNumber =
 } // namespace
 
 FavoritesTab::FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks,
-                           LaunchBar &launch)
-    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_launch(launch) {
+                           HdToolsTab &hdTools, LaunchBar &launch)
+    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_hdTools(hdTools), m_launch(launch) {
     connectSaved();
 }
 
@@ -353,11 +354,7 @@ void FavoritesTab::_butresetform(bool) {
         m_dskImage[n]->clear();
         m_dskType[n]->clear();
     }
-    m_ui->combohdtypeselect->setCurrentIndex(0);
-    m_ui->combohdsizeselect->setCurrentIndex(0);
-    for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl, m_ui->lineEdit_hdimagecreate,
-                             m_ui->lineEdit_chdsource, m_ui->lineEdit_chdtarget})
-        field->clear();
+    m_hdTools.resetPage();
     for (int n = 1; n <= 4; ++n) {
         m_cartEdit[n]->clear();
         m_cartEdit[n]->setEnabled(false);

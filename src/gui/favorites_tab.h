@@ -10,6 +10,7 @@
 namespace gui {
 
 class HardDisksTab;
+class HdToolsTab;
 class LaunchBar;
 class MediaTab;
 class SystemTab;
@@ -19,7 +20,8 @@ class FavoritesTab : public FormTab {
     Q_OBJECT
 
 public:
-    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, LaunchBar &launch);
+    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, HdToolsTab &hdTools,
+                 LaunchBar &launch);
 
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -41,6 +43,7 @@ private:
     SystemTab &m_system;
     MediaTab &m_media;
     HardDisksTab &m_hardDisks;
+    HdToolsTab &m_hdTools;
     LaunchBar &m_launch;
     mutable QHash<QString, QWidget *> m_favoriteWidgets; // by object name: each is looked up once
 };
