@@ -5,7 +5,6 @@
 #include "support/form_driver.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,10 +175,9 @@ void TestAppForm::pageMadeWhenFirstShown() {
     const QSize minimum = window.minimumSizeHint();
 
     program.showTab(page);
-    QApplication::processEvents();
     QWidget *made = program.widget<QWidget>(control);
     QVERIFY(empty->isAncestorOf(made));
-    QVERIFY(made->isVisible());
+    QVERIFY2(made->isVisible(), "shown only at the next turn of the event loop, after a paint without it");
     // Its content scrolls as every page's does: the window needs no more room than before.
     QCOMPARE(window.minimumSizeHint(), minimum);
 }
