@@ -147,7 +147,7 @@ Ui::HdToolsPage &HdToolsTab::page() {
 
 void HdToolsTab::resetPage() {
     if (!m_page)
-        return; // it shows its first items and empty fields already
+        return;
     m_page->combohdtypeselect->setCurrentIndex(0);
     m_page->combohdsizeselect->setCurrentIndex(0);
     for (QLineEdit *field : {m_page->lineEdit_spt, m_page->lineEdit_heads, m_page->lineEdit_cyl,

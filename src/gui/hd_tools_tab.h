@@ -22,7 +22,8 @@ public:
 
     // The tab's widgets, made the first time the tab is shown or a caller needs them: the window starts without.
     Ui::HdToolsPage &page();
-    // The Favorites tab's reset of the whole form: both groups back to their first items and empty fields.
+    // The Favorites tab's reset of the whole form: both groups back to their first items and empty fields, which
+    // a page not made yet shows already.
     void resetPage();
 
     void _getchdtype(const QString &text);
@@ -34,7 +35,7 @@ public:
     void _clearchdtgt(bool checked);
 
 signals:
-    void pageBuilt(QWidget *page); // the tab's widgets are made and connected, not yet named for the window
+    void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
 
 private:
     void connectHdtools();

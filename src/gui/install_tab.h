@@ -47,7 +47,7 @@ signals:
     void installStarted(install::InstallJob *job); // made and shown, about to start
     void installFinished();          // the job has ended, what it owned is enabled again and its end is shown
     void progressShown(int percent); // the installation's bar shows this value now
-    void pageBuilt(QWidget *page);   // the tab's widgets are made and connected, not yet named for the window
+    void pageBuilt(QWidget *page);   // its widgets made and wired; the window names them and orders Tab
 
 private:
     void connectInstall();
