@@ -125,6 +125,8 @@ class TestAppForm : public QObject {
 
 private slots:
     void everyWidgetHasItsNameAndKind();
+    void pageMadeWhenFirstShown_data();
+    void pageMadeWhenFirstShown();
     void fixedItemLists();
     void initialStates();
     void fitsOnSmallScreens();
@@ -136,6 +138,8 @@ private slots:
 void TestAppForm::everyWidgetHasItsNameAndKind() {
     TestProgram program;
     Main &window = program.create();
+    for (const char *page : {"tabInstall", "tabHdTools"}) // made when first shown
+        program.showTab(page);
     for (const Family &f : kInventory) {
         for (int n = f.first; n <= f.last; ++n) {
             const QString name = QString::fromLatin1(f.pattern).arg(n);
@@ -144,6 +148,38 @@ void TestAppForm::everyWidgetHasItsNameAndKind() {
             QVERIFY2(matches[0]->inherits(f.kind), qPrintable(name + " is not a " + f.kind));
         }
     }
+}
+
+void TestAppForm::pageMadeWhenFirstShown_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("control"); // one of the page's own
+    QTest::newRow("Install") << "tabInstall"
+                             << "Install"
+                             << "btngetmamever";
+    QTest::newRow("HD Tools") << "tabHdTools"
+                              << "HD Tools"
+                              << "combohdtypeselect";
+}
+
+void TestAppForm::pageMadeWhenFirstShown() {
+    QFETCH(QString, page);
+    QFETCH(QString, caption);
+    QFETCH(QString, control);
+    TestProgram program;
+    Main &window = program.start();
+    auto *tabs = program.widget<QTabWidget>("tabWidget");
+    QWidget *empty = program.widget<QWidget>(page);
+    QCOMPARE(tabs->tabText(tabs->indexOf(empty)), caption);
+    QVERIFY(!window.findChild<QWidget *>(control));
+    const QSize minimum = window.minimumSizeHint();
+
+    program.showTab(page);
+    QWidget *made = program.widget<QWidget>(control);
+    QVERIFY(empty->isAncestorOf(made));
+    QVERIFY2(made->isVisible(), "shown only at the next turn of the event loop, after a paint without it");
+    // Its content scrolls as every page's does: the window needs no more room than before.
+    QCOMPARE(window.minimumSizeHint(), minimum);
 }
 
 void TestAppForm::fixedItemLists() {
@@ -159,6 +195,7 @@ void TestAppForm::fixedItemLists() {
         items(program.widget<QComboBox>("combobiosv")),
         QStringList({"Geneve Boot ROM 0.98 (1987)", "Geneve Boot ROM 1.00 (1990)", "Geneve Boot ROM 2.00 (2021)"}));
     QCOMPARE(items(program.widget<QComboBox>("combouikey")), QStringList({"SCRLOCK", "PGUP", "PGDN", "HOME", "END"}));
+    program.showTab("tabHdTools");
     QCOMPARE(items(program.widget<QComboBox>("combohdtypeselect")), QStringList({"MFM", "IDE", "SCSI"}));
 }
 

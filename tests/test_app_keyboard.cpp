@@ -199,6 +199,10 @@ void AppKeyboardTest::tabFollowsReadingOrder() {
 void AppKeyboardTest::everyControlHasAName() {
     TestProgram p;
     Main &w = p.start();
+    auto *tabs = p.widget<QTabWidget>("tabWidget");
+    // Each tab as the user goes to it: a page made when first shown is named then.
+    for (int i = 0; i < tabs->count(); ++i)
+        tabs->setCurrentIndex(i);
     QStringList problems;
     // A field's name is its label's text, as a screen reader says it.
     for (const QLabel *label : w.findChildren<QLabel *>()) {
@@ -212,7 +216,6 @@ void AppKeyboardTest::everyControlHasAName() {
                             .arg(nameOf(label->buddy()), label->buddy()->accessibleName(), label->text());
     }
     // Every control has a name; on one tab no two share it, or the reader could not tell them apart.
-    auto *tabs = p.widget<QTabWidget>("tabWidget");
     QList<QWidget *> parts;
     for (int i = 0; i < tabs->count(); ++i)
         parts << tabs->widget(i);

@@ -1,11 +1,13 @@
 // The hard disk image tab through the form with chdman answered by a double: size lists and geometry,
 // chdman's argument lists, refusals, the overwrite question, the busy window, failed runs, and a chdman
 // stand-in that hangs until the tab's Cancel or the window's end stops it.
+#include "gui/hd_tools_tab.h"
 #include "hdtools/chdman_job.h"
 #include "outside/chdman.h"
 #include "support/chd_program.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hd_tools_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -538,8 +540,8 @@ private slots:
         program.processes.forward = host::realServices().processes;
         const QString pidFile = program.path("child.pid");
         QVERIFY(writeHangingChdman(program, pidFile));
-        Ui::Main &form = *program.window->form();
-        form.lineEditmtoolsdir->setText(program.path("tools"));
+        program.window->form()->lineEditmtoolsdir->setText(program.path("tools"));
+        Ui::HdToolsPage &form = program.window->hdTools().page();
         const QString target = program.image("hang");
         if (existing) {
             QVERIFY(program.writeFile(QDir(program.path()).relativeFilePath(target), "old image"));
@@ -617,7 +619,7 @@ private slots:
             return chdmanWriting("new image", success())(spec);
         };
         program.select("IDE", "100");
-        program.window->form()->lineEdit_hdimagecreate->setText("owned");
+        program.widget<QLineEdit>("lineEdit_hdimagecreate")->setText("owned");
         const QStringList before = enabledOwned(program);
         QVERIFY(!before.contains("lineEdit_cyl"));
         auto *cancel = program.widget<QPushButton>("buttonchdcancel");

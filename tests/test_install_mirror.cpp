@@ -358,6 +358,7 @@ std::unique_ptr<TestProgram> TestInstallMirror::program(const QByteArray &index)
     if (!index.isNull())
         p->writeFile(QStringLiteral("mameurls.xml"), index);
     p->start();
+    p->showTab(QStringLiteral("tabInstall"));
     return p;
 }
 
@@ -1114,6 +1115,7 @@ void TestInstallMirror::otherPlatforms() {
     p->processes.forward = host::realServices().processes;
     p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
     p->start();
+    p->showTab(QStringLiteral("tabInstall"));
     const QString install = m_work.path() + QStringLiteral("/install");
     const QString e = install + QLatin1Char('/') + emulator;
     p->widget<QPushButton>(QStringLiteral("btngetmamever"))->click();
@@ -1539,6 +1541,7 @@ void TestInstallMirror::settingsFileWriteFails() {
     p->processes.forward = host::realServices().processes;
     p->writeFile(QStringLiteral("mameurls.xml"), urlIndex(m_mirror->httpsUrl()));
     p->start();
+    p->showTab(QStringLiteral("tabInstall"));
     const QByteArray before = p->readFile(QStringLiteral("brambix.xml"));
     QVERIFY(!before.isEmpty());
     auto *status = p->widget<QTextEdit>(QStringLiteral("textstatus"));

@@ -210,6 +210,7 @@ private slots:
 
     void resetAnsweredNoChangesNothing();
     void resetAnsweredYes();
+    void resetBeforeImageToolsShown();
 };
 
 void TestSavedForm::favoritesListInFolderOrder() {
@@ -830,19 +831,27 @@ void TestSavedForm::quickLoadAnyModifier() {
 }
 
 void TestSavedForm::quickLoadFromFocusedWidgets_data() {
+    QTest::addColumn<QString>("tab"); // the page shown first, as the user goes to the widget
     QTest::addColumn<QString>("focus");
-    QTest::newRow("system combo, which opens its list on F4") << "comborom";
-    QTest::newRow("favorites list") << "comboloadsystem";
-    QTest::newRow("line edit") << "lineEditcart1";
-    QTest::newRow("status pane") << "textstatus";
-    QTest::newRow("push button") << "buttonlaunch";
+    QTest::newRow("system combo, which opens its list on F4") << "tabSystem"
+                                                              << "comborom";
+    QTest::newRow("favorites list") << "tabFavorites"
+                                    << "comboloadsystem";
+    QTest::newRow("line edit") << "tabMedia"
+                               << "lineEditcart1";
+    QTest::newRow("status pane") << "tabInstall"
+                                 << "textstatus";
+    QTest::newRow("push button") << "tabSystem"
+                                 << "buttonlaunch";
 }
 
 void TestSavedForm::quickLoadFromFocusedWidgets() {
+    QFETCH(QString, tab);
     QFETCH(QString, focus);
     TestProgram program;
     QVERIFY(program.writeFile("favorites/fav4.xml", markedFavorite("f4.dsk")));
     Main &window = program.start();
+    program.showTab(tab);
     QWidget *target = program.widget<QWidget>(focus);
     target->setEnabled(true);
     target->setFocus();
@@ -951,6 +960,8 @@ void TestSavedForm::resetAnsweredYes() {
     QVERIFY(program.writeFile("favorites/fav1.xml", markedFavorite("f1.dsk")));
     Main &window = program.start();
     Ui::Main *ui = window.form();
+    program.showTab("tabInstall");
+    program.showTab("tabHdTools");
     fillWithoutHandlers(program);
     for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
         const QSignalBlocker blocker(edit);
@@ -987,11 +998,11 @@ void TestSavedForm::resetAnsweredYes() {
         QVERIFY(cart->text().isEmpty());
         QVERIFY(!cart->isEnabled());
     }
-    QCOMPARE(ui->combohdtypeselect->currentIndex(), 0);
-    QCOMPARE(ui->combohdsizeselect->currentIndex(), 0);
-    for (QLineEdit *field : {ui->lineEdit_spt, ui->lineEdit_heads, ui->lineEdit_cyl, ui->lineEdit_hdimagecreate,
-                             ui->lineEdit_chdsource, ui->lineEdit_chdtarget})
-        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    QCOMPARE(program.widget<QComboBox>("combohdtypeselect")->currentIndex(), 0);
+    QCOMPARE(program.widget<QComboBox>("combohdsizeselect")->currentIndex(), 0);
+    for (const char *field : {"lineEdit_spt", "lineEdit_heads", "lineEdit_cyl", "lineEdit_hdimagecreate",
+                              "lineEdit_chdsource", "lineEdit_chdtarget"})
+        QVERIFY2(program.widget<QLineEdit>(field)->text().isEmpty(), field);
     QCOMPARE(ui->combocart->count(), 0);
     for (int n = 0; n <= 6; ++n) {
         auto *scsi = program.widget<QLineEdit>(QStringLiteral("lineEditscsi%1").arg(n));
@@ -1008,6 +1019,22 @@ void TestSavedForm::resetAnsweredYes() {
     QVERIFY(!ui->lineEdittipihost->isEnabled());
     // Settings, installer fields and the image tools' buttons are not the reset's.
     QCOMPARE(testing::formSnapshot(window, notReset), settings);
+}
+
+void TestSavedForm::resetBeforeImageToolsShown() {
+    // The HD Tools page is made when its tab is first shown: a reset before has nothing there to reset.
+    TestProgram program;
+    Main &window = program.start();
+    program.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.favorites()._butresetform(false);
+    QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QVERIFY(!window.findChild<QComboBox *>("combohdtypeselect"));
+    program.showTab("tabHdTools");
+    QCOMPARE(program.widget<QComboBox>("combohdtypeselect")->currentText(), QStringLiteral("MFM"));
+    QCOMPARE(program.widget<QComboBox>("combohdsizeselect")->currentText(), QStringLiteral("Select Type"));
+    for (const char *field : {"lineEdit_spt", "lineEdit_heads", "lineEdit_cyl", "lineEdit_hdimagecreate",
+                              "lineEdit_chdsource", "lineEdit_chdtarget"})
+        QVERIFY2(program.widget<QLineEdit>(field)->text().isEmpty(), field);
 }
 
 QTEST_MAIN(TestSavedForm)

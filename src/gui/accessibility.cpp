@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace gui {
@@ -85,7 +87,7 @@ bool isField(const QWidget *w) {
 
 } // namespace
 
-void nameControls(QWidget *root) {
+void nameControls(QWidget *root, const QWidget *textsUnder) {
     for (QLabel *label : root->findChildren<QLabel *>()) {
         QWidget *buddy = label->buddy();
         if (buddy && buddy->accessibleName().isEmpty())
@@ -93,7 +95,7 @@ void nameControls(QWidget *root) {
     }
     const QList<QAbstractButton *> buttons = root->findChildren<QAbstractButton *>();
     QHash<QString, int> sameText;
-    for (const QAbstractButton *button : buttons)
+    for (const QAbstractButton *button : textsUnder ? textsUnder->findChildren<QAbstractButton *>() : buttons)
         ++sameText[spoken(button->text())];
     for (QAbstractButton *button : buttons) {
         if (!button->accessibleName().isEmpty() || button->text().isEmpty())
@@ -109,6 +111,33 @@ void nameControls(QWidget *root) {
             continue;
         if (isField(w) && w->accessibleName().isEmpty())
             w->setAccessibleName(rowName(w));
+    }
+}
+
+void placeTabStops(QTabWidget *tabs, QWidget *page) {
+    const int index = tabs->indexOf(page);
+    const auto onEarlierTab = [tabs, index](const QWidget *w) {
+        for (int i = 0; i < index; ++i) {
+            if (tabs->widget(i)->isAncestorOf(w))
+                return true;
+        }
+        return false;
+    };
+    // One walk of the window's chain: the last stop of the tabs before, and the page's stops in their order.
+    QWidget *after = tabs->tabBar();
+    QList<QWidget *> stops;
+    QWidget *window = tabs->window();
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy())
+            continue;
+        if (page->isAncestorOf(w))
+            stops << w;
+        else if (onEarlierTab(w))
+            after = w;
+    }
+    for (QWidget *stop : stops) {
+        QWidget::setTabOrder(after, stop);
+        after = stop;
     }
 }
 

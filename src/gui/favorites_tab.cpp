@@ -1,5 +1,6 @@
 #include "gui/favorites_tab.h"
 #include "gui/hard_disks_tab.h"
+#include "gui/hd_tools_tab.h"
 #include "gui/launch_bar.h"
 #include "gui/media_tab.h"
 #include "gui/quick_load_keys.h"
@@ -24,8 +25,8 @@ namespace gui {
 using gui::Dialogs;
 
 FavoritesTab::FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks,
-                           LaunchBar &launch)
-    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_launch(launch) {
+                           HdToolsTab &hdTools, LaunchBar &launch)
+    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_hdTools(hdTools), m_launch(launch) {
     connectSaved();
 }
 
@@ -207,11 +208,7 @@ void FavoritesTab::_butresetform(bool) {
 
     m_ui->comboloadsystem->setCurrentIndex(0);
     edit([](form::Rules &r) { r.resetForm(); });
-    m_ui->combohdtypeselect->setCurrentIndex(0);
-    m_ui->combohdsizeselect->setCurrentIndex(0);
-    for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl, m_ui->lineEdit_hdimagecreate,
-                             m_ui->lineEdit_chdsource, m_ui->lineEdit_chdtarget})
-        field->clear();
+    m_hdTools.resetPage();
     m_window->statusBar()->showMessage(QStringLiteral("Form reset"));
 }
 

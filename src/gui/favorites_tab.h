@@ -9,6 +9,7 @@
 namespace gui {
 
 class HardDisksTab;
+class HdToolsTab;
 class LaunchBar;
 class MediaTab;
 class SystemTab;
@@ -18,7 +19,8 @@ class FavoritesTab : public FormTab {
     Q_OBJECT
 
 public:
-    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, LaunchBar &launch);
+    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, HdToolsTab &hdTools,
+                 LaunchBar &launch);
 
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -39,6 +41,7 @@ private:
     SystemTab &m_system;
     MediaTab &m_media;
     HardDisksTab &m_hardDisks;
+    HdToolsTab &m_hdTools;
     LaunchBar &m_launch;
 };
 

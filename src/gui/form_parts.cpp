@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace gui {
 
@@ -198,6 +200,25 @@ launch::BuiltCommand commandPreview(FormParts &p) {
     form.printJob =
         form.printJobChecked ? launch::nextPrintJobPath(p.state.bxdir + QStringLiteral("/print_output")) : QString();
     return p.derived.of(form);
+}
+
+void buildWhenShown(FormParts &parts, QWidget *page, QObject *context, std::function<void()> build) {
+    QTabWidget *tabs = parts.ui->tabWidget;
+    QObject::connect(tabs, &QTabWidget::currentChanged, context, [tabs, page, build = std::move(build)](int index) {
+        if (tabs->widget(index) == page)
+            build();
+    });
+}
+
+void showMadeWidgets(QWidget *page) {
+    if (!page->isVisible())
+        return;
+    if (QLayout *layout = page->layout())
+        layout->activate();
+    for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
 }
 
 emulator::CheckRequest FormTab::checkRequest() const {

@@ -14,12 +14,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
+class QWidget;
 
 namespace Ui {
 class Main;
@@ -101,6 +103,24 @@ launch::Configuration formConfiguration(const FormParts &parts);
 
 // The command for the form as it is now, as the next launch would build it; no file is made, nothing changes.
 launch::BuiltCommand commandPreview(FormParts &parts);
+
+// Calls `build` whenever `page` becomes the current tab: a page whose widgets are made on first use makes them
+// then, if nothing needed them before.
+void buildWhenShown(FormParts &parts, QWidget *page, QObject *context, std::function<void()> build);
+
+// Shows the widgets just made in `page` at once if it is shown: added to a shown widget, they would show only
+// at the next turn of the event loop, after a paint of the page without them.
+void showMadeWidgets(QWidget *page);
+
+// Sets up a page's own form in its empty tab page on first use; true when it was made now.
+template <class Form> bool makeOnce(std::unique_ptr<Form> &form, QWidget *page) {
+    if (form)
+        return false;
+    form = std::make_unique<Form>();
+    form->setupUi(page);
+    showMadeWidgets(page);
+    return true;
+}
 
 // A part of the window: one tab, or the launch bar. Its handlers keep their names and the members they used.
 class FormTab : public QObject {

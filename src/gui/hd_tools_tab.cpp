@@ -6,6 +6,7 @@
 #include "outside/chdman.h"
 #include "storage/media.h"
 #include "ui_brambix.h"
+#include "ui_hd_tools_page.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -62,9 +63,9 @@ bool chdmanRunning(const HdToolsTab &window) {
 
 // While chdman runs, both groups wait for it and only Cancel acts; the fields keep their own states.
 void showRunning(HdToolsTab &window, bool running) {
-    window.form()->groupCreate->setEnabled(!running);
-    window.form()->groupConvert->setEnabled(!running);
-    window.form()->buttonchdcancel->setEnabled(running);
+    window.page().groupCreate->setEnabled(!running);
+    window.page().groupConvert->setEnabled(!running);
+    window.page().buttonchdcancel->setEnabled(running);
 }
 
 // Another message may have replaced the run's meanwhile; that one stays.
@@ -109,7 +110,7 @@ void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name
         [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target,
         window.window());
     const QString message = QString::fromLatin1(texts.status).arg(target);
-    QObject::connect(window.form()->buttonchdcancel, &QPushButton::clicked, job, &hdtools::ChdmanJob::cancel);
+    QObject::connect(window.page().buttonchdcancel, &QPushButton::clicked, job, &hdtools::ChdmanJob::cancel);
     QObject::connect(job, &hdtools::ChdmanJob::progress, &window, [&window, message](qint64 bytes) {
         showStatus(window, message,
                    message + QStringLiteral(" %1 MiB written").arg(double(bytes) / (1 << 20), 0, 'f', 1));
@@ -131,47 +132,67 @@ void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name
 } // namespace
 
 HdToolsTab::HdToolsTab(FormParts &parts) : FormTab(parts) {
-    connectHdtools();
+    buildWhenShown(parts, m_ui->tabHdTools, this, [this] { page(); });
+}
+
+HdToolsTab::~HdToolsTab() = default;
+
+Ui::HdToolsPage &HdToolsTab::page() {
+    if (makeOnce(m_page, m_ui->tabHdTools)) {
+        connectHdtools();
+        emit pageBuilt(m_ui->tabHdTools);
+    }
+    return *m_page;
+}
+
+void HdToolsTab::resetPage() {
+    if (!m_page)
+        return;
+    m_page->combohdtypeselect->setCurrentIndex(0);
+    m_page->combohdsizeselect->setCurrentIndex(0);
+    for (QLineEdit *field : {m_page->lineEdit_spt, m_page->lineEdit_heads, m_page->lineEdit_cyl,
+                             m_page->lineEdit_hdimagecreate, m_page->lineEdit_chdsource, m_page->lineEdit_chdtarget})
+        field->clear();
 }
 
 void HdToolsTab::connectHdtools() {
-    connect(m_ui->combohdtypeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_getchdtype);
-    connect(m_ui->combohdsizeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_cfghd);
-    connect(m_ui->buttonchd, &QPushButton::clicked, this, &HdToolsTab::_createhd);
-    connect(m_ui->buttonchdsource, &QPushButton::clicked, this, &HdToolsTab::_butchdsrc);
-    connect(m_ui->buttonconvert, &QPushButton::clicked, this, &HdToolsTab::_chdconvert);
-    connect(m_ui->buttonclearchdsrc, &QPushButton::clicked, this, &HdToolsTab::_clearchdsrc);
-    connect(m_ui->buttonclearchdtgt, &QPushButton::clicked, this, &HdToolsTab::_clearchdtgt);
+    connect(m_page->combohdtypeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_getchdtype);
+    connect(m_page->combohdsizeselect, &QComboBox::currentTextChanged, this, &HdToolsTab::_cfghd);
+    connect(m_page->buttonchd, &QPushButton::clicked, this, &HdToolsTab::_createhd);
+    connect(m_page->buttonchdsource, &QPushButton::clicked, this, &HdToolsTab::_butchdsrc);
+    connect(m_page->buttonconvert, &QPushButton::clicked, this, &HdToolsTab::_chdconvert);
+    connect(m_page->buttonclearchdsrc, &QPushButton::clicked, this, &HdToolsTab::_clearchdsrc);
+    connect(m_page->buttonclearchdtgt, &QPushButton::clicked, this, &HdToolsTab::_clearchdtgt);
 }
 
 void HdToolsTab::_getchdtype(const QString &text) {
     const bool mfm = !hdtools::isSizedInBytes(text);
-    for (QLineEdit *field : {m_ui->lineEdit_spt, m_ui->lineEdit_heads, m_ui->lineEdit_cyl})
+    for (QLineEdit *field : {m_page->lineEdit_spt, m_page->lineEdit_heads, m_page->lineEdit_cyl})
         field->setEnabled(mfm);
     // MFM drives were sold by their nominal megabytes; the others are sized in MiB.
-    m_ui->labelHdSizeUnit->setText(mfm ? QStringLiteral("MB (nominal)") : QStringLiteral("MiB"));
+    m_page->labelHdSizeUnit->setText(mfm ? QStringLiteral("MB (nominal)") : QStringLiteral("MiB"));
     // Filling the emptied list makes "Select Type" current, which runs _cfghd.
-    m_ui->combohdsizeselect->clear();
-    m_ui->combohdsizeselect->addItems(hdtools::sizeList(text));
+    m_page->combohdsizeselect->clear();
+    m_page->combohdsizeselect->addItems(hdtools::sizeList(text));
 }
 
 void HdToolsTab::_cfghd(const QString &) {
-    if (m_ui->combohdtypeselect->currentText() != QLatin1String("MFM"))
+    if (m_page->combohdtypeselect->currentText() != QLatin1String("MFM"))
         return;
-    const std::optional<hdtools::Geometry> geometry = hdtools::mfmGeometry(m_ui->combohdsizeselect->currentIndex());
-    m_ui->lineEdit_cyl->setText(geometry ? QString::number(geometry->cylinders) : QString());
-    m_ui->lineEdit_heads->setText(geometry ? QString::number(geometry->heads) : QString());
-    m_ui->lineEdit_spt->setText(geometry ? QString::number(geometry->sectors) : QString());
+    const std::optional<hdtools::Geometry> geometry = hdtools::mfmGeometry(m_page->combohdsizeselect->currentIndex());
+    m_page->lineEdit_cyl->setText(geometry ? QString::number(geometry->cylinders) : QString());
+    m_page->lineEdit_heads->setText(geometry ? QString::number(geometry->heads) : QString());
+    m_page->lineEdit_spt->setText(geometry ? QString::number(geometry->sectors) : QString());
 }
 
 void HdToolsTab::_createhd(bool) {
-    const QString name = m_ui->lineEdit_hdimagecreate->text();
+    const QString name = m_page->lineEdit_hdimagecreate->text();
     if (name.size() < 3) {
         refuse(*this, QStringLiteral("CHD Filename must be at least 3 characters!"));
         return;
     }
-    const bool sizedInBytes = hdtools::isSizedInBytes(m_ui->combohdtypeselect->currentText());
-    const qint64 bytes = hdtools::sizeBytes(m_ui->combohdsizeselect->currentText());
+    const bool sizedInBytes = hdtools::isSizedInBytes(m_page->combohdtypeselect->currentText());
+    const qint64 bytes = hdtools::sizeBytes(m_page->combohdsizeselect->currentText());
     if (sizedInBytes && bytes == 0) {
         refuse(*this, QStringLiteral("Select a hard disk size first!"));
         return;
@@ -179,9 +200,9 @@ void HdToolsTab::_createhd(bool) {
     if (!haveDiskFolder(*this))
         return;
 
-    const QString cylinders = m_ui->lineEdit_cyl->text();
-    const QString heads = m_ui->lineEdit_heads->text();
-    const QString sectors = m_ui->lineEdit_spt->text();
+    const QString cylinders = m_page->lineEdit_cyl->text();
+    const QString heads = m_page->lineEdit_heads->text();
+    const QString sectors = m_page->lineEdit_spt->text();
     writeImage(*this, kCreate, name, [=](const QString &output, bool overwrite) {
         return sizedInBytes ? outside::chdCreateArguments(bytes, output, overwrite)
                             : outside::chdCreateMfmArguments(cylinders, heads, sectors, output);
@@ -191,15 +212,15 @@ void HdToolsTab::_createhd(bool) {
 void HdToolsTab::_butchdsrc(bool) {
     const QString chosen = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Hard Disk Image to Convert"),
-        host::dialogStartFolder(m_ui->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()),
+        host::dialogStartFolder(m_page->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()),
         storage::chooserFilter(storage::RowKind::HardDisk));
     if (!chosen.isEmpty())
-        m_ui->lineEdit_chdsource->setText(chosen);
+        m_page->lineEdit_chdsource->setText(chosen);
 }
 
 void HdToolsTab::_chdconvert(bool) {
-    const QString source = m_ui->lineEdit_chdsource->text();
-    const QString name = m_ui->lineEdit_chdtarget->text();
+    const QString source = m_page->lineEdit_chdsource->text();
+    const QString name = m_page->lineEdit_chdtarget->text();
     if (source.isEmpty() || name.size() < 3) {
         refuse(*this, QStringLiteral("Filename must be at least 3 characters!"));
         return;
@@ -212,11 +233,11 @@ void HdToolsTab::_chdconvert(bool) {
 }
 
 void HdToolsTab::_clearchdsrc(bool) {
-    m_ui->lineEdit_chdsource->clear();
+    m_page->lineEdit_chdsource->clear();
 }
 
 void HdToolsTab::_clearchdtgt(bool) {
-    m_ui->lineEdit_chdtarget->clear();
+    m_page->lineEdit_chdtarget->clear();
 }
 
 } // namespace gui

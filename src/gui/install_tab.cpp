@@ -12,6 +12,7 @@
 #include "install/setup_steps.h"
 #include "install/url_index.h"
 #include "ui_brambix.h"
+#include "ui_install_page.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -45,21 +46,31 @@ const QString kNoIndexYet = QStringLiteral(
 } // namespace
 
 InstallTab::InstallTab(FormParts &parts) : FormTab(parts) {
-    connectInstall();
-}
-
-void InstallTab::connectInstall() {
-    connect(m_ui->btngetmamever, &QPushButton::clicked, this, &InstallTab::_getmamever);
-    connect(m_ui->butmameinstalldir, &QPushButton::clicked, this, &InstallTab::_mameinstalldir);
-    connect(m_ui->butinstallmame, &QPushButton::clicked, this, &InstallTab::_installmame);
-    connect(m_ui->installcancel, &QPushButton::clicked, this, [this] {
-        if (m_installJob)
-            m_installJob->cancel();
-    });
+    buildWhenShown(parts, m_ui->tabInstall, this, [this] { page(); });
     // Once start-up has named the program folder: the partial downloads of a program that was killed go.
     QTimer::singleShot(0, this, [this] {
         if (!m_state.bxdir.isEmpty())
             install::removeStalePartials(m_state.bxdir + QStringLiteral("/temp"));
+    });
+}
+
+InstallTab::~InstallTab() = default;
+
+Ui::InstallPage &InstallTab::page() {
+    if (makeOnce(m_page, m_ui->tabInstall)) {
+        connectInstall();
+        emit pageBuilt(m_ui->tabInstall);
+    }
+    return *m_page;
+}
+
+void InstallTab::connectInstall() {
+    connect(m_page->btngetmamever, &QPushButton::clicked, this, &InstallTab::_getmamever);
+    connect(m_page->butmameinstalldir, &QPushButton::clicked, this, &InstallTab::_mameinstalldir);
+    connect(m_page->butinstallmame, &QPushButton::clicked, this, &InstallTab::_installmame);
+    connect(m_page->installcancel, &QPushButton::clicked, this, [this] {
+        if (m_installJob)
+            m_installJob->cancel();
     });
 }
 
@@ -76,9 +87,10 @@ install::InstallJob *InstallTab::startInstallJob() {
                                       m_services.waits->lowSpeedBytes,
                                       m_services.waits->lowSpeedSecs,
                                       m_services.waits->unpackLimitBytes};
+    Ui::InstallPage &tab = page();
     auto *job = new install::InstallJob(context, m_window);
     job->setObjectName(QStringLiteral("installJob"));
-    connect(job, &install::InstallJob::line, m_ui->textstatus, &QTextEdit::append);
+    connect(job, &install::InstallJob::line, tab.textstatus, &QTextEdit::append);
     connect(job, &install::InstallJob::progress, this, &InstallTab::showInstallProgress);
     connect(job, &install::InstallJob::activity, this, [this](const QString &text) {
         if (text.isEmpty())
@@ -88,8 +100,8 @@ install::InstallJob *InstallTab::startInstallJob() {
     });
     // Every input of the tab feeds a job, and one runs at a time: all wait for its end, as does the update.
     // Each gets back the state it had.
-    QList<QObject *> owned = {m_ui->btngetmamever, m_ui->combomverselect, m_ui->lineEditMameInstallDir,
-                              m_ui->butmameinstalldir, m_ui->butinstallmame};
+    QList<QObject *> owned = {tab.btngetmamever, tab.combomverselect, tab.lineEditMameInstallDir, tab.butmameinstalldir,
+                              tab.butinstallmame};
     if (auto *update = m_window->findChild<QAction *>(QStringLiteral("actionUpdateUrlFile")))
         owned << update;
     m_installOwned.clear();
@@ -101,7 +113,7 @@ install::InstallJob *InstallTab::startInstallJob() {
         m_installOwned.emplace_back(object, enabled);
         object->setProperty("enabled", false);
     }
-    m_ui->installcancel->setEnabled(true);
+    tab.installcancel->setEnabled(true);
     m_installJob = job;
     emit installStarted(job);
     return job;
@@ -113,7 +125,7 @@ void InstallTab::endInstallJob() {
             object->setProperty("enabled", enabled);
     }
     m_installOwned.clear();
-    m_ui->installcancel->setEnabled(false);
+    page().installcancel->setEnabled(false);
     if (m_installJob)
         m_installJob->deleteLater();
     m_installJob = nullptr;
@@ -155,7 +167,7 @@ void InstallTab::get_urlfile() {
 }
 
 void InstallTab::_getmamever(bool) {
-    m_ui->combomverselect->clear();
+    page().combomverselect->clear();
     if (installRunning())
         return;
     const auto failed = [this](const QString &text) {
@@ -200,7 +212,7 @@ void InstallTab::showListing(const install::Listing &offered, const QString &sho
         return;
     }
     if (offered.total > offered.links.size())
-        m_ui->textstatus->append(
+        page().textstatus->append(
             QStringLiteral("The release listing %1 links %2 releases; the last %3 are offered.")
                 .arg(shown, QLocale().toString(offered.total), QString::number(offered.links.size())));
     // Each item keeps the address its link resolved to: that is where the release is downloaded from. The rows
@@ -212,36 +224,39 @@ void InstallTab::showListing(const install::Listing &offered, const QString &sho
         row->setData(link, Qt::UserRole);
         rows << row;
     }
-    auto *model = new QStandardItemModel(m_ui->combomverselect);
+    QComboBox *releases = page().combomverselect;
+    auto *model = new QStandardItemModel(releases);
     model->invisibleRootItem()->appendRows(rows);
     // The model before, a child of the combo box too, is deleted by it.
-    m_ui->combomverselect->setModel(model);
-    m_ui->combomverselect->setCurrentIndex(model->rowCount() - 1);
+    releases->setModel(model);
+    releases->setCurrentIndex(model->rowCount() - 1);
 }
 
 void InstallTab::_mameinstalldir(bool) {
+    Ui::InstallPage &tab = page();
     const QString folder = m_services.dialogs->getExistingDirectory(
         m_window, QStringLiteral("Select MAME/MESS Install Directory"),
-        host::dialogStartFolder(m_ui->lineEditMameInstallDir->text(), QDir::homePath()));
+        host::dialogStartFolder(tab.lineEditMameInstallDir->text(), QDir::homePath()));
     if (folder.isEmpty())
         return;
-    m_ui->lineEditMameInstallDir->setText(folder);
+    tab.lineEditMameInstallDir->setText(folder);
     // While a job runs, its end gives the button this state.
     for (auto &[object, enabled] : m_installOwned) {
-        if (object == m_ui->butinstallmame) {
+        if (object == tab.butinstallmame) {
             enabled = true;
             return;
         }
     }
-    m_ui->butinstallmame->setEnabled(true);
+    tab.butinstallmame->setEnabled(true);
 }
 
 void InstallTab::_installmame(bool) {
     if (installRunning())
         return;
-    const auto say = [this](const QString &line) { m_ui->textstatus->append(line); };
-    const QString installFolder = m_ui->lineEditMameInstallDir->text();
-    const QString release = m_ui->combomverselect->currentText();
+    Ui::InstallPage &tab = page();
+    const auto say = [&tab](const QString &line) { tab.textstatus->append(line); };
+    const QString installFolder = tab.lineEditMameInstallDir->text();
+    const QString release = tab.combomverselect->currentText();
     const install::Platform *platform = install::platformFor(m_state.myos);
     if (release.isEmpty())
         return say(QStringLiteral("Select a MAME release first."));
@@ -251,7 +266,7 @@ void InstallTab::_installmame(bool) {
         return say(QStringLiteral("MAME cannot be installed on this platform."));
     if (!install::isPlainFileName(release) || install::unpackFolderName(*platform, release).isEmpty())
         return say(QStringLiteral("\"%1\" is not a release archive name.").arg(install::shortened(release)));
-    const QString source = m_ui->combomverselect->currentData().toString();
+    const QString source = tab.combomverselect->currentData().toString();
 
     showInstallProgress(0);
     const auto answer = m_services.dialogs->question(
@@ -291,7 +306,7 @@ void InstallTab::finishSetup(const install::JobResult &result) {
         const install::SetupStep &s = steps[i];
         switch (s.op) {
         case install::SetupOp::Say:
-            m_ui->textstatus->append(QString::fromLatin1(s.a));
+            page().textstatus->append(QString::fromLatin1(s.a));
             break;
         case install::SetupOp::Progress:
             showInstallProgress(s.value);
@@ -321,7 +336,7 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
                                   QStringLiteral("SCRLOCK")};
     const QString failure = host::settingsWriteFailure(m_state.bxdir, m_parts.settings->write(m_state.bxdir, settings));
     if (!failure.isEmpty()) {
-        m_ui->textstatus->append(failure);
+        page().textstatus->append(failure);
         showInstallProgress(0);
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), failure);
         return false;
@@ -331,7 +346,7 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
 }
 
 void InstallTab::pbupdate() {
-    m_ui->progressBar->setValue(pbvalue);
+    page().progressBar->setValue(pbvalue);
 }
 
 } // namespace gui

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct JobResult;
 struct Listing;
 } // namespace install
 
+namespace Ui {
+class InstallPage;
+}
+
 namespace gui {
 
 // The Install tab: the URL index, the MAME versions it offers and their installation, run as a job.
@@ -24,6 +29,10 @@ class InstallTab : public FormTab {
 
 public:
     explicit InstallTab(FormParts &parts);
+    ~InstallTab() override;
+
+    // The tab's widgets, made the first time the tab is shown or a caller needs them: the window starts without.
+    Ui::InstallPage &page();
 
     void get_urlfile();
     void _getmamever(bool checked);
@@ -38,6 +47,7 @@ signals:
     void installStarted(install::InstallJob *job); // made and shown, about to start
     void installFinished();          // the job has ended, what it owned is enabled again and its end is shown
     void progressShown(int percent); // the installation's bar shows this value now
+    void pageBuilt(QWidget *page);   // its widgets made and wired; the window names them and orders Tab
 
 private:
     void connectInstall();
@@ -49,6 +59,7 @@ private:
     void installationEnded(const install::JobResult &result);
     void finishSetup(const install::JobResult &result);
     bool writeInstalledSettings(const QString &emulatorFolder, const QString &executable);
+    std::unique_ptr<Ui::InstallPage> m_page;
     QPointer<install::InstallJob> m_installJob;
     std::vector<std::pair<QPointer<QObject>, bool>> m_installOwned; // disabled by the job, with their state before
 };

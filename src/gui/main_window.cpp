@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabWidget>
 
 namespace {
 
@@ -82,10 +83,13 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
                                  const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };
-    m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_launch);
+    m_hdTools = std::make_unique<gui::HdToolsTab>(m_parts);
+    m_favorites =
+        std::make_unique<gui::FavoritesTab>(m_parts, *m_system, *m_media, *m_hardDisks, *m_hdTools, *m_launch);
     new saved::QuickLoadKeys(this);
     m_install = std::make_unique<gui::InstallTab>(m_parts);
-    m_hdTools = std::make_unique<gui::HdToolsTab>(m_parts);
+    connect(m_install.get(), &gui::InstallTab::pageBuilt, this, &Main::fitPage);
+    connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
     gui::nameControls(this);
@@ -107,6 +111,15 @@ void Main::fitScreen() {
     // the launch bar and the status bar need that.
     if (const QScreen *where = screen())
         resize(size().boundedTo(where->availableGeometry().size()).expandedTo(minimumSizeHint()));
+}
+
+void Main::fitPage(QWidget *page) {
+    // As the window's own widgets were at its start. The page's minimum size is its scroll area's, the same
+    // on every page: the window's needs no change.
+    gui::nameControls(page, this);
+    for (QLineEdit *field : page->findChildren<QLineEdit *>())
+        field->installEventFilter(m_menuKeys);
+    gui::placeTabStops(m_ui->tabWidget, page);
 }
 
 void Main::keyPressEvent(QKeyEvent *event) {
@@ -187,9 +200,9 @@ void Main::buildFileMenu() {
 
     buildHelpMenu();
 
-    auto *menuKeys = new MenuKeysFirst(file);
+    m_menuKeys = new MenuKeysFirst(file);
     for (QLineEdit *field : findChildren<QLineEdit *>())
-        field->installEventFilter(menuKeys);
+        field->installEventFilter(m_menuKeys);
 }
 
 void Main::buildHelpMenu() {

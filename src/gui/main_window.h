@@ -71,6 +71,7 @@ protected:
 private:
     void findRows();
     void fitScreen();
+    void fitPage(QWidget *page); // a tab's page made after the window
     void buildFileMenu();
     void buildHelpMenu();
 
@@ -85,7 +86,8 @@ private:
     std::unique_ptr<gui::SystemTab> m_system;
     std::unique_ptr<gui::OptionsTab> m_options;
     std::unique_ptr<gui::LaunchBar> m_launch;
+    std::unique_ptr<gui::HdToolsTab> m_hdTools;
     std::unique_ptr<gui::FavoritesTab> m_favorites;
     std::unique_ptr<gui::InstallTab> m_install;
-    std::unique_ptr<gui::HdToolsTab> m_hdTools;
+    QObject *m_menuKeys = nullptr; // gives the File menu's keys precedence in every line edit
 };

@@ -3,6 +3,9 @@
 #include "hdtools/chdman_job.h"
 #include "ui_brambix.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace testing {
@@ -11,25 +14,26 @@ ChdProgram::ChdProgram(const QString &toolsFolder) {
     diskFolder = path(QStringLiteral("disk dir $HOME 'it' \"q\" ; & (x) *"));
     QDir().mkpath(diskFolder);
     start();
+    showTab(QStringLiteral("tabHdTools"));
     window->form()->lineEditdiskdir->setText(diskFolder);
     window->form()->lineEditmtoolsdir->setText(toolsFolder);
     window->state().diskdir = diskFolder;
 }
 
 void ChdProgram::select(const QString &type, const QString &sizeItem) {
-    window->form()->combohdtypeselect->setCurrentText(type);
-    window->form()->combohdsizeselect->setCurrentText(sizeItem);
+    widget<QComboBox>(QStringLiteral("combohdtypeselect"))->setCurrentText(type);
+    widget<QComboBox>(QStringLiteral("combohdsizeselect"))->setCurrentText(sizeItem);
 }
 
 void ChdProgram::create(const QString &name) {
-    window->form()->lineEdit_hdimagecreate->setText(name);
-    pressAndWait(window->form()->buttonchd);
+    widget<QLineEdit>(QStringLiteral("lineEdit_hdimagecreate"))->setText(name);
+    pressAndWait(widget<QPushButton>(QStringLiteral("buttonchd")));
 }
 
 void ChdProgram::convert(const QString &source, const QString &name) {
-    window->form()->lineEdit_chdsource->setText(source);
-    window->form()->lineEdit_chdtarget->setText(name);
-    pressAndWait(window->form()->buttonconvert);
+    widget<QLineEdit>(QStringLiteral("lineEdit_chdsource"))->setText(source);
+    widget<QLineEdit>(QStringLiteral("lineEdit_chdtarget"))->setText(name);
+    pressAndWait(widget<QPushButton>(QStringLiteral("buttonconvert")));
 }
 
 void ChdProgram::pressAndWait(QPushButton *button) {

@@ -9,6 +9,7 @@
 #include "support/test_files.h"
 
 #include <QFile>
+#include <QTabWidget>
 
 namespace testing {
 
@@ -211,6 +212,10 @@ Main &TestProgram::start() {
     // The start asks the emulator away from the window (the first start's offer, a favorite's system).
     settle(window.get());
     return *window;
+}
+
+void TestProgram::showTab(const QString &page) const {
+    widget<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(widget<QWidget>(page));
 }
 
 QString TestProgram::path(const QString &relative) const {

@@ -135,6 +135,10 @@ public:
     // Creates the window without start-up (for tests of the constructor alone).
     Main &create();
 
+    // Makes the tab page of this object name current, as a click on its tab does: a page made on first use is
+    // made now.
+    void showTab(const QString &page) const;
+
     QString path(const QString &relative = QString()) const;
     bool writeFile(const QString &relative, const QByteArray &data) const;
     QByteArray readFile(const QString &relative) const;
