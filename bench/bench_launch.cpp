@@ -11,6 +11,8 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,15 +55,15 @@ void fullConfiguration() {
     ui->checkboxsb->setChecked(true);
     ui->combosb->setCurrentIndex(1);
     ui->checkbox_print->setChecked(true);
-    ui->lineEditidehd1->setText(program->path(QStringLiteral("my disks/ide 1.chd")));
-    ui->lineEditidehd2->setText(program->path(QStringLiteral("my disks/ide 2.chd")));
-    ui->lineEdithd1->setText(program->path(QStringLiteral("my disks/hfdc 1.chd")));
-    ui->lineEdithd2->setText(program->path(QStringLiteral("my disks/hfdc 2.chd")));
-    ui->lineEdithd3->setText(program->path(QStringLiteral("my disks/hfdc 3.chd")));
-    ui->lineEditdsk1->setText(QStringLiteral("boot disk.dsk"));
-    ui->lineEditdsk2->setText(QStringLiteral("games.dsk"));
-    ui->lineEditdsk3->setText(QStringLiteral("tools.dsk"));
-    ui->lineEditdsk4->setText(QStringLiteral("data.dsk"));
+    testing::hardDisksPage(ui)->lineEditidehd1->setText(program->path(QStringLiteral("my disks/ide 1.chd")));
+    testing::hardDisksPage(ui)->lineEditidehd2->setText(program->path(QStringLiteral("my disks/ide 2.chd")));
+    testing::hardDisksPage(ui)->lineEdithd1->setText(program->path(QStringLiteral("my disks/hfdc 1.chd")));
+    testing::hardDisksPage(ui)->lineEdithd2->setText(program->path(QStringLiteral("my disks/hfdc 2.chd")));
+    testing::hardDisksPage(ui)->lineEdithd3->setText(program->path(QStringLiteral("my disks/hfdc 3.chd")));
+    testing::mediaPage(ui)->lineEditdsk1->setText(QStringLiteral("boot disk.dsk"));
+    testing::mediaPage(ui)->lineEditdsk2->setText(QStringLiteral("games.dsk"));
+    testing::mediaPage(ui)->lineEditdsk3->setText(QStringLiteral("tools.dsk"));
+    testing::mediaPage(ui)->lineEditdsk4->setText(QStringLiteral("data.dsk"));
     choose("combocart", "Multi");
     const char *carts[] = {"phm3055", "Extended Basic.rpk", "my game", "parsec.rpk"};
     for (int n = 1; n <= 4; ++n)

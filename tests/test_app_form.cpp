@@ -1,8 +1,13 @@
 // The form: every widget the program uses with its kind, fixed item lists, the File menu, the radio pairs
 // and which signals code-driven changes fire.
 #include "gui/radio_pair.h"
+#include "machine/catalogue.h"
+#include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/form_snapshot.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -127,6 +132,8 @@ private slots:
     void everyWidgetHasItsNameAndKind();
     void pageMadeWhenFirstShown_data();
     void pageMadeWhenFirstShown();
+    void pageMadeLaterShowsTheFormsState();
+    void pagesMadeLaterOpenAsTheirForms();
     void fixedItemLists();
     void initialStates();
     void fitsOnSmallScreens();
@@ -138,7 +145,7 @@ private slots:
 void TestAppForm::everyWidgetHasItsNameAndKind() {
     TestProgram program;
     Main &window = program.create();
-    for (const char *page : {"tabInstall", "tabHdTools"}) // made when first shown
+    for (const char *page : {"tabMedia", "tabHardDisks", "tabInstall", "tabHdTools"}) // made when first shown
         program.showTab(page);
     for (const Family &f : kInventory) {
         for (int n = f.first; n <= f.last; ++n) {
@@ -154,6 +161,12 @@ void TestAppForm::pageMadeWhenFirstShown_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("control"); // one of the page's own
+    QTest::newRow("Cartridges & Floppies") << "tabMedia"
+                                           << "Cartridges &&\nFloppies"
+                                           << "lineEditdsk1";
+    QTest::newRow("Hard Disks") << "tabHardDisks"
+                                << "Hard\nDisks"
+                                << "lineEdithd1";
     QTest::newRow("Install") << "tabInstall"
                              << "Install"
                              << "btngetmamever";
@@ -180,6 +193,65 @@ void TestAppForm::pageMadeWhenFirstShown() {
     QVERIFY2(made->isVisible(), "shown only at the next turn of the event loop, after a paint without it");
     // Its content scrolls as every page's does: the window needs no more room than before.
     QCOMPARE(window.minimumSizeHint(), minimum);
+}
+
+// A favorite loaded before its pages are made: the command has its images, and each page shows the form as it
+// stands when it is made, without undoing what was typed on a page made before it; the command follows the
+// fields of a page made later.
+void TestAppForm::pageMadeLaterShowsTheFormsState() {
+    TestProgram program;
+    Main &window = program.start();
+    saved::Favorite f;
+    f.rom = program.widget<QComboBox>("comborom")->findText("TI-99/4A Home Computer US");
+    f.slot[8] =
+        int(machine::slotItems(machine::systemByDisplay("TI-99/4A Home Computer US"), 8).indexOf(machine::hfdcCard));
+    f.dskType[1] = int(machine::driveTypes(machine::hfdcCard).indexOf("35dd"));
+    f.dskImage[1] = "first.dsk";
+    f.hdImage[1] = "/hd/one.hd";
+    f.cart[1] = "parsec";
+    QVERIFY(program.writeFile("favorites/later.xml", saved::favoriteFileText(f)));
+    window.favorites().openFavorite("later.xml");
+    QVERIFY(testing::settle(&window));
+    QVERIFY(!window.findChild<QWidget *>("lineEditdsk1"));
+    QVERIFY(!window.findChild<QWidget *>("lineEdithd1"));
+    auto *command = window.findChild<QLineEdit *>("lineEditcommand");
+    QTRY_VERIFY2(command->text().contains("first.dsk"), qPrintable(command->text()));
+    QVERIFY(command->text().contains("/hd/one.hd") && command->text().contains("parsec"));
+
+    program.showTab("tabMedia");
+    auto *disk1 = window.findChild<QLineEdit *>("lineEditdsk1");
+    QVERIFY(disk1);
+    QCOMPARE(disk1->text(), QString("first.dsk"));
+    QVERIFY(disk1->isEnabled());
+    QCOMPARE(window.findChild<QComboBox *>("combodsk1")->currentText(), QString("35dd"));
+    QCOMPARE(window.findChild<QLineEdit *>("lineEditcart1")->text(), QString("parsec"));
+    window.findChild<QLineEdit *>("lineEditdsk2")->setText("typed.dsk");
+    QTRY_VERIFY(command->text().contains("typed.dsk"));
+
+    program.showTab("tabHardDisks");
+    QCOMPARE(window.findChild<QLineEdit *>("lineEdithd1")->text(), QString("/hd/one.hd"));
+    QCOMPARE(window.findChild<QLineEdit *>("lineEditdsk2")->text(), QString("typed.dsk"));
+    window.findChild<QLineEdit *>("lineEdithd2")->setText("/hd/two.hd");
+    QTRY_VERIFY(command->text().contains("/hd/two.hd"));
+}
+
+// The window holds the state of a page it has not made as the page's own form opens it.
+void TestAppForm::pagesMadeLaterOpenAsTheirForms() {
+    TestProgram program;
+    Main &window = program.create();
+    QWidget media, hardDisks;
+    Ui::MediaPage mediaForm;
+    mediaForm.setupUi(&media);
+    Ui::HardDisksPage hardDisksForm;
+    hardDisksForm.setupUi(&hardDisks);
+    for (QWidget *bare : {&media, &hardDisks}) {
+        const QStringList opened = testing::formSnapshot(*bare, {});
+        QVERIFY(opened.size() > 20);
+        QStringList names;
+        for (const QString &line : opened)
+            names << line.section(' ', 0, 0);
+        QCOMPARE(testing::formSnapshot(window, names), opened);
+    }
 }
 
 void TestAppForm::fixedItemLists() {

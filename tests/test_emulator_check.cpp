@@ -352,6 +352,7 @@ private slots:
                                                    : sectorDump(80, 2, 18, 2);
             QVERIFY(testing::writeTestFile(program.path(image.section('=', 0, 0)), dump));
         }
+        testing::makePages(*program.window);
         for (QString step : steps) {
             step.replace("<p>", program.path());
             const QString name = step.section('=', 0, 0), value = step.section('=', 1);

@@ -35,6 +35,7 @@ const QString recorderBuilt = QStringLiteral(BRAMBIX_PROGRAM_DIR "/../test-helpe
 // "on" is clicked when not checked yet.
 // "<p>" in a value stands for the program folder.
 void apply(TestProgram &p, const QStringList &steps) {
+    testing::makePages(*p.window);
     for (const QString &step : steps) {
         const QString name = step.section(QLatin1Char('='), 0, 0);
         const QString value = step.section(QLatin1Char('='), 1).replace("<p>", p.path());

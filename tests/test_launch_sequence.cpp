@@ -6,6 +6,7 @@
 #include "support/form_driver.h"
 #include "support/loop_watch.h"
 #include "ui_brambix.h"
+#include "ui_media_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -280,7 +281,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     const QString recorder = p.path("my emulator/argrecorder");
     QVERIFY(QFile::copy(BRAMBIX_PROGRAM_DIR "/../test-helpers/argrecorder", recorder));
     w.state().mexec = recorder;
-    w.form()->lineEditcart1->setText("Extended Basic.rpk");
+    testing::mediaPage(w.form())->lineEditcart1->setText("Extended Basic.rpk");
     w.form()->lineEditcartdir->setText(p.path("my carts"));
     QVERIFY(p.writeFile("my carts/Extended Basic.rpk", QByteArray()));
     const QString record = p.path("record.json");

@@ -5,6 +5,8 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,22 +289,25 @@ void TestMachineSlots::evpcSlot7BackToSelectItem() {
         row->setEnabled(true); // opened by hand so that closing it shows
         program->widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->setText("disk");
     }
-    ui()->lineEdithd1->setText("/images/hd1");
-    const QString drivesBefore = widgetState(ui()->combodsk1) + widgetState(ui()->lineEditdsk1) +
-                                 widgetState(ui()->buttondsk4) + widgetState(ui()->buttoncleard2);
-    const bool hdEnabled = ui()->lineEdithd1->isEnabled();
+    testing::hardDisksPage(ui())->lineEdithd1->setText("/images/hd1");
+    const QString drivesBefore =
+        widgetState(testing::mediaPage(ui())->combodsk1) + widgetState(testing::mediaPage(ui())->lineEditdsk1) +
+        widgetState(testing::mediaPage(ui())->buttondsk4) + widgetState(testing::mediaPage(ui())->buttoncleard2);
+    const bool hdEnabled = testing::hardDisksPage(ui())->lineEdithd1->isEnabled();
 
     QVERIFY(pick(slot(7), machine::selectItem));
 
     if (!emptied) {
-        QCOMPARE(widgetState(ui()->combodsk1) + widgetState(ui()->lineEditdsk1) + widgetState(ui()->buttondsk4) +
-                     widgetState(ui()->buttoncleard2),
+        QCOMPARE(widgetState(testing::mediaPage(ui())->combodsk1) +
+                     widgetState(testing::mediaPage(ui())->lineEditdsk1) +
+                     widgetState(testing::mediaPage(ui())->buttondsk4) +
+                     widgetState(testing::mediaPage(ui())->buttoncleard2),
                  drivesBefore);
-        QCOMPARE(ui()->lineEdithd1->text(), QStringLiteral("/images/hd1"));
+        QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->text(), QStringLiteral("/images/hd1"));
         return;
     }
-    QCOMPARE(ui()->lineEdithd1->text(), QString());
-    QCOMPARE(ui()->lineEdithd1->isEnabled(), hdEnabled);
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->text(), QString());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->isEnabled(), hdEnabled);
     for (int n = 1; n <= 4; ++n) {
         QCOMPARE(program->widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->text(), QString());
         for (const char *pattern : {"combodsk%1", "lineEditdsk%1", "buttondsk%1", "buttoncleard%1"})
@@ -316,7 +321,7 @@ void TestMachineSlots::offersAnswerKeepsTheChosenRows() {
     QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     QVERIFY(pick(slot(7), machine::ideCard));
-    QVERIFY(pick(ui()->combodsk1, "35dd"));
+    QVERIFY(pick(testing::mediaPage(ui())->combodsk1, "35dd"));
     machine::EmulatorOffers offers;
     offers.version = "0.289";
     offers.system = "ti99_4a";
@@ -324,7 +329,7 @@ void TestMachineSlots::offersAnswerKeepsTheChosenRows() {
     program->window->system().applyOffers(offers);
     auto *items = qobject_cast<QStandardItemModel *>(slot(7)->model());
     QVERIFY(!items->item(slot(7)->currentIndex())->isEnabled());
-    QCOMPARE(ui()->combodsk1->currentText(), QString("35dd"));
+    QCOMPARE(testing::mediaPage(ui())->combodsk1->currentText(), QString("35dd"));
 }
 
 QTEST_MAIN(TestMachineSlots)

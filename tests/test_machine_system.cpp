@@ -6,6 +6,8 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +87,7 @@ void TestMachineSystem::makeBusy() {
     ui->radiobuttonrpi->click();
     ui->checkboxsb->setChecked(true);
     ui->checkbox_print->setChecked(true);
-    QVERIFY(pick(ui->combocart, QStringLiteral("Multi")));
+    QVERIFY(pick(testing::mediaPage(ui)->combocart, QStringLiteral("Multi")));
     for (int n = 1; n <= 4; ++n) {
         program->widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n))->setText(QStringLiteral("cart%1").arg(n));
         program->widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->setText(QStringLiteral("disk%1").arg(n));
@@ -99,8 +101,8 @@ void TestMachineSystem::makeBusy() {
     // The busy state really is busy.
     QVERIFY(ui->checkboxsb->isEnabled() && ui->checkbox_print->isEnabled());
     QVERIFY(ui->lineEdittipihost->isEnabled());
-    QCOMPARE(ui->lineEditidehd1->text(), QStringLiteral("/images/lineEditidehd1"));
-    QVERIFY(ui->lineEditdsk4->isEnabled());
+    QCOMPARE(testing::hardDisksPage(ui)->lineEditidehd1->text(), QStringLiteral("/images/lineEditidehd1"));
+    QVERIFY(testing::mediaPage(ui)->lineEditdsk4->isEnabled());
     for (int n = 2; n <= 7; ++n)
         QVERIFY2(!slotLine(n).isEmpty(), qPrintable(QString::number(n)));
 }
@@ -256,7 +258,7 @@ void TestMachineSystem::betweenTheTwoTi992SystemsTheFormStays() {
     Ui::Main *ui = this->ui();
     QVERIFY(pick(ui->comborom, "TI-99/2 BASIC Computer (32 KiB ROM)"));
     ui->checkBoxhexbusfloppy->setChecked(true);
-    ui->lineEditdsk1->setText("basic.dsk");
+    testing::mediaPage(ui)->lineEditdsk1->setText("basic.dsk");
     const QString rows = look("combodsk1") + look("lineEditdsk1") + look("comboslot3");
     QVERIFY(pick(ui->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
     QCOMPARE(look("combodsk1") + look("lineEditdsk1") + look("comboslot3"), rows);
@@ -267,14 +269,14 @@ void TestMachineSystem::betweenTheTwoTi992SystemsTheFormStays() {
 void TestMachineSystem::goingToTheEmptySelectionKeepsTheCartridgeRows() {
     Ui::Main *ui = this->ui();
     QVERIFY(pick(ui->comborom, "TI-99/4A Home Computer EU"));
-    QVERIFY(pick(ui->combocart, "Gram Kracker"));
-    ui->lineEditcart1->setText("gk");
+    QVERIFY(pick(testing::mediaPage(ui)->combocart, "Gram Kracker"));
+    testing::mediaPage(ui)->lineEditcart1->setText("gk");
     ui->comborom->setCurrentIndex(0);
-    QCOMPARE(ui->combocart->currentText(), QStringLiteral("Gram Kracker"));
-    QCOMPARE(ui->lineEditcart1->text(), QStringLiteral("gk"));
-    QVERIFY(ui->lineEditcart1->isEnabled());
-    QVERIFY(!ui->buttoncart1->isEnabled());
-    QVERIFY(ui->buttonclearc1->isEnabled());
+    QCOMPARE(testing::mediaPage(ui)->combocart->currentText(), QStringLiteral("Gram Kracker"));
+    QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("gk"));
+    QVERIFY(testing::mediaPage(ui)->lineEditcart1->isEnabled());
+    QVERIFY(!testing::mediaPage(ui)->buttoncart1->isEnabled());
+    QVERIFY(testing::mediaPage(ui)->buttonclearc1->isEnabled());
 }
 
 QTEST_MAIN(TestMachineSystem)

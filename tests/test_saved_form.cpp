@@ -9,6 +9,7 @@
 #include "support/form_driver.h"
 #include "support/form_snapshot.h"
 #include "ui_brambix.h"
+#include "ui_media_page.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -139,6 +140,7 @@ private:
 // Cuts every connection from the form's widgets to the window, so the loader runs alone.
 void cutHandlers(TestProgram &program) {
     Main &m = *program.window;
+    testing::makePages(m);
     const QList<QObject *> parts = {&m,           &m.system(),    &m.media(),     &m.hardDisks(),
                                     &m.options(), &m.launchBar(), &m.favorites(), &m.settings(),
                                     &m.install(), &m.hdTools()};
@@ -516,13 +518,13 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     Ui::Main *ui = window.form();
     fillWithoutHandlers(program);
     {
-        const QSignalBlocker a(ui->comborom), b(ui->combojoy), c(ui->combocart), d(ui->combodsk4), e(ui->combosb),
-            f(ui->checkboxsb), g(ui->comboslot5);
+        const QSignalBlocker a(ui->comborom), b(ui->combojoy), c(testing::mediaPage(ui)->combocart),
+            d(testing::mediaPage(ui)->combodsk4), e(ui->combosb), f(ui->checkboxsb), g(ui->comboslot5);
         ui->comborom->setCurrentIndex(13);
-        ui->combojoy->clear();           // no item: -1
-        ui->combocart->clear();          // no item: 0
-        ui->combodsk4->clear();          // no item: 0, the TI controller's fourth drive
-        ui->combosb->setCurrentIndex(2); // stored only with the bridge on
+        ui->combojoy->clear();                      // no item: -1
+        testing::mediaPage(ui)->combocart->clear(); // no item: 0
+        testing::mediaPage(ui)->combodsk4->clear(); // no item: 0, the TI controller's fourth drive
+        ui->combosb->setCurrentIndex(2);            // stored only with the bridge on
         ui->checkboxsb->setChecked(false);
         ui->comboslot5->setEnabled(false); // disabled combos store their index
         ui->comboslot5->setCurrentIndex(3);
@@ -561,7 +563,7 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     Ui::Main *ui = window.form();
     ui->comborom->setCurrentIndex(4);
     ui->combojoy->setCurrentIndex(2);
-    ui->lineEditcart2->setText("kept.rpk");
+    testing::mediaPage(ui)->lineEditcart2->setText("kept.rpk");
     ui->checkboxsb->setChecked(true);
     window.state().sbe = true;
     window.state().emutipi = LaunchState::TipiConnection::ThisComputer;
@@ -576,13 +578,13 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     window.favorites()._loadfav();
     QCOMPARE(ui->comborom->currentIndex(), 4);
     QCOMPARE(ui->combojoy->currentIndex(), 1);
-    QCOMPARE(ui->lineEditcart1->text(), QStringLiteral("new.rpk"));
-    QCOMPARE(ui->lineEditcart2->text(), QStringLiteral("kept.rpk"));
+    QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("new.rpk"));
+    QCOMPARE(testing::mediaPage(ui)->lineEditcart2->text(), QStringLiteral("kept.rpk"));
     QVERIFY(ui->checkboxsb->isChecked());
     QVERIFY(window.state().sbe);
     QCOMPARE(window.state().emutipi, LaunchState::TipiConnection::ThisComputer);
-    QCOMPARE(ui->combodsk1->currentIndex(), 2);
-    QCOMPARE(ui->combodsk2->currentIndex(), 0);
+    QCOMPARE(testing::mediaPage(ui)->combodsk1->currentIndex(), 2);
+    QCOMPARE(testing::mediaPage(ui)->combodsk2->currentIndex(), 0);
     // Missing elements are no fault; the two that hold no number are told, once, after the load.
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(describe(program.dialogs.boxes[0]), describe({gui::Dialogs::Icon::Warning, "Error!",
@@ -1003,7 +1005,7 @@ void TestSavedForm::resetAnsweredYes() {
     for (const char *field : {"lineEdit_spt", "lineEdit_heads", "lineEdit_cyl", "lineEdit_hdimagecreate",
                               "lineEdit_chdsource", "lineEdit_chdtarget"})
         QVERIFY2(program.widget<QLineEdit>(field)->text().isEmpty(), field);
-    QCOMPARE(ui->combocart->count(), 0);
+    QCOMPARE(testing::mediaPage(ui)->combocart->count(), 0);
     for (int n = 0; n <= 6; ++n) {
         auto *scsi = program.widget<QLineEdit>(QStringLiteral("lineEditscsi%1").arg(n));
         QVERIFY(scsi->text().isEmpty());

@@ -5,6 +5,8 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +93,7 @@ void TestStorageDrives::controllerSetsUpTheDrives() {
     }
     QCOMPARE(type(1)->currentText(), QStringLiteral("525dd"));
     QCOMPARE(state().ss8, card);
-    QCOMPARE(ui()->lineEdithd1->isEnabled(), card == machine::hfdcCard);
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->isEnabled(), card == machine::hfdcCard);
 }
 
 void TestStorageDrives::tiCardAfterAFourDriveCardClosesDrive4() {
@@ -112,14 +114,16 @@ void TestStorageDrives::tiCardAfterAFourDriveCardClosesDrive4() {
 void TestStorageDrives::hfdcOpensItsHardDisksAndClosesIdeAndScsi() {
     QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(7), machine::scsiCard));
-    ui()->lineEdithd2->setText("/hd/two.hd");
-    ui()->lineEditscsi3->setText("/hd/scsi.hd");
+    testing::hardDisksPage(ui())->lineEdithd2->setText("/hd/two.hd");
+    testing::hardDisksPage(ui())->lineEditscsi3->setText("/hd/scsi.hd");
     fillImages();
     QVERIFY(pick(slot(8), machine::hfdcCard));
-    QCOMPARE(ui()->lineEdithd2->text(), QStringLiteral("/hd/two.hd"));
-    QVERIFY(ui()->lineEdithd2->isEnabled() && ui()->buttonhd3->isEnabled() && ui()->buttonclearh1->isEnabled());
-    QCOMPARE(ui()->lineEditscsi3->text(), QString());
-    QVERIFY(!ui()->buttonscsi3->isEnabled());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd2->text(), QStringLiteral("/hd/two.hd"));
+    QVERIFY(testing::hardDisksPage(ui())->lineEdithd2->isEnabled() &&
+            testing::hardDisksPage(ui())->buttonhd3->isEnabled() &&
+            testing::hardDisksPage(ui())->buttonclearh1->isEnabled());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEditscsi3->text(), QString());
+    QVERIFY(!testing::hardDisksPage(ui())->buttonscsi3->isEnabled());
     QCOMPARE(image(4)->text(), QStringLiteral("disk4.dsk"));
     QCOMPARE(slotLine(7), QStringLiteral(" -ioport:peb:slot7 whtscsi"));
 }
@@ -127,9 +131,9 @@ void TestStorageDrives::hfdcOpensItsHardDisksAndClosesIdeAndScsi() {
 void TestStorageDrives::anotherControllerAfterTheHfdcClosesItsHardDisks() {
     QVERIFY(pick(ui()->comborom, "Myarc Geneve 9640 (GenMod)"));
     QVERIFY(pick(slot(8), machine::hfdcCard));
-    ui()->lineEdithd1->setText("/hd/one.hd");
+    testing::hardDisksPage(ui())->lineEdithd1->setText("/hd/one.hd");
     QVERIFY(pick(slot(8), "CorComp Disk Controller Card REV A"));
-    QCOMPARE(ui()->lineEdithd1->text(), QString());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->text(), QString());
     for (int n = 1; n <= 3; ++n)
         for (const char *pattern : {"lineEdithd%1", "buttonhd%1", "buttonclearh%1"})
             QVERIFY(!program->widget<QWidget>(QString::fromLatin1(pattern).arg(n))->isEnabled());
@@ -154,7 +158,7 @@ void TestStorageDrives::ideOrScsiWithTheHfdcResetsTheDriveTypes() {
         QCOMPARE(type(n)->currentIndex(), 2);
         QCOMPARE(rowOpen(n), 1);
     }
-    QVERIFY(ui()->buttonhd1->isEnabled());
+    QVERIFY(testing::hardDisksPage(ui())->buttonhd1->isEnabled());
 }
 
 void TestStorageDrives::slot8BackToSelectItemClosesEverything() {
@@ -162,25 +166,25 @@ void TestStorageDrives::slot8BackToSelectItemClosesEverything() {
     QVERIFY(pick(slot(7), machine::ideCard));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     fillImages();
-    ui()->lineEdithd3->setText("/hd/three.hd");
-    ui()->lineEditidehd1->setText("/hd/ide.hd");
+    testing::hardDisksPage(ui())->lineEdithd3->setText("/hd/three.hd");
+    testing::hardDisksPage(ui())->lineEditidehd1->setText("/hd/ide.hd");
     QVERIFY(pick(slot(8), machine::selectItem));
     for (int n = 1; n <= 4; ++n) {
         QCOMPARE(rowOpen(n), 0);
         QCOMPARE(type(n)->count(), 0);
         QCOMPARE(image(n)->text(), QString());
     }
-    QCOMPARE(ui()->lineEdithd3->text(), QString());
-    QVERIFY(!ui()->lineEdithd3->isEnabled());
-    QCOMPARE(ui()->lineEditidehd1->text(), QString());
-    QVERIFY(!ui()->buttonidehd1->isEnabled());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEdithd3->text(), QString());
+    QVERIFY(!testing::hardDisksPage(ui())->lineEdithd3->isEnabled());
+    QCOMPARE(testing::hardDisksPage(ui())->lineEditidehd1->text(), QString());
+    QVERIFY(!testing::hardDisksPage(ui())->buttonidehd1->isEnabled());
     QCOMPARE(state().ss8, QStringLiteral("Select Item"));
 }
 
 void TestStorageDrives::hexbusFloppyOnTheTi992() {
     QVERIFY(pick(ui()->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
     image(1)->setText("basic.dsk");
-    ui()->buttoncleard3->setEnabled(true);
+    testing::mediaPage(ui())->buttoncleard3->setEnabled(true);
     ui()->checkBoxhexbusfloppy->setChecked(true);
     for (int n = 1; n <= 2; ++n) {
         QCOMPARE(items(n), QStringList{"525dd"});
@@ -188,7 +192,7 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
         QVERIFY(type(n)->isEnabled() && image(n)->isEnabled());
         QCOMPARE(rowOpen(n), 1);
     }
-    QVERIFY(!type(3)->isEnabled() && !image(4)->isEnabled() && !ui()->buttondsk3->isEnabled());
+    QVERIFY(!type(3)->isEnabled() && !image(4)->isEnabled() && !testing::mediaPage(ui())->buttondsk3->isEnabled());
     QCOMPARE(rowOpen(3), 0);
 
     ui()->checkBoxhexbusfloppy->setChecked(false);
@@ -197,7 +201,7 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
     QCOMPARE(type(1)->count(), 0);
     QCOMPARE(type(2)->count(), 0);
     QCOMPARE(image(1)->text(), QStringLiteral("basic.dsk"));
-    QVERIFY(!ui()->buttoncleard1->isEnabled());
+    QVERIFY(!testing::mediaPage(ui())->buttoncleard1->isEnabled());
 }
 
 // On the TI-99/8 the Hexbus unit and the slot-8 controller share drive rows 1 and 2.

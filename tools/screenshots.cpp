@@ -9,6 +9,8 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,12 +45,12 @@ void configure(testing::TestProgram &p) {
     choose(p, "comboslot7", "Nouspikel IDE Interface Card");
     choose(p, "comboslot8", "Myarc Hard/Floppy Disk Controller Card");
     choose(p, "combocart", "Multi");
-    ui->lineEditcart1->setText(QStringLiteral("parsec"));
-    ui->lineEditcart2->setText(QStringLiteral("Extended Basic.rpk"));
-    ui->lineEditdsk1->setText(QStringLiteral("boot disk.dsk"));
-    ui->lineEditdsk2->setText(QStringLiteral("games.dsk"));
-    ui->lineEditidehd1->setText(QStringLiteral("/home/user/ti99/disks/ide 1.chd"));
-    ui->lineEdithd1->setText(QStringLiteral("/home/user/ti99/disks/hfdc 1.chd"));
+    testing::mediaPage(ui)->lineEditcart1->setText(QStringLiteral("parsec"));
+    testing::mediaPage(ui)->lineEditcart2->setText(QStringLiteral("Extended Basic.rpk"));
+    testing::mediaPage(ui)->lineEditdsk1->setText(QStringLiteral("boot disk.dsk"));
+    testing::mediaPage(ui)->lineEditdsk2->setText(QStringLiteral("games.dsk"));
+    testing::hardDisksPage(ui)->lineEditidehd1->setText(QStringLiteral("/home/user/ti99/disks/ide 1.chd"));
+    testing::hardDisksPage(ui)->lineEdithd1->setText(QStringLiteral("/home/user/ti99/disks/hfdc 1.chd"));
 }
 
 QString fileNameOf(QString tab) {

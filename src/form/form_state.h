@@ -119,6 +119,23 @@ struct Button {
     bool &enabled;
 };
 
+// The rows of the Cartridges & Floppies and Hard Disks tabs as the form opens: empty and closed, the mode and
+// drive type lists empty.
+inline void closeImageRows(FormState &s) {
+    const auto close = [](auto &rows) {
+        for (Row &row : rows)
+            row = Row{Field{QString(), false}, false, false};
+    };
+    close(s.cart);
+    close(s.floppy);
+    close(s.hfdc);
+    close(s.ide);
+    close(s.scsi);
+    s.cartMode = Combo{QStringList(), -1, false};
+    for (Combo &types : s.driveType)
+        types = Combo{QStringList(), -1, false};
+}
+
 // Several callables as one, for the table below.
 template <class... Fns> struct Overloaded : Fns... { using Fns::operator()...; };
 template <class... Fns> Overloaded(Fns...) -> Overloaded<Fns...>;

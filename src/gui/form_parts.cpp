@@ -50,6 +50,43 @@ form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *sec
 
 } // namespace
 
+void findPageRows(FormParts &p, QWidget *root) {
+    // One walk over the part instead of one per row widget.
+    for (QWidget *widget : root->findChildren<QWidget *>())
+        p.named.insert(widget->objectName(), widget);
+    auto find = [&p](auto *&slot, const QString &name) {
+        using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        if (auto *widget = qobject_cast<W *>(p.named.value(name)))
+            slot = widget;
+    };
+    for (int n = 2; n <= 8; ++n)
+        find(p.slot[n], QStringLiteral("comboslot%1").arg(n));
+    for (int n = 1; n <= 4; ++n) {
+        find(p.dskType[n], QStringLiteral("combodsk%1").arg(n));
+        find(p.dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
+        find(p.dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
+        find(p.dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
+        find(p.cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
+        find(p.cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
+        find(p.cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        find(p.hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
+        find(p.hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
+        find(p.hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
+    }
+    for (int n = 1; n <= 2; ++n) {
+        find(p.ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
+        find(p.ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
+        find(p.ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
+    }
+    for (int n = 0; n <= 6; ++n) {
+        find(p.scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
+        find(p.scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
+        find(p.scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
+    }
+}
+
 form::FormState readForm(const FormParts &p) {
     // A page not made yet shows what the state last held.
     form::FormState s = p.form;

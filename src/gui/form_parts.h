@@ -88,6 +88,9 @@ private:
     bool m_was;
 };
 
+// The widgets under `root`, a page just made or the window, added to the form's widgets by name and rows.
+void findPageRows(FormParts &parts, QWidget *root);
+
 // The form's state as its widgets show it, with what its rules chose last.
 form::FormState readForm(const FormParts &parts);
 
@@ -119,6 +122,20 @@ template <class Form> bool makeOnce(std::unique_ptr<Form> &form, QWidget *page) 
     form = std::make_unique<Form>();
     form->setupUi(page);
     showMadeWidgets(page);
+    return true;
+}
+
+// Makes a page whose widgets show part of the form's state, if it is not made yet: set up, found by name and
+// rows, wired by `wire`, set to the state as the pages made before hold it; true when it was made now.
+template <class Form>
+bool makeStatePage(FormParts &parts, std::unique_ptr<Form> &form, QWidget *page, const std::function<void()> &wire) {
+    if (form)
+        return false;
+    const form::FormState state = readForm(parts);
+    makeOnce(form, page);
+    findPageRows(parts, page);
+    wire();
+    renderForm(parts, state);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "storage/drive_options.h"
 #include "storage/media.h"
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,7 +16,15 @@
 namespace gui {
 
 HardDisksTab::HardDisksTab(FormParts &parts) : FormTab(parts) {
-    connectHardDisks();
+    buildWhenShown(parts, m_ui->tabHardDisks, this, [this] { page(); });
+}
+
+HardDisksTab::~HardDisksTab() = default;
+
+Ui::HardDisksPage &HardDisksTab::page() {
+    if (makeStatePage(m_parts, m_page, m_ui->tabHardDisks, [this] { connectHardDisks(); }))
+        emit pageBuilt(m_ui->tabHardDisks);
+    return *m_page;
 }
 
 void HardDisksTab::connectHardDisks() {

@@ -4,6 +4,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace Ui {
+class HardDisksPage;
+}
+
 namespace gui {
 
 // The Hard Disks tab: the HFDC, IDE and SCSI rows, opened by the cards that hold them.
@@ -12,6 +18,10 @@ class HardDisksTab : public FormTab {
 
 public:
     explicit HardDisksTab(FormParts &parts);
+    ~HardDisksTab() override;
+
+    // The tab's widgets, made the first time the tab is shown or a caller needs them, and set to the form's state.
+    Ui::HardDisksPage &page();
 
     void _disablehfdc();
     void _enableide();
@@ -43,9 +53,14 @@ public:
     void _clearscsi5(bool checked);
     void _clearscsi6(bool checked);
 
+signals:
+    void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
+
 private:
     void connectHardDisks();
     void chooseHardDisk(QLineEdit *field, const QString &title);
+
+    std::unique_ptr<Ui::HardDisksPage> m_page;
 };
 
 } // namespace gui

@@ -352,25 +352,29 @@ void LaunchBar::explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, 
 }
 
 void LaunchBar::connectPreview() {
+    previewFollows(m_ui->centralwidget);
+    connect(m_ui->buttoncopycommand, &QPushButton::clicked, this, &LaunchBar::_buttoncopycommand);
+    connect(m_ui->buttonexportscript, &QPushButton::clicked, this, &LaunchBar::_buttonexportscript);
+    schedulePreview();
+}
+
+void LaunchBar::previewFollows(QWidget *root) {
     // Every widget of the form can change the command; the handlers that a change runs may change others,
     // and the settings come into force on a button: all of it within one turn of the event loop.
     const QList<QWidget *> own{m_ui->lineEditcommand, m_ui->buttoncopycommand, m_ui->buttonexportscript,
                                m_ui->buttonexplogs};
-    for (QComboBox *combo : m_ui->centralwidget->findChildren<QComboBox *>())
+    for (QComboBox *combo : root->findChildren<QComboBox *>())
         connect(combo, &QComboBox::currentTextChanged, this, &LaunchBar::schedulePreview);
-    for (QLineEdit *field : m_ui->centralwidget->findChildren<QLineEdit *>()) {
+    for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
         if (!own.contains(field))
             connect(field, &QLineEdit::textChanged, this, &LaunchBar::schedulePreview);
     }
-    for (QAbstractButton *button : m_ui->centralwidget->findChildren<QAbstractButton *>()) {
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (own.contains(button))
             continue;
         connect(button, &QAbstractButton::toggled, this, &LaunchBar::schedulePreview);
         connect(button, &QAbstractButton::clicked, this, &LaunchBar::schedulePreview);
     }
-    connect(m_ui->buttoncopycommand, &QPushButton::clicked, this, &LaunchBar::_buttoncopycommand);
-    connect(m_ui->buttonexportscript, &QPushButton::clicked, this, &LaunchBar::_buttonexportscript);
-    schedulePreview();
 }
 
 void LaunchBar::schedulePreview() {

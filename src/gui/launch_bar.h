@@ -33,6 +33,8 @@ public:
     ~LaunchBar() override;
     // The preview follows every field and Check is wired once all the tabs have wired theirs.
     void connectLater();
+    // The command follows the widgets under `root`, a page made after the window.
+    void previewFollows(QWidget *root);
 
     void _buttonLaunch(bool checked);
     void _buttoncheck(bool checked);

@@ -89,6 +89,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     new saved::QuickLoadKeys(this);
     m_install = std::make_unique<gui::InstallTab>(m_parts);
     connect(m_install.get(), &gui::InstallTab::pageBuilt, this, &Main::fitPage);
+    connect(m_media.get(), &gui::MediaTab::pageBuilt, this, &Main::fitPage);
+    connect(m_hardDisks.get(), &gui::HardDisksTab::pageBuilt, this, &Main::fitPage);
     connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
@@ -120,6 +122,7 @@ void Main::fitPage(QWidget *page) {
     for (QLineEdit *field : page->findChildren<QLineEdit *>())
         field->installEventFilter(m_menuKeys);
     gui::placeTabStops(m_ui->tabWidget, page);
+    m_launch->previewFollows(page);
 }
 
 void Main::keyPressEvent(QKeyEvent *event) {
@@ -133,43 +136,10 @@ void Main::keyPressEvent(QKeyEvent *event) {
 }
 
 void Main::findRows() {
-    // One walk over the form instead of one per row widget.
-    QHash<QString, QWidget *> byName;
-    for (QWidget *widget : findChildren<QWidget *>())
-        byName.insert(widget->objectName(), widget);
-    m_parts.named = byName;
+    // The pages made on first show start as the form opens them.
+    form::closeImageRows(m_parts.form);
+    gui::findPageRows(m_parts, this);
     m_parts.form = gui::readForm(m_parts);
-    auto find = [&byName](auto *&slot, const QString &name) {
-        using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        slot = qobject_cast<W *>(byName.value(name));
-        Q_ASSERT_X(slot, "Main", qPrintable(name));
-    };
-    for (int n = 2; n <= 8; ++n)
-        find(m_parts.slot[n], QStringLiteral("comboslot%1").arg(n));
-    for (int n = 1; n <= 4; ++n) {
-        find(m_parts.dskType[n], QStringLiteral("combodsk%1").arg(n));
-        find(m_parts.dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
-        find(m_parts.dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
-        find(m_parts.dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
-        find(m_parts.cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
-        find(m_parts.cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
-        find(m_parts.cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
-    }
-    for (int n = 1; n <= 3; ++n) {
-        find(m_parts.hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
-        find(m_parts.hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
-        find(m_parts.hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
-    }
-    for (int n = 1; n <= 2; ++n) {
-        find(m_parts.ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
-        find(m_parts.ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
-        find(m_parts.ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
-    }
-    for (int n = 0; n <= 6; ++n) {
-        find(m_parts.scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
-        find(m_parts.scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
-        find(m_parts.scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
-    }
 
     // The pairs must not be linked to each other, so each gets its own group.
     auto pair = [this](QRadioButton *a, QRadioButton *b) {

@@ -12,6 +12,7 @@
 #include "media/software_list.h"
 #include "storage/media.h"
 #include "ui_brambix.h"
+#include "ui_media_page.h"
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -81,9 +82,20 @@ SoftwareFound findSoftware(host::Processes &processes, const QString &executable
 } // namespace
 
 MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
-    connectStorage();
-    connectMedia();
-    connectDiskRows();
+    buildWhenShown(parts, m_ui->tabMedia, this, [this] { page(); });
+}
+
+MediaTab::~MediaTab() = default;
+
+Ui::MediaPage &MediaTab::page() {
+    if (makeStatePage(m_parts, m_page, m_ui->tabMedia, [this] {
+            connect(m_page->combocart, &QComboBox::currentTextChanged, this, &MediaTab::_cartselect);
+            connectStorage();
+            connectMedia();
+            connectDiskRows();
+        }))
+        emit pageBuilt(m_ui->tabMedia);
+    return *m_page;
 }
 
 void MediaTab::_cartselect(const QString &) {
@@ -195,7 +207,8 @@ void MediaTab::_cleard4(bool) {
 }
 
 void MediaTab::connectMedia() {
-    m_softwareList = {nullptr, m_ui->buttonswlist1, m_ui->buttonswlist2, m_ui->buttonswlist3, m_ui->buttonswlist4};
+    m_softwareList = {nullptr, m_page->buttonswlist1, m_page->buttonswlist2, m_page->buttonswlist3,
+                      m_page->buttonswlist4};
     using Button = void (MediaTab::*)(bool);
     const std::array<Button, 5> handlers{nullptr, &MediaTab::_butswlist1, &MediaTab::_butswlist2,
                                          &MediaTab::_butswlist3, &MediaTab::_butswlist4};
@@ -321,8 +334,10 @@ void MediaTab::connectStorage() {
 }
 
 void MediaTab::connectDiskRows() {
-    m_catalog = {nullptr, m_ui->buttoncatalog1, m_ui->buttoncatalog2, m_ui->buttoncatalog3, m_ui->buttoncatalog4};
-    m_newDisk = {nullptr, m_ui->buttonnewdisk1, m_ui->buttonnewdisk2, m_ui->buttonnewdisk3, m_ui->buttonnewdisk4};
+    m_catalog = {nullptr, m_page->buttoncatalog1, m_page->buttoncatalog2, m_page->buttoncatalog3,
+                 m_page->buttoncatalog4};
+    m_newDisk = {nullptr, m_page->buttonnewdisk1, m_page->buttonnewdisk2, m_page->buttonnewdisk3,
+                 m_page->buttonnewdisk4};
     m_diskRowTimer = new QTimer(this);
     m_diskRowTimer->setSingleShot(true);
     connect(m_diskRowTimer, &QTimer::timeout, this, [this] { readDiskRows(); });

@@ -7,7 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QTimer;
+
+namespace Ui {
+class MediaPage;
+}
 
 namespace gui {
 
@@ -18,6 +24,10 @@ class MediaTab : public FormTab {
 
 public:
     explicit MediaTab(FormParts &parts);
+    ~MediaTab() override;
+
+    // The tab's widgets, made the first time the tab is shown or a caller needs them, and set to the form's state.
+    Ui::MediaPage &page();
 
     void _cartselect(const QString &text);
     void _butcart1(bool checked);
@@ -49,6 +59,9 @@ public:
     // floppy choosers; a later question overtakes an earlier one.
     void learnFloppyExtensions();
 
+signals:
+    void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
+
 private:
     void connectStorage();
     void connectMedia();
@@ -77,6 +90,7 @@ private:
     QTimer *m_diskRowTimer = nullptr;
     QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
+    std::unique_ptr<Ui::MediaPage> m_page;
 };
 
 } // namespace gui

@@ -153,7 +153,6 @@ void SystemTab::connectMachine() {
                                                      &SystemTab::_slot8logic};
     for (int n = 3; n <= 8; ++n)
         connect(m_slot[n], &QComboBox::currentTextChanged, this, slotHandlers[n]);
-    connect(m_ui->combocart, &QComboBox::currentTextChanged, &m_media, &MediaTab::_cartselect);
     connect(m_ui->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbfloppy);
     connect(m_ui->checkBoxhexbusrs232, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbrs232);
     connect(m_ui->radiobuttonlh, &QRadioButton::clicked, this, &SystemTab::_rpiemu);

@@ -1,6 +1,8 @@
 #include "support/configuration_walk.h"
 
 #include "ui_brambix.h"
+#include "ui_hard_disks_page.h"
+#include "ui_media_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +43,10 @@ void Walk::chooseSystem(int index) {
 }
 
 void Walk::fillOpenRows() {
+    makePages(*window);
     Ui::Main *ui = window->form();
-    const QList<QLineEdit *> drives{ui->lineEditdsk1, ui->lineEditdsk2, ui->lineEditdsk3, ui->lineEditdsk4};
+    const QList<QLineEdit *> drives{testing::mediaPage(ui)->lineEditdsk1, testing::mediaPage(ui)->lineEditdsk2,
+                                    testing::mediaPage(ui)->lineEditdsk3, testing::mediaPage(ui)->lineEditdsk4};
     for (int i = 0; i < drives.size(); ++i) {
         if (drives[i]->isEnabled())
             drives[i]->setText(QStringLiteral("disk %1.dsk").arg(i + 1));
@@ -97,10 +101,10 @@ void Walk::combinations() {
         choose("comboslot7", "Nouspikel IDE Interface Card");
         fillOpenRows();
         launch(QStringLiteral("%1, IDE and HFDC, every disk").arg(text));
-        ui->lineEditidehd1->clear();
-        ui->lineEdithd1->clear();
+        testing::hardDisksPage(ui)->lineEditidehd1->clear();
+        testing::hardDisksPage(ui)->lineEdithd1->clear();
         launch(QStringLiteral("%1, IDE disk 2, HFDC disks 2 and 3").arg(text));
-        ui->lineEditidehd2->clear();
+        testing::hardDisksPage(ui)->lineEditidehd2->clear();
         launch(QStringLiteral("%1, IDE card without disks, HFDC disks 2 and 3").arg(text));
     }
     for (const char *text : {"TI-99/4A Home Computer EU", "TI-99/4A With EVPC US"}) {
@@ -110,11 +114,11 @@ void Walk::combinations() {
             continue;
         choose("comboslot8", "Myarc Hard/Floppy Disk Controller Card");
         combo("comboslot7")->setCurrentIndex(scsi);
-        ui->lineEditscsi3->setText(program.path("my disks/scsi 3.chd"));
+        testing::hardDisksPage(ui)->lineEditscsi3->setText(program.path("my disks/scsi 3.chd"));
         launch(QStringLiteral("%1, SCSI ID 3 alone").arg(text));
-        ui->lineEditscsi0->setText(program.path("my disks/scsi 0.chd"));
-        ui->lineEditscsi6->setText(program.path("my disks/scsi 6.chd"));
-        ui->lineEdithd1->setText(program.path("my disks/hfdc 1.chd"));
+        testing::hardDisksPage(ui)->lineEditscsi0->setText(program.path("my disks/scsi 0.chd"));
+        testing::hardDisksPage(ui)->lineEditscsi6->setText(program.path("my disks/scsi 6.chd"));
+        testing::hardDisksPage(ui)->lineEdithd1->setText(program.path("my disks/hfdc 1.chd"));
         launch(QStringLiteral("%1, SCSI IDs 0, 3, 6 and HFDC disk 1").arg(text));
     }
 
@@ -124,10 +128,11 @@ void Walk::combinations() {
                              "SNUG BwG Floppy Disk Controller Card"}) {
         choose("comboslot8", card);
         fillOpenRows();
-        for (int type = 0; type < ui->combodsk1->count(); ++type) {
-            for (QComboBox *drive : {ui->combodsk1, ui->combodsk2, ui->combodsk3, ui->combodsk4})
+        for (int type = 0; type < testing::mediaPage(ui)->combodsk1->count(); ++type) {
+            for (QComboBox *drive : {testing::mediaPage(ui)->combodsk1, testing::mediaPage(ui)->combodsk2,
+                                     testing::mediaPage(ui)->combodsk3, testing::mediaPage(ui)->combodsk4})
                 drive->setCurrentIndex(type);
-            launch(QStringLiteral("%1, drive type %2").arg(card, ui->combodsk1->currentText()));
+            launch(QStringLiteral("%1, drive type %2").arg(card, testing::mediaPage(ui)->combodsk1->currentText()));
         }
     }
     for (const char *text : {"TI-99/8 Home Computer US", "TI-99/8 Home Computer EU"}) {
@@ -135,14 +140,14 @@ void Walk::combinations() {
         ui->checkBoxhexbusfloppy->setChecked(true);
         fillOpenRows();
         launch(QStringLiteral("%1, Hexbus drives 1 and 2").arg(text));
-        ui->lineEditdsk1->clear();
+        testing::mediaPage(ui)->lineEditdsk1->clear();
         launch(QStringLiteral("%1, Hexbus drive 2").arg(text));
         for (const char *card : {"TI-99 Standard DS/SD Disk Controller Card", "CorComp Disk Controller Card",
                                  "Myarc Hard/Floppy Disk Controller Card"}) {
             choose("comboslot8", card);
             fillOpenRows();
             launch(QStringLiteral("%1, Hexbus and %2").arg(text, card));
-            ui->lineEditdsk1->clear();
+            testing::mediaPage(ui)->lineEditdsk1->clear();
             launch(QStringLiteral("%1, Hexbus and %2, drive 2 only").arg(text, card));
         }
         // Unchecking the box empties the type lists of drives 1 and 2; the controller keeps them.
@@ -162,15 +167,15 @@ void Walk::combinations() {
     for (const char *text : {"TI-99/4A Home Computer US", "TI-99/4 Home Computer EU", "TI-99/8 Home Computer US",
                              "TI-99/4A With EVPC US", "TI-99/4P (aka SGCPU)"}) {
         system(text);
-        for (int mode = 0; mode < ui->combocart->count(); ++mode) {
-            ui->combocart->setCurrentIndex(mode);
+        for (int mode = 0; mode < testing::mediaPage(ui)->combocart->count(); ++mode) {
+            testing::mediaPage(ui)->combocart->setCurrentIndex(mode);
             const QStringList names{"phm3055", "Extended Basic.rpk", "my game", "parsec.rpk"};
             for (int n = 1; n <= 4; ++n) {
                 auto *edit = program.widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n));
                 if (edit->isEnabled())
                     edit->setText(names[n - 1]);
             }
-            launch(QStringLiteral("%1, cartridge port %2").arg(text, ui->combocart->currentText()));
+            launch(QStringLiteral("%1, cartridge port %2").arg(text, testing::mediaPage(ui)->combocart->currentText()));
         }
     }
 

@@ -125,6 +125,9 @@ public:
 
 // A program folder in a temporary directory, made the working folder while the fixture lives, with a
 // Main wired to the doubles. start() runs the real start-up.
+// The tab pages the window makes on first show, made now.
+void makePages(Main &window);
+
 class TestProgram {
 public:
     TestProgram();
@@ -143,8 +146,13 @@ public:
     bool writeFile(const QString &relative, const QByteArray &data) const;
     QByteArray readFile(const QString &relative) const;
 
+    // The window's widget of this name; a page the window makes on first show is made for it.
     template <class W> W *widget(const QString &name) const {
         W *found = window->findChild<W *>(name);
+        if (!found) {
+            makePages(*window);
+            found = window->findChild<W *>(name);
+        }
         if (!found)
             qFatal("no widget %s of the expected kind", qPrintable(name));
         return found;

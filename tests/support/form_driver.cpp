@@ -1,7 +1,12 @@
 #include "support/form_driver.h"
 
+#include "gui/hard_disks_tab.h"
+#include "gui/hd_tools_tab.h"
+#include "gui/install_tab.h"
 #include "gui/main_window.h"
+#include "gui/media_tab.h"
 #include "launch/builder.h"
+#include "ui_brambix.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,6 +21,21 @@ namespace testing {
 
 QString FormFixture::slotLine(int n) const {
     return launch::slotPieces(program->window->configuration())[n].line();
+}
+
+void makePages(Main &window) {
+    window.media().page();
+    window.hardDisks().page();
+    window.install().page();
+    window.hdTools().page();
+}
+
+Ui::MediaPage *mediaPage(const Ui::Main *form) {
+    return &qobject_cast<Main *>(form->tabMedia->window())->media().page();
+}
+
+Ui::HardDisksPage *hardDisksPage(const Ui::Main *form) {
+    return &qobject_cast<Main *>(form->tabHardDisks->window())->hardDisks().page();
 }
 
 bool pick(QComboBox *combo, const QString &text) {

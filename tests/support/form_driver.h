@@ -13,7 +13,19 @@ class QAbstractButton;
 class QComboBox;
 class QWidget;
 
+namespace Ui {
+class Main;
+class MediaPage;
+class HardDisksPage;
+} // namespace Ui
+
+class Main;
+
 namespace testing {
+
+// The page of the Cartridges & Floppies or the Hard Disks tab of the window with this form, made now if it was not.
+Ui::MediaPage *mediaPage(const Ui::Main *form);
+Ui::HardDisksPage *hardDisksPage(const Ui::Main *form);
 
 // A started program for tests of the form: open() in init(), close() in cleanup().
 class FormFixture {

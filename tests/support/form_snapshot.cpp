@@ -1,5 +1,6 @@
 #include "support/form_snapshot.h"
 
+#include "support/fakes.h"
 #include "support/form_driver.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 namespace testing {
 
 QStringList formSnapshot(const QWidget &window, const QStringList &names) {
+    if (auto *main = qobject_cast<Main *>(const_cast<QWidget *>(&window)))
+        makePages(*main);
     std::map<QString, QString> lines;
     for (const QWidget *w : window.findChildren<QWidget *>()) {
         const QString name = w->objectName();
