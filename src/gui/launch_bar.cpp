@@ -360,8 +360,8 @@ void LaunchBar::connectPreview() {
 
 void LaunchBar::previewFollows(QWidget *root) {
     // Every widget of the form can change the command; the handlers that a change runs may change others,
-    // and the settings come into force on a button: all of it within one turn of the event loop. The Install
-    // and HD Tools pages, made when first shown, hold nothing the command reads.
+    // and the settings come into force on a button: all of it within one turn of the event loop. A page made
+    // after the window comes in when it is made.
     const QList<QWidget *> own{m_ui->lineEditcommand, m_ui->buttoncopycommand, m_ui->buttonexportscript,
                                m_ui->buttonexplogs};
     for (QComboBox *combo : root->findChildren<QComboBox *>())
