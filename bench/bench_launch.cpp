@@ -8,6 +8,7 @@
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
 #include "host/files.h"
 #include "launch/builder.h"
+#include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -149,6 +150,28 @@ void BM_PreviewUpdateAlone(benchmark::State &state) {
         program->window->launchBar().updatePreview();
 }
 BENCHMARK(BM_PreviewUpdateAlone);
+
+// A favorite loaded into the form and the command field's update it sets off: the full configuration and the
+// empty template by turns, so that each load changes the system and every card.
+void BM_FavoriteLoad(benchmark::State &state) {
+    fullConfiguration();
+    Main *window = program->window.get();
+    const QString full = program->path(QStringLiteral("favorites/full.xml"));
+    const QString empty = program->path(QStringLiteral("favorites/empty.xml"));
+    if (!program->writeFile(QStringLiteral("favorites/full.xml"), window->favorites().favoriteText()) ||
+        !program->writeFile(QStringLiteral("favorites/empty.xml"), saved::favoriteFileText(saved::Favorite())))
+        state.SkipWithError("no favorite written");
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        window->state().myfile = turn ? empty : full;
+        window->favorites()._loadfav();
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    }
+    if (window->form()->lineEditcommand->text().isEmpty())
+        state.SkipWithError("the command field stayed empty");
+}
+BENCHMARK(BM_FavoriteLoad);
 
 // The log view opened on a log larger than it shows (the emulator's -verbose output can run to megabytes), and
 // closed again.

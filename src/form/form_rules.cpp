@@ -53,8 +53,8 @@ QHash<QString, Named> namedParts(FormState &form) {
         else if constexpr (std::is_same_v<Part, Check>)
             parts[name].check = &part;
     };
-    forEachWidget(form, Overloaded{[&](const QString &name, auto &&part) { add(name, part); },
-                                   [](const QString &, const QString &, Pair &) {}});
+    forEachWidget(form, Overloaded{[&](const WidgetName &name, auto &&part) { add(name.text(), part); },
+                                   [](const WidgetName &, const WidgetName &, Pair &) {}});
     return parts;
 }
 

@@ -114,6 +114,17 @@ struct FormState {
     bool operator!=(const FormState &o) const { return !(*this == o); }
 };
 
+// A widget's object name in the table below: a pattern with "%1" for its number, formatted only when asked.
+struct WidgetName {
+    const char *pattern;
+    int number = -1;
+
+    QString text() const {
+        const QString name = QString::fromLatin1(pattern);
+        return number < 0 ? name : name.arg(number);
+    }
+};
+
 // A button's open state, named in the table below.
 struct Button {
     bool &enabled;
@@ -142,29 +153,29 @@ template <class... Fns> Overloaded(Fns...) -> Overloaded<Fns...>;
 
 // The form's object name of each part of the state that a widget shows, in the form's reading order:
 // fn(name, Combo&), fn(name, Field&), fn(name, Check&), fn(name, Button), and for a pair
-// fn(first name, second name, Pair&). The window renders and reads the state through it, the favorite file
-// finds its elements in it.
+// fn(first name, second name, Pair&); each name a WidgetName. The window renders and reads the state through it, the
+// favorite file finds its elements in it.
 template <class State, class Fn> void forEachWidget(State &s, Fn &&fn) {
-    const auto named = [](const char *pattern, int n) { return QString::fromLatin1(pattern).arg(n); };
+    using N = WidgetName;
     const auto row = [&](Row &r, const char *field, const char *choose, const char *clear, int n) {
-        fn(named(field, n), r.path);
-        fn(named(choose, n), Button{r.chooseEnabled});
-        fn(named(clear, n), Button{r.clearEnabled});
+        fn(N{field, n}, r.path);
+        fn(N{choose, n}, Button{r.chooseEnabled});
+        fn(N{clear, n}, Button{r.clearEnabled});
     };
-    fn(QStringLiteral("comborom"), s.system);
-    fn(QStringLiteral("combobiosv"), s.bootRom);
+    fn(N{"comborom"}, s.system);
+    fn(N{"combobiosv"}, s.bootRom);
     for (int n = 2; n <= 8; ++n)
-        fn(named("comboslot%1", n), s.slot[n]);
-    fn(QStringLiteral("checkBoxhexbusfloppy"), s.hexbusFloppy);
-    fn(QStringLiteral("checkBoxhexbusrs232"), s.hexbusRs232);
-    fn(QStringLiteral("radiobuttonlh"), QStringLiteral("radiobuttonrpi"), s.connection);
-    fn(QStringLiteral("lineEdittipihost"), s.tipiHost);
-    fn(QStringLiteral("buttonlaunch"), Button{s.launchEnabled});
-    fn(QStringLiteral("combocart"), s.cartMode);
+        fn(N{"comboslot%1", n}, s.slot[n]);
+    fn(N{"checkBoxhexbusfloppy"}, s.hexbusFloppy);
+    fn(N{"checkBoxhexbusrs232"}, s.hexbusRs232);
+    fn(N{"radiobuttonlh"}, N{"radiobuttonrpi"}, s.connection);
+    fn(N{"lineEdittipihost"}, s.tipiHost);
+    fn(N{"buttonlaunch"}, Button{s.launchEnabled});
+    fn(N{"combocart"}, s.cartMode);
     for (int n = 1; n <= 4; ++n)
         row(s.cart[n], "lineEditcart%1", "buttoncart%1", "buttonclearc%1", n);
     for (int n = 1; n <= 4; ++n) {
-        fn(named("combodsk%1", n), s.driveType[n]);
+        fn(N{"combodsk%1", n}, s.driveType[n]);
         row(s.floppy[n], "lineEditdsk%1", "buttondsk%1", "buttoncleard%1", n);
     }
     for (int n = 1; n <= 3; ++n)
@@ -173,16 +184,16 @@ template <class State, class Fn> void forEachWidget(State &s, Fn &&fn) {
         row(s.ide[n], "lineEditidehd%1", "buttonidehd%1", "buttonclearideh%1", n);
     for (int n = 0; n <= 6; ++n)
         row(s.scsi[n], "lineEditscsi%1", "buttonscsi%1", "buttonclearscsi%1", n);
-    fn(QStringLiteral("combojoy"), s.joystick);
-    fn(QStringLiteral("combomouse"), s.mouse);
-    fn(QStringLiteral("combouikey"), s.uiKey);
-    fn(QStringLiteral("checkboxsb"), s.bridge);
-    fn(QStringLiteral("combosb"), s.bridgePort);
-    fn(QStringLiteral("checkbox_print"), s.printJob);
-    fn(QStringLiteral("radiobuttonemukb"), QStringLiteral("radiobuttonnatkb"), s.keyboard);
-    fn(QStringLiteral("radiobuttonfullscreen"), QStringLiteral("radiobuttonwindowed"), s.screen);
-    fn(QStringLiteral("lineEditcartdir"), s.cartFolder);
-    fn(QStringLiteral("lineEditdiskdir"), s.diskFolder);
+    fn(N{"combojoy"}, s.joystick);
+    fn(N{"combomouse"}, s.mouse);
+    fn(N{"combouikey"}, s.uiKey);
+    fn(N{"checkboxsb"}, s.bridge);
+    fn(N{"combosb"}, s.bridgePort);
+    fn(N{"checkbox_print"}, s.printJob);
+    fn(N{"radiobuttonemukb"}, N{"radiobuttonnatkb"}, s.keyboard);
+    fn(N{"radiobuttonfullscreen"}, N{"radiobuttonwindowed"}, s.screen);
+    fn(N{"lineEditcartdir"}, s.cartFolder);
+    fn(N{"lineEditdiskdir"}, s.diskFolder);
 }
 
 } // namespace form

@@ -37,9 +37,34 @@ bool ownEnabled(const QWidget *widget) {
     return !widget->testAttribute(Qt::WA_Disabled);
 }
 
-// The widget that shows a part of the form's state; null while its page is not made yet.
-template <class Widget> Widget *bound(const FormParts &p, const QString &name) {
-    return qobject_cast<Widget *>(p.named.value(name));
+// The widgets of the form's state in the table's order, each checked for its kind once; null while its page
+// is not made yet.
+std::vector<QWidget *> bindWidgets(const FormParts &p) {
+    std::vector<QWidget *> bound;
+    const auto bind = [&p, &bound](const form::WidgetName &name, const QMetaObject &kind) {
+        QWidget *widget = p.named.value(name.text());
+        if (widget && !widget->inherits(kind.className()))
+            qFatal("The form's %s is no %s", qPrintable(name.text()), kind.className());
+        bound.push_back(widget);
+    };
+    form::FormState s;
+    form::forEachWidget(
+        s, form::Overloaded{
+               [&](const form::WidgetName &name, form::Combo &) { bind(name, QComboBox::staticMetaObject); },
+               [&](const form::WidgetName &name, form::Field &) { bind(name, QLineEdit::staticMetaObject); },
+               [&](const form::WidgetName &name, form::Check &) { bind(name, QCheckBox::staticMetaObject); },
+               [&](const form::WidgetName &name, form::Button) { bind(name, QWidget::staticMetaObject); },
+               [&](const form::WidgetName &first, const form::WidgetName &second, form::Pair &) {
+                   bind(first, QRadioButton::staticMetaObject);
+                   bind(second, QRadioButton::staticMetaObject);
+               },
+           });
+    return bound;
+}
+
+// The next bound widget of the walk, of the kind its part was bound with.
+template <class Widget> Widget *next(const FormParts &p, size_t &at) {
+    return static_cast<Widget *>(p.bound[at++]);
 }
 
 form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *second) {
@@ -85,14 +110,16 @@ void findPageRows(FormParts &p, QWidget *root) {
         find(p.scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
         find(p.scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
     }
+    p.bound = bindWidgets(p);
 }
 
 form::FormState readForm(const FormParts &p) {
     // A page not made yet shows what the state last held.
     form::FormState s = p.form;
+    size_t at = 0;
     form::forEachWidget(s, form::Overloaded{
-                               [&p](const QString &name, form::Combo &combo) {
-                                   const QComboBox *widget = bound<QComboBox>(p, name);
+                               [&](const form::WidgetName &, form::Combo &combo) {
+                                   const QComboBox *widget = next<QComboBox>(p, at);
                                    if (!widget)
                                        return;
                                    combo.items.clear();
@@ -101,27 +128,24 @@ form::FormState readForm(const FormParts &p) {
                                    combo.current = widget->currentIndex();
                                    combo.enabled = ownEnabled(widget);
                                },
-                               [&p](const QString &name, form::Field &field) {
-                                   const QLineEdit *widget = bound<QLineEdit>(p, name);
-                                   if (!widget)
-                                       return;
-                                   field.text = widget->text();
-                                   field.enabled = ownEnabled(widget);
+                               [&](const form::WidgetName &, form::Field &field) {
+                                   if (const QLineEdit *widget = next<QLineEdit>(p, at)) {
+                                       field.text = widget->text();
+                                       field.enabled = ownEnabled(widget);
+                                   }
                                },
-                               [&p](const QString &name, form::Check &check) {
-                                   const QCheckBox *widget = bound<QCheckBox>(p, name);
-                                   if (!widget)
-                                       return;
-                                   check.checked = widget->isChecked();
-                                   check.enabled = ownEnabled(widget);
+                               [&](const form::WidgetName &, form::Check &check) {
+                                   if (const QCheckBox *widget = next<QCheckBox>(p, at)) {
+                                       check.checked = widget->isChecked();
+                                       check.enabled = ownEnabled(widget);
+                                   }
                                },
-                               [&p](const QString &name, form::Button button) {
-                                   if (const QWidget *widget = bound<QWidget>(p, name))
+                               [&](const form::WidgetName &, form::Button button) {
+                                   if (const QWidget *widget = next<QWidget>(p, at))
                                        button.enabled = ownEnabled(widget);
                                },
-                               [&p](const QString &first, const QString &second, form::Pair &pair) {
-                                   const QRadioButton *a = bound<QRadioButton>(p, first),
-                                                      *b = bound<QRadioButton>(p, second);
+                               [&](const form::WidgetName &, const form::WidgetName &, form::Pair &pair) {
+                                   const QRadioButton *a = next<QRadioButton>(p, at), *b = next<QRadioButton>(p, at);
                                    if (!a || !b)
                                        return;
                                    pair.checked = checkedOf(a, b);
@@ -146,9 +170,10 @@ void renderForm(FormParts &p, const form::FormState &s) {
             widget->setEnabled(enabled);
     };
     form::FormState copy = s;
+    size_t at = 0;
     form::forEachWidget(copy, form::Overloaded{
-                                  [&](const QString &name, form::Combo &combo) {
-                                      QComboBox *widget = bound<QComboBox>(p, name);
+                                  [&](const form::WidgetName &, form::Combo &combo) {
+                                      QComboBox *widget = next<QComboBox>(p, at);
                                       if (!widget)
                                           return;
                                       bool same = widget->count() == combo.items.size();
@@ -162,29 +187,28 @@ void renderForm(FormParts &p, const form::FormState &s) {
                                           widget->setCurrentIndex(combo.current);
                                       enable(widget, combo.enabled);
                                   },
-                                  [&](const QString &name, form::Field &field) {
-                                      QLineEdit *widget = bound<QLineEdit>(p, name);
+                                  [&](const form::WidgetName &, form::Field &field) {
+                                      QLineEdit *widget = next<QLineEdit>(p, at);
                                       if (!widget)
                                           return;
                                       if (widget->text() != field.text)
                                           widget->setText(field.text);
                                       enable(widget, field.enabled);
                                   },
-                                  [&](const QString &name, form::Check &check) {
-                                      QCheckBox *widget = bound<QCheckBox>(p, name);
+                                  [&](const form::WidgetName &, form::Check &check) {
+                                      QCheckBox *widget = next<QCheckBox>(p, at);
                                       if (!widget)
                                           return;
                                       if (widget->isChecked() != check.checked)
                                           widget->setChecked(check.checked);
                                       enable(widget, check.enabled);
                                   },
-                                  [&](const QString &name, form::Button button) {
-                                      if (QWidget *widget = bound<QWidget>(p, name))
+                                  [&](const form::WidgetName &, form::Button button) {
+                                      if (QWidget *widget = next<QWidget>(p, at))
                                           enable(widget, button.enabled);
                                   },
-                                  [&](const QString &first, const QString &second, form::Pair &pair) {
-                                      QRadioButton *a = bound<QRadioButton>(p, first),
-                                                   *b = bound<QRadioButton>(p, second);
+                                  [&](const form::WidgetName &, const form::WidgetName &, form::Pair &pair) {
+                                      QRadioButton *a = next<QRadioButton>(p, at), *b = next<QRadioButton>(p, at);
                                       if (!a || !b)
                                           return;
                                       if (checkedOf(a, b) != pair.checked) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -68,6 +69,7 @@ struct FormParts {
     QButtonGroup *connectionPair = nullptr;
 
     QHash<QString, QWidget *> named; // the form's widgets by object name, of the pages made so far
+    std::vector<QWidget *> bound;    // the widgets of the form's state in its table's order; null: not made yet
     form::FormState form;            // the form's state as last rendered or read; a page not made shows it
     bool rendering = false;          // the widgets are being set from the form's state: their rules wait
     // After the rules changed the form and it was rendered: the form before and after, and which rules ran.
