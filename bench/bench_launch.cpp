@@ -1,4 +1,5 @@
-// The command builder, a system change and the command field's update on the real window (Google Benchmark).
+// The command builder, a system change, a favorite's load and the command field's update on the real window
+// (Google Benchmark).
 // The window is the real Main with the test doubles, started in a temporary program folder and put into a full
 // configuration through its widgets: TI-99/4A with SuperAMS, RS232 with print job and serial bridge, TIPI cards
 // in slots 4 and 5, speech, IDE and HFDC disks, four floppies and four cartridges in Multi mode. Nothing is
