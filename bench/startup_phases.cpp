@@ -26,7 +26,7 @@ int main(int argc, char *argv[]) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     mark("application");
-    Main window;
+    Main window(gui::startUpServices());
     mark("form");
     window.show();
     if (!glChosen)

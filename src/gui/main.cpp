@@ -15,7 +15,7 @@ int main(int argc, char *argv[]) {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
-    Main window;
+    Main window(gui::startUpServices()); // wired to the real Qt services
     window.show();
     if (!glChosen)
         qunsetenv("QT_XCB_GL_INTEGRATION");

@@ -14,7 +14,6 @@
 #include "gui/quick_load_keys.h"
 #include "gui/settings_form.h"
 #include "gui/settings_tab.h"
-#include "gui/startup.h"
 #include "gui/style.h"
 #include "gui/system_tab.h"
 #include "saved/favorite_file.h"
@@ -56,8 +55,6 @@ private:
 };
 
 } // namespace
-
-Main::Main(QWidget *parent) : Main(gui::startUpServices(), parent) {}
 
 Main::Main(const gui::Services &services, QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_emulator(std::make_unique<gui::EmulatorThread>()) {

@@ -32,7 +32,6 @@ class Main : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Main(QWidget *parent = nullptr); // wired to the real Qt services
     explicit Main(const gui::Services &services, QWidget *parent = nullptr);
     ~Main() override;
 
