@@ -1,11 +1,6 @@
 #include "gui/favorites_tab.h"
-#include "gui/hard_disks_tab.h"
 #include "gui/hd_tools_tab.h"
 #include "gui/launch_bar.h"
-#include "gui/media_tab.h"
-#include "gui/quick_load_keys.h"
-#include "gui/radio_pair.h"
-#include "gui/system_tab.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "machine/catalogue.h"
@@ -13,20 +8,15 @@
 #include "ui_brambix.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <optional>
-#include <type_traits>
 
 namespace gui {
 
 using gui::Dialogs;
 
-FavoritesTab::FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks,
-                           HdToolsTab &hdTools, LaunchBar &launch)
-    : FormTab(parts), m_system(system), m_media(media), m_hardDisks(hardDisks), m_hdTools(hdTools), m_launch(launch) {
+FavoritesTab::FavoritesTab(FormParts &parts, HdToolsTab &hdTools) : FormTab(parts), m_hdTools(hdTools) {
     connectSaved();
 }
 

@@ -8,19 +8,14 @@
 
 namespace gui {
 
-class HardDisksTab;
 class HdToolsTab;
-class LaunchBar;
-class MediaTab;
-class SystemTab;
 
 // The Favorites tab: the favorite files, saved from the form and loaded into it, and the quick-load keys.
 class FavoritesTab : public FormTab {
     Q_OBJECT
 
 public:
-    FavoritesTab(FormParts &parts, SystemTab &system, MediaTab &media, HardDisksTab &hardDisks, HdToolsTab &hdTools,
-                 LaunchBar &launch);
+    FavoritesTab(FormParts &parts, HdToolsTab &hdTools);
 
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -38,11 +33,7 @@ private:
     // A warning about a favorite file (or with `note` an information).
     void tellFavorite(const QString &text, bool note = false);
 
-    SystemTab &m_system;
-    MediaTab &m_media;
-    HardDisksTab &m_hardDisks;
-    HdToolsTab &m_hdTools;
-    LaunchBar &m_launch;
+    HdToolsTab &m_hdTools; // the reset of the whole form empties its fields too
 };
 
 } // namespace gui

@@ -1,29 +1,12 @@
 #include "gui/system_tab.h"
-#include "emulator/finder.h"
 #include "emulator/mame.h"
-#include "emulator/preflight.h"
 #include "emulator/verdict.h"
-#include "gui/hard_disks_tab.h"
 #include "gui/media_tab.h"
-#include "gui/radio_pair.h"
-#include "gui/settings_form.h"
-#include "host/files.h"
-#include "host/settings.h"
-#include "launch/builder.h"
-#include "launch/outcome.h"
 #include "machine/catalogue.h"
-#include "machine/tipi.h"
 #include "ui_brambix.h"
-#include <QApplication>
-#include <QButtonGroup>
-#include <QDir>
-#include <QFileInfo>
 #include <QMainWindow>
-#include <QRunnable>
-#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QTextStream>
 
 namespace gui {
 
@@ -37,8 +20,7 @@ void showBootRomList(Ui::Main *ui, bool shown) {
 
 } // namespace
 
-SystemTab::SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks)
-    : FormTab(parts), m_media(media), m_hardDisks(hardDisks) {
+SystemTab::SystemTab(FormParts &parts, MediaTab &media) : FormTab(parts), m_media(media) {
     connectMachine();
     showBootRomList(m_ui, machine::systemLayout(machine::systemByDisplay(m_ui->comborom->currentText())).bootRomBox);
 }

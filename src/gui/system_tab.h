@@ -7,7 +7,6 @@
 
 namespace gui {
 
-class HardDisksTab;
 class MediaTab;
 
 // The System tab: the system and its boot ROM, the expansion box's slots, the TIPI connection and the Hexbus
@@ -16,7 +15,7 @@ class SystemTab : public FormTab {
     Q_OBJECT
 
 public:
-    SystemTab(FormParts &parts, MediaTab &media, HardDisksTab &hardDisks);
+    SystemTab(FormParts &parts, MediaTab &media);
 
     void _pullcomboromText(const QString &text);
     void _pullcombobiosText(const QString &text);
@@ -58,8 +57,7 @@ private:
     void connectMachine();
     void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
 
-    MediaTab &m_media;
-    HardDisksTab &m_hardDisks;
+    MediaTab &m_media; // asked which files its floppy drives take
 };
 
 } // namespace gui
