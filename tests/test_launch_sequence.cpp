@@ -332,7 +332,7 @@ void LaunchSequenceTest::serialBridge() {
     auto *box = p.widget<QCheckBox>("checkboxsb");
     auto *ports = p.widget<QComboBox>("combosb");
     box->setChecked(true);
-    QVERIFY(p.window->state().sbe);
+    QVERIFY(p.window->formState().bridgeWanted);
     QVERIFY(ports->isEnabled());
     QCOMPARE(ports->count(), 3);
     QCOMPARE(ports->itemText(0), QString("Select Item"));
@@ -375,7 +375,7 @@ void LaunchSequenceTest::serialBridge() {
     box->setChecked(false);
     QCOMPARE(ports->count(), 0);
     QVERIFY(!ports->isEnabled());
-    QVERIFY(!p.window->state().sbe);
+    QVERIFY(!p.window->formState().bridgeWanted);
     QVERIFY(p.dialogs.problems().isEmpty());
 }
 
@@ -392,7 +392,7 @@ void LaunchSequenceTest::serialBridgeNeedsRs232Card() {
     QVERIFY(box->isChecked());
     pressLaunch(p);
     QVERIFY(!box->isChecked());
-    QVERIFY(!p.window->state().sbe);
+    QVERIFY(!p.window->formState().bridgeWanted);
     QCOMPARE(p.widget<QComboBox>("combosb")->count(), 0);
     const QList<host::ProcessSpec> specs = started(p);
     QCOMPARE(specs.size(), 1);
@@ -521,7 +521,7 @@ void LaunchSequenceTest::tipiCardAfterFavoriteWithoutOne() {
     f.rom = p.widget<QComboBox>("comborom")->findText("TI-99/4A Home Computer US");
     QVERIFY(p.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
     QTest::keyClick(&w, Qt::Key_F2);
-    QCOMPARE(w.state().emutipi, LaunchState::TipiConnection::None);
+    QCOMPARE(w.formState().tipiWanted, form::TipiConnection::None);
     choose(p.widget<QComboBox>("comboslot4"), "TIPI Card");
     p.dialogs.answers << QMessageBox::Yes;
     pressLaunch(p);

@@ -135,7 +135,7 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
     QMap<QString, QString> before;
     for (const QString &name : watched)
         before[name] = look(name);
-    const QString ss8Before = state().ss8;
+    const QString ss8Before = formState().ss8;
 
     Ui::Main *ui = this->ui();
     QVERIFY(pick(ui->comborom, display));
@@ -222,7 +222,7 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
             QCOMPARE(look(name), expected(name, false));
     }
 
-    const LaunchState &s = state();
+    const form::FormState &s = formState();
     for (int n = 2; n <= 8; ++n)
         QCOMPARE(slotLine(n), QString());
     QCOMPARE(s.srom, system ? system->srom : QString());
@@ -231,7 +231,7 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
 
 void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     Ui::Main *ui = this->ui();
-    LaunchState &s = state();
+    const form::FormState &s = formState();
     ui->combobiosv->setCurrentIndex(2);
     QVERIFY(pick(ui->comborom, machine::geneve9640));
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 2.00"));
@@ -263,7 +263,7 @@ void TestMachineSystem::betweenTheTwoTi992SystemsTheFormStays() {
     QVERIFY(pick(ui->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
     QCOMPARE(look("combodsk1") + look("lineEditdsk1") + look("comboslot3"), rows);
     QVERIFY(ui->checkBoxhexbusfloppy->isChecked());
-    QCOMPARE(state().srom, QStringLiteral("ti99_224"));
+    QCOMPARE(formState().srom, QStringLiteral("ti99_224"));
 }
 
 void TestMachineSystem::goingToTheEmptySelectionKeepsTheCartridgeRows() {

@@ -77,7 +77,7 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     QVERIFY(pick(slot(4), machine::tipiCard));
     ui()->radiobuttonrpi->click();
     host()->setText("mypi");
-    state().emutipi = LaunchState::TipiConnection::NamedHost; // as a loaded favorite leaves it
+    formState().tipiWanted = form::TipiConnection::NamedHost; // as a loaded favorite leaves it
 
     QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
     QCOMPARE(host()->text(), QString());
@@ -88,7 +88,7 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.:9901"));
     host()->setText("pi");
     QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.pi"));
-    QCOMPARE(state().emutipi, LaunchState::TipiConnection::NamedHost);
+    QCOMPARE(formState().tipiWanted, form::TipiConnection::NamedHost);
 }
 
 void TestMachineTipi::twoTipiSlotsShareTheConnection() {

@@ -565,8 +565,8 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     ui->combojoy->setCurrentIndex(2);
     testing::mediaPage(ui)->lineEditcart2->setText("kept.rpk");
     ui->checkboxsb->setChecked(true);
-    window.state().sbe = true;
-    window.state().emutipi = LaunchState::TipiConnection::ThisComputer;
+    window.formState().bridgeWanted = true;
+    window.formState().tipiWanted = form::TipiConnection::ThisComputer;
     QVERIFY(program.writeFile("favorites/part.xml", "<BRAMBIXFAV>\n"
                                                     "  <ROM>seven</ROM>\n"
                                                     "  <JOY>1</JOY>\n"
@@ -581,8 +581,8 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("new.rpk"));
     QCOMPARE(testing::mediaPage(ui)->lineEditcart2->text(), QStringLiteral("kept.rpk"));
     QVERIFY(ui->checkboxsb->isChecked());
-    QVERIFY(window.state().sbe);
-    QCOMPARE(window.state().emutipi, LaunchState::TipiConnection::ThisComputer);
+    QVERIFY(window.formState().bridgeWanted);
+    QCOMPARE(window.formState().tipiWanted, form::TipiConnection::ThisComputer);
     QCOMPARE(testing::mediaPage(ui)->combodsk1->currentIndex(), 2);
     QCOMPARE(testing::mediaPage(ui)->combodsk2->currentIndex(), 0);
     // Missing elements are no fault; the two that hold no number are told, once, after the load.
@@ -646,7 +646,7 @@ void TestSavedForm::unreadableFilesLeaveFormAndTell() {
     program.widget<QLineEdit>("lineEditdsk1")->setText("before.dsk");
     program.widget<QLineEdit>("lineEditcart1")->setText("before.rpk");
     const QStringList before = testing::formSnapshot(window, testing::favoriteWidgets());
-    const LaunchState old = window.state();
+    const form::FormState old = window.formState();
 
     auto *list = program.widget<QComboBox>("comboloadsystem");
     list->setCurrentIndex(list->findText("bad.xml"));
@@ -657,8 +657,8 @@ void TestSavedForm::unreadableFilesLeaveFormAndTell() {
     QVERIFY2(box.text.contains(program.path("favorites/bad.xml")), qPrintable(box.text));
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
     QCOMPARE(testing::formSnapshot(window, testing::favoriteWidgets()), before);
-    QCOMPARE(window.state().sbe, old.sbe);
-    QCOMPARE(window.state().emutipi, old.emutipi);
+    QCOMPARE(window.formState().bridgeWanted, old.bridgeWanted);
+    QCOMPARE(window.formState().tipiWanted, old.tipiWanted);
 
     // The window is still usable: the next favorite loads.
     list->setCurrentIndex(list->findText("good.xml"));

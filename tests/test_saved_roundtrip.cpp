@@ -351,14 +351,14 @@ void TestSavedRoundTrip::emptyTipiChoiceTakesThisComputer() {
     TestProgram program;
     Main &window = program.start();
     apply(program, {"comborom=TI-99/4A Home Computer US", "comboslot4=TIPI Card", "radiobuttonrpi=click"});
-    window.state().emutipi = LaunchState::TipiConnection::NamedHost; // as an earlier favorite may have left it
+    window.formState().tipiWanted = form::TipiConnection::NamedHost; // as an earlier favorite may have left it
 
     saved::Favorite f;
     f.rom = 12;    // Myarc Geneve 9640
     f.slot[4] = 6; // TIPI Card
     QVERIFY(program.writeFile("favorites/fav2.xml", saved::favoriteFileText(f)));
     QTest::keyClick(&window, Qt::Key_F2);
-    QCOMPARE(window.state().emutipi, LaunchState::TipiConnection::None);
+    QCOMPARE(window.formState().tipiWanted, form::TipiConnection::None);
     QCOMPARE(program.widget<QComboBox>("comboslot4")->currentText(), QStringLiteral("TIPI Card"));
     // No connection stored: the card takes the start value, this computer, and stays in the command.
     QVERIFY(program.widget<QRadioButton>("radiobuttonlh")->isChecked());

@@ -92,7 +92,7 @@ void TestStorageDrives::controllerSetsUpTheDrives() {
         QCOMPARE(type(n)->currentIndex(), n <= drives ? selected : -1);
     }
     QCOMPARE(type(1)->currentText(), QStringLiteral("525dd"));
-    QCOMPARE(state().ss8, card);
+    QCOMPARE(formState().ss8, card);
     QCOMPARE(testing::hardDisksPage(ui())->lineEdithd1->isEnabled(), card == machine::hfdcCard);
 }
 
@@ -178,7 +178,7 @@ void TestStorageDrives::slot8BackToSelectItemClosesEverything() {
     QVERIFY(!testing::hardDisksPage(ui())->lineEdithd3->isEnabled());
     QCOMPARE(testing::hardDisksPage(ui())->lineEditidehd1->text(), QString());
     QVERIFY(!testing::hardDisksPage(ui())->buttonidehd1->isEnabled());
-    QCOMPARE(state().ss8, QStringLiteral("Select Item"));
+    QCOMPARE(formState().ss8, QStringLiteral("Select Item"));
 }
 
 void TestStorageDrives::hexbusFloppyOnTheTi992() {

@@ -4,7 +4,6 @@
 // choices its rules made last that no widget shows. The window renders it and reads it back; the rules
 // (form_rules.h) change it as the form's handlers change the widgets, and nothing here knows a widget.
 
-#include "launch/launch_state.h"
 #include "machine/tipi.h"
 
 #include <QString>
@@ -67,7 +66,8 @@ struct Row {
     bool operator!=(const Row &o) const { return !(*this == o); }
 };
 
-using TipiConnection = LaunchState::TipiConnection;
+// The TIPI connection a favorite asked for, which a TIPI card takes when it is chosen.
+enum class TipiConnection { None, ThisComputer, NamedHost };
 
 struct FormState {
     // System tab

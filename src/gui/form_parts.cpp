@@ -154,12 +154,6 @@ form::FormState readForm(const FormParts &p) {
                                },
                            });
     s.bootRomShown = !p.ui->combobiosv->isHidden();
-    s.srom = p.state.srom;
-    s.ss8 = p.state.ss8;
-    s.lastWindowed = p.state.win;
-    s.bridgeWanted = p.state.sbe;
-    s.tipiWanted = p.state.emutipi;
-    s.tipiStep = p.tipiStep;
     return s;
 }
 
@@ -225,12 +219,6 @@ void renderForm(FormParts &p, const form::FormState &s) {
         p.ui->labelBios->setVisible(s.bootRomShown);
         p.ui->combobiosv->setVisible(s.bootRomShown);
     }
-    p.state.srom = s.srom;
-    p.state.ss8 = s.ss8;
-    p.state.win = s.lastWindowed;
-    p.state.sbe = s.bridgeWanted;
-    p.state.emutipi = s.tipiWanted;
-    p.tipiStep = s.tipiStep;
     p.form = s;
 }
 

@@ -247,7 +247,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
             return;
     }
 
-    if (s.sbe) {
+    if (m_parts.form.bridgeWanted) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
             m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),

@@ -37,6 +37,7 @@ public:
 
     Ui::Main *form() const { return m_ui.get(); }
     LaunchState &state() { return m_parts.state; }
+    form::FormState &formState() { return m_parts.form; } // the form's state as last rendered or read
     const gui::Services &services() const { return m_parts.services; }
 
     gui::SystemTab &system() { return *m_system; }

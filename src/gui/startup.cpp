@@ -46,10 +46,6 @@ void runStartUp(Main &window) {
     LaunchState &s = window.state();
     Ui::Main *ui = window.form();
 
-    // Start values of the shared state.
-    s.sbe = false;
-    s.emutipi = LaunchState::TipiConnection::ThisComputer;
-
     s.bxdir = QDir::current().absolutePath();
 
     gui::SettingsTab &settings = window.settings();

@@ -38,6 +38,7 @@ protected:
     void close() { program.reset(); }
     Ui::Main *ui() const { return program->window->form(); }
     LaunchState &state() const { return program->window->state(); }
+    form::FormState &formState() const { return program->window->formState(); }
     QComboBox *slot(int n) const { return program->widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)); }
     // Slot n's part of the command the form would launch now, as printed.
     QString slotLine(int n) const;
