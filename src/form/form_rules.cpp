@@ -617,9 +617,8 @@ void Rules::loadFavorite(const saved::StoredFavorite &f, QList<saved::SkippedEle
             setText(*part.field, *value);
         }
     };
-    saved::StoredFavorite values = f;
     for (int step = int(saved::Step::System); step <= int(saved::Step::Connection); ++step) {
-        saved::forEachRow(values, [&](const saved::Element &e, const auto &value) {
+        saved::forEachRow(f, [&](const saved::Element &e, const auto &value) {
             if (int(e.step) == step)
                 load(e, value);
         });

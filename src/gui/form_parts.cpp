@@ -67,6 +67,13 @@ template <class Widget> Widget *next(const FormParts &p, size_t &at) {
     return static_cast<Widget *>(p.bound[at++]);
 }
 
+QStringList itemsOf(const QComboBox *combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
 form::Pair::Checked checkedOf(const QRadioButton *first, const QRadioButton *second) {
     if (first->isChecked())
         return form::Pair::First;
@@ -122,9 +129,7 @@ form::FormState readForm(const FormParts &p) {
                                    const QComboBox *widget = next<QComboBox>(p, at);
                                    if (!widget)
                                        return;
-                                   combo.items.clear();
-                                   for (int i = 0; i < widget->count(); ++i)
-                                       combo.items << widget->itemText(i);
+                                   combo.items = itemsOf(widget);
                                    combo.current = widget->currentIndex();
                                    combo.enabled = ownEnabled(widget);
                                },
@@ -170,10 +175,7 @@ void renderForm(FormParts &p, const form::FormState &s) {
                                       QComboBox *widget = next<QComboBox>(p, at);
                                       if (!widget)
                                           return;
-                                      bool same = widget->count() == combo.items.size();
-                                      for (int i = 0; same && i < widget->count(); ++i)
-                                          same = widget->itemText(i) == combo.items[i];
-                                      if (!same) {
+                                      if (itemsOf(widget) != combo.items) {
                                           widget->clear();
                                           widget->addItems(combo.items);
                                       }
