@@ -33,6 +33,8 @@ private slots:
     void slot3ChangeResetsTheNamedHost();
     void storedChoiceDoesNotTouchTheHostField();
     void hostTextStaysOneArgument();
+    void dedicatedHostInEveryTipiSlot_data();
+    void dedicatedHostInEveryTipiSlot();
 };
 
 void TestMachineTipi::cardChoiceThenClicks() {
@@ -172,6 +174,24 @@ void TestMachineTipi::hostTextStaysOneArgument() {
     // Blank-free host names are written as typed.
     host()->setText(QStringLiteral("tipi.local"));
     QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.tipi.local"));
+}
+
+// Whichever slot holds the only TIPI card, the dedicated host can be chosen and its name reaches the card.
+void TestMachineTipi::dedicatedHostInEveryTipiSlot_data() {
+    QTest::addColumn<int>("slotNumber");
+    for (int n = 3; n <= 6; ++n)
+        QTest::addRow("slot %d", n) << n;
+}
+
+void TestMachineTipi::dedicatedHostInEveryTipiSlot() {
+    QFETCH(int, slotNumber);
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(slotNumber), machine::tipiCard));
+    QVERIFY(ui()->radiobuttonrpi->isEnabled());
+    ui()->radiobuttonrpi->click();
+    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    host()->setText("pi.local");
+    QCOMPARE(slotLine(slotNumber), QStringLiteral(" -peb:slot%1 tipi -conn rpi.pi.local").arg(slotNumber));
 }
 
 QTEST_MAIN(TestMachineTipi)
