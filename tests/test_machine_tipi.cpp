@@ -81,6 +81,8 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     host()->setText("mypi");
     formState().tipiWanted = form::TipiConnection::NamedHost; // as a loaded favorite leaves it
 
+    // Without its card the connection is closed; the change of system keeps the choice the favorite stored.
+    QVERIFY(pick(slot(4), machine::selectItem));
     QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
     QCOMPARE(host()->text(), QString());
     QVERIFY(!ui()->radiobuttonrpi->isChecked());
