@@ -72,7 +72,8 @@ roms::Digest digestOf(const QByteArray &bytes) {
 }
 
 // MAME with a ROM path of the test's folders and nothing of the user's: its ini and home are the test's.
-QByteArray runMame(const QStringList &arguments, const QStringList &romPath, const QString &home) {
+QByteArray runMame(const QStringList &arguments, const QStringList &romPath, const QString &home,
+                   const QString &hashPath = hashFolder) {
     QProcess mame;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -84,7 +85,7 @@ QByteArray runMame(const QStringList &arguments, const QStringList &romPath, con
     QDir(home).mkpath(QStringLiteral("ini"));
     mame.start(mameProgram,
                QStringList{QStringLiteral("-rompath"), romPath.join(QLatin1Char(';')), QStringLiteral("-inipath"),
-                           home + QStringLiteral("/ini"), QStringLiteral("-hashpath"), hashFolder} +
+                           home + QStringLiteral("/ini"), QStringLiteral("-hashpath"), hashPath} +
                    arguments);
     if (!mame.waitForFinished(120000))
         return {};
@@ -93,12 +94,13 @@ QByteArray runMame(const QStringList &arguments, const QStringList &romPath, con
 
 // MAME's verdict on one set: -verifyroms for a machine, -verifysoftlist for a cartridge, whose lines name
 // it "ti99_cart:<name>". A set MAME finds nothing of gets no audit line from -verifysoftlist.
-emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, const QString &home) {
+emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, const QString &home,
+                             const QString &hashPath = hashFolder) {
     const bool cartridge = set.contains(QLatin1Char('/'));
     const QString list = set.section(QLatin1Char('/'), 0, 0);
     const QByteArray output = runMame(cartridge ? QStringList{QStringLiteral("-verifysoftlist"), list}
                                                 : QStringList{QStringLiteral("-verifyroms"), set},
-                                      romPath, home);
+                                      romPath, home, hashPath);
     const QString name = cartridge ? QString(set).replace(QLatin1Char('/'), QLatin1Char(':')) : set;
     for (const emulator::RomAudit &audit : emulator::parseVerifyRoms(output))
         if (audit.set == name)
@@ -153,18 +155,18 @@ roms::RomCatalog standIn(const QStringList &sets) {
     return catalog;
 }
 
+// A listing's <rom> for a file of ID's 4096 bytes.
+QByteArray rom(const QString &name, const QString &id, const char *merge = nullptr) {
+    const roms::Digest d = digestOf(synthetic(id, 4096));
+    return QStringLiteral("<rom name=\"%1\" size=\"4096\" crc=\"%2\" sha1=\"%3\"%4/>")
+        .arg(name, QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')), QString::fromLatin1(d.sha1.toHex()),
+             merge ? QStringLiteral(" merge=\"%1\"").arg(QLatin1String(merge)) : QString())
+        .toUtf8();
+}
+
 // A small catalog for the matching rules: a system with a clone, two cards sharing a file, a cartridge.
 roms::RomCatalog smallCatalog() {
     QByteArray xml = "<mame>";
-    const auto rom = [](const QString &name, const QString &id, const char *merge = nullptr) {
-        const QByteArray bytes = synthetic(id, 4096);
-        const roms::Digest d = digestOf(bytes);
-        return QStringLiteral("<rom name=\"%1\" size=\"4096\" crc=\"%2\" sha1=\"%3\"%4/>")
-            .arg(name, QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')),
-                 QString::fromLatin1(d.sha1.toHex()),
-                 merge ? QStringLiteral(" merge=\"%1\"").arg(QLatin1String(merge)) : QString())
-            .toUtf8();
-    };
     xml += "<machine name=\"sys\"><description>System</description>" + rom("a1.bin", "A1") + rom("a2.bin", "A2") +
            "<rom name=\"lost.bin\" size=\"4096\" status=\"nodump\"/></machine>";
     xml += "<machine name=\"sysclone\" cloneof=\"sys\" romof=\"sys\"><description>Clone</description>" +
@@ -180,6 +182,22 @@ roms::RomCatalog smallCatalog() {
     cart.roms.append({QStringLiteral("g1.bin"), 4096, g.crc, g.sha1, roms::RomEntry::Status::Good, {}});
     catalog.add(cart);
     return catalog;
+}
+
+// The cartridge list with clones, as MAME reads it from its hash path: "gamea" has the file g.bin of its
+// parent "game" and a file of its own; "gameb" has a g.bin of other bytes.
+QByteArray cloneList() {
+    const auto software = [](const char *name, const char *cloneOf, const QByteArray &roms) {
+        return QByteArray("<software name=\"") + name + '"' +
+               (cloneOf ? QByteArray(" cloneof=\"") + cloneOf + '"' : QByteArray()) + "><description>" + name +
+               "</description><year>1983</year><publisher>Brambix</publisher>"
+               "<part name=\"cart\" interface=\"ti99_cart\"><dataarea name=\"rom_socket\" size=\"8192\">" +
+               roms + "</dataarea></part></software>";
+    };
+    return "<?xml version=\"1.0\"?>\n<softwarelist name=\"ti99_cart\" description=\"TI-99 cartridges\">" +
+           software("game", nullptr, rom("g.bin", "G")) +
+           software("gamea", "game", rom("g.bin", "G") + rom("own.bin", "OWN")) +
+           software("gameb", "game", rom("g.bin", "GB")) + "</softwarelist>\n";
 }
 
 // "name=ID": a file of ID's bytes; "pack.zip=ID1,ID2" and "pack.7z=..." an archive of them, each entry named
@@ -242,6 +260,8 @@ private slots:
     void placedWhereMameLooks();
     void matchesAndPlaces_data();
     void matchesAndPlaces();
+    void cloneCartridgeTakesItsParentsFiles_data();
+    void cloneCartridgeTakesItsParentsFiles();
     void unwritableRomFolder_data();
     void unwritableRomFolder();
     void jobReportsAndCancels();
@@ -542,6 +562,68 @@ void TestRoms::matchesAndPlaces() {
     }
     expectedTree.sort();
     QCOMPARE(testing::folderTree(roms), expectedTree); // nothing else written
+}
+
+void TestRoms::cloneCartridgeTakesItsParentsFiles_data() {
+    QTest::addColumn<QString>("clone");
+    QTest::addColumn<QStringList>("existing"); // laid out in "roms/" before
+    QTest::addColumn<QString>("status");       // of the clone before, as MAME's audit has it
+    QTest::addColumn<QStringList>("added");    // laid out in "mine/" and added
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("nothing there: the shared file goes to the parent only")
+        << "gamea" << QStringList() << "missing, none of its files found: g.bin, own.bin"
+        << QStringList{"g.dump=G", "own.dump=OWN"}
+        << QStringList{"placed ti99_cart/game/g.bin", "placed ti99_cart/gamea/own.bin"};
+    QTest::newRow("the shared file in the parent's folder")
+        << "gamea" << QStringList{"ti99_cart/game/g.bin=G", "ti99_cart/gamea/own.bin=OWN"} << "present"
+        << QStringList{"g.dump=G"} << QStringList{"present ti99_cart/game/g.bin"};
+    QTest::newRow("the shared file in the parent's zip")
+        << "gamea" << QStringList{"ti99_cart/game.zip=G", "ti99_cart/gamea/own.bin=OWN"} << "present"
+        << QStringList{"g.dump=G"} << QStringList{"present ti99_cart/game/g.bin"};
+    QTest::newRow("the clone's own file missing")
+        << "gamea" << QStringList{"ti99_cart/game.zip=G"} << "missing files: own.bin" << QStringList{"own.dump=OWN"}
+        << QStringList{"placed ti99_cart/gamea/own.bin"};
+    // MAME takes the clone's own file of that name first: the parent's would not do.
+    QTest::newRow("the parent's file name with other bytes is the clone's")
+        << "gameb" << QStringList{"ti99_cart/game/g.bin=G"} << "present; wrong checksum: g.bin"
+        << QStringList{"b.dump=GB"} << QStringList{"placed ti99_cart/gameb/g.bin"};
+}
+
+// A clone in the cartridge list is looked for in its parent's places after its own, and a file it shares goes
+// where MAME finds the parent's.
+void TestRoms::cloneCartridgeTakesItsParentsFiles() {
+    QFETCH(QString, clone);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, added);
+    QTemporaryDir dir;
+    const QString hash = dir.filePath(QStringLiteral("hash")), roms = dir.filePath(QStringLiteral("roms"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(writeTestFile(hash + QStringLiteral("/ti99_cart.xml"), cloneList()));
+    QString error;
+    const std::optional<roms::RomCatalog> catalog = roms::parseSoftwareList(cloneList(), &error);
+    QVERIFY2(catalog, qPrintable(error));
+    clone = roms::softwareSetName(QStringLiteral("ti99_cart"), clone);
+    layOut(roms, existing);
+    {
+        roms::RomFolders folders({roms});
+        const roms::SetStatus status = roms::setStatus(*catalog, clone, folders);
+        QTEST(roms::describe(status), "status");
+        const emulator::RomAudit mame = mameAudit(clone, {roms}, home, hash);
+        QCOMPARE(status.present(), mame.present);
+        if (!status.notFound) { // MAME names no file of a set it finds nothing of
+            QCOMPARE(status.missing, mame.missingFiles);
+            QCOMPARE(status.wrong, mame.wrongFiles);
+        }
+    }
+
+    layOut(dir.filePath(QStringLiteral("mine")), added);
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, *catalog, {roms}, cancel, {});
+    QTEST(outcomes(result), "expected");
+    roms::RomFolders after({roms});
+    QVERIFY(roms::setStatus(*catalog, clone, after).good());
+    QVERIFY(mameAudit(clone, {roms}, home, hash).present);
 }
 
 void TestRoms::unwritableRomFolder_data() {
