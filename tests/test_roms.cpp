@@ -254,6 +254,8 @@ private slots:
     void catalogFromTheCache();
     void refusesOtherText_data();
     void refusesOtherText();
+    void fileWithoutChecksumIsNotAskedFor_data();
+    void fileWithoutChecksumIsNotAskedFor();
     void statusIsMameVerdict_data();
     void statusIsMameVerdict();
     void placedWhereMameLooks_data();
@@ -380,6 +382,31 @@ void TestRoms::refusesOtherText() {
         softwareList ? roms::parseSoftwareList(text, &error) : roms::parseListXml(text, &error);
     QVERIFY(!read);
     QVERIFY(!error.isEmpty());
+}
+
+void TestRoms::fileWithoutChecksumIsNotAskedFor_data() {
+    QTest::addColumn<QByteArray>("element");
+    QTest::newRow("no CRC, no status") << QByteArray("<rom name=\"unknown.bin\" size=\"4096\"/>");
+    QTest::newRow("a SHA-1 without a CRC")
+        << QByteArray("<rom name=\"unknown.bin\" size=\"4096\" sha1=\"0123456789abcdef0123456789abcdef01234567\"/>");
+    QTest::newRow("no CRC, said to be a bad dump")
+        << QByteArray("<rom name=\"unknown.bin\" size=\"4096\" status=\"baddump\"/>");
+}
+
+// A listing's file without a CRC can be matched by no file and judged by no audit: the set is there without it.
+void TestRoms::fileWithoutChecksumIsNotAskedFor() {
+    QFETCH(QByteArray, element);
+    QString error;
+    const std::optional<roms::RomCatalog> catalog = roms::parseListXml(
+        "<mame><machine name=\"sys\">" + rom("a1.bin", "A1") + element + "</machine></mame>", &error);
+    QVERIFY2(catalog, qPrintable(error));
+    QTemporaryDir dir;
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    layOut(roms, {"sys/a1.bin=A1"});
+    roms::RomFolders folders({roms});
+    const roms::SetStatus status = roms::setStatus(*catalog, QStringLiteral("sys"), folders);
+    QCOMPARE(roms::describe(status), QStringLiteral("present"));
+    QVERIFY(status.good());
 }
 
 void TestRoms::statusIsMameVerdict_data() {
