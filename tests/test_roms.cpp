@@ -184,6 +184,32 @@ roms::RomCatalog smallCatalog() {
     return catalog;
 }
 
+// A folder this user cannot write into, by its permissions or, for root, who writes whatever they say, as an
+// immutable folder; writable again when this goes, so that its temporary folder can go too.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString &path) : m_path(path) {
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+        m_immutable = writable() && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~LockedFolder() {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    LockedFolder(const LockedFolder &) = delete;
+    LockedFolder &operator=(const LockedFolder &) = delete;
+    bool locked() const { return !writable(); }
+
+private:
+    bool writable() const {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        return probe.open(QIODevice::WriteOnly) && probe.remove();
+    }
+    QString m_path;
+    bool m_immutable = false;
+};
+
 // The cartridge list with clones, as MAME reads it from its hash path: "gamea" has the file g.bin of its
 // parent "game" and a file of its own; "gameb" has a g.bin of other bytes.
 QByteArray cloneList() {
@@ -264,6 +290,8 @@ private slots:
     void matchesAndPlaces();
     void cloneCartridgeTakesItsParentsFiles_data();
     void cloneCartridgeTakesItsParentsFiles();
+    void rightFileGoesWhereMameTakesIt_data();
+    void rightFileGoesWhereMameTakesIt();
     void unwritableRomFolder_data();
     void unwritableRomFolder();
     void jobReportsAndCancels();
@@ -653,6 +681,64 @@ void TestRoms::cloneCartridgeTakesItsParentsFiles() {
     QVERIFY(mameAudit(clone, {roms}, home, hash).present);
 }
 
+void TestRoms::rightFileGoesWhereMameTakesIt_data() {
+    QTest::addColumn<QString>("wrongCopy");  // the set's folder or archive that holds it
+    QTest::addColumn<bool>("earlierFolder"); // in a ROM folder before the one that takes files
+    QTest::newRow("in the set's zip") << "ti99_4a.zip" << false;
+    QTest::newRow("in the set's 7z") << "ti99_4a.7z" << false;
+    QTest::newRow("in the set's folder in an earlier ROM folder") << "ti99_4a" << true;
+    QTest::newRow("in the set's zip in an earlier ROM folder") << "ti99_4a.zip" << true;
+}
+
+// A wrong copy of a file where MAME looks is no reason to keep the right one back: it is written where MAME
+// takes it before the wrong one, or, when MAME meets the wrong one first, the user is told which that is.
+void TestRoms::rightFileGoesWhereMameTakesIt() {
+    QFETCH(QString, wrongCopy);
+    QFETCH(bool, earlierFolder);
+    const QString set = QStringLiteral("ti99_4a"), file = QStringLiteral("994a_rom_hb.u610");
+    // Right as MAME judges it, by size and CRC; the catalog has its SHA-1, so that the file is recognised.
+    const QByteArray right = withCrc(file, 4096, 0xee859c5f);
+    roms::RomSet console = *realCatalog().find(set);
+    console.deviceRefs.clear();
+    for (roms::RomEntry &rom : console.roms)
+        if (rom.name == file)
+            rom.sha1 = digestOf(right).sha1;
+    roms::RomCatalog catalog;
+    catalog.add(console);
+
+    QTemporaryDir dir;
+    QStringList romPath{dir.filePath(QStringLiteral("roms"))};
+    if (earlierFolder)
+        romPath.prepend(dir.filePath(QStringLiteral("first")));
+    const QString wrongPath = romPath.first() + QLatin1Char('/') + wrongCopy + QLatin1Char('/') + file;
+    const QByteArray wrong = synthetic(file, 4096);
+    if (wrongCopy == set)
+        QVERIFY(writeTestFile(wrongPath, wrong));
+    else
+        QVERIFY(writeTestArchive(romPath.first() + QLatin1Char('/') + wrongCopy, {testing::TestEntry(file, wrong)}));
+    std::optional<LockedFolder> lock;
+    if (earlierFolder && !lock.emplace(romPath.first()).locked())
+        QSKIP("This user writes into a folder whatever its permissions say, and cannot make it immutable.");
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("mine/right.bin")), right));
+
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, catalog, romPath, cancel, {});
+    QCOMPARE(outcomes(result), QStringList{"placed ti99_4a/994a_rom_hb.u610"});
+    const roms::Placement &placed = result.placements.first();
+    QCOMPARE(placed.target, romPath.last() + QStringLiteral("/ti99_4a/") + file);
+    QCOMPARE(readTestFile(placed.target), right);
+    QVERIFY2(placed.detail.contains(wrongPath) == earlierFolder, qPrintable(placed.detail));
+
+    // Which copy MAME takes: the wrong one only when it comes first.
+    roms::RomFolders folders(romPath);
+    const roms::SetStatus ours = roms::setStatus(catalog, set, folders);
+    const emulator::RomAudit mame = mameAudit(set, romPath, dir.filePath(QStringLiteral("home")));
+    QVERIFY(!mame.missingFiles.contains(file));
+    QCOMPARE(mame.wrongFiles.contains(file), earlierFolder);
+    QCOMPARE(ours.wrong.contains(file), earlierFolder);
+}
+
 void TestRoms::unwritableRomFolder_data() {
     QTest::addColumn<bool>("byPermissions");
     QTest::newRow("a folder that cannot be made") << false;
@@ -664,14 +750,13 @@ void TestRoms::unwritableRomFolder() {
     QTemporaryDir dir;
     QString blocked = dir.filePath(QStringLiteral("file/roms"));
     QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+    std::optional<LockedFolder> lock;
     if (byPermissions) {
         // Another file of that name where MAME looks first, which the placement cannot help.
         blocked = dir.filePath(QStringLiteral("locked"));
         layOut(blocked, {"sys/a2.bin=OLD"});
-        QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ExeOwner);
-        // Root writes whatever the permissions say.
-        if (QFile probe(blocked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))
-            QSKIP("This user writes into folders without write permission (root).");
+        if (!lock.emplace(blocked).locked())
+            QSKIP("This user writes into a folder whatever its permissions say, and cannot make it immutable.");
     }
     layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
     const std::atomic_bool cancel{false};
@@ -688,7 +773,6 @@ void TestRoms::unwritableRomFolder() {
     QCOMPARE(result.targetFolder, writable);
     QCOMPARE(outcomes(result), QStringList{"placed sys/a2.bin"});
     QCOMPARE(result.placements.first().detail.contains(blocked + QStringLiteral("/sys/a2.bin")), byPermissions);
-    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestRoms::jobReportsAndCancels() {
