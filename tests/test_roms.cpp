@@ -10,6 +10,7 @@
 #include "roms/identify.h"
 #include "roms/mame_ini.h"
 #include "roms/set_status.h"
+#include "support/fifo.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
 
@@ -292,6 +293,8 @@ private slots:
     void cloneCartridgeTakesItsParentsFiles();
     void rightFileGoesWhereMameTakesIt_data();
     void rightFileGoesWhereMameTakesIt();
+    void inputThatIsNoRegularFileIsNamedNotRead_data();
+    void inputThatIsNoRegularFileIsNamedNotRead();
     void unwritableRomFolder_data();
     void unwritableRomFolder();
     void jobReportsAndCancels();
@@ -737,6 +740,33 @@ void TestRoms::rightFileGoesWhereMameTakesIt() {
     QVERIFY(!mame.missingFiles.contains(file));
     QCOMPARE(mame.wrongFiles.contains(file), earlierFolder);
     QCOMPARE(ours.wrong.contains(file), earlierFolder);
+}
+
+void TestRoms::inputThatIsNoRegularFileIsNamedNotRead_data() {
+    QTest::addColumn<bool>("fifo"); // else a device
+    QTest::newRow("a fifo") << true;
+    QTest::newRow("a device") << false;
+}
+
+// A fifo among the files added would hold the reading until something writes into it, a device might never end:
+// either is named and not opened, and the files beside it are placed.
+void TestRoms::inputThatIsNoRegularFileIsNamedNotRead() {
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    const QString odd = fifo ? dir.filePath(QStringLiteral("mine/pipe.bin")) : QStringLiteral("/dev/null");
+    std::optional<testing::ScopedFifo> pipe;
+    if (fifo)
+        QVERIFY(pipe.emplace(odd).made());
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine/a.bin")), odd}, smallCatalog(),
+                               {dir.filePath(QStringLiteral("roms"))}, cancel, {});
+    QCOMPARE(outcomes(result),
+             (QStringList{"placed sys/a2.bin", QStringLiteral("unreadable ") + QFileInfo(odd).fileName()}));
+    QCOMPARE(roms::describe(result).last(), QStringLiteral("Not read: %1 is no regular file.").arg(odd));
+    if (pipe)
+        QVERIFY(!pipe->heldSomething());
 }
 
 void TestRoms::unwritableRomFolder_data() {
