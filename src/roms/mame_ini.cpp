@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace roms {
@@ -11,15 +13,20 @@ namespace roms {
 namespace {
 
 const QByteArray key = "rompath";
+// MAME takes the ROM path under any of its names, the last line that sets it counting.
+const QByteArray names[] = {key, "rp", "biospath", "bp"};
 constexpr qint64 maximumIniBytes = qint64(16) << 20;
 
 // The value of a "rompath   value" line as MAME reads it: up to a '#' outside quotes, blanks and the
 // quotes around it left out; nullopt for any other line.
 std::optional<QByteArray> romPathValue(const QByteArray &line) {
     const QByteArray trimmed = line.trimmed();
-    if (!trimmed.startsWith(key) || trimmed.size() == key.size() || !QChar(trimmed.at(key.size())).isSpace())
+    int end = 0;
+    while (end < trimmed.size() && !QChar(trimmed.at(end)).isSpace())
+        ++end;
+    if (end == trimmed.size() || std::find(std::begin(names), std::end(names), trimmed.left(end)) == std::end(names))
         return std::nullopt;
-    QByteArray value = trimmed.mid(key.size());
+    QByteArray value = trimmed.mid(end);
     bool quoted = false;
     for (int i = 0; i < value.size(); ++i) {
         if (value.at(i) == '"')
@@ -45,6 +52,8 @@ QByteArray romPathLine(const QStringList &folders) {
 // Why MAME could not take the folder in its ROM path: its list splits at ';', a value ends at the line's end
 // and at a closing quote. Empty when it can.
 QString unfitForRomPath(const QString &folder) {
+    if (folder.isEmpty())
+        return QStringLiteral("no folder is named");
     for (const QChar c : folder) {
         if (c == QLatin1Char(';'))
             return QStringLiteral("its name holds a ';', which MAME's path list takes as the start of another folder");
@@ -60,12 +69,14 @@ QString unfitForRomPath(const QString &folder) {
 
 } // namespace
 
-QStringList iniRomPath(const QByteArray &ini) {
+QStringList iniRomPath(const QByteArray &ini, bool *hasLine) {
     // MAME reads every line: the last rompath is the one it uses.
     std::optional<QByteArray> last;
     for (const QByteArray &line : ini.split('\n'))
         if (std::optional<QByteArray> value = romPathValue(line))
             last = std::move(value);
+    if (hasLine)
+        *hasLine = last.has_value();
     return last ? QString::fromUtf8(*last).split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList();
 }
 
@@ -89,20 +100,26 @@ bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStr
     for (int i = 0; i < lines.size(); ++i)
         if (romPathValue(lines.at(i)))
             last = i;
+    // The folders MAME uses now: the last line's, or without one the path it was found with.
+    const QByteArray value = last >= 0 ? *romPathValue(lines.at(last)) : QByteArray();
+    QStringList folders =
+        last >= 0 ? QString::fromUtf8(value).split(QLatin1Char(';'), Qt::SkipEmptyParts) : currentRomPath;
+    if (!folders.contains(folder))
+        folders << folder;
+    const QByteArray written = romPathLine(folders);
+    // A folder already there may hold what a line cannot carry again (a '"' before a '#', bytes not UTF-8).
+    if (romPathValue(written) != folders.join(QLatin1Char(';')).toUtf8() ||
+        QString::fromUtf8(value).toUtf8() != value) {
+        *error = QStringLiteral("The rompath line of %1 cannot be rewritten so that MAME reads the same folders.")
+                     .arg(iniPath);
+        return false;
+    }
     if (last >= 0) {
-        QByteArray &line = lines[last];
-        QStringList folders = QString::fromUtf8(*romPathValue(line)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        if (!folders.contains(folder))
-            folders << folder;
-        const bool crlf = line.endsWith('\r');
-        line = romPathLine(folders) + (crlf ? "\r" : "");
+        lines[last] = written + (lines.at(last).endsWith('\r') ? "\r" : "");
     } else {
-        QStringList folders = currentRomPath;
-        if (!folders.contains(folder))
-            folders << folder;
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
-        lines << romPathLine(folders) << QByteArray();
+        lines << written << QByteArray();
     }
     return host::writeWholeFile(iniPath, lines.join('\n'), error);
 }

@@ -17,7 +17,7 @@ bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStr
                        QString *error);
 
 // The rompath value of an ini file's text as MAME reads it (the last line), its folders as written; empty when
-// there is none.
-QStringList iniRomPath(const QByteArray &ini);
+// there is none (*hasLine then false).
+QStringList iniRomPath(const QByteArray &ini, bool *hasLine = nullptr);
 
 } // namespace roms
