@@ -104,11 +104,7 @@ std::optional<ReadFile> readOpenFile(QFile &file, const QString &path, const Kee
     return reading.finish();
 }
 
-bool startsAsArchive(QFile &file) {
-    const QByteArray head = file.read(6);
-    // Read again from the start by whichever reader takes it.
-    if (!file.seek(0))
-        return false;
+bool isArchiveHead(const QByteArray &head) {
     return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") ||
            head == QByteArray("7z\xBC\xAF\x27\x1C", 6);
 }
@@ -182,7 +178,13 @@ bool readFileOrArchive(const QString &path, const KeepBytes &keep, const FileSin
     QFile file;
     if (!host::openRegularFile(file, path, error))
         return false;
-    if (startsAsArchive(file))
+    const QByteArray head = file.read(6);
+    // Read again from the start by whichever reader takes it.
+    if (!file.seek(0)) {
+        *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (isArchiveHead(head))
         return readOpenArchive(file, path, keep, sink, cancel, error);
     std::optional<ReadFile> read = readOpenFile(file, path, keep, error, cancel);
     if (read)
