@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +27,24 @@ extern char **environ;
 namespace {
 
 const char *program = "/usr/games/mame";
+
+// The real process seam, counting the emulator's starts: the questions to MAME run on another thread, so
+// the recorded calls are no place to look for the start from this one.
+class CountedStarts : public host::Processes {
+public:
+    bool startDetached(const host::ProcessSpec &spec, QString *error) override {
+        return host::realServices().processes->startDetached(spec, error);
+    }
+    host::ProcessResult run(const host::ProcessSpec &spec, int msecs) override {
+        return host::realServices().processes->run(spec, msecs);
+    }
+    bool startWatched(const host::ProcessSpec &spec, QObject *context, host::EndHandler ended,
+                      QString *error) override {
+        ++starts;
+        return host::realServices().processes->startWatched(spec, context, std::move(ended), error);
+    }
+    std::atomic_int starts{0};
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -57,7 +76,8 @@ int main(int argc, char *argv[]) {
 
     testing::TestProgram p;
     Main &w = p.start();
-    p.processes.forward = host::realServices().processes;
+    CountedStarts seam;
+    p.processes.forward = &seam;
     QDir().mkpath(p.path(QStringLiteral("emulator")));
     w.state().mexec = QString::fromLatin1(program);
     w.state().mmdir = p.path(QStringLiteral("emulator"));
@@ -66,18 +86,31 @@ int main(int argc, char *argv[]) {
                   QStringLiteral("Myarc Hard/Floppy Disk Controller Card"));
     auto *launch = p.widget<QPushButton>(QStringLiteral("buttonlaunch"));
 
+    // The start itself is the detached call at the process seam: the check before it runs on the emulator's
+    // thread, so the press is timed until that call is made.
+    const auto started = [&seam] { return seam.starts.load(); };
     std::vector<double> press, bare;
     for (int i = 0; i <= rounds; ++i) {
         bare.push_back(bareSpawnMs());
-        p.dialogs.choiceAnswers << 0 << 0; // "Launch Anyway", then "OK" on the box after MAME's end
+        p.dialogs.choiceAnswers << 0; // "Launch Anyway": no ROM files here
+        const auto before = started();
         QElapsedTimer clock;
         clock.start();
         launch->click();
+        while (started() == before && clock.elapsed() < 10000)
+            app.processEvents(QEventLoop::AllEvents);
         press.push_back(clock.nsecsElapsed() / 1e6);
+        if (started() == before)
+            qFatal("the launch started nothing: %s", qPrintable(p.dialogs.problems().join(';')));
+        // MAME ends at once without its ROM files; the box that explains it is answered as it comes.
         QElapsedTimer wait;
         wait.start();
-        while (w.launchBar().runningEmulators() > 0 && wait.elapsed() < 5000)
+        while ((w.launchBar().runningEmulators() > 0 || w.askingEmulator()) && wait.elapsed() < 10000) {
+            if (p.dialogs.choiceAnswers.isEmpty())
+                p.dialogs.choiceAnswers << 0;
             app.processEvents(QEventLoop::AllEvents, 10);
+        }
+        p.dialogs.choiceAnswers.clear();
         if (i == 0) { // the first round fills the emulator cache
             press.clear();
             bare.clear();

@@ -10,7 +10,7 @@ whose port list is taken while the form is built). Offscreen, and under Xvfb to 
 when Xvfb is installed. The splash comes after the window's first paint, so neither program's time holds a
 second window. Prints medians of wall and CPU time and their ratios to the bare window's, then the median time
 of each start-up step (bench/startup_phases). Target: the program's median at most 1.5 times the bare
-window's (under Xvfb, the bare window without OpenGL integration, as the program starts).
+window's (the bare window started with the program's flags).
 
     python3 bench/startup.py [BUILD_DIR] [ROUNDS]        (or: make benchmark)
 """
@@ -75,7 +75,7 @@ def program_folder(build, folder, images):
     shutil.copytree(images, os.path.join(folder, "images"))
 
 
-def measure(build, work, title, env, rounds, x11=False):
+def measure(build, work, title, env, rounds):
     bench = os.path.join(build, "bench")
     images = os.path.join(build, "program", "images")
     first = os.path.join(work, "first")
@@ -86,11 +86,8 @@ def measure(build, work, title, env, rounds, x11=False):
         program_folder(build, folder, images)
     saved_folder(build, saved)
 
-    # The program leaves out Qt's OpenGL integration on X11 (main.cpp); the bare window is measured as Qt
-    # starts it and also without it, so both comparisons are on the table.
+    # The bare window starts with the program's own flags (no OpenGL integration on X11).
     cases = [("bare", "startup_bare", bare_folder, env)]
-    if x11:
-        cases.append(("bare, no GL", "startup_bare", bare_folder, dict(env, QT_XCB_GL_INTEGRATION="none")))
     # A first start offers the MAME it finds in a box, which would stop the clock: without a search path it
     # looks for none, and the window's own first start is timed.
     cases += [("first start", "startup_brambix", first, dict(env, PATH="")),
@@ -114,16 +111,10 @@ def measure(build, work, title, env, rounds, x11=False):
         if not name.startswith("bare"):
             line += "   ratio to bare: wall %.2f, CPU %.2f" % (median(runs, "wall") / median(bare, "wall"),
                                                              median(runs, "cpu") / median(bare, "cpu"))
-            if x11:
-                plain = results["bare, no GL"]
-                line += "   (to bare, no GL: %.2f, %.2f)" % (median(runs, "wall") / median(plain, "wall"),
-                                                            median(runs, "cpu") / median(plain, "cpu"))
         print(line)
-    # The program starts without OpenGL integration: under X it is held to the bare window started so too.
-    reference = results["bare, no GL"] if x11 else bare
     worst = max(median(results[name], "wall") for name in ("first start", "saved start"))
-    print("  target: at most %.1f times the bare window%s: %s" %
-          (TARGET, " without GL" if x11 else "", "met" if worst <= TARGET * median(reference, "wall") else "NOT met"))
+    print("  target: at most %.1f times the bare window: %s" %
+          (TARGET, "met" if worst <= TARGET * median(bare, "wall") else "NOT met"))
 
     # Where the time goes: the same start-up with the clock read between its steps.
     steps = {}
@@ -183,8 +174,7 @@ def main():
         no_bus = "unix:path=" + os.path.join(work, "no-bus")
         try:
             measure(build, work, "Xvfb, to the mapped and painted main window",
-                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=no_bus), rounds,
-                    x11=True)
+                    dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=no_bus), rounds)
         finally:
             server.terminate()
             server.wait()

@@ -10,6 +10,7 @@
 #include "support/test_files.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <zlib.h>
 
 using testing::TestProgram;
 
@@ -159,42 +162,75 @@ private slots:
 
     // With no ROM folder that takes files, "Add ROM Files..." offers one in the emulator folder's mame.ini
     // and reads the files again for it.
+    // With no ROM folder that takes files, a file that is a ROM brings the offer of one, added to the mame.ini
+    // this MAME reads (its inipath's, here the home folder's), as MAME then reports; files that are no ROM
+    // bring no offer.
     void noWritableFolderOffersOneInMameIni() {
         MameProgram program;
-        // MAME's own ini in the home folder: a ROM path whose one folder cannot be made, even by root.
-        const QString blocked = program.homeFolder.path() + "/file/roms";
-        QVERIFY(testing::writeTestFile(program.homeFolder.path() + "/file", "a file, not a folder"));
-        QVERIFY(testing::writeTestFile(program.homeFolder.path() + "/.mame/mame.ini",
-                                       ("rompath " + blocked + "\nhashpath /usr/share/games/mame/hash\n").toUtf8()));
+        // MAME's own ini in the home folder: a ROM path whose one folder cannot be made, even by root, and a
+        // cartridge list of the test's, with one cartridge whose file the test has.
+        const QString home = program.homeFolder.path();
+        const QString blocked = home + "/file/roms";
+        QVERIFY(testing::writeTestFile(home + "/file", "a file, not a folder"));
+        const QString ini = home + "/.mame/mame.ini";
+        QVERIFY(testing::writeTestFile(ini, ("rompath " + blocked + "\nhashpath " + home + "/hash\n").toUtf8()));
+        const QByteArray rom(8192, 'B');
+        const QString crc =
+            QString::number(quint32(crc32(0, reinterpret_cast<const Bytef *>(rom.constData()), uInt(rom.size()))), 16)
+                .rightJustified(8, '0');
+        const QString sha1 = QCryptographicHash::hash(rom, QCryptographicHash::Sha1).toHex();
+        QVERIFY(testing::writeTestFile(
+            home + "/hash/ti99_cart.xml",
+            QStringLiteral("<?xml version=\"1.0\"?>\n<softwarelist name=\"ti99_cart\" description=\"TI-99 "
+                           "cartridges\"><software name=\"brambix\"><description>Brambix</description><year>2027"
+                           "</year><publisher>Brambix</publisher><part name=\"cart\" interface=\"ti99_cart\">"
+                           "<dataarea name=\"rom_socket\" size=\"8192\"><rom name=\"brambix.bin\" size=\"8192\" "
+                           "crc=\"%1\" sha1=\"%2\"/></dataarea></part></software></softwarelist>\n")
+                .arg(crc, sha1)
+                .toUtf8()));
         QVERIFY(program.writeFile("mine/not-a-rom.bin", QByteArray(4096, 'x')));
-        program.window->launchBar().romSets().chooser = [&](QWidget *) {
-            return QStringList{program.path("mine/not-a-rom.bin")};
-        };
+        QVERIFY(program.writeFile("mine/brambix.bin", rom));
+        QString chosen;
+        program.window->launchBar().romSets().chooser = [&](QWidget *) { return QStringList{program.path(chosen)}; };
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         testing::click(program.widget<QPushButton>("buttonromsets"));
         gui::RomSetsDialog *dialog = program.dialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>("romfolders")->text(), "MAME looks in:\n" + blocked);
+        const auto *results = dialog->findChild<QListWidget *>("romresults");
+        auto *add = dialog->findChild<QPushButton *>("buttonaddroms");
+
+        // No ROM among the files: no folder is needed, none offered.
+        chosen = "mine/not-a-rom.bin";
+        QSignalSpy shown(dialog, &gui::RomSetsDialog::resultShown);
+        add->click();
+        QVERIFY(shown.wait(60000));
+        QVERIFY(program.dialogs.boxes.isEmpty());
+        QCOMPARE(results->count(), 1);
+        QCOMPARE(results->item(0)->text(), "Not recognised: " + program.path("mine/not-a-rom.bin"));
 
         const QString added = program.path("roms");
         QVERIFY(QDir().mkpath(added));
         program.dialogs.choiceAnswers << 0; // Choose Folder...
         program.dialogs.fileAnswers << added;
-        QSignalSpy shown(dialog, &gui::RomSetsDialog::resultShown);
-        dialog->findChild<QPushButton *>("buttonaddroms")->click();
+        chosen = "mine/brambix.bin";
+        QSignalSpy refreshed(dialog, &gui::RomSetsDialog::statusesRefreshed);
+        add->click();
         QVERIFY(shown.wait(60000));
 
         QCOMPARE(program.dialogs.boxes.size(), 1);
         QCOMPARE(program.dialogs.boxes[0].choices, (QStringList{"Choose Folder...", "Cancel"}));
-        QVERIFY2(program.dialogs.boxes[0].text.contains(program.path("mame.ini")),
+        QVERIFY2(program.dialogs.boxes[0].text.contains("add it to the ROM path in " + ini + "?"),
                  qPrintable(program.dialogs.boxes[0].text));
-        QCOMPARE(roms::iniRomPath(program.readFile("mame.ini")), (QStringList{blocked, added}));
+        QCOMPARE(roms::iniRomPath(testing::readTestFile(ini)), (QStringList{blocked, added}));
+        QVERIFY(!QFileInfo::exists(program.path("mame.ini")));
+        QVERIFY(QFileInfo(added + "/ti99_cart/brambix/brambix.bin").isFile());
+        // MAME asked again reads the same: the dialog shows its ROM path.
+        QVERIFY(testing::settle(program.window.get()));
         QCOMPARE(dialog->findChild<QLabel *>("romfolders")->text(), "MAME looks in:\n" + blocked + "\n" + added);
-        // Read again for the new folder: the file is no ROM, and no folder is missing any more.
-        const auto *results = dialog->findChild<QListWidget *>("romresults");
-        QVERIFY(results->count() > 0);
         for (int i = 0; i < results->count(); ++i)
-            QVERIFY2(!results->item(i)->text().startsWith("No ROM folder takes files"),
+            QVERIFY2(!results->item(i)->text().startsWith("No ROM folder takes files") &&
+                         !results->item(i)->text().startsWith("MAME does not look"),
                      qPrintable(results->item(i)->text()));
         QVERIFY(program.dialogs.problems().isEmpty());
     }

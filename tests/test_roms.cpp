@@ -422,6 +422,9 @@ private slots:
     void iniAsMameReadsIt();
     void iniRefusesUnfitFolder_data();
     void iniRefusesUnfitFolder();
+    void iniWhereMameReadsIt_data();
+    void iniWhereMameReadsIt();
+    void nothingRecognisedMakesNoFolder();
     void cancelWithinAnEntry();
     void closeOrCancelWaitsForNoHash_data();
     void closeOrCancelWaitsForNoHash();
@@ -1232,6 +1235,90 @@ void TestRoms::iniRefusesUnfitFolder() {
     // Nor is a file made where there was none.
     QVERIFY(!roms::addRomFolderToIni(dir.filePath(QStringLiteral("new.ini")), folder, {}, &error));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new.ini"))));
+}
+
+// The folder goes into the mame.ini MAME reads: the first of its inipath folders that holds one, or a new one
+// in a folder before it that carries on the settings of the one MAME read so far, as MAME itself then reads it.
+void TestRoms::iniWhereMameReadsIt_data() {
+    QTest::addColumn<QStringList>("folders"); // of the inipath: "name" a folder, "name=" with a mame.ini,
+                                              // "name/" one that cannot be made, "name!" a mame.ini that is no file
+    QTest::addColumn<QString>("edited");      // the folder whose mame.ini is written; empty: none
+    QTest::addColumn<QString>("startFrom");
+    QTest::addColumn<QString>("romPath"); // as MAME then shows it; <added> the folder added
+    QTest::newRow("the first folder holds it") << QStringList{"a=", "b="} << "a" << QString() << "$HOME/aroms;<added>";
+    QTest::newRow("a later one holds it: the new file carries it on") << QStringList{"a", "b="} << "a"
+                                                                      << "b"
+                                                                      << "$HOME/broms;<added>";
+    QTest::newRow("a folder that cannot be made is passed over")
+        << QStringList{"a/", "b="} << "b" << QString() << "$HOME/broms;<added>";
+    QTest::newRow("none holds one") << QStringList{"a/", "b", "c"} << "b" << QString() << "/now;<added>";
+    QTest::newRow("what MAME would read is no file") << QStringList{"a!", "b="} << QString() << QString() << QString();
+}
+
+void TestRoms::iniWhereMameReadsIt() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, edited);
+    QFETCH(QString, startFrom);
+    QTemporaryDir dir;
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+    QStringList iniPath;
+    for (const QString &entry : folders) {
+        const QString name = entry.left(1);
+        QString folder = dir.filePath(name);
+        if (entry.endsWith(QLatin1Char('/')))
+            folder = dir.filePath(QStringLiteral("file/") + name); // below a file
+        else if (entry.endsWith(QLatin1Char('!')))
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/mame.ini")));
+        else if (entry.endsWith(QLatin1Char('=')))
+            QVERIFY(
+                writeTestFile(folder + QStringLiteral("/mame.ini"),
+                              "rompath $HOME/" + name.toUtf8() + "roms\nsamplepath " + name.toUtf8() + "samples\n"));
+        iniPath << folder;
+    }
+    const roms::IniTarget target = roms::iniToEdit(iniPath);
+    if (edited.isEmpty()) {
+        QVERIFY(target.file.isEmpty());
+        QVERIFY2(target.problem.contains(QStringLiteral("cannot be written")), qPrintable(target.problem));
+        return;
+    }
+    QCOMPARE(target.file, dir.filePath(edited + QStringLiteral("/mame.ini")));
+    QCOMPARE(target.startFrom, startFrom.isEmpty() ? QString() : dir.filePath(startFrom + QStringLiteral("/mame.ini")));
+
+    const QString added = dir.filePath(QStringLiteral("added"));
+    QString error;
+    QVERIFY2(roms::addRomFolderToIni(target.file, added, {QStringLiteral("/now")}, &error, target.startFrom),
+             qPrintable(error));
+    // MAME, given the same inipath, reads the edited file: the folder is in its ROM path, and a file carried on
+    // keeps what the old one set.
+    QProcess mame;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    mame.setProcessEnvironment(env);
+    mame.setWorkingDirectory(dir.path());
+    mame.start(mameProgram,
+               {QStringLiteral("-inipath"), iniPath.join(QLatin1Char(';')), QStringLiteral("-showconfig")});
+    QVERIFY(mame.waitForFinished(120000));
+    const QByteArray config = mame.readAllStandardOutput();
+    QFETCH(QString, romPath);
+    romPath.replace(QStringLiteral("<added>"), added);
+    QVERIFY2(config.contains("rompath                   " + romPath.toUtf8() + "\n"), config.constData());
+    if (!startFrom.isEmpty())
+        QVERIFY2(config.contains("samplepath                " + startFrom.toUtf8() + "samples\n"), config.constData());
+}
+
+// Files of which none is a ROM of the catalog need no ROM folder: none is looked for or made, and none is
+// asked for.
+void TestRoms::nothingRecognisedMakesNoFolder() {
+    QTemporaryDir dir;
+    layOut(dir.filePath(QStringLiteral("mine")), {"junk.bin=NOT A ROM"});
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {roms}, cancel, {});
+    QCOMPARE(outcomes(result), QStringList{"unrecognised junk.bin"});
+    QVERIFY(result.targetFolder.isEmpty());
+    QVERIFY(result.folderProblem.isEmpty());
+    QVERIFY(!QFileInfo::exists(roms));
 }
 
 void TestRoms::cancelWithinAnEntry() {

@@ -784,6 +784,7 @@ SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, con
         const QString key = line.section(QLatin1Char(' '), 0, 0);
         QStringList *target = key == QLatin1String("rompath")    ? &paths.romPath
                               : key == QLatin1String("hashpath") ? &paths.hashPath
+                              : key == QLatin1String("inipath")  ? &paths.iniPath
                                                                  : nullptr;
         if (!target)
             continue;

@@ -23,6 +23,7 @@ namespace emulator {
 
 struct SearchPaths {
     QStringList romPath, hashPath; // absolute folders, in MAME's order
+    QStringList iniPath;           // where MAME looks for mame.ini, the first one found being read
 };
 
 struct SlotOption {
@@ -83,7 +84,7 @@ public:
     Mame &operator=(const Mame &) = delete;
 
     QString version();                                                // "0.251" from -version; empty when it cannot run
-    SearchPaths searchPaths();                                        // from -showconfig: rompath, hashpath
+    SearchPaths searchPaths();                                        // from -showconfig: rompath, hashpath, inipath
     SlotOffers slotOffers(const QStringList &systemAndSlotArguments); // -listslots with the same slot options
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     // The file extensions the floppy drives of this configuration take ("mfi", "dsk", ...), from -listmedia.

@@ -113,6 +113,22 @@ void RomSetsDialog::cancelWork() {
     }
 }
 
+void RomSetsDialog::useRomPath(const QStringList &romPath, const QString &added, const QString &where) {
+    if (romPath.isEmpty()) {
+        m_results->addItem(
+            QStringLiteral("MAME could not be asked for its ROM path after %1 was added: %2").arg(added, where));
+        return;
+    }
+    if (romPath == m_romPath)
+        return;
+    m_romPath = romPath;
+    showFolders();
+    if (!romPath.contains(added))
+        m_results->addItem(QStringLiteral("MAME does not look in %1 after all (%2): its ROM path is %3.")
+                               .arg(added, where, romPath.join(QStringLiteral("; "))));
+    refreshStatuses();
+}
+
 void RomSetsDialog::showFolders() {
     m_folders->setText(m_romPath.isEmpty()
                            ? QStringLiteral("MAME's ROM path names no folder.")

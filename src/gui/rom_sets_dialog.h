@@ -47,6 +47,9 @@ public:
 
     const QVector<NeededSet> &sets() const { return m_sets; }
     void setFolderOffer(FolderOffer offer) { m_folderOffer = std::move(offer); }
+    // MAME's ROM path as MAME reports it after `added` went into `where` (its mame.ini, or why MAME could not
+    // be asked): shown, and the statuses read again from it.
+    void useRomPath(const QStringList &romPath, const QString &added, const QString &where);
 
 signals:
     void resultShown();       // the job's result is in the list

@@ -40,7 +40,7 @@ bool needsFiles(const roms::RomCatalog &catalog, const QString &name) {
 
 struct Listing {
     std::shared_ptr<const roms::RomCatalog> catalog;
-    QStringList romPath;
+    QStringList romPath, iniPath;
     QVector<NeededSet> sets;
     QString error;
 };
@@ -51,6 +51,7 @@ Listing listSets(host::Processes &processes, const emulator::CheckRequest &reque
     emulator::Mame mame(processes, request.executable, request.folder, request.cacheFolder);
     const emulator::NeededSets needed = emulator::neededRomSets(mame, request);
     listing.romPath = needed.romPath;
+    listing.iniPath = mame.searchPaths().iniPath;
     listing.error = needed.error;
     if (!listing.error.isEmpty())
         return listing;
@@ -95,8 +96,9 @@ void RomSetsOpener::open() {
             delete m_dialog; // one dialog, on the form as it is now
             m_dialog = new RomSetsDialog(listing->catalog, listing->romPath, listing->sets, chooser, m_window);
             m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-            m_dialog->setFolderOffer([this](QWidget *parent, const QString &problem, const QStringList &romPath) {
-                return offerRomFolder(parent, problem, romPath);
+            m_dialog->setFolderOffer([this, iniPath = listing->iniPath](QWidget *parent, const QString &problem,
+                                                                        const QStringList &romPath) {
+                return offerRomFolder(parent, problem, romPath, iniPath);
             });
             m_dialog->resize(900, 600);
             m_dialog->show();
@@ -104,28 +106,49 @@ void RomSetsOpener::open() {
     });
 }
 
-QString RomSetsOpener::offerRomFolder(QWidget *parent, const QString &problem, const QStringList &romPath) {
-    const QString folder = m_state.mmdir.isEmpty() ? QDir::currentPath() : m_state.mmdir;
-    const QString ini = folder + QStringLiteral("/mame.ini");
+QString RomSetsOpener::offerRomFolder(QWidget *parent, const QString &problem, const QStringList &romPath,
+                                      const QStringList &iniPath) {
     Dialogs &dialogs = *m_services.dialogs;
+    // The folder goes where this MAME reads its settings, not where another MAME would.
+    const roms::IniTarget ini = roms::iniToEdit(iniPath);
+    if (ini.file.isEmpty()) {
+        dialogs.tell(parent, Icon::Warning, QStringLiteral("Error!"),
+                     QStringLiteral("No folder of MAME's ROM path takes files: %1\n\nNo ROM folder can be added "
+                                    "either: %2")
+                         .arg(problem, ini.problem));
+        return {};
+    }
     const int choice =
         dialogs.choose(parent, Icon::Question, QStringLiteral("ROM Sets"),
                        QStringLiteral("No folder of MAME's ROM path takes files: %1\n\nChoose a folder for ROM files "
                                       "and add it to the ROM path in %2?")
-                           .arg(problem, QDir::toNativeSeparators(ini)),
+                           .arg(problem, QDir::toNativeSeparators(ini.file)),
                        {QStringLiteral("Choose Folder..."), QStringLiteral("Cancel")}, 0, 1);
     if (choice != 0)
         return {};
-    const QString chosen = dialogs.getExistingDirectory(parent, QStringLiteral("ROM Folder"), folder);
+    const QString start = m_state.mmdir.isEmpty() ? QDir::homePath() : m_state.mmdir;
+    const QString chosen = dialogs.getExistingDirectory(parent, QStringLiteral("ROM Folder"), start);
     if (chosen.isEmpty())
         return {};
     QString error;
-    if (!roms::addRomFolderToIni(ini, chosen, romPath, &error)) {
+    if (!roms::addRomFolderToIni(ini.file, chosen, romPath, &error, ini.startFrom)) {
         dialogs.tell(parent, Icon::Warning, QStringLiteral("Error!"),
                      QStringLiteral("Could not add %1 to the ROM path in %2: %3")
-                         .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(ini), error));
+                         .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(ini.file), error));
         return {};
     }
+    // What counts is the ROM path MAME reads now: asked again, the dialog shows that one.
+    const emulator::CheckRequest request = checkRequest();
+    host::Processes *processes = m_services.processes;
+    askEmulator([this, processes, request, chosen, file = ini.file]() -> std::function<void()> {
+        emulator::Mame mame(*processes, request.executable, request.folder, request.cacheFolder);
+        const emulator::SearchPaths paths = mame.searchPaths();
+        const QString error = mame.error();
+        return [this, paths, error, chosen, file] {
+            if (m_dialog)
+                m_dialog->useRomPath(paths.romPath, chosen, error.isEmpty() ? file : error);
+        };
+    });
     return chosen;
 }
 

@@ -23,7 +23,8 @@ public:
 
 private:
     // The folder added to the ROM path, or empty when the user declined or the ini could not be written.
-    QString offerRomFolder(QWidget *parent, const QString &problem, const QStringList &romPath);
+    QString offerRomFolder(QWidget *parent, const QString &problem, const QStringList &romPath,
+                           const QStringList &iniPath);
 
     QPointer<RomSetsDialog> m_dialog;
 };

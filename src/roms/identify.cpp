@@ -215,7 +215,15 @@ IdentifyResult identifyAndPlace(const QStringList &paths, const RomCatalog &cata
         return result;
     }
 
-    result.targetFolder = writableRomFolder(romPath, &result.folderProblem);
+    // A ROM folder is looked for, and made, only for a file that goes into one.
+    const bool anyMatch = std::any_of(reads.begin(), reads.end(), [&](const Read &read) {
+        return std::any_of(read.matched.begin(), read.matched.end(), [&](const ReadFile &file) {
+            const QVector<RomRef> refs = catalog.matches(file.digest.size, file.digest.crc, file.digest.sha1);
+            return std::any_of(refs.begin(), refs.end(), [&](const RomRef &ref) { return isTarget(catalog, ref); });
+        });
+    });
+    if (anyMatch)
+        result.targetFolder = writableRomFolder(romPath, &result.folderProblem);
     RomFolders existing(romPath);
     for (const Read &read : reads) {
         if (!read.problem.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,8 +81,8 @@ QStringList iniRomPath(const QByteArray &ini, bool *hasLine) {
     return last ? QString::fromUtf8(*last).split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList();
 }
 
-bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStringList &currentRomPath,
-                       QString *error) {
+bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStringList &currentRomPath, QString *error,
+                       const QString &startFrom) {
     if (const QString why = unfitForRomPath(folder); !why.isEmpty()) {
         *error = QStringLiteral("%1 cannot be added to MAME's ROM path: %2.").arg(folder, why);
         return false;
@@ -93,7 +94,20 @@ bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStr
             *error = readError;
             return false;
         }
-        text.emplace(); // a new file
+        // A new file, in place of the one MAME read so far: it carries that one's settings on.
+        if (!startFrom.isEmpty()) {
+            text = host::readRegularFile(startFrom, maximumIniBytes, &readError);
+            if (!text) {
+                *error = readError;
+                return false;
+            }
+        } else {
+            text.emplace();
+        }
+        if (!QDir().mkpath(QFileInfo(iniPath).path())) {
+            *error = QStringLiteral("The folder %1 cannot be made.").arg(QFileInfo(iniPath).path());
+            return false;
+        }
     }
     QList<QByteArray> lines = text->split('\n');
     int last = -1;
@@ -122,6 +136,55 @@ bool addRomFolderToIni(const QString &iniPath, const QString &folder, const QStr
         lines << written << QByteArray();
     }
     return host::writeWholeFile(iniPath, lines.join('\n'), error);
+}
+
+namespace {
+
+// A folder that takes a new file, or that can be made where one can be.
+bool takesNewFile(const QString &folder) {
+    QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir() && info.isWritable();
+    QString above = folder;
+    while (!info.exists()) {
+        const QString parent = info.path();
+        if (parent == above)
+            return false;
+        above = parent;
+        info = QFileInfo(parent);
+    }
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+IniTarget iniToEdit(const QStringList &iniPath) {
+    IniTarget target;
+    for (int i = 0; i < iniPath.size(); ++i) {
+        const QString file = iniPath[i] + QStringLiteral("/mame.ini");
+        const QFileInfo info(file);
+        if (info.exists() || info.isSymLink()) {
+            // The one MAME reads now.
+            if (info.isFile() && info.isWritable())
+                target.file = file;
+            else
+                target.problem = QStringLiteral("MAME reads %1, which cannot be written, and no folder before it in "
+                                                "its inipath takes a mame.ini.")
+                                     .arg(file);
+            return target;
+        }
+        if (!takesNewFile(iniPath[i]))
+            continue;
+        target.file = file;
+        for (int j = i + 1; j < iniPath.size() && target.startFrom.isEmpty(); ++j)
+            if (QFileInfo::exists(iniPath[j] + QStringLiteral("/mame.ini")))
+                target.startFrom = iniPath[j] + QStringLiteral("/mame.ini");
+        return target;
+    }
+    target.problem = iniPath.isEmpty() ? QStringLiteral("MAME names no folder for its mame.ini (its inipath).")
+                                       : QStringLiteral("No folder of MAME's inipath (%1) takes a mame.ini.")
+                                             .arg(iniPath.join(QStringLiteral("; ")));
+    return target;
 }
 
 } // namespace roms
