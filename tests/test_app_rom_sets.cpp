@@ -83,7 +83,7 @@ private slots:
 
         testing::click(program.widget<QPushButton>("buttonromsets"));
         QVERIFY(program.dialog());
-        QCOMPARE(program.rows(), (QStringList{"the " + ti994a + " | ti99_4a | present, 5 files with a wrong checksum",
+        QCOMPARE(program.rows(), (QStringList{"the " + ti994a + " | ti99_4a | present, 5 files incorrect",
                                               "the " + hfdc + " in slot 8 | ti99_hfdc | not found",
                                               "cartridge 1 | ti99_cart/parsec | not found"}));
         const QString folders = program.dialog()->findChild<QLabel *>("romfolders")->text();

@@ -425,6 +425,9 @@ private slots:
     void iniWhereMameReadsIt_data();
     void iniWhereMameReadsIt();
     void nothingRecognisedMakesNoFolder();
+    void incorrectFilesInMamesWords();
+    void whatAFileNearARomIs_data();
+    void whatAFileNearARomIs();
     void cancelWithinAnEntry();
     void closeOrCancelWaitsForNoHash_data();
     void closeOrCancelWaitsForNoHash();
@@ -771,7 +774,7 @@ void TestRoms::cloneCartridgeTakesItsParentsFiles_data() {
         << QStringList{"placed ti99_cart/gamea/own.bin"};
     // MAME takes the clone's own file of that name first: the parent's would not do.
     QTest::newRow("the parent's file name with other bytes is the clone's")
-        << "gameb" << QStringList{"ti99_cart/game/g.bin=G"} << "present; wrong checksum: g.bin"
+        << "gameb" << QStringList{"ti99_cart/game/g.bin=G"} << "present; incorrect: g.bin (INCORRECT CHECKSUM)"
         << QStringList{"b.dump=GB"} << QStringList{"placed ti99_cart/gameb/g.bin"};
 }
 
@@ -1019,7 +1022,8 @@ void TestRoms::dialogAddsRomFiles() {
     dialog.show();
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("romsetlist"));
     QVERIFY(list);
-    QCOMPARE(shownRows(list->topLevelItem(0)), (QStringList{"sys: not found", "a1.bin: missing", "a2.bin: missing"}));
+    QCOMPARE(shownRows(list->topLevelItem(0)),
+             (QStringList{"sys: not found", "a1.bin: NOT FOUND", "a2.bin: NOT FOUND"}));
     QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("missing, none of its files found: a1.bin, a2.bin"));
 
     QSignalSpy shown(&dialog, &gui::RomSetsDialog::resultShown),
@@ -1040,7 +1044,7 @@ void TestRoms::dialogAddsRomFiles() {
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("the system"));
     QCOMPARE(shownRows(list->topLevelItem(0)), QStringList{"sys: present"});
     QCOMPARE(shownRows(list->topLevelItem(1)),
-             (QStringList{"card: not found", "c1.bin: missing", "shared.bin: missing"}));
+             (QStringList{"card: not found", "c1.bin: NOT FOUND", "shared.bin: NOT FOUND"}));
 }
 
 void TestRoms::lyingZipHeader() {
@@ -1319,6 +1323,59 @@ void TestRoms::nothingRecognisedMakesNoFolder() {
     QVERIFY(result.targetFolder.isEmpty());
     QVERIFY(result.folderProblem.isEmpty());
     QVERIFY(!QFileInfo::exists(roms));
+}
+
+// A wrong file is named as MAME's audit names it: a length before a checksum.
+void TestRoms::incorrectFilesInMamesWords() {
+    QTemporaryDir dir;
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    QVERIFY(writeTestFile(roms + QStringLiteral("/ti99_4a/994a_rom_hb.u610"), QByteArray(100, '\0')));
+    QVERIFY(writeTestFile(roms + QStringLiteral("/ti99_4a/994a_rom_lb.u611"), QByteArray(4096, '\0')));
+    roms::RomFolders folders({roms});
+    const roms::SetStatus status = roms::setStatus(realCatalog(), QStringLiteral("ti99_4a"), folders);
+    QCOMPARE(status.wrong, (QStringList{"994a_rom_hb.u610", "994a_rom_lb.u611"}));
+    const QByteArray audit = runMame({QStringLiteral("-verifyroms"), QStringLiteral("ti99_4a")}, {roms},
+                                     dir.filePath(QStringLiteral("home")));
+    for (const QString &file : status.wrong) {
+        const QString why = status.wrongWhy.value(file);
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(audit.contains(QStringLiteral("%1 (4096 bytes) - %2").arg(file, why).toUtf8()), audit.constData());
+    }
+    QCOMPARE(roms::describe(status).section(QStringLiteral("; "), 1),
+             QStringLiteral("incorrect: 994a_rom_hb.u610 (INCORRECT LENGTH: 100 bytes), 994a_rom_lb.u611 "
+                            "(INCORRECT CHECKSUM)"));
+}
+
+// A file that is no ROM is told apart from junk when it comes close to one: a ROM's name with another
+// length or checksum, or a ROM's CRC with another SHA-1.
+void TestRoms::whatAFileNearARomIs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // after "Not recognised: <path>"
+    const QString hb = QStringLiteral("994a_rom_hb.u610 of ti99_4a");
+    QTest::newRow("junk") << "junk.bin" << synthetic(QStringLiteral("junk"), 3000) << QString();
+    QTest::newRow("a bad dump: the name and size, another checksum")
+        << "994a_rom_hb.u610" << QByteArray(4096, '\0') << ": a bad dump of " + hb + ": INCORRECT CHECKSUM";
+    QTest::newRow("the name, another length")
+        << "994A_ROM_HB.U610" << QByteArray(100, '\0')
+        << ": named as " + hb + ", which has 4096 bytes: INCORRECT LENGTH: 100 bytes";
+    QTest::newRow("a CRC made to match") << "other.bin" << withCrc(QStringLiteral("forged"), 4096, 0xee859c5f)
+                                         << ": the size and CRC of " + hb +
+                                                ", but not its SHA-1: a damaged or "
+                                                "altered copy";
+}
+
+void TestRoms::whatAFileNearARomIs() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeTestFile(path, bytes));
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({path}, realCatalog(), {dir.filePath(QStringLiteral("roms"))}, cancel, {});
+    QCOMPARE(roms::describe(result), QStringList{"Not recognised: " + path + told});
 }
 
 void TestRoms::cancelWithinAnEntry() {

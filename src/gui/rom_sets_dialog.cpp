@@ -218,10 +218,11 @@ void RomSetsDialog::showStatuses() {
         const roms::SetStatus &status = needed.status;
         auto *item = new QTreeWidgetItem(m_setList, {needed.formName, needed.set, roms::summary(status)});
         item->setToolTip(2, roms::describe(status));
-        for (const auto &[files, what] : {std::make_pair(&status.missing, QStringLiteral("missing")),
-                                          std::make_pair(&status.wrong, QStringLiteral("wrong checksum"))})
-            for (const QString &file : *files)
-                new QTreeWidgetItem(item, {QString(), file, what});
+        for (const QString &file : status.missing)
+            new QTreeWidgetItem(item, {QString(), file, QStringLiteral("NOT FOUND")});
+        // In MAME's own words, as its audit and the log name them.
+        for (const QString &file : status.wrong)
+            new QTreeWidgetItem(item, {QString(), file, status.wrongWhy.value(file)});
     }
     m_setList->expandAll();
     m_setList->resizeColumnToContents(0);

@@ -19,22 +19,68 @@ namespace roms {
 
 namespace {
 
-// What reading one input gave: the files that match the catalog (with their bytes), the others by name.
+// What reading one input gave: the files that match the catalog (with their bytes), the others by name, with
+// what those close to a ROM are.
 struct Read {
     std::vector<ReadFile> matched;
     QStringList unrecognised;
+    QHash<QString, QString> almost;
     QString problem;
 };
 
-Read readInput(const QString &path, const RomCatalog &catalog, const std::atomic_bool &cancel) {
+// The catalog's ROMs by their file names in lower case and by size and CRC, for telling what a file that is
+// no ROM comes close to.
+struct NearRoms {
+    explicit NearRoms(const RomCatalog &catalog) {
+        for (int s = 0; s < catalog.sets().size(); ++s)
+            for (int r = 0; r < catalog.sets().at(s).roms.size(); ++r) {
+                const RomEntry &rom = catalog.sets().at(s).roms.at(r);
+                if (!rom.needed())
+                    continue;
+                byName[rom.name.toLower()] << RomRef{s, r};
+                bySizeAndCrc[qMakePair(rom.size, rom.crc)] << RomRef{s, r};
+            }
+    }
+    QHash<QString, QVector<RomRef>> byName;
+    QHash<QPair<qint64, quint32>, QVector<RomRef>> bySizeAndCrc;
+};
+
+// What a file that is no ROM is, when it comes close to one: a ROM's size and CRC with another SHA-1 (a
+// damaged or doctored copy), or a ROM's name with another length or checksum, in MAME's own words.
+QString nearness(const ReadFile &file, const RomCatalog &catalog, const NearRoms &near) {
+    const auto named = [&](const RomRef &ref) {
+        return QStringLiteral("%1 of %2").arg(catalog.rom(ref).name, catalog.sets().at(ref.set).name);
+    };
+    const auto sameCrc = near.bySizeAndCrc.constFind(qMakePair(file.digest.size, file.digest.crc));
+    if (sameCrc != near.bySizeAndCrc.constEnd())
+        return QStringLiteral("the size and CRC of %1, but not its SHA-1: a damaged or altered copy")
+            .arg(named(sameCrc->first()));
+    const QString base = file.name.section(QLatin1Char('/'), -1).toLower();
+    const auto sameName = near.byName.constFind(base);
+    if (sameName == near.byName.constEnd())
+        return {};
+    for (const RomRef &ref : *sameName)
+        if (catalog.rom(ref).size == file.digest.size)
+            return QStringLiteral("a bad dump of %1: INCORRECT CHECKSUM").arg(named(ref));
+    const RomRef &ref = sameName->first();
+    return QStringLiteral("named as %1, which has %2 bytes: INCORRECT LENGTH: %3 bytes")
+        .arg(named(ref))
+        .arg(catalog.rom(ref).size)
+        .arg(file.digest.size);
+}
+
+Read readInput(const QString &path, const RomCatalog &catalog, const NearRoms &near, const std::atomic_bool &cancel) {
     Read read;
     // Bytes are kept only when their size is a ROM's: a large file unlike any ROM is only hashed.
     const KeepBytes keep = [&catalog](qint64 size) { return catalog.hasSize(size); };
     const auto take = [&](ReadFile &&file) {
-        if (!catalog.matches(file.digest.size, file.digest.crc, file.digest.sha1).isEmpty())
+        if (!catalog.matches(file.digest.size, file.digest.crc, file.digest.sha1).isEmpty()) {
             read.matched.push_back(std::move(file));
-        else
+        } else {
             read.unrecognised << file.name;
+            if (const QString why = nearness(file, catalog, near); !why.isEmpty())
+                read.almost.insert(file.name, why);
+        }
         return !cancel;
     };
     QString error;
@@ -171,8 +217,11 @@ QStringList describe(const IdentifyResult &result) {
             line += QStringLiteral("; ") + p.detail;
         lines << line;
     }
-    for (const QString &file : result.unrecognised)
-        lines << QStringLiteral("Not recognised: %1").arg(file);
+    for (const QString &file : result.unrecognised) {
+        const QString why = result.almost.value(file);
+        lines << (why.isEmpty() ? QStringLiteral("Not recognised: %1").arg(file)
+                                : QStringLiteral("Not recognised: %1: %2").arg(file, why));
+    }
     for (const QString &problem : result.unreadable)
         lines << QStringLiteral("Not read: %1").arg(problem);
     if (result.cancelled)
@@ -188,6 +237,7 @@ IdentifyResult identifyAndPlace(const QStringList &paths, const RomCatalog &cata
     if (progress)
         progress(0, total);
 
+    const NearRoms near(catalog);
     // Reading is the cost: the inputs are shared out to threads, the results kept in the inputs' order.
     std::vector<Read> reads(size_t(inputs.size()));
     std::atomic_int next{0};
@@ -195,7 +245,7 @@ IdentifyResult identifyAndPlace(const QStringList &paths, const RomCatalog &cata
     std::mutex counting; // so the counts are told in order
     const auto work = [&] {
         for (int i; (i = next++) < total && !cancel;) {
-            reads[size_t(i)] = readInput(inputs.at(i), catalog, cancel);
+            reads[size_t(i)] = readInput(inputs.at(i), catalog, near, cancel);
             const std::lock_guard<std::mutex> lock(counting);
             ++done;
             if (progress)
@@ -229,6 +279,8 @@ IdentifyResult identifyAndPlace(const QStringList &paths, const RomCatalog &cata
         if (!read.problem.isEmpty())
             result.unreadable << read.problem;
         result.unrecognised << read.unrecognised;
+        for (auto it = read.almost.constBegin(); it != read.almost.constEnd(); ++it)
+            result.almost.insert(it.key(), it.value());
         for (const ReadFile &file : read.matched) {
             for (const RomRef &ref : catalog.matches(file.digest.size, file.digest.crc, file.digest.sha1)) {
                 if (!isTarget(catalog, ref))

@@ -7,6 +7,7 @@
 
 #include "roms/catalog.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,11 +36,12 @@ struct Placement {
 };
 
 struct IdentifyResult {
-    QVector<Placement> placements; // in the order of the files read, each match of a file
-    QStringList unrecognised;      // files that are no ROM of the catalog
-    QStringList unreadable;        // "<path>: <reason>"
-    QString targetFolder;          // the ROM folder written to; empty when none takes files
-    QString folderProblem;         // why no ROM folder takes files
+    QVector<Placement> placements;  // in the order of the files read, each match of a file
+    QStringList unrecognised;       // files that are no ROM of the catalog
+    QHash<QString, QString> almost; // of those, a file close to a ROM: what it is ("a bad dump of ...")
+    QStringList unreadable;         // "<path>: <reason>"
+    QString targetFolder;           // the ROM folder written to; empty when none takes files
+    QString folderProblem;          // why no ROM folder takes files
     bool cancelled = false;
     int filesRead = 0;
 };

@@ -106,8 +106,12 @@ QString describe(const SetStatus &status) {
         parts << QStringLiteral("missing files: %1").arg(status.missing.join(files));
     else
         parts << QStringLiteral("present");
-    if (!status.wrong.isEmpty())
-        parts << QStringLiteral("wrong checksum: %1").arg(status.wrong.join(files));
+    if (!status.wrong.isEmpty()) {
+        QStringList wrong;
+        for (const QString &file : status.wrong)
+            wrong << QStringLiteral("%1 (%2)").arg(file, status.wrongWhy.value(file));
+        parts << QStringLiteral("incorrect: %1").arg(wrong.join(files));
+    }
     return parts.join(QStringLiteral("; "));
 }
 
@@ -120,7 +124,7 @@ QString summary(const SetStatus &status) {
     QString text = status.missing.isEmpty() ? QStringLiteral("present")
                                             : QStringLiteral("%1 missing").arg(files(status.missing.size()));
     if (!status.wrong.isEmpty())
-        text += QStringLiteral(", %1 with a wrong checksum").arg(files(status.wrong.size()));
+        text += QStringLiteral(", %1 incorrect").arg(files(status.wrong.size()));
     return text;
 }
 
@@ -161,15 +165,21 @@ SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &f
         ++found;
         sharedFound += w.shared;
         // As MAME's audit judges: by size and CRC, the SHA-1 left to the start of the machine.
-        if (file->digest.size != w.rom->size || file->digest.crc != w.rom->crc)
+        // MAME's audit says which: the length first, the checksum of a file of the right length.
+        if (file->digest.size != w.rom->size) {
             status.wrong << w.rom->name;
-        else
+            status.wrongWhy.insert(w.rom->name, QStringLiteral("INCORRECT LENGTH: %1 bytes").arg(file->digest.size));
+        } else if (file->digest.crc != w.rom->crc) {
+            status.wrong << w.rom->name;
+            status.wrongWhy.insert(w.rom->name, QStringLiteral("INCORRECT CHECKSUM"));
+        } else
             sharedGood += w.shared;
     }
     // A set of shared files only (a clone all of whose files are its parent's) is there when they are good.
     if (required > 0 && found == sharedFound && (required != sharedRequired || sharedGood == 0)) {
         status.notFound = true;
         status.wrong.clear();
+        status.wrongWhy.clear();
         status.missing.clear();
         for (const Wanted &w : qAsConst(wanted))
             if (w.rom->needed())

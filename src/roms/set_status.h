@@ -30,8 +30,9 @@ struct SetStatus {
     bool known = true; // false: the catalog has no set of that name
     // MAME says "not found" when it finds nothing of a set but files it shares with a parent or device.
     bool notFound = false;
-    QStringList missing; // every file MAME needs and finds nowhere (all of them when notFound)
-    QStringList wrong;   // files found with another size or checksum: MAME starts with them and warns
+    QStringList missing;              // every file MAME needs and finds nowhere (all of them when notFound)
+    QStringList wrong;                // files found with another size or checksum: MAME starts with them and warns
+    QHash<QString, QString> wrongWhy; // each wrong file's fault in MAME's words: "INCORRECT LENGTH: 100 bytes"
     bool present() const { return known && missing.isEmpty(); }
     bool good() const { return present() && wrong.isEmpty(); }
 };
@@ -63,10 +64,10 @@ bool matches(const Digest &digest, const RomEntry &rom);
 // The names a set is looked for under, in MAME's order.
 QStringList searchLocations(const RomCatalog &catalog, const QString &set);
 
-// The status in a few words: "present", "missing files: a.bin, b.bin", "wrong checksum: c.bin" ...
+// The status in a few words: "present", "missing files: a.bin, b.bin", "incorrect: c.bin (INCORRECT CHECKSUM)" ...
 QString describe(const SetStatus &status);
 
-// The same without the files' names: "present", "3 of 5 files missing", "not found", "present, 1 file wrong".
+// The same without the files' names: "present", "3 files missing", "not found", "present, 1 file incorrect".
 QString summary(const SetStatus &status);
 
 SetStatus setStatus(const RomCatalog &catalog, const QString &set, RomFolders &folders);
