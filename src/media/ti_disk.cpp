@@ -1,6 +1,7 @@
 #include "media/ti_disk.h"
 
 #include "host/files.h"
+#include "host/regular_file.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -320,20 +321,26 @@ DiskCatalog diskCatalog(const QByteArray &image) {
 
 DiskCatalog readDiskCatalog(const QString &path) {
     DiskCatalog c;
-    const QFileInfo info(path);
-    QFile file(path);
-    // Only a regular file: reading a fifo would wait for a writer with the window.
-    if (!info.isFile()) {
-        c.error = info.exists() ? QStringLiteral("%1 is not a regular file.").arg(info.fileName())
-                                : QStringLiteral("%1 is not there.").arg(info.fileName());
+    const QString name = QFileInfo(path).fileName();
+    // Only a regular file, judged once opened: a fifo, even one put there after any look, would wait for a
+    // writer with the window.
+    QFile file;
+    QString reason;
+    switch (host::openRegularFile(file, path, &reason)) {
+    case host::OpenFailure::None:
+        break;
+    case host::OpenFailure::Missing:
+        c.error = QStringLiteral("%1 is not there.").arg(name);
+        return c;
+    case host::OpenFailure::NotRegular:
+        c.error = QStringLiteral("%1 is not a regular file.").arg(name);
+        return c;
+    case host::OpenFailure::Unreadable:
+        c.error = QStringLiteral("%1 cannot be read: %2").arg(name, reason);
         return c;
     }
-    if (info.size() > largestImage) {
-        c.error = QStringLiteral("A file of %1 KiB is larger than any TI disk.").arg(info.size() / 1024);
-        return c;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.error = QStringLiteral("%1 cannot be read: %2").arg(info.fileName(), file.errorString());
+    if (file.size() > largestImage) {
+        c.error = QStringLiteral("A file of %1 KiB is larger than any TI disk.").arg(file.size() / 1024);
         return c;
     }
     return diskCatalog(file.read(largestImage + 1));
