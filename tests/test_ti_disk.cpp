@@ -80,6 +80,8 @@ private slots:
     void newDiskRefusals_data();
     void newDiskRefusals();
     void overwrite();
+    void newDiskNeverThroughALink_data();
+    void newDiskNeverThroughALink();
     void fifoSwappedInIsNeverWaitedFor();
 };
 
@@ -469,6 +471,37 @@ void TestTiDisk::overwrite() {
     QVERIFY(!nowhere.ok);
     QVERIFY2(nowhere.error.startsWith(missing + QStringLiteral(" could not be written: ")), qPrintable(nowhere.error));
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestTiDisk::newDiskNeverThroughALink_data() {
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("dangling link") << false << false;
+    QTest::newRow("dangling link, replace allowed") << false << true;
+    QTest::newRow("link to a file, replace allowed") << true << true;
+}
+
+// A link where the new disk goes is refused: a dangling one would otherwise make its target, in any folder.
+void TestTiDisk::newDiskNeverThroughALink() {
+    QFETCH(bool, targetThere);
+    QFETCH(bool, overwrite);
+    QTemporaryDir disks, elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target")),
+                  link = disks.filePath(QStringLiteral("new.dsk"));
+    if (targetThere)
+        QVERIFY(testing::writeTestFile(target, "precious"));
+    QVERIFY(QFile::link(target, link));
+    const media::NewDiskResult r =
+        media::writeNewDisk(link, format(QStringLiteral("SSSD")), QStringLiteral("NEW"), overwrite);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.exists);
+    QCOMPARE(r.error, QStringLiteral("%1 is a symbolic link; a new disk is written only as a file of its own. Choose "
+                                     "another name.")
+                          .arg(link));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(QFile::exists(target), targetThere);
+    if (targetThere)
+        QCOMPARE(testing::readTestFile(target), QByteArray("precious"));
 }
 
 // The readers of an image look at the file they opened, not at the name before: a fifo put in the image's

@@ -441,6 +441,13 @@ NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, con
         return result;
     }
     const QFileInfo info(path);
+    // A link would be written through: a dangling one would make its target, wherever it points.
+    if (info.isSymLink()) {
+        result.error = QStringLiteral("%1 is a symbolic link; a new disk is written only as a file of its own. "
+                                      "Choose another name.")
+                           .arg(path);
+        return result;
+    }
     if (info.exists() && !info.isFile()) {
         result.error = QStringLiteral("%1 is not a regular file.").arg(path);
         return result;
