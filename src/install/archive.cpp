@@ -603,7 +603,8 @@ private:
     // False, with the reason, when the entry's bytes so far would take the unpacked size past a limit.
     bool withinLimits(qint64 entryBytes) {
         const qint64 total = m_unpacked + entryBytes;
-        if (total > m_bombBytes) {
+        // The lower bound is the one that stops it: a lowered ceiling can come before the bomb's.
+        if (total > m_bombBytes && m_bombBytes < m_ceiling) {
             m_result.error =
                 QStringLiteral("unpacking stopped: the contents pass %1, %2 times the archive's %3, "
                                "which no real archive packs: a compression bomb")
