@@ -1,6 +1,8 @@
 # Set-up, build, run and test on Debian 12.
 #   make run   installs what is missing, builds, starts the program in build/program
 #   make test  installs what is missing, builds, builds the MAME peers (as root), runs every test
+#   make check builds and runs every test but the MAME peers' and the cross builds' (no root needed);
+#              TESTS=fast for the seconds-long ones, TESTS=test_roms for one (a ctest name pattern)
 #   make peers the Debian 13 and unstable chroots with their MAME, for the tests (tests/peers/make_peer.sh)
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
 #                   window (bench/startup.py), the command builder and a system change (bench/bench_launch),
@@ -33,7 +35,7 @@ ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
 endif
 
-.PHONY: all deps build run test peers benchmark cross-rpi clean fuzz test-sanitize screenshots
+.PHONY: all deps build run test check peers benchmark cross-rpi clean fuzz test-sanitize screenshots
 
 all: build
 
@@ -66,6 +68,13 @@ run: build
 
 test: build peers
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The loop while working: labels from tests/labels.cmake; TESTS names a label (fast, gui) or a test pattern.
+TESTS ?=
+check: build
+	@case "$(TESTS)" in \
+	    "") set -- -LE 'peers|cross' ;; fast|gui|peers|cross) set -- -L '$(TESTS)' ;; *) set -- -R '$(TESTS)' ;; \
+	esac; cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) "$$@"
 
 # The MAME of Debian 13 (trixie, 0.276) and of Debian unstable (sid), each in a chroot with a launcher in
 # $(PEERS_DIR)/bin, for the tests that have every MAME judge the commands. Built once, then reused without

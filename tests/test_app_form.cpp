@@ -130,6 +130,7 @@ class TestAppForm : public QObject {
 
 private slots:
     void everyWidgetHasItsNameAndKind();
+    void stateTableNamesOnlyWidgets();
     void pageMadeWhenFirstShown_data();
     void pageMadeWhenFirstShown();
     void pageMadeLaterShowsTheFormsState();
@@ -155,6 +156,31 @@ void TestAppForm::everyWidgetHasItsNameAndKind() {
             QVERIFY2(matches[0]->inherits(f.kind), qPrintable(name + " is not a " + f.kind));
         }
     }
+}
+
+// Every name the form's state is bound by is one widget of the kind its part needs: a name misspelt there
+// would bind to nothing, and its part would be neither shown nor read.
+void TestAppForm::stateTableNamesOnlyWidgets() {
+    TestProgram program;
+    Main &window = program.create();
+    testing::makePages(window);
+    QStringList wrong;
+    const auto expect = [&](const form::WidgetName &name, const char *kind) {
+        const QList<QWidget *> found = window.findChildren<QWidget *>(name.text());
+        if (found.size() != 1 || !found[0]->inherits(kind))
+            wrong << QStringLiteral("%1 (%2 widgets, a %3 wanted)").arg(name.text()).arg(found.size()).arg(kind);
+    };
+    form::FormState state;
+    form::forEachWidget(
+        state, form::Overloaded{[&](const form::WidgetName &name, form::Combo &) { expect(name, "QComboBox"); },
+                                [&](const form::WidgetName &name, form::Field &) { expect(name, "QLineEdit"); },
+                                [&](const form::WidgetName &name, form::Check &) { expect(name, "QCheckBox"); },
+                                [&](const form::WidgetName &name, form::Button) { expect(name, "QPushButton"); },
+                                [&](const form::WidgetName &first, const form::WidgetName &second, form::Pair &) {
+                                    expect(first, "QRadioButton");
+                                    expect(second, "QRadioButton");
+                                }});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
 }
 
 void TestAppForm::pageMadeWhenFirstShown_data() {

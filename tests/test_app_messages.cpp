@@ -149,18 +149,21 @@ void AppMessagesTest::systemChangeNamesTheRowsItEmptied_data() {
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("message"); // empty: the status bar keeps what it said
     const QString dash = QStringLiteral("\u2013");
-    QTest::newRow("to the TI-99/8") << QStringList{"parsec", "tombstn", "", ""}
-                                    << QStringList{"a.dsk", "b.dsk", "c.dsk", ""} << ti998
-                                    << "Switched to " + ti998 + ": emptied cartridges 1" + dash +
-                                           "2 and floppy drives 1" + dash + "3.";
-    QTest::newRow("one cartridge, gaps") << QStringList{"parsec", "", "x.rpk", "y.rpk"}
-                                         << QStringList{"", "", "", "d.dsk"} << ti998
-                                         << "Switched to " + ti998 + ": emptied cartridges 1, 3" + dash +
-                                                "4 and floppy drive 4.";
-    QTest::newRow("one cartridge only") << QStringList{"parsec", "", "", ""} << QStringList{"", "", "", ""} << ti998
-                                        << "Switched to " + ti998 + ": emptied cartridge 1.";
-    QTest::newRow("nothing held, nothing told")
-        << QStringList{"", "", "", ""} << QStringList{"", "", "", ""} << ti998 << QString();
+    // The TI-99/8 takes the cartridges in Multi mode and the TI disk controller with its three drives.
+    QTest::newRow("to the TI-99/8, everything kept")
+        << QStringList{"parsec", "tombstn", "", ""} << QStringList{"a.dsk", "b.dsk", "c.dsk", ""} << ti998
+        << "Switched to " + ti998 + ", with every card and image kept.";
+    QTest::newRow("a drive the card lacks")
+        << QStringList{"parsec", "", "x.rpk", "y.rpk"} << QStringList{"", "", "", "d.dsk"} << ti998
+        << "Switched to " + ti998 + ": emptied floppy drive 4.";
+    QTest::newRow("no cartridge port") << QStringList{"parsec", "", "x.rpk", "y.rpk"}
+                                       << QStringList{"a.dsk", "", "", ""} << machine::geneve9640
+                                       << "Switched to " + machine::geneve9640 + ": emptied cartridges 1, 3" + dash +
+                                              "4.";
+    QTest::newRow("no expansion box") << QStringList{"", "", "", ""} << QStringList{"a.dsk", "", "", ""}
+                                      << "TI-99/2 BASIC Computer (24 KiB ROM)"
+                                      << "Switched to TI-99/2 BASIC Computer (24 KiB ROM); it has no expansion box, "
+                                         "so the cards in the slots are not used.";
     QTest::newRow("no system: the cartridge stays, closed")
         << QStringList{"parsec", "", "", ""} << QStringList{"", "a.dsk", "", ""} << QString("Select Item")
         << "No system chosen: emptied floppy drive 2.";

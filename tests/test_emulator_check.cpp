@@ -196,15 +196,18 @@ private slots:
         QTest::addColumn<QString>("system");
         QTest::addColumn<cmdline::Piece>("piece");
         QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("first"); // the piece right after the system, else at the end
         QTest::newRow("SGCPU slot 7 memory expansion")
             << "TI-99/4P (aka SGCPU)"
             << cmdline::Piece(cmdline::Origin::Slot, 7, "Geneve Memory Expansion Card").arg("-peb:slot7").arg("memex")
             << "This MAME 0.251 has no card 'memex' for slot 7 of the TI-99/4P (aka SGCPU), which the Geneve Memory "
-               "Expansion Card in slot 7 asks for. It offers there: ";
+               "Expansion Card in slot 7 asks for. It offers there: "
+            << false;
         QTest::newRow("floppy without a controller")
             << ti994a << cmdline::Piece(cmdline::Origin::FloppyDrive, 1, hfdc).arg("-flop1").quotedArg("/disks/a.dsk")
             << "This MAME 0.251 has no medium '-flop1' in this configuration, which floppy drive 1 asks for; it "
-               "offers: cart, cass1, cass2.";
+               "offers: cart, cass1, cass2."
+            << false;
         QTest::newRow("hard disk of a card not chosen")
             << ti994a
             << cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
@@ -213,16 +216,38 @@ private slots:
                    .arg("-hard1")
                    .quotedArg("/disks/hd.chd")
             << "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, which hard disk 1 of "
-               "the Myarc HFDC asks for.";
+               "the Myarc HFDC asks for."
+            << false;
+        // MAME names the first option it refuses, here the one at once after the system.
+        QTest::newRow("hard disk of a card not chosen, right after the system")
+            << ti994a
+            << cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
+                   .arg("-ioport:peb:slot8:hfdc:h1")
+                   .arg("generic")
+                   .arg("-hard1")
+                   .quotedArg("/disks/hd.chd")
+            << "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, which hard disk 1 of "
+               "the Myarc HFDC asks for."
+            << true;
     }
     void refusalsNamedAsTheFormNamesThem() {
         QFETCH(QString, system);
         QFETCH(cmdline::Piece, piece);
         QFETCH(QString, problem);
+        QFETCH(bool, first);
         MameProgram program;
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), system));
-        cmdline::Command command = program.window->commandPreview().command;
-        command.add(piece);
+        const cmdline::Command formCommand = program.window->commandPreview().command;
+        cmdline::Command command;
+        for (const cmdline::Piece &formPiece : formCommand.pieces()) {
+            command.add(formPiece);
+            if (first && formPiece.origin().kind == cmdline::Origin::System)
+                command.add(piece);
+        }
+        if (!first)
+            command.add(piece);
+        if (first)
+            QCOMPARE(command.arguments().value(2), piece.arguments().value(0));
         emulator::Mame emulator(*program.services.processes, mame, program.path("emu"));
         const QList<emulator::Problem> problems =
             emulator::preflight(command, emulator::gatherFacts(emulator, command), system);
@@ -531,6 +556,40 @@ private slots:
         QVERIFY2(program.dialogs.boxes[0].text.contains("MAME could not audit the ROM set 'ti99_4a' of the " + ti994a +
                                                         ": audit interrupted. MAME looks for it in "),
                  qPrintable(program.dialogs.boxes[0].text));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // A software-list cartridge's set is a ROM set like the console's: when it alone is missing, Check offers
+    // the dialog that places it.
+    void missingCartridgeSetAloneOffersRomSets() {
+        MameProgram program;
+        writeBlankConsoleRoms(program.romFolder());
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        testing::makePages(*program.window);
+        program.widget<QLineEdit>("lineEditcart1")->setText("parsec");
+        program.dialogs.choiceAnswers << 0; // OK
+        testing::click(program.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        const auto box = program.dialogs.boxes[0];
+        QCOMPARE(box.choices, (QStringList{"OK", "Find ROM Sets..."}));
+        QVERIFY2(box.text.contains("The ROM set 'ti99_cart/parsec' of cartridge 1 (Parsec) is missing"),
+                 qPrintable(box.text));
+        QVERIFY2(!box.text.contains("'ti99_4a'"), qPrintable(box.text));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // An audit that knows no such set, of a system whose slots MAME listed, says nothing of the set: it is not
+    // told as missing (nor as an audit that failed).
+    void auditWithoutTheSystemIsNoMissingSet() {
+        MameProgram program;
+        const QString stand =
+            standIn(program.path("audit-unknown"),
+                    "*\" -verifyroms \"*) echo \"No matching systems found for 'ti99_4a'\"; exit 5;;\n");
+        program.window->state().mexec = stand;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        testing::click(program.widget<QPushButton>("buttoncheck"));
+        QVERIFY2(program.dialogs.boxes.isEmpty(), qPrintable(program.dialogs.boxes.value(0).text));
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 

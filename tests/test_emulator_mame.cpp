@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +240,13 @@ private slots:
         QVERIFY(blank.present);
         QCOMPARE(blank.wrongFiles.size(), 5);
 
+        // A file of which no good dump is known, not found, does not make the set bad.
+        const QList<RomAudit> noDump =
+            emulator::parseVerifyRoms(mameOutput({"-rompath", roms.path(), "-verifyroms", "vic10"}, {}, true));
+        QCOMPARE(noDump.size(), 1);
+        QVERIFY(noDump.first().present);
+        QVERIFY(noDump.first().missingFiles.isEmpty());
+
         // A complete set (no ROMs here to make one): the verdict line alone.
         const QList<RomAudit> good = emulator::parseVerifyRoms("romset ti99_4ae [ti99_4a] is good\n"
                                                                "1 romsets found, 1 were OK.\n");
@@ -435,6 +445,67 @@ private slots:
         QVERIFY(QFileInfo(seam.file).size() < 65536);
         QCOMPARE(seam.version(), QString("0.251"));
         QCOMPARE(seam.runs(), 2);
+    }
+
+    // The newest answers of an executable are kept, up to 300: the oldest beyond them is asked again.
+    void newestAnswersKeptPerExecutable() {
+        AnsweringSeam seam;
+        const auto ask = [&](int n) {
+            Mame emulator(seam.processes, mame, seam.work.path(), seam.cache);
+            emulator.mediaOptions({"ti99_4a", QString::number(n)});
+        };
+        ask(0);
+        QThread::msleep(5); // the first answer is the oldest, not one of the same moment
+        {
+            Mame emulator(seam.processes, mame, seam.work.path(), seam.cache);
+            for (int n = 1; n <= 300; ++n)
+                emulator.mediaOptions({"ti99_4a", QString::number(n)});
+        }
+        QCOMPARE(seam.runs(), 301);
+        QVERIFY(seam.touch());
+        for (int n = 1; n <= 300; ++n)
+            ask(n);
+        QCOMPARE(seam.runs(), 301);
+        ask(0);
+        QCOMPARE(seam.runs(), 302);
+    }
+
+    // Answers of several executables past the file's limit: the oldest go, the file stays well below the limit
+    // (so it is read again), and a program started anew asks none of those kept.
+    void cacheFileShrinksBelowItsLimit() {
+        AnsweringSeam seam;
+        // Answers that do not compress, each about a sixth of the file's limit as the file holds it.
+        const int answers = 6;
+        const int size = int(emulator::maximumCacheFileBytes / answers * 3 / 4) + 4096;
+        QStringList executables;
+        for (int n = 0; n < answers; ++n) {
+            executables << seam.work.path() + QStringLiteral("/mame%1").arg(n);
+            QVERIFY(writeFile(executables.last(), QByteArray::number(n)));
+            QByteArray output(size, Qt::Uninitialized);
+            QRandomGenerator(n + 1).fillRange(reinterpret_cast<quint32 *>(output.data()), size / 4);
+            seam.output = output;
+            Mame emulator(seam.processes, executables.last(), seam.work.path(), seam.cache);
+            emulator.mediaOptions({"ti99_4a"});
+            QThread::msleep(5); // each executable's answer newer than the one before
+        }
+        QCOMPARE(seam.runs(), answers);
+        const qint64 fileSize = QFileInfo(seam.file).size();
+        QVERIFY2(fileSize <= emulator::maximumCacheFileBytes * 3 / 4, qPrintable(QString::number(fileSize)));
+
+        // As a new program: the file is read again, the newest answers are kept and the oldest not. Newest
+        // first, as an answer asked again is newer than those kept and pushes out the oldest of them.
+        QVERIFY(seam.touch());
+        QList<bool> asked;
+        for (int n = answers - 1; n >= 0; --n) {
+            const int before = seam.runs();
+            Mame emulator(seam.processes, executables[n], seam.work.path(), seam.cache);
+            emulator.mediaOptions({"ti99_4a"});
+            asked.prepend(seam.runs() != before);
+        }
+        QVERIFY(asked.first());
+        QVERIFY(!asked.last());
+        QVERIFY(!asked[answers - 2]);
+        QVERIFY(std::is_sorted(asked.rbegin(), asked.rend()));
     }
 
     // An answer longer than the cache keeps is asked again each time, and the file stays small.

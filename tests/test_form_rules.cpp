@@ -48,6 +48,8 @@ private slots:
     void serialBridgeFromTheFavorite_data();
     void serialBridgeFromTheFavorite();
     void listsChangeAsComboBoxesDo();
+    void storedIndexAtTheListsEnd_data();
+    void storedIndexAtTheListsEnd();
 };
 
 // Each element lands on a list its earlier step filled, and no later step undoes it: the cartridge mode
@@ -168,6 +170,46 @@ void TestFormRules::listsChangeAsComboBoxesDo() {
     f.rules.setCurrent(combo, -1);
     f.rules.addItems(combo, {QStringLiteral("b")});
     QCOMPARE(combo.current, -1);
+}
+
+// The last item of a list loads; the index one past it (the list's item count) is no item and is told.
+void TestFormRules::storedIndexAtTheListsEnd_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("past"); // added to the index of the list's last item
+    QTest::newRow("system, last item") << "ROM" << 0;
+    QTest::newRow("system, the item count") << "ROM" << 1;
+    QTest::newRow("slot 3, last item") << "SLOT3" << 0;
+    QTest::newRow("slot 3, the item count") << "SLOT3" << 1;
+}
+
+void TestFormRules::storedIndexAtTheListsEnd() {
+    QFETCH(QString, element);
+    QFETCH(int, past);
+    Form f;
+    saved::StoredFavorite stored;
+    const QStringList slotItems = machine::slotItems(machine::systemByDisplay(ti994a), 3);
+    int index = 0;
+    if (element == "ROM") {
+        index = int(f.state.system.items.size()) - 1 + past;
+        stored.rom = index;
+    } else {
+        stored.rom = indexIn(f.state.system.items, ti994a);
+        index = int(slotItems.size()) - 1 + past;
+        stored.slot[3] = index;
+    }
+    QList<saved::SkippedElement> skipped;
+    f.rules.loadFavorite(stored, &skipped);
+    if (past == 0) {
+        QVERIFY(skipped.isEmpty());
+        if (element == "ROM")
+            QCOMPARE(f.state.system.text(), f.state.system.items.last());
+        else
+            QCOMPARE(f.state.slot[3].text(), slotItems.last());
+        return;
+    }
+    QCOMPARE(skipped.size(), 1);
+    QCOMPARE(skipped[0].tag, element);
+    QCOMPARE(skipped[0].reason, QStringLiteral("holds %1, which is not an item of its list").arg(index));
 }
 
 QTEST_GUILESS_MAIN(TestFormRules)

@@ -248,10 +248,14 @@ void TestGuiDiskRows::newDiskWritesAndNamesTheImage_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("shortened"); // the row names it without the folder
+    QTest::addColumn<QString>("volume");
     QTest::newRow("in the disk folder") << "disks/work.dsk"
-                                        << "DSSD" << 184320 << true;
+                                        << "DSSD" << 184320 << true << "WORK";
     QTest::newRow("elsewhere") << "other/big.dsk"
-                               << "DSDD" << 368640 << false;
+                               << "DSDD" << 368640 << false << "WORK";
+    QTest::newRow("a volume name of ten characters, the most there is room for")
+        << "disks/ten.dsk"
+        << "SSSD" << 92160 << true << "ABCDEFGHIJ";
 }
 
 void TestGuiDiskRows::newDiskWritesAndNamesTheImage() {
@@ -259,13 +263,14 @@ void TestGuiDiskRows::newDiskWritesAndNamesTheImage() {
     QFETCH(QString, format);
     QFETCH(int, size);
     QFETCH(bool, shortened);
+    QFETCH(QString, volume);
     Window w;
     QDir().mkpath(QFileInfo(w.program.path(chosen)).path());
-    w.makeDisk(2, w.program.path(chosen), format);
+    w.makeDisk(2, w.program.path(chosen), format, volume);
     QCOMPARE(w.image(2)->text(), shortened ? QFileInfo(chosen).fileName() : w.program.path(chosen));
     QCOMPARE(QFileInfo(w.program.path(chosen)).size(), qint64(size));
     const media::DiskCatalog catalog = media::readDiskCatalog(w.program.path(chosen));
-    QCOMPARE(catalog.volumeName, QStringLiteral("WORK"));
+    QCOMPARE(catalog.volumeName, volume);
     QVERIFY(catalog.files.isEmpty());
     // Chosen in the disk folder, asked about a file there by the dialog itself.
     QCOMPARE(w.program.dialogs.fileDialogs.size(), 1);
@@ -273,7 +278,12 @@ void TestGuiDiskRows::newDiskWritesAndNamesTheImage() {
     QCOMPARE(w.program.dialogs.fileDialogs[0].dir, w.disks);
     QVERIFY(!w.program.dialogs.fileDialogs[0].confirmOverwrite);
     QVERIFY(w.catalog(2)->isEnabled());
-    QCOMPARE(w.image(2)->toolTip().section('\n', 1), QStringLiteral("Volume WORK, 0 files"));
+    QCOMPARE(w.image(2)->toolTip().section('\n', 1), QStringLiteral("Volume %1, 0 files").arg(volume));
+    QString shown;
+    w.whileOpen<gui::DiskCatalogDialog>(
+        w.catalog(2), QStringLiteral("diskCatalogDialog"),
+        [&](gui::DiskCatalogDialog &d) { shown = d.findChild<QLabel *>(QStringLiteral("catalogVolume"))->text(); });
+    QCOMPARE(shown, volume);
     QVERIFY(w.problems().isEmpty());
 }
 

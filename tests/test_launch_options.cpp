@@ -378,6 +378,12 @@ void LaunchOptionsTest::printJobNames() {
     // A taken name is skipped rather than emptied: five files, printjob6.txt taken.
     touch("printjob6.txt");
     QCOMPARE(launch::nextPrintJobPath(dir.path()), dir.path() + "/printjob7.txt");
+
+    // Every taken name in a run is passed: five files, printjob6.txt and printjob7.txt among them.
+    QTemporaryDir run;
+    for (const char *name : {"a", "b", "c", "printjob6.txt", "printjob7.txt"})
+        QVERIFY(QFile(run.filePath(name)).open(QIODevice::WriteOnly));
+    QCOMPARE(launch::nextPrintJobPath(run.path()), run.path() + "/printjob8.txt");
 }
 
 void LaunchOptionsTest::logFileNames() {

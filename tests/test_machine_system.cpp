@@ -1,10 +1,12 @@
-// The change of system: from a busy configuration (a card in every slot, four cartridges, drives and hard
-// disks set, both Hexbus boxes checked) to each family, so that every emptied and every unchanged widget
-// is really put to the test; the boot ROM box; the command fragments a change empties.
+// The change of system: a favorite's, from a busy configuration (a card in every slot, four cartridges,
+// drives and hard disks set, both Hexbus boxes checked) to each family, so that every emptied and every
+// unchanged widget is really put to the test; the user's, which keeps what the new system takes and can be
+// undone; the boot ROM box; the command fragments a change empties.
 
 #include "machine/catalogue.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/form_snapshot.h"
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
@@ -14,7 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QtTest>
+
+#include <algorithm>
 
 using testing::pick;
 using testing::TestProgram;
@@ -46,6 +51,16 @@ QString expected(const QString &name, bool enabled, const QString &detail = QStr
            (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail);
 }
 
+// The window's widgets as formSnapshot() gives them, but for the command field, which follows at the next turn of
+// the event loop (the tests compare the command itself).
+QStringList formWidgets(const QWidget &window) {
+    QStringList lines = testing::formSnapshot(window);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString &line) { return line.startsWith("lineEditcommand "); }),
+                lines.end());
+    return lines;
+}
+
 QString items(const QStringList &list, int current) {
     return QStringLiteral("[%1] at %2").arg(list.join(QLatin1Char('|'))).arg(current);
 }
@@ -67,6 +82,8 @@ private slots:
     void bootRomBoxDecidesTheGeneveSrom();
     void betweenTheTwoTi992SystemsTheFormStays();
     void goingToTheEmptySelectionKeepsTheCartridgeRows();
+    void switchKeepsWhatTheNewSystemTakes();
+    void switchIsUndone();
 };
 
 void TestMachineSystem::makeBusy() {
@@ -138,6 +155,10 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
     const QString ss8Before = formState().ss8;
 
     Ui::Main *ui = this->ui();
+    // The form the system sets up when it starts anew: the user's change keeps what the new system takes of
+    // the old form, which is nothing for no system and the TI-99/2, and nothing from no system.
+    if (column != Empty && column != Ti992)
+        ui->comborom->setCurrentIndex(0);
     QVERIFY(pick(ui->comborom, display));
 
     const bool empty = column == Empty, ti992 = column == Ti992;
@@ -243,7 +264,7 @@ void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     QVERIFY(pick(ui->comborom, "Myarc Geneve 9640 (GenMod)"));
     QVERIFY(!ui->combobiosv->isEnabled());
     QCOMPARE(s.srom, QStringLiteral("genmod"));
-    QCOMPARE(program->widget<QComboBox>("comboslot2")->currentText(), machine::selectItem);
+    QCOMPARE(program->widget<QComboBox>("comboslot2")->currentText(), QStringLiteral("Horizon 4000 Ramdisk"));
     ui->combobiosv->setCurrentIndex(1);
     QCOMPARE(s.srom, QStringLiteral("genmod"));
 
@@ -277,6 +298,77 @@ void TestMachineSystem::goingToTheEmptySelectionKeepsTheCartridgeRows() {
     QVERIFY(testing::mediaPage(ui)->lineEditcart1->isEnabled());
     QVERIFY(!testing::mediaPage(ui)->buttoncart1->isEnabled());
     QVERIFY(testing::mediaPage(ui)->buttonclearc1->isEnabled());
+}
+
+// The user's change between the US and the EU console keeps every card, drive, image and connection: the
+// command differs in the system alone.
+void TestMachineSystem::switchKeepsWhatTheNewSystemTakes() {
+    makeBusy();
+    Ui::Main *ui = this->ui();
+    // The SCSI card is not chosen: its closed rows hold nothing the user could have typed.
+    for (int n = 0; n <= 6; ++n)
+        program->widget<QLineEdit>(QStringLiteral("lineEditscsi%1").arg(n))->clear();
+    QStringList before = formWidgets(*program->window);
+    QStringList command = program->window->commandPreview().command.arguments();
+    QVERIFY(pick(ui->comborom, "TI-99/8 Home Computer EU"));
+    QStringList after = formWidgets(*program->window);
+    const auto system = [](const QString &line) { return line.startsWith("comborom "); };
+    before.erase(std::remove_if(before.begin(), before.end(), system), before.end());
+    after.erase(std::remove_if(after.begin(), after.end(), system), after.end());
+    QCOMPARE(after, before);
+    QCOMPARE(command.indexOf("ti99_8"), 1);
+    command[1] = "ti99_8e";
+    QCOMPARE(program->window->commandPreview().command.arguments(), command);
+    QCOMPARE(program->window->statusBar()->currentMessage(),
+             QStringLiteral("Switched to TI-99/8 Home Computer EU, with every card and image kept."));
+}
+
+// A change of system that empties cards and rows names each of them and is undone by the button beside the
+// message or by Ctrl+Z, until the form changes otherwise.
+void TestMachineSystem::switchIsUndone() {
+    makeBusy();
+    Ui::Main *ui = this->ui();
+    auto *undo = program->widget<QPushButton>("buttonundosystem");
+    QVERIFY(undo->isHidden());
+    const QStringList before = formWidgets(*program->window);
+    const QStringList command = program->window->commandPreview().command.arguments();
+    const auto switchToGeneve = [&] {
+        QVERIFY(pick(ui->comborom, machine::geneve9640));
+        QVERIFY(formWidgets(*program->window) != before);
+        QVERIFY(!undo->isHidden());
+    };
+    switchToGeneve();
+    const QString said = program->window->statusBar()->currentMessage();
+    QVERIFY2(said.startsWith("Switched to Myarc Geneve 9640: emptied ") &&
+                 said.contains("the " + machine::ideCard + " in slot 7") &&
+                 said.contains("the Hexbus floppy drive unit"),
+             qPrintable(said));
+    // The Geneve takes these where they were.
+    QVERIFY2(!said.contains(machine::rs232Card) && !said.contains(machine::hfdcCard), qPrintable(said));
+
+    testing::click(undo);
+    QCOMPARE(formWidgets(*program->window), before);
+    QCOMPARE(program->window->commandPreview().command.arguments(), command);
+    QCOMPARE(formState().srom, QStringLiteral("ti99_8"));
+    QVERIFY(undo->isHidden());
+    QCOMPARE(program->window->statusBar()->currentMessage(),
+             QStringLiteral("Back to TI-99/8 Home Computer US as it was."));
+
+    // Ctrl+Z on the system box, as after Ctrl+PgDn there.
+    switchToGeneve();
+    ui->comborom->setFocus();
+    QTest::keyClick(ui->comborom, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(formWidgets(*program->window), before);
+
+    // Another change after the switch: nothing to undo.
+    switchToGeneve();
+    const QStringList changed = formWidgets(*program->window);
+    QVERIFY(pick(slot(3), machine::selectItem));
+    QVERIFY(undo->isHidden());
+    const QStringList later = formWidgets(*program->window);
+    QTest::keyClick(ui->comborom, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(formWidgets(*program->window), later);
+    QVERIFY(later != changed);
 }
 
 QTEST_MAIN(TestMachineSystem)

@@ -33,6 +33,8 @@ private slots:
     void slot3ChangeResetsTheNamedHost();
     void storedChoiceDoesNotTouchTheHostField();
     void hostTextStaysOneArgument();
+    void dedicatedHostInEveryTipiSlot_data();
+    void dedicatedHostInEveryTipiSlot();
 };
 
 void TestMachineTipi::cardChoiceThenClicks() {
@@ -79,6 +81,8 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
     host()->setText("mypi");
     formState().tipiWanted = form::TipiConnection::NamedHost; // as a loaded favorite leaves it
 
+    // Without its card the connection is closed; the change of system keeps the choice the favorite stored.
+    QVERIFY(pick(slot(4), machine::selectItem));
     QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
     QCOMPARE(host()->text(), QString());
     QVERIFY(!ui()->radiobuttonrpi->isChecked());
@@ -172,6 +176,24 @@ void TestMachineTipi::hostTextStaysOneArgument() {
     // Blank-free host names are written as typed.
     host()->setText(QStringLiteral("tipi.local"));
     QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.tipi.local"));
+}
+
+// Whichever slot holds the only TIPI card, the dedicated host can be chosen and its name reaches the card.
+void TestMachineTipi::dedicatedHostInEveryTipiSlot_data() {
+    QTest::addColumn<int>("slotNumber");
+    for (int n = 3; n <= 6; ++n)
+        QTest::addRow("slot %d", n) << n;
+}
+
+void TestMachineTipi::dedicatedHostInEveryTipiSlot() {
+    QFETCH(int, slotNumber);
+    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(slot(slotNumber), machine::tipiCard));
+    QVERIFY(ui()->radiobuttonrpi->isEnabled());
+    ui()->radiobuttonrpi->click();
+    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    host()->setText("pi.local");
+    QCOMPARE(slotLine(slotNumber), QStringLiteral(" -peb:slot%1 tipi -conn rpi.pi.local").arg(slotNumber));
 }
 
 QTEST_MAIN(TestMachineTipi)

@@ -10,6 +10,7 @@
 #include "roms/identify.h"
 #include "roms/mame_ini.h"
 #include "roms/set_status.h"
+#include "support/fifo.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
 
@@ -72,7 +73,8 @@ roms::Digest digestOf(const QByteArray &bytes) {
 }
 
 // MAME with a ROM path of the test's folders and nothing of the user's: its ini and home are the test's.
-QByteArray runMame(const QStringList &arguments, const QStringList &romPath, const QString &home) {
+QByteArray runMame(const QStringList &arguments, const QStringList &romPath, const QString &home,
+                   const QString &hashPath = hashFolder) {
     QProcess mame;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -84,7 +86,7 @@ QByteArray runMame(const QStringList &arguments, const QStringList &romPath, con
     QDir(home).mkpath(QStringLiteral("ini"));
     mame.start(mameProgram,
                QStringList{QStringLiteral("-rompath"), romPath.join(QLatin1Char(';')), QStringLiteral("-inipath"),
-                           home + QStringLiteral("/ini"), QStringLiteral("-hashpath"), hashFolder} +
+                           home + QStringLiteral("/ini"), QStringLiteral("-hashpath"), hashPath} +
                    arguments);
     if (!mame.waitForFinished(120000))
         return {};
@@ -93,12 +95,13 @@ QByteArray runMame(const QStringList &arguments, const QStringList &romPath, con
 
 // MAME's verdict on one set: -verifyroms for a machine, -verifysoftlist for a cartridge, whose lines name
 // it "ti99_cart:<name>". A set MAME finds nothing of gets no audit line from -verifysoftlist.
-emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, const QString &home) {
+emulator::RomAudit mameAudit(const QString &set, const QStringList &romPath, const QString &home,
+                             const QString &hashPath = hashFolder) {
     const bool cartridge = set.contains(QLatin1Char('/'));
     const QString list = set.section(QLatin1Char('/'), 0, 0);
     const QByteArray output = runMame(cartridge ? QStringList{QStringLiteral("-verifysoftlist"), list}
                                                 : QStringList{QStringLiteral("-verifyroms"), set},
-                                      romPath, home);
+                                      romPath, home, hashPath);
     const QString name = cartridge ? QString(set).replace(QLatin1Char('/'), QLatin1Char(':')) : set;
     for (const emulator::RomAudit &audit : emulator::parseVerifyRoms(output))
         if (audit.set == name)
@@ -153,18 +156,18 @@ roms::RomCatalog standIn(const QStringList &sets) {
     return catalog;
 }
 
+// A listing's <rom> for a file of ID's 4096 bytes.
+QByteArray rom(const QString &name, const QString &id, const char *merge = nullptr) {
+    const roms::Digest d = digestOf(synthetic(id, 4096));
+    return QStringLiteral("<rom name=\"%1\" size=\"4096\" crc=\"%2\" sha1=\"%3\"%4/>")
+        .arg(name, QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')), QString::fromLatin1(d.sha1.toHex()),
+             merge ? QStringLiteral(" merge=\"%1\"").arg(QLatin1String(merge)) : QString())
+        .toUtf8();
+}
+
 // A small catalog for the matching rules: a system with a clone, two cards sharing a file, a cartridge.
 roms::RomCatalog smallCatalog() {
     QByteArray xml = "<mame>";
-    const auto rom = [](const QString &name, const QString &id, const char *merge = nullptr) {
-        const QByteArray bytes = synthetic(id, 4096);
-        const roms::Digest d = digestOf(bytes);
-        return QStringLiteral("<rom name=\"%1\" size=\"4096\" crc=\"%2\" sha1=\"%3\"%4/>")
-            .arg(name, QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')),
-                 QString::fromLatin1(d.sha1.toHex()),
-                 merge ? QStringLiteral(" merge=\"%1\"").arg(QLatin1String(merge)) : QString())
-            .toUtf8();
-    };
     xml += "<machine name=\"sys\"><description>System</description>" + rom("a1.bin", "A1") + rom("a2.bin", "A2") +
            "<rom name=\"lost.bin\" size=\"4096\" status=\"nodump\"/></machine>";
     xml += "<machine name=\"sysclone\" cloneof=\"sys\" romof=\"sys\"><description>Clone</description>" +
@@ -180,6 +183,48 @@ roms::RomCatalog smallCatalog() {
     cart.roms.append({QStringLiteral("g1.bin"), 4096, g.crc, g.sha1, roms::RomEntry::Status::Good, {}});
     catalog.add(cart);
     return catalog;
+}
+
+// A folder this user cannot write into, by its permissions or, for root, who writes whatever they say, as an
+// immutable folder; writable again when this goes, so that its temporary folder can go too.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString &path) : m_path(path) {
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+        m_immutable = writable() && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~LockedFolder() {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    LockedFolder(const LockedFolder &) = delete;
+    LockedFolder &operator=(const LockedFolder &) = delete;
+    bool locked() const { return !writable(); }
+
+private:
+    bool writable() const {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        return probe.open(QIODevice::WriteOnly) && probe.remove();
+    }
+    QString m_path;
+    bool m_immutable = false;
+};
+
+// The cartridge list with clones, as MAME reads it from its hash path: "gamea" has the file g.bin of its
+// parent "game" and a file of its own; "gameb" has a g.bin of other bytes.
+QByteArray cloneList() {
+    const auto software = [](const char *name, const char *cloneOf, const QByteArray &roms) {
+        return QByteArray("<software name=\"") + name + '"' +
+               (cloneOf ? QByteArray(" cloneof=\"") + cloneOf + '"' : QByteArray()) + "><description>" + name +
+               "</description><year>1983</year><publisher>Brambix</publisher>"
+               "<part name=\"cart\" interface=\"ti99_cart\"><dataarea name=\"rom_socket\" size=\"8192\">" +
+               roms + "</dataarea></part></software>";
+    };
+    return "<?xml version=\"1.0\"?>\n<softwarelist name=\"ti99_cart\" description=\"TI-99 cartridges\">" +
+           software("game", nullptr, rom("g.bin", "G")) +
+           software("gamea", "game", rom("g.bin", "G") + rom("own.bin", "OWN")) +
+           software("gameb", "game", rom("g.bin", "GB")) + "</softwarelist>\n";
 }
 
 // "name=ID": a file of ID's bytes; "pack.zip=ID1,ID2" and "pack.7z=..." an archive of them, each entry named
@@ -236,12 +281,20 @@ private slots:
     void catalogFromTheCache();
     void refusesOtherText_data();
     void refusesOtherText();
+    void fileWithoutChecksumIsNotAskedFor_data();
+    void fileWithoutChecksumIsNotAskedFor();
     void statusIsMameVerdict_data();
     void statusIsMameVerdict();
     void placedWhereMameLooks_data();
     void placedWhereMameLooks();
     void matchesAndPlaces_data();
     void matchesAndPlaces();
+    void cloneCartridgeTakesItsParentsFiles_data();
+    void cloneCartridgeTakesItsParentsFiles();
+    void rightFileGoesWhereMameTakesIt_data();
+    void rightFileGoesWhereMameTakesIt();
+    void inputThatIsNoRegularFileIsNamedNotRead_data();
+    void inputThatIsNoRegularFileIsNamedNotRead();
     void unwritableRomFolder_data();
     void unwritableRomFolder();
     void jobReportsAndCancels();
@@ -360,6 +413,31 @@ void TestRoms::refusesOtherText() {
         softwareList ? roms::parseSoftwareList(text, &error) : roms::parseListXml(text, &error);
     QVERIFY(!read);
     QVERIFY(!error.isEmpty());
+}
+
+void TestRoms::fileWithoutChecksumIsNotAskedFor_data() {
+    QTest::addColumn<QByteArray>("element");
+    QTest::newRow("no CRC, no status") << QByteArray("<rom name=\"unknown.bin\" size=\"4096\"/>");
+    QTest::newRow("a SHA-1 without a CRC")
+        << QByteArray("<rom name=\"unknown.bin\" size=\"4096\" sha1=\"0123456789abcdef0123456789abcdef01234567\"/>");
+    QTest::newRow("no CRC, said to be a bad dump")
+        << QByteArray("<rom name=\"unknown.bin\" size=\"4096\" status=\"baddump\"/>");
+}
+
+// A listing's file without a CRC can be matched by no file and judged by no audit: the set is there without it.
+void TestRoms::fileWithoutChecksumIsNotAskedFor() {
+    QFETCH(QByteArray, element);
+    QString error;
+    const std::optional<roms::RomCatalog> catalog = roms::parseListXml(
+        "<mame><machine name=\"sys\">" + rom("a1.bin", "A1") + element + "</machine></mame>", &error);
+    QVERIFY2(catalog, qPrintable(error));
+    QTemporaryDir dir;
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    layOut(roms, {"sys/a1.bin=A1"});
+    roms::RomFolders folders({roms});
+    const roms::SetStatus status = roms::setStatus(*catalog, QStringLiteral("sys"), folders);
+    QCOMPARE(roms::describe(status), QStringLiteral("present"));
+    QVERIFY(status.good());
 }
 
 void TestRoms::statusIsMameVerdict_data() {
@@ -544,6 +622,153 @@ void TestRoms::matchesAndPlaces() {
     QCOMPARE(testing::folderTree(roms), expectedTree); // nothing else written
 }
 
+void TestRoms::cloneCartridgeTakesItsParentsFiles_data() {
+    QTest::addColumn<QString>("clone");
+    QTest::addColumn<QStringList>("existing"); // laid out in "roms/" before
+    QTest::addColumn<QString>("status");       // of the clone before, as MAME's audit has it
+    QTest::addColumn<QStringList>("added");    // laid out in "mine/" and added
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("nothing there: the shared file goes to the parent only")
+        << "gamea" << QStringList() << "missing, none of its files found: g.bin, own.bin"
+        << QStringList{"g.dump=G", "own.dump=OWN"}
+        << QStringList{"placed ti99_cart/game/g.bin", "placed ti99_cart/gamea/own.bin"};
+    QTest::newRow("the shared file in the parent's folder")
+        << "gamea" << QStringList{"ti99_cart/game/g.bin=G", "ti99_cart/gamea/own.bin=OWN"} << "present"
+        << QStringList{"g.dump=G"} << QStringList{"present ti99_cart/game/g.bin"};
+    QTest::newRow("the shared file in the parent's zip")
+        << "gamea" << QStringList{"ti99_cart/game.zip=G", "ti99_cart/gamea/own.bin=OWN"} << "present"
+        << QStringList{"g.dump=G"} << QStringList{"present ti99_cart/game/g.bin"};
+    QTest::newRow("the clone's own file missing")
+        << "gamea" << QStringList{"ti99_cart/game.zip=G"} << "missing files: own.bin" << QStringList{"own.dump=OWN"}
+        << QStringList{"placed ti99_cart/gamea/own.bin"};
+    // MAME takes the clone's own file of that name first: the parent's would not do.
+    QTest::newRow("the parent's file name with other bytes is the clone's")
+        << "gameb" << QStringList{"ti99_cart/game/g.bin=G"} << "present; wrong checksum: g.bin"
+        << QStringList{"b.dump=GB"} << QStringList{"placed ti99_cart/gameb/g.bin"};
+}
+
+// A clone in the cartridge list is looked for in its parent's places after its own, and a file it shares goes
+// where MAME finds the parent's.
+void TestRoms::cloneCartridgeTakesItsParentsFiles() {
+    QFETCH(QString, clone);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, added);
+    QTemporaryDir dir;
+    const QString hash = dir.filePath(QStringLiteral("hash")), roms = dir.filePath(QStringLiteral("roms"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(writeTestFile(hash + QStringLiteral("/ti99_cart.xml"), cloneList()));
+    QString error;
+    const std::optional<roms::RomCatalog> catalog = roms::parseSoftwareList(cloneList(), &error);
+    QVERIFY2(catalog, qPrintable(error));
+    clone = roms::softwareSetName(QStringLiteral("ti99_cart"), clone);
+    layOut(roms, existing);
+    {
+        roms::RomFolders folders({roms});
+        const roms::SetStatus status = roms::setStatus(*catalog, clone, folders);
+        QTEST(roms::describe(status), "status");
+        const emulator::RomAudit mame = mameAudit(clone, {roms}, home, hash);
+        QCOMPARE(status.present(), mame.present);
+        if (!status.notFound) { // MAME names no file of a set it finds nothing of
+            QCOMPARE(status.missing, mame.missingFiles);
+            QCOMPARE(status.wrong, mame.wrongFiles);
+        }
+    }
+
+    layOut(dir.filePath(QStringLiteral("mine")), added);
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, *catalog, {roms}, cancel, {});
+    QTEST(outcomes(result), "expected");
+    roms::RomFolders after({roms});
+    QVERIFY(roms::setStatus(*catalog, clone, after).good());
+    QVERIFY(mameAudit(clone, {roms}, home, hash).present);
+}
+
+void TestRoms::rightFileGoesWhereMameTakesIt_data() {
+    QTest::addColumn<QString>("wrongCopy");  // the set's folder or archive that holds it
+    QTest::addColumn<bool>("earlierFolder"); // in a ROM folder before the one that takes files
+    QTest::newRow("in the set's zip") << "ti99_4a.zip" << false;
+    QTest::newRow("in the set's 7z") << "ti99_4a.7z" << false;
+    QTest::newRow("in the set's folder in an earlier ROM folder") << "ti99_4a" << true;
+    QTest::newRow("in the set's zip in an earlier ROM folder") << "ti99_4a.zip" << true;
+}
+
+// A wrong copy of a file where MAME looks is no reason to keep the right one back: it is written where MAME
+// takes it before the wrong one, or, when MAME meets the wrong one first, the user is told which that is.
+void TestRoms::rightFileGoesWhereMameTakesIt() {
+    QFETCH(QString, wrongCopy);
+    QFETCH(bool, earlierFolder);
+    const QString set = QStringLiteral("ti99_4a"), file = QStringLiteral("994a_rom_hb.u610");
+    // Right as MAME judges it, by size and CRC; the catalog has its SHA-1, so that the file is recognised.
+    const QByteArray right = withCrc(file, 4096, 0xee859c5f);
+    roms::RomSet console = *realCatalog().find(set);
+    console.deviceRefs.clear();
+    for (roms::RomEntry &rom : console.roms)
+        if (rom.name == file)
+            rom.sha1 = digestOf(right).sha1;
+    roms::RomCatalog catalog;
+    catalog.add(console);
+
+    QTemporaryDir dir;
+    QStringList romPath{dir.filePath(QStringLiteral("roms"))};
+    if (earlierFolder)
+        romPath.prepend(dir.filePath(QStringLiteral("first")));
+    const QString wrongPath = romPath.first() + QLatin1Char('/') + wrongCopy + QLatin1Char('/') + file;
+    const QByteArray wrong = synthetic(file, 4096);
+    if (wrongCopy == set)
+        QVERIFY(writeTestFile(wrongPath, wrong));
+    else
+        QVERIFY(writeTestArchive(romPath.first() + QLatin1Char('/') + wrongCopy, {testing::TestEntry(file, wrong)}));
+    std::optional<LockedFolder> lock;
+    if (earlierFolder && !lock.emplace(romPath.first()).locked())
+        QSKIP("This user writes into a folder whatever its permissions say, and cannot make it immutable.");
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("mine/right.bin")), right));
+
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, catalog, romPath, cancel, {});
+    QCOMPARE(outcomes(result), QStringList{"placed ti99_4a/994a_rom_hb.u610"});
+    const roms::Placement &placed = result.placements.first();
+    QCOMPARE(placed.target, romPath.last() + QStringLiteral("/ti99_4a/") + file);
+    QCOMPARE(readTestFile(placed.target), right);
+    QVERIFY2(placed.detail.contains(wrongPath) == earlierFolder, qPrintable(placed.detail));
+
+    // Which copy MAME takes: the wrong one only when it comes first.
+    roms::RomFolders folders(romPath);
+    const roms::SetStatus ours = roms::setStatus(catalog, set, folders);
+    const emulator::RomAudit mame = mameAudit(set, romPath, dir.filePath(QStringLiteral("home")));
+    QVERIFY(!mame.missingFiles.contains(file));
+    QCOMPARE(mame.wrongFiles.contains(file), earlierFolder);
+    QCOMPARE(ours.wrong.contains(file), earlierFolder);
+}
+
+void TestRoms::inputThatIsNoRegularFileIsNamedNotRead_data() {
+    QTest::addColumn<bool>("fifo"); // else a device
+    QTest::newRow("a fifo") << true;
+    QTest::newRow("a device") << false;
+}
+
+// A fifo among the files added would hold the reading until something writes into it, a device might never end:
+// either is named and not opened, and the files beside it are placed.
+void TestRoms::inputThatIsNoRegularFileIsNamedNotRead() {
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    const QString odd = fifo ? dir.filePath(QStringLiteral("mine/pipe.bin")) : QStringLiteral("/dev/null");
+    std::optional<testing::ScopedFifo> pipe;
+    if (fifo)
+        QVERIFY(pipe.emplace(odd).made());
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine/a.bin")), odd}, smallCatalog(),
+                               {dir.filePath(QStringLiteral("roms"))}, cancel, {});
+    QCOMPARE(outcomes(result),
+             (QStringList{"placed sys/a2.bin", QStringLiteral("unreadable ") + QFileInfo(odd).fileName()}));
+    QCOMPARE(roms::describe(result).last(), QStringLiteral("Not read: %1 is no regular file.").arg(odd));
+    if (pipe)
+        QVERIFY(!pipe->heldSomething());
+}
+
 void TestRoms::unwritableRomFolder_data() {
     QTest::addColumn<bool>("byPermissions");
     QTest::newRow("a folder that cannot be made") << false;
@@ -555,14 +780,13 @@ void TestRoms::unwritableRomFolder() {
     QTemporaryDir dir;
     QString blocked = dir.filePath(QStringLiteral("file/roms"));
     QVERIFY(writeTestFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+    std::optional<LockedFolder> lock;
     if (byPermissions) {
         // Another file of that name where MAME looks first, which the placement cannot help.
         blocked = dir.filePath(QStringLiteral("locked"));
         layOut(blocked, {"sys/a2.bin=OLD"});
-        QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ExeOwner);
-        // Root writes whatever the permissions say.
-        if (QFile probe(blocked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))
-            QSKIP("This user writes into folders without write permission (root).");
+        if (!lock.emplace(blocked).locked())
+            QSKIP("This user writes into a folder whatever its permissions say, and cannot make it immutable.");
     }
     layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
     const std::atomic_bool cancel{false};
@@ -579,7 +803,6 @@ void TestRoms::unwritableRomFolder() {
     QCOMPARE(result.targetFolder, writable);
     QCOMPARE(outcomes(result), QStringList{"placed sys/a2.bin"});
     QCOMPARE(result.placements.first().detail.contains(blocked + QStringLiteral("/sys/a2.bin")), byPermissions);
-    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestRoms::jobReportsAndCancels() {

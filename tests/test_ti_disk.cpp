@@ -77,6 +77,8 @@ private slots:
     void offeredFormats();
     void newDisks_data();
     void newDisks();
+    void bitmapEndingInsideAByte_data();
+    void bitmapEndingInsideAByte();
     void newDiskRefusals_data();
     void newDiskRefusals();
     void overwrite();
@@ -420,6 +422,43 @@ void TestTiDisk::newDisks() {
     QCOMPARE(c.usedSectors, usedSectors);
     QCOMPARE(c.freeSectors, c.totalSectors - usedSectors);
     QVERIFY(c.files.isEmpty());
+}
+
+void TestTiDisk::bitmapEndingInsideAByte_data() {
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<int>("usedSectors");
+    QTest::newRow("freshly made") << false << 2;
+    // Descriptors in sectors 2 and 3; the last file ends on sector 312, bit 0 of the bitmap's last byte.
+    QTest::newRow("with files") << true << 2 + 2 + 3 + 3;
+}
+
+// A 35-track single-sided disk: its 315 sectors end at bit 2 of a bitmap byte whose other bits lie past the disk.
+void TestTiDisk::bitmapEndingInsideAByte() {
+    QFETCH(bool, withFiles);
+    QFETCH(int, usedSectors);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.dsk"));
+    const NewDiskFormat tracks35{QStringLiteral("SSSD"), 35, 1, 9, media::Density::Single};
+    const media::NewDiskResult written = media::writeNewDisk(path, tracks35, QStringLiteral("SHORT"), false);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    if (withFiles) {
+        // The index and the descriptors on the new disk, their sectors marked beside those it marks.
+        QByteArray image = testing::readTestFile(path);
+        const QByteArray files = diskWith(
+            {file("FIRST", 0x01, 0, 3, 0, 0, {{20, 3}}), file("LAST", 0x80, 80, 3, 40, 3, {{310, 3}})}, 1, 9, 35);
+        image.replace(256, 3 * 256, files.mid(256, 3 * 256));
+        for (int i = 0x38; i < 0xEC; ++i)
+            image[i] = char(image.at(i) | files.at(i));
+        QVERIFY(testing::writeTestFile(path, image));
+    }
+    const DiskCatalog c = media::readDiskCatalog(path);
+    QVERIFY2(c.ok(), qPrintable(c.error));
+    QCOMPARE(c.problems, QStringList());
+    QCOMPARE(media::describeCatalogFormat(c),
+             QStringLiteral("SSSD, 35 tracks, 9 sectors per track, 315 sectors (78 KiB)"));
+    QCOMPARE(c.files.size(), withFiles ? 2 : 0);
+    QCOMPARE(c.usedSectors, usedSectors);
+    QCOMPARE(c.freeSectors, 315 - usedSectors);
 }
 
 void TestTiDisk::newDiskRefusals_data() {

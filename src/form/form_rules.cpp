@@ -164,6 +164,73 @@ void Rules::systemChosen() {
         m_form.srom = system->hasBootRom ? machine::bootRomSrom(m_form.bootRom.current) : system->srom;
 }
 
+void Rules::systemSwitched() {
+    const FormState old = m_form;
+    systemChosen();
+    // From no system the form starts anew: the rows that choice left are no configuration of the user's.
+    if (!old.srom.isEmpty())
+        keepFrom(old);
+}
+
+// The old form's choices the new system offers, put back in the order a favorite's load puts them: the
+// lists the system filled, the cards (each opening its rows), then the rows' names and drive types.
+void Rules::keepFrom(const FormState &old) {
+    FormState &f = m_form;
+    if (!machine::systemByDisplay(f.system.text()))
+        return;
+    const auto keep = [this](Combo &combo, const Combo &was) {
+        const int at = int(combo.items.indexOf(was.text()));
+        if (was.current >= 0 && at >= 0 && combo.enabled)
+            setCurrent(combo, at);
+    };
+    keep(f.joystick, old.joystick);
+    keep(f.mouse, old.mouse);
+    keep(f.cartMode, old.cartMode);
+    if (old.keyboard.checked != Pair::Neither && f.keyboard.firstEnabled)
+        f.keyboard.checked = old.keyboard.checked;
+
+    // Slot 8's list holds the controllers the system takes; the other slots' cards also need their option.
+    for (int n = 2; n <= 8; ++n)
+        if (!noCard(old.slot[n].text()) && (n == 8 || slotTakes(n, old.slot[n].text())))
+            keep(f.slot[n], old.slot[n]);
+    if (f.slot[8].enabled && !noCard(f.slot[8].text()))
+        slot8Controller();
+    if (f.slot[7].enabled && f.slot[7].text() == machine::scsiCard)
+        scsiCard();
+    // The Hexbus units stay on a system that has the Hexbus.
+    if (f.hexbusFloppy.enabled) {
+        setChecked(f.hexbusFloppy, old.hexbusFloppy.checked);
+        setChecked(f.hexbusRs232, old.hexbusRs232.checked);
+    }
+
+    const auto keepNames = [](auto &rows, const auto &was) {
+        for (size_t n = 0; n < rows.size(); ++n)
+            if (rows[n].path.enabled)
+                rows[n].path.text = was[n].path.text;
+    };
+    keepNames(f.cart, old.cart);
+    keepNames(f.floppy, old.floppy);
+    keepNames(f.hfdc, old.hfdc);
+    keepNames(f.ide, old.ide);
+    keepNames(f.scsi, old.scsi);
+    for (int n = 1; n <= 4; ++n)
+        keep(f.driveType[n], old.driveType[n]);
+
+    if (f.connection.firstEnabled && old.connection.checked != Pair::Neither) {
+        f.connection.checked = old.connection.checked;
+        if (old.connection.checked == Pair::Second) {
+            f.tipiHost.enabled = true;
+            setText(f.tipiHost, old.tipiHost.text);
+        }
+    }
+    if (f.bridge.enabled && old.bridge.checked) {
+        setChecked(f.bridge, true);
+        keep(f.bridgePort, old.bridgePort);
+    }
+    if (f.printJob.enabled)
+        f.printJob.checked = old.printJob.checked;
+}
+
 void Rules::setUpSystem(const QString &display) {
     const machine::System *system = machine::systemByDisplay(display);
     const machine::SystemLayout layout = machine::systemLayout(system);
@@ -759,6 +826,23 @@ void addEmptied(QStringList *parts, const char *one, const char *several, const 
 }
 
 } // namespace
+
+QString emptiedParts(const FormState &before, const FormState &after) {
+    QStringList parts;
+    for (int n = 2; n <= 8; ++n) {
+        const QString card = before.slot[n].text();
+        if (!noCard(card) && after.slot[n].text() != card)
+            parts << QStringLiteral("the %1 in slot %2").arg(card).arg(n);
+    }
+    if (before.hexbusFloppy.checked && !after.hexbusFloppy.checked)
+        parts << QStringLiteral("the Hexbus floppy drive unit");
+    if (before.hexbusRs232.checked && !after.hexbusRs232.checked)
+        parts << QStringLiteral("the Hexbus RS232 unit");
+    const QString rows = emptiedRows(before, after);
+    if (!rows.isEmpty())
+        parts << rows;
+    return launch::joinedAnd(parts);
+}
 
 QString emptiedRows(const FormState &before, const FormState &after) {
     QStringList parts;

@@ -22,7 +22,8 @@ public:
     Rules(FormState &form, const machine::EmulatorOffers &offers, std::function<QStringList()> serialPorts);
 
     // The user's own changes, each after the widget already holds it.
-    void systemChosen();        // comborom
+    void systemChosen();        // a favorite's or the reset's system: every card and row starts empty
+    void systemSwitched();      // comborom: the new system keeps what it takes of the old one's form
     void bootRomChosen();       // combobiosv
     void slotChosen(int slot);  // comboslot3 .. comboslot8
     void cartModeChosen();      // combocart
@@ -84,6 +85,7 @@ private:
     void tipiSlotChosen(int slot);
     void tipiCardChoice(int slot);
     void setUpSystem(const QString &display);
+    void keepFrom(const FormState &old);
     void slot3Chosen();
     void slot7Chosen();
     void slot8Chosen();
@@ -105,5 +107,9 @@ saved::Favorite favoriteOf(const FormState &form);
 // The image rows that held a name in `before` and hold none in `after`, as the status bar names them
 // ("cartridges 1–2 and floppy drives 1–3"); empty when none was emptied.
 QString emptiedRows(const FormState &before, const FormState &after);
+
+// The cards and image rows that `before` held and `after` lost, as a system change names them ("the RS232
+// Card in slot 3 and floppy drive 4"); empty when nothing was lost.
+QString emptiedParts(const FormState &before, const FormState &after);
 
 } // namespace form

@@ -5,8 +5,12 @@
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
 #include <QMainWindow>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -22,6 +26,19 @@ void showBootRomList(Ui::Main *ui, bool shown) {
 
 SystemTab::SystemTab(FormParts &parts, MediaTab &media) : FormTab(parts), m_media(media) {
     connectMachine();
+    // The undo of a change of system: a button beside the status line that names what the change emptied,
+    // and Ctrl+Z anywhere a field does not take it for its own text.
+    m_undoButton = new QPushButton(QStringLiteral("&Undo"), m_window);
+    m_undoButton->setObjectName(QStringLiteral("buttonundosystem"));
+    m_undoButton->setToolTip(QStringLiteral("Put back the system, cards and images before the change (Ctrl+Z)"));
+    m_undoButton->setFlat(true);
+    m_undoButton->hide();
+    m_window->statusBar()->addPermanentWidget(m_undoButton);
+    connect(m_undoButton, &QPushButton::clicked, this, &SystemTab::undoSystemChange);
+    m_undoKey = new QShortcut(QKeySequence::Undo, m_window);
+    m_undoKey->setObjectName(QStringLiteral("shortcutundosystem"));
+    m_undoKey->setEnabled(false);
+    connect(m_undoKey, &QShortcut::activated, this, &SystemTab::undoSystemChange);
     showBootRomList(m_ui, machine::systemLayout(machine::systemByDisplay(m_ui->comborom->currentText())).bootRomBox);
 }
 
@@ -36,14 +53,28 @@ void SystemTab::_pullcheckboxhbrs232(int) {
 }
 
 void SystemTab::formChanged(const form::FormState &before, const form::FormState &after, const form::Rules::Ran &ran) {
+    if (!m_switching)
+        offerUndo(std::nullopt);
     if (ran.system) {
-        // The rows the new system does not take were emptied on the way; the user learns which.
-        const QString emptied = form::emptiedRows(before, after);
+        // What the new system does not take was emptied on the way; the user learns which.
         const QString text = after.system.text();
-        if (!emptied.isEmpty())
-            m_window->statusBar()->showMessage(machine::systemByDisplay(text)
-                                                   ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
-                                                   : QStringLiteral("No system chosen: emptied %1.").arg(emptied));
+        const bool chosen = machine::systemByDisplay(text);
+        if (m_switching && chosen) {
+            const QString emptied = form::emptiedParts(before, after);
+            // A system without the expansion box leaves the slots as they were, for the next system that has it.
+            const bool idleCards =
+                !after.slot[8].enabled && std::any_of(after.slot.begin() + 2, after.slot.end(),
+                                                      [](const form::Combo &slot) { return slot.current > 0; });
+            m_window->statusBar()->showMessage(
+                !emptied.isEmpty() ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
+                : idleCards ? QStringLiteral("Switched to %1; it has no expansion box, so the cards in the slots are "
+                                             "not used.")
+                                  .arg(text)
+                            : QStringLiteral("Switched to %1, with every card and image kept.").arg(text));
+        } else if (const QString emptied = form::emptiedRows(before, after); !emptied.isEmpty()) {
+            m_window->statusBar()->showMessage(chosen ? QStringLiteral("Switched to %1: emptied %2.").arg(text, emptied)
+                                                      : QStringLiteral("No system chosen: emptied %1.").arg(emptied));
+        }
         // The refilled slot lists show what this MAME lacks for the new system.
         learnOffers();
         markOfferedCards();
@@ -143,7 +174,34 @@ void SystemTab::connectMachine() {
 }
 
 void SystemTab::_pullcomboromText(const QString &) {
-    edit([](form::Rules &r) { r.systemChosen(); });
+    if (m_parts.rendering)
+        return;
+    // The form as it stood, with the system it showed then: the widget already holds the new one.
+    form::FormState was = readForm(m_parts);
+    was.system = m_parts.form.system;
+    m_switching = true;
+    edit([](form::Rules &r) { r.systemSwitched(); });
+    m_switching = false;
+    offerUndo(machine::systemByDisplay(was.system.text()) ? std::optional<form::FormState>(was) : std::nullopt);
+}
+
+void SystemTab::offerUndo(std::optional<form::FormState> form) {
+    m_undo = std::move(form);
+    m_undoButton->setVisible(m_undo.has_value());
+    m_undoKey->setEnabled(m_undo.has_value());
+}
+
+void SystemTab::undoSystemChange() {
+    if (!m_undo)
+        return;
+    const form::FormState was = *m_undo;
+    offerUndo(std::nullopt);
+    renderForm(m_parts, was);
+    m_window->statusBar()->showMessage(QStringLiteral("Back to %1 as it was.").arg(was.system.text()));
+    learnOffers();
+    markOfferedCards();
+    m_media.learnFloppyExtensions();
+    emit offersApplied();
 }
 
 void SystemTab::_pullcombobiosText(const QString &) {

@@ -5,6 +5,11 @@
 
 #include <QString>
 
+#include <optional>
+
+class QPushButton;
+class QShortcut;
+
 namespace gui {
 
 class MediaTab;
@@ -50,6 +55,9 @@ public:
     // After the form's rules changed it: what the change means beyond the form, said and asked.
     void formChanged(const form::FormState &before, const form::FormState &after, const form::Rules::Ran &ran);
 
+    // Puts back the form as it was before the user's last change of system, while nothing else changed since.
+    void undoSystemChange();
+
 signals:
     void offersApplied(); // the command may have changed without a change of the form
 
@@ -57,7 +65,14 @@ private:
     void connectMachine();
     void markOfferedCards(); // the slot items of cards this MAME lacks disabled, with the reason
 
+    void offerUndo(std::optional<form::FormState> form);
+
     MediaTab &m_media; // asked which files its floppy drives take
+    // The form before the user's last change of system, while that change is the form's latest.
+    std::optional<form::FormState> m_undo;
+    bool m_switching = false;
+    QPushButton *m_undoButton = nullptr;
+    QShortcut *m_undoKey = nullptr;
 };
 
 } // namespace gui

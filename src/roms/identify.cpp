@@ -57,10 +57,19 @@ QString romFolderOf(const QString &folder, const QString &set) {
     return folder + QLatin1Char('/') + set;
 }
 
-// The set that is to hold a matched file: a file the parent holds (merge) goes to the parent only.
+// The set that is to hold a matched file: a file the parent holds goes to the parent only, where MAME finds it
+// for the clone as well. A listing names such a file (merge); a software list does not: there it is the parent's
+// file of the same name and dump.
 bool isTarget(const RomCatalog &catalog, const RomRef &ref) {
-    const RomSet &set = catalog.sets().at(ref.set);
-    return catalog.rom(ref).merge.isEmpty() || !catalog.find(set.parent);
+    const RomSet *parent = catalog.find(catalog.sets().at(ref.set).parent);
+    const RomEntry &rom = catalog.rom(ref);
+    if (!parent)
+        return true;
+    if (!rom.merge.isEmpty())
+        return false;
+    return std::none_of(parent->roms.cbegin(), parent->roms.cend(), [&rom](const RomEntry &held) {
+        return held.name == rom.name && held.size == rom.size && held.crc == rom.crc && held.sha1 == rom.sha1;
+    });
 }
 
 // Whether MAME meets `found` before <folder>/<set>/<rom>: only a file of the set's own name in an earlier ROM

@@ -66,8 +66,8 @@ void markUsed(QByteArray &image, int sector) {
     image[0x38 + sector / 8] = char(image.at(0x38 + sector / 8) | 1 << (sector % 8));
 }
 
-QByteArray diskWith(const QList<TiFile> &files, int sides, int perTrack) {
-    QByteArray image = sectorDump(40, sides, perTrack, perTrack == 9 ? 1 : 2);
+QByteArray diskWith(const QList<TiFile> &files, int sides, int perTrack, int tracks) {
+    QByteArray image = sectorDump(tracks, sides, perTrack, perTrack == 9 ? 1 : 2);
     for (int i = 0; i < files.size(); ++i) {
         const TiFile &f = files.at(i);
         const int fdr = 2 + i;

@@ -39,9 +39,9 @@ TiFile tiFile(const QByteArray &name, int flags, int recordLength, int sectors, 
 void setWord(QByteArray &image, int offset, int value);
 // The sector marked in use in the volume block's allocation bitmap.
 void markUsed(QByteArray &image, int sector);
-// A 40-track disk (9 or 18 sectors per track, one or two sides) with the files' descriptors from sector 2 on,
-// indexed in the order given, their sectors marked in the bitmap.
-QByteArray diskWith(const QList<TiFile> &files, int sides = 2, int perTrack = 9);
+// A disk of 40 tracks unless told (9 or 18 sectors per track, one or two sides) with the files' descriptors from
+// sector 2 on, indexed in the order given, their sectors marked in the bitmap.
+QByteArray diskWith(const QList<TiFile> &files, int sides = 2, int perTrack = 9, int tracks = 40);
 // The sector dump `from` as a track dump `to`, made by Debian's floptool; its output in `output`.
 bool convertToTrackDump(const QString &from, const QString &to, QString *output);
 
