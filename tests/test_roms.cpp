@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -269,6 +270,116 @@ QStringList shownRows(const QTreeWidgetItem *item) {
     return rows;
 }
 
+// A zip of one deflated entry of `size` zero bytes whose local and central headers both say it holds `claimed`
+// bytes: the compressed stream and its CRC are true, the sizes lie unless `claimed` is `size`.
+QByteArray zipOfZeros(const QString &name, qint64 size, quint32 claimed) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out(1 << 16, Qt::Uninitialized), compressed;
+    uLong crc = crc32(0, nullptr, 0);
+    qint64 left = size;
+    do {
+        const qint64 n = qMin<qint64>(left, zeros.size());
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(n));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        z.avail_in = uInt(n);
+        left -= n;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(out.constData(), out.size() - int(z.avail_out));
+        } while (z.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&z);
+    const auto le = [](QByteArray &b, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    const QByteArray fileName = name.toUtf8();
+    const auto header = [&](bool central) {
+        QByteArray h = central ? QByteArray("PK\x01\x02\x14\x00", 6) : QByteArray("PK\x03\x04", 4);
+        le(h, 20, 2); // version needed
+        le(h, 0, 2);  // flags
+        le(h, 8, 2);  // deflated
+        le(h, 0, 4);  // time and date
+        le(h, quint32(crc), 4);
+        le(h, quint32(compressed.size()), 4);
+        le(h, claimed, 4); // the lie
+        le(h, quint32(fileName.size()), 2);
+        le(h, 0, 2); // extra
+        if (central) {
+            le(h, 0, 2); // comment
+            le(h, 0, 2); // disk
+            le(h, 0, 2); // internal attributes
+            le(h, 0, 4); // external attributes
+            le(h, 0, 4); // local header's offset
+        }
+        return h + fileName;
+    };
+    QByteArray zip = header(false) + compressed;
+    const quint32 centralAt = quint32(zip.size());
+    const QByteArray central = header(true);
+    zip += central;
+    QByteArray end("PK\x05\x06", 4);
+    le(end, 0, 4);
+    le(end, 1, 2);
+    le(end, 1, 2);
+    le(end, quint32(central.size()), 4);
+    le(end, centralAt, 4);
+    le(end, 0, 2);
+    return zip + end;
+}
+
+// The process's largest resident size since the last reset, in bytes; the reset is the kernel's own.
+qint64 peakResident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Bytes this process has read from files so far, as the kernel counts them.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The ROM path MAME 0.251 reads from the mame.ini in `folder`, as -showconfig gives it, in folders.
+QStringList mameRomPathFromIni(const QString &folder) {
+    QProcess mame;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    mame.setProcessEnvironment(env);
+    mame.setWorkingDirectory(folder);
+    mame.start(mameProgram, {QStringLiteral("-inipath"), folder, QStringLiteral("-showconfig")});
+    if (!mame.waitForFinished(120000))
+        return {QStringLiteral("<MAME did not answer>")};
+    for (const QByteArray &line : mame.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("rompath "))
+            continue;
+        QByteArray value = line.mid(8).trimmed();
+        if (value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return QString::fromUtf8(value).split(QLatin1Char(';'));
+    }
+    return {QStringLiteral("<no rompath line>")};
+}
+
 } // namespace
 
 class TestRoms : public QObject {
@@ -300,6 +411,20 @@ private slots:
     void jobReportsAndCancels();
     void romPathInIni_data();
     void romPathInIni();
+    void lyingZipHeader();
+    void targetNotRegular_data();
+    void targetNotRegular();
+    void namesFromOutside_data();
+    void namesFromOutside();
+    void noWriteThroughLinks_data();
+    void noWriteThroughLinks();
+    void iniAsMameReadsIt_data();
+    void iniAsMameReadsIt();
+    void iniRefusesUnfitFolder_data();
+    void iniRefusesUnfitFolder();
+    void cancelWithinAnEntry();
+    void closeOrCancelWaitsForNoHash_data();
+    void closeOrCancelWaitsForNoHash();
     void dialogAddsRomFiles();
 };
 
@@ -913,6 +1038,273 @@ void TestRoms::dialogAddsRomFiles() {
     QCOMPARE(shownRows(list->topLevelItem(0)), QStringList{"sys: present"});
     QCOMPARE(shownRows(list->topLevelItem(1)),
              (QStringList{"card: not found", "c1.bin: missing", "shared.bin: missing"}));
+}
+
+void TestRoms::lyingZipHeader() {
+    // Headers that say 4096 bytes, a ROM's size, over 128 MiB of zeros: more than any cap lets be kept.
+    QTemporaryDir dir;
+    const qint64 inflated = qint64(128) << 20;
+    QVERIFY(writeTestFile(dir.filePath(QStringLiteral("mine/liar.zip")), zipOfZeros("a2.bin", inflated, 4096)));
+    if (!resetPeakResident() || peakResident() < 0)
+        QSKIP("The kernel does not tell or reset the peak resident size.");
+    const qint64 before = peakResident();
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result = roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(),
+                                                               {dir.filePath(QStringLiteral("roms"))}, cancel, {}, 1);
+    const qint64 grown = peakResident() - before;
+    QVERIFY2(grown < (qint64(64) << 20), qPrintable(QStringLiteral("%1 bytes more at the peak").arg(grown)));
+    QVERIFY(result.placements.isEmpty());
+    QCOMPARE(result.unreadable.size() + result.unrecognised.size(), 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("roms/sys"))));
+}
+
+void TestRoms::targetNotRegular_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a fifo where the ROM goes") << "fifo";
+    QTest::newRow("a link to /dev/zero where the ROM goes") << "zero";
+    QTest::newRow("a link to a fifo where the ROM goes") << "link to fifo";
+}
+
+void TestRoms::targetNotRegular() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    const QString roms = dir.filePath(QStringLiteral("roms")), target = roms + QStringLiteral("/sys/a2.bin");
+    QVERIFY(QDir().mkpath(roms + QStringLiteral("/sys")));
+    std::unique_ptr<testing::ScopedFifo> fifo;
+    if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+    } else {
+        const QString at = kind == QLatin1String("fifo") ? target : dir.filePath(QStringLiteral("fifo"));
+        fifo = std::make_unique<testing::ScopedFifo>(at);
+        QVERIFY(fifo->made());
+        if (at != target)
+            QVERIFY(QFile::link(at, target));
+    }
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {roms}, cancel, {});
+    QCOMPARE(outcomes(result), QStringList{"conflict sys/a2.bin"}); // left as it is, and never read
+    if (fifo)
+        QVERIFY(!fifo->heldSomething());
+    // The set's status reads the same place.
+    roms::RomFolders folders({roms});
+    QCOMPARE(roms::setStatus(smallCatalog(), QStringLiteral("sys"), folders).missing,
+             (QStringList{"a1.bin", "a2.bin"}));
+    if (fifo)
+        QVERIFY(!fifo->heldSomething());
+}
+
+void TestRoms::namesFromOutside_data() {
+    QTest::addColumn<QByteArray>("listing"); // a -listxml with one machine whose one ROM is A2's
+    QTest::addColumn<bool>("softwareList");
+    const auto machine = [](const char *set, const char *rom) {
+        const roms::Digest d = digestOf(synthetic(QStringLiteral("A2"), 4096));
+        return QStringLiteral("<mame><machine name=\"%1\"><rom name=\"%2\" size=\"4096\" crc=\"%3\" sha1=\"%4\"/>"
+                              "</machine></mame>")
+            .arg(QLatin1String(set), QLatin1String(rom), QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')),
+                 QString::fromLatin1(d.sha1.toHex()))
+            .toUtf8();
+    };
+    const auto software = [](const char *entry, const char *rom) {
+        const roms::Digest d = digestOf(synthetic(QStringLiteral("A2"), 4096));
+        return QStringLiteral("<softwarelist name=\"ti99_cart\"><software name=\"%1\"><part><dataarea>"
+                              "<rom name=\"%2\" size=\"0x1000\" crc=\"%3\" sha1=\"%4\"/></dataarea></part>"
+                              "</software></softwarelist>")
+            .arg(QLatin1String(entry), QLatin1String(rom),
+                 QString::number(d.crc, 16).rightJustified(8, QLatin1Char('0')), QString::fromLatin1(d.sha1.toHex()))
+            .toUtf8();
+    };
+    QTest::newRow("a set that climbs out") << machine("../../out", "a.bin") << false;
+    QTest::newRow("a ROM that climbs out") << machine("sys", "../../../out.bin") << false;
+    QTest::newRow("a ROM by an absolute path") << machine("sys", "/tmp/out.bin") << false;
+    QTest::newRow("a ROM with a backslash") << machine("sys", "..\\\\..\\\\out.bin") << false;
+    QTest::newRow("a ROM with a control character") << machine("sys", "a&#10;b.bin") << false;
+    QTest::newRow("a cartridge that climbs out") << software("../../../out", "a.bin") << true;
+    QTest::newRow("a cartridge's ROM that climbs out") << software("game", "../../../../out.bin") << true;
+}
+
+void TestRoms::namesFromOutside() {
+    QFETCH(QByteArray, listing);
+    QFETCH(bool, softwareList);
+    QTemporaryDir dir;
+    // Deep enough that every climb stays inside the test's folder.
+    const QString roms = dir.filePath(QStringLiteral("a/b/c/roms"));
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    // The sets' folders there already, so that a climb from them finds its way.
+    QVERIFY(QDir().mkpath(roms + QStringLiteral("/sys")) && QDir().mkpath(roms + QStringLiteral("/ti99_cart/game")));
+    const QStringList before = testing::folderTree(dir.path());
+    QString error;
+    const std::optional<roms::RomCatalog> catalog =
+        softwareList ? roms::parseSoftwareList(listing, &error) : roms::parseListXml(listing, &error);
+    QVERIFY2(catalog, qPrintable(error));
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, *catalog, {roms}, cancel, {});
+    QCOMPARE(result.placements.size(), 1);
+    QCOMPARE(int(result.placements.first().outcome), int(roms::Placement::Outcome::Failed));
+    QVERIFY(!result.placements.first().detail.isEmpty());
+    QCOMPARE(testing::folderTree(dir.path()), before);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/out.bin")));
+}
+
+void TestRoms::noWriteThroughLinks_data() {
+    QTest::addColumn<QString>("link");   // below the ROM folder
+    QTest::addColumn<QString>("target"); // what it points to, below the test's folder
+    QTest::newRow("a dangling link where the ROM goes") << "sys/a2.bin"
+                                                        << "outside/made.bin";
+    QTest::newRow("the set's folder a link out") << "sys"
+                                                 << "outside";
+    QTest::newRow("the set's folder a dangling link") << "sys"
+                                                      << "outside/new";
+}
+
+void TestRoms::noWriteThroughLinks() {
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    layOut(dir.filePath(QStringLiteral("mine")), {"a.bin=A2"});
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("outside"))));
+    QVERIFY(QDir().mkpath(QFileInfo(roms + QLatin1Char('/') + link).absolutePath()));
+    QVERIFY(QFile::link(dir.filePath(target), roms + QLatin1Char('/') + link));
+    const std::atomic_bool cancel{false};
+    const roms::IdentifyResult result =
+        roms::identifyAndPlace({dir.filePath(QStringLiteral("mine"))}, smallCatalog(), {roms}, cancel, {});
+    QCOMPARE(outcomes(result), QStringList{"failed sys/a2.bin"});
+    QVERIFY(!result.placements.first().detail.isEmpty());
+    QCOMPARE(testing::folderTree(dir.filePath(QStringLiteral("outside"))), QStringList());
+    QCOMPARE(QFileInfo(roms + QLatin1Char('/') + link).symLinkTarget(), dir.filePath(target)); // left as it was
+}
+
+void TestRoms::iniAsMameReadsIt_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("expected"); // MAME's ROM path afterwards
+    QTest::newRow("two rompath lines: the last counts")
+        << QByteArray("rompath first\nhashpath hash\nrompath second;third\n") << "/new roms"
+        << QStringList{"second", "third", "/new roms"};
+    QTest::newRow("the last under another of its names")
+        << QByteArray("rompath first\r\nbp  \"other one\"\r\n") << "/r" << QStringList{"other one", "/r"};
+    QTest::newRow("a comment after the value")
+        << QByteArray("rompath \"a#b;c\"   # mine\n") << "/d" << QStringList{"a#b", "c", "/d"};
+    QTest::newRow("a folder with a '#'") << QByteArray("rompath roms\n") << "/my#roms"
+                                         << QStringList{"roms", "/my#roms"};
+}
+
+void TestRoms::iniAsMameReadsIt() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mame.ini"));
+    QVERIFY(writeTestFile(path, ini));
+    QString error;
+    QVERIFY2(roms::addRomFolderToIni(path, folder, {QStringLiteral("/unused")}, &error), qPrintable(error));
+    QTEST(mameRomPathFromIni(dir.path()), "expected");
+    QTEST(roms::iniRomPath(readTestFile(path)), "expected");
+}
+
+void TestRoms::iniRefusesUnfitFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a ';'") << "/roms;/etc"
+                           << "';'";
+    QTest::newRow("a line break") << "/roms\nsamplepath /x"
+                                  << "line break";
+    QTest::newRow("a carriage return") << "/roms\rx"
+                                       << "line break";
+    QTest::newRow("a '\"'") << "/my \"roms\""
+                            << "'\"'";
+}
+
+void TestRoms::iniRefusesUnfitFolder() {
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mame.ini"));
+    const QByteArray ini("rompath roms\nsamplepath samples\n");
+    QVERIFY(writeTestFile(path, ini));
+    QString error;
+    QVERIFY(!roms::addRomFolderToIni(path, folder, {}, &error));
+    QFETCH(QString, reason);
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(readTestFile(path), ini);
+    QCOMPARE(mameRomPathFromIni(dir.path()), QStringList{"roms"});
+    // Nor is a file made where there was none.
+    QVERIFY(!roms::addRomFolderToIni(dir.filePath(QStringLiteral("new.ini")), folder, {}, &error));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new.ini"))));
+}
+
+void TestRoms::cancelWithinAnEntry() {
+    // Cancelled once the entry's header is read: its data, 256 MiB of zeros, is not read to its end.
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("big.zip"));
+    QVERIFY(writeTestFile(zip, zipOfZeros("big.bin", qint64(256) << 20, quint32(256) << 20)));
+    std::atomic_bool cancel{false};
+    int handed = 0;
+    QString error;
+    QVERIFY(roms::readArchive(
+        zip,
+        [&](qint64) {
+            cancel = true;
+            return false;
+        },
+        [&](roms::ReadFile &&) { return ++handed, true; }, &cancel, &error));
+    QCOMPARE(handed, 0);
+}
+
+void TestRoms::closeOrCancelWaitsForNoHash_data() {
+    QTest::addColumn<bool>("addingFiles"); // else the statuses' reading after it
+    QTest::addColumn<bool>("close");       // else Cancel
+    QTest::newRow("closed while Add ROM Files hashes") << true << true;
+    QTest::newRow("Cancel while Add ROM Files hashes") << true << false;
+    QTest::newRow("closed while the statuses are read") << false << true;
+    QTest::newRow("Cancel while the statuses are read") << false << false;
+}
+
+void TestRoms::closeOrCancelWaitsForNoHash() {
+    QFETCH(bool, addingFiles);
+    QFETCH(bool, close);
+    // A file of 16 GiB that takes no room: hashing it whole takes many seconds.
+    QTemporaryDir dir;
+    const qint64 huge = qint64(16) << 30;
+    const QString roms = dir.filePath(QStringLiteral("roms"));
+    const QString big =
+        addingFiles ? dir.filePath(QStringLiteral("mine/big.bin")) : roms + QStringLiteral("/sys/a1.bin");
+    QVERIFY(QDir().mkpath(QFileInfo(big).absolutePath()));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty"))));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(huge));
+    }
+    if (bytesRead() < 0)
+        QSKIP("The kernel does not count the bytes read.");
+    const auto catalog = std::make_shared<const roms::RomCatalog>(smallCatalog());
+    const QString input = addingFiles ? big : dir.filePath(QStringLiteral("empty"));
+    auto *dialog = new gui::RomSetsDialog(catalog, {roms}, {{QStringLiteral("sys"), QStringLiteral("the system"), {}}},
+                                          [&](QWidget *) { return QStringList{input}; });
+    dialog->show();
+    QSignalSpy progress(dialog->findChild<QProgressBar *>(QStringLiteral("romprogress")), &QProgressBar::valueChanged);
+    QSignalSpy shown(dialog, &gui::RomSetsDialog::resultShown),
+        refreshed(dialog, &gui::RomSetsDialog::statusesRefreshed);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("buttonaddroms")), Qt::LeftButton);
+    // Adding: the job has begun its one file. Reading the statuses: it begins as the result is shown.
+    if (addingFiles)
+        QVERIFY(QTest::qWaitFor([&] { return progress.size() > 0; }, 60000));
+    else
+        QVERIFY(shown.wait(60000));
+    const qint64 before = bytesRead();
+    if (close) {
+        delete dialog;
+    } else {
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("buttoncancelroms"));
+        QVERIFY(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY((addingFiles ? shown : refreshed).wait(60000));
+    }
+    const qint64 read = bytesRead() - before;
+    QVERIFY2(read < huge / 2, qPrintable(QStringLiteral("%1 bytes read after being told to stop").arg(read)));
+    if (!close)
+        delete dialog;
 }
 
 QTEST_MAIN(TestRoms)

@@ -47,6 +47,7 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, &RomSetsDialog::addRomFiles);
+    connect(m_cancel, &QPushButton::clicked, this, &RomSetsDialog::cancelWork);
 
     auto *job = new QHBoxLayout;
     // Its own width, also while the progress bar beside it is hidden.
@@ -67,9 +68,10 @@ RomSetsDialog::RomSetsDialog(std::shared_ptr<const roms::RomCatalog> catalog, QS
 }
 
 RomSetsDialog::~RomSetsDialog() {
-    // The job's destructor cancels and waits for it; the status reading is short and only waited for.
+    // Both stop within a block of their reading once told, so closing waits for no file's hash.
     delete m_job;
     if (m_refresh) {
+        m_refreshCancel = true;
         m_refresh->wait();
         delete m_refresh;
     }
@@ -97,8 +99,18 @@ PathChooser RomSetsDialog::fileDialogChooser() {
 
 void RomSetsDialog::setRunning(bool running) {
     m_add->setEnabled(!running);
-    m_progress->setVisible(running);
-    m_cancel->setVisible(running);
+    // Cancel also stops the statuses' reading, which may hash large files.
+    m_progress->setVisible(running || m_refresh);
+    m_cancel->setVisible(running || m_refresh);
+}
+
+void RomSetsDialog::cancelWork() {
+    if (m_job)
+        m_job->cancel();
+    if (m_refresh) {
+        m_refreshCancel = true;
+        m_refreshAgain = false;
+    }
 }
 
 void RomSetsDialog::showFolders() {
@@ -125,7 +137,6 @@ void RomSetsDialog::startJob(const QStringList &paths) {
         m_progress->setValue(done);
     });
     connect(m_job, &roms::IdentifyJob::finished, this, &RomSetsDialog::showResult);
-    connect(m_cancel, &QPushButton::clicked, m_job, &roms::IdentifyJob::cancel);
     m_job->start();
 }
 
@@ -155,19 +166,24 @@ void RomSetsDialog::refreshStatuses() {
         m_refreshAgain = true; // files were written after that reading began
         return;
     }
-    // Reading the ROM folders hashes every file of the sets: off the window's thread.
+    // Reading the ROM folders hashes every file of the sets: off the window's thread, and cancellable.
+    m_refreshCancel = false;
     m_refresh = QThread::create([this, sets = m_sets, catalog = m_catalog, romPath = m_romPath]() mutable {
-        roms::RomFolders folders(romPath);
+        roms::RomFolders folders(romPath, &m_refreshCancel);
         for (NeededSet &needed : sets)
             needed.status = roms::setStatus(*catalog, needed.set, folders);
         QMetaObject::invokeMethod(
             this,
             [this, sets] {
-                m_sets = sets;
                 m_refresh->wait();
                 delete m_refresh;
                 m_refresh = nullptr;
-                showStatuses();
+                // A cancelled reading found only part of the files: the statuses shown stay.
+                if (!m_refreshCancel) {
+                    m_sets = sets;
+                    showStatuses();
+                }
+                setRunning(m_job != nullptr);
                 emit statusesRefreshed();
                 if (std::exchange(m_refreshAgain, false))
                     refreshStatuses();
@@ -175,6 +191,8 @@ void RomSetsDialog::refreshStatuses() {
             Qt::QueuedConnection);
     });
     m_refresh->start();
+    m_progress->setRange(0, 0);
+    setRunning(m_job != nullptr);
 }
 
 void RomSetsDialog::showStatuses() {

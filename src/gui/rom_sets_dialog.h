@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -49,7 +50,7 @@ public:
 
 signals:
     void resultShown();       // the job's result is in the list
-    void statusesRefreshed(); // the statuses were read again
+    void statusesRefreshed(); // the statuses were read again, or the reading was cancelled
 
 private:
     void addRomFiles();
@@ -59,6 +60,7 @@ private:
     void refreshStatuses();
     void showStatuses();
     void setRunning(bool running);
+    void cancelWork();
 
     std::shared_ptr<const roms::RomCatalog> m_catalog;
     QStringList m_romPath;
@@ -74,6 +76,7 @@ private:
     roms::IdentifyJob *m_job = nullptr;
     class QThread *m_refresh = nullptr;
     bool m_refreshAgain = false;
+    std::atomic_bool m_refreshCancel{false};
 };
 
 } // namespace gui

@@ -3,11 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace host {
 
@@ -33,6 +40,216 @@ bool replaceFile(const QString &from, const QString &to, QString *error) {
     if (code && error)
         *error = QString::fromLocal8Bit(code.message().c_str());
     return !code;
+}
+
+bool openRegularFile(QFile &file, const QString &path, QString *error) {
+    const auto unreadable = [&](const QString &why) {
+        *error = QStringLiteral("%1 could not be read: %2").arg(path, why);
+        return false;
+    };
+    const QString notRegular = QStringLiteral("%1 is no regular file.").arg(path);
+#ifdef Q_OS_UNIX
+    // Non-blocking, so that opening a fifo does not wait for a writer; the kind is then the descriptor's own.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        if (reason == ENOENT) {
+            *error = QStringLiteral("%1 does not exist.").arg(path);
+            return false;
+        }
+        return unreadable(qt_error_string(reason));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        *error = notRegular;
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = file.errorString();
+        ::close(fd);
+        return unreadable(why);
+    }
+    return true;
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("%1 does not exist.").arg(path);
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = notRegular;
+        return false;
+    }
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) || unreadable(file.errorString());
+#endif
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error) {
+    QFile file;
+    if (!openRegularFile(file, path, error))
+        return std::nullopt;
+    // As much as is there, however large the file says it is, up to one byte past the limit.
+    QByteArray bytes;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qMin<qint64>(buffer.size(), maxBytes + 1 - bytes.size()));
+        if (n < 0) {
+            *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+            return std::nullopt;
+        }
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer.constData(), int(n));
+        if (bytes.size() > maxBytes) {
+            *error = QStringLiteral("%1 is larger than %2 bytes.").arg(path).arg(maxBytes);
+            return std::nullopt;
+        }
+    }
+}
+
+bool isSafePathPart(const QString &part) {
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || isAbsolutePath(part))
+        return false;
+    for (const QChar c : part) {
+        const ushort u = c.unicode();
+        if (u == '/' || u == '\\' || u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            return false;
+    }
+    return true;
+}
+
+QStringList splitPath(const QString &path) {
+    QStringList parts;
+    int start = 0;
+    for (int i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path.at(i) == QLatin1Char('/') || path.at(i) == QLatin1Char('\\')) {
+            if (i > start)
+                parts << path.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+bool isAbsolutePath(const QString &path) {
+    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
+           (path.size() > 1 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+}
+
+bool safeRelativeParts(const QString &path, QStringList *parts) {
+    if (isAbsolutePath(path))
+        return false;
+    parts->clear();
+    for (const QString &part : splitPath(path)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (!isSafePathPart(part))
+            return false;
+        *parts << part;
+    }
+    return true;
+}
+
+bool writeNewFileBelow(const QString &root, const QStringList &parts, const QByteArray &data, QString *error) {
+    if (parts.isEmpty()) {
+        *error = QStringLiteral("no file name");
+        return false;
+    }
+    QString at = root;
+#ifdef Q_OS_UNIX
+    // Each folder is opened by its descriptor without following a link, so none can be swapped in after a check.
+    int dir = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto fail = [&](const QString &why) {
+        if (dir >= 0)
+            ::close(dir);
+        *error = why;
+        return false;
+    };
+    if (dir < 0)
+        return fail(QStringLiteral("%1: %2").arg(root, qt_error_string(errno)));
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const QByteArray name = QFile::encodeName(parts.at(i));
+        at += QLatin1Char('/') + parts.at(i);
+        if (::mkdirat(dir, name.constData(), 0777) != 0 && errno != EEXIST)
+            return fail(QStringLiteral("the folder %1 could not be made: %2").arg(at, qt_error_string(errno)));
+        const int next = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return fail(
+                errno == ELOOP || errno == ENOTDIR
+                    ? QStringLiteral("%1 is a symbolic link or no folder; nothing is written through it").arg(at)
+                    : QStringLiteral("%1: %2").arg(at, qt_error_string(errno)));
+        ::close(dir);
+        dir = next;
+    }
+    at += QLatin1Char('/') + parts.last();
+    // Written whole under a name of its own first, then linked to its name, which fails on anything there.
+    QByteArray scratch;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        scratch = ".brambix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        fd = ::openat(dir, scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(QStringLiteral("%1 could not be written: %2").arg(at, qt_error_string(errno)));
+    const auto dropScratch = [&](const QString &why) {
+        ::close(fd);
+        ::unlinkat(dir, scratch.constData(), 0);
+        return fail(why);
+    };
+    for (qint64 done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n <= 0)
+            return dropScratch(
+                QStringLiteral("%1 could not be written: %2").arg(at, qt_error_string(n < 0 ? errno : ENOSPC)));
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        fd = -1;
+        const int reason = errno;
+        ::unlinkat(dir, scratch.constData(), 0);
+        return fail(QStringLiteral("%1 could not be written: %2").arg(at, qt_error_string(reason)));
+    }
+    const QByteArray name = QFile::encodeName(parts.last());
+    const bool linked = ::linkat(dir, scratch.constData(), dir, name.constData(), 0) == 0;
+    const int reason = errno;
+    ::unlinkat(dir, scratch.constData(), 0);
+    if (!linked)
+        return fail(reason == EEXIST ? QStringLiteral("something is already at %1; it is left as it is").arg(at)
+                                     : QStringLiteral("%1 could not be written: %2").arg(at, qt_error_string(reason)));
+    ::close(dir);
+    return true;
+#else
+    for (int i = 0; i < parts.size(); ++i) {
+        at += QLatin1Char('/') + parts.at(i);
+        const QFileInfo info(at);
+        if (info.isSymLink()) {
+            *error = QStringLiteral("%1 is a symbolic link; nothing is written through it").arg(at);
+            return false;
+        }
+        if (i + 1 < parts.size() && !info.isDir() && !QDir().mkdir(at)) {
+            *error = QStringLiteral("the folder %1 could not be made").arg(at);
+            return false;
+        }
+    }
+    QFile file(at);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = QStringLiteral("%1 could not be written: %2").arg(at, file.errorString());
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        *error = QStringLiteral("%1 could not be written: %2").arg(at, file.errorString());
+        file.close();
+        file.remove();
+        return false;
+    }
+    return true;
+#endif
 }
 
 QString folderProblem(const QString &folder) {

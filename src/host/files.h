@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
+#include <optional>
+
+class QFile;
 
 namespace host {
 
@@ -28,6 +32,33 @@ bool replaceFile(const QString &from, const QString &to, QString *error);
 // The folder MAME runs in, so that its mame.ini counts: the emulator folder, or this program's working
 // folder when none is set.
 QString emulatorRunFolder(const QString &emulatorFolder);
+
+// Opens `path` for reading when it is a regular file, as the opened descriptor tells: a fifo is opened without
+// waiting for a writer and refused, as is a device or a link to one, and nothing swapped in after a check is
+// read. False with *error ("<path> is no regular file.", "<path> does not exist.", "<path> could not be read: ...").
+bool openRegularFile(QFile &file, const QString &path, QString *error);
+
+// The whole of a regular file (opened as openRegularFile() does) of at most maxBytes, counted as read;
+// nullopt with *error.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error);
+
+// Whether a name from outside (an archive's entry, MAME's listing) may be one part of a path below a folder:
+// not empty, not "." or "..", without a separator or a control character, and no drive ("C:").
+bool isSafePathPart(const QString &part);
+
+// Components between "/" or "\\", empty ones left out.
+QStringList splitPath(const QString &path);
+
+// Starts at a root or with a drive: "/x", "\\x", "C:x".
+bool isAbsolutePath(const QString &path);
+
+// A relative path's parts, "." left out; false when it is absolute or a part is no safe path part.
+bool safeRelativeParts(const QString &path, QStringList *parts);
+
+// Writes a new file below the folder `root` at the relative path `parts`, whole and atomically, making the
+// folders on the way: nothing is written through a symbolic link on the way or at the name (a dangling one
+// too), and nothing already there is replaced. False with *error.
+bool writeNewFileBelow(const QString &root, const QStringList &parts, const QByteArray &data, QString *error);
 
 // Writes the whole file atomically: on any failure the old file is left as it was and *error says why.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error);

@@ -128,37 +128,14 @@ QString gzipProblem(const QString &path, const std::atomic<bool> *cancel, bool *
     return QString();
 }
 
-// Components between "/" or "\\", empty ones left out.
-QStringList splitPath(const QString &path) {
-    QStringList parts;
-    int start = 0;
-    for (int i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path.at(i) == QLatin1Char('/') || path.at(i) == QLatin1Char('\\')) {
-            if (i > start)
-                parts << path.mid(start, i - start);
-            start = i + 1;
-        }
-    }
-    return parts;
-}
-
+// The same rule for every name from outside that becomes a path part: no "..", separator, drive or control
+// character.
+using host::splitPath;
 bool isAbsolute(const QString &path) {
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
-           (path.size() > 1 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+    return host::isAbsolutePath(path);
 }
-
-// Path components after removing "." and empty ones; false when the path is absolute or climbs with "..".
 bool relativeParts(const QString &path, QStringList *parts) {
-    if (isAbsolute(path))
-        return false;
-    parts->clear();
-    for (const QString &part : splitPath(path)) {
-        if (part == QLatin1String(".."))
-            return false;
-        if (part != QLatin1String("."))
-            *parts << part;
-    }
-    return true;
+    return host::safeRelativeParts(path, parts);
 }
 
 // A symbolic link's text, read on its own from the folder of the link, must stay inside the target folder.

@@ -1,10 +1,11 @@
 #include "roms/catalog.h"
 
+#include "host/files.h"
 #include "machine/catalogue.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace roms {
 
@@ -86,6 +87,12 @@ QVector<RomRef> RomCatalog::matches(qint64 size, quint32 crc, const QByteArray &
 
 QString softwareSetName(const QString &list, const QString &entry) {
     return list + QLatin1Char('/') + entry;
+}
+
+QStringList romPathParts(const QString &set, const QString &rom) {
+    QStringList parts = set.split(QLatin1Char('/'));
+    parts << rom;
+    return std::all_of(parts.begin(), parts.end(), host::isSafePathPart) ? parts : QStringList();
 }
 
 std::optional<RomCatalog> parseListXml(const QByteArray &data, QString *error) {
@@ -181,13 +188,15 @@ std::optional<RomCatalog> tiCatalog(const Lister &lister, const QStringList &has
     if (!catalog)
         return std::nullopt;
     for (const QString &folder : hashPath) {
-        QFile file(folder + QLatin1Char('/') + cartridgeList + QStringLiteral(".xml"));
-        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
-            continue;
+        const QString path = folder + QLatin1Char('/') + cartridgeList + QStringLiteral(".xml");
         QString listError;
-        const std::optional<RomCatalog> carts = parseSoftwareList(file.readAll(), &listError);
+        // Only a regular file, and none larger than a list grows: MAME's own is 1.5 MB.
+        const std::optional<QByteArray> text = host::readRegularFile(path, qint64(256) << 20, &listError);
+        if (!text)
+            continue;
+        const std::optional<RomCatalog> carts = parseSoftwareList(*text, &listError);
         if (!carts) {
-            *error = QStringLiteral("%1: %2").arg(file.fileName(), listError);
+            *error = QStringLiteral("%1: %2").arg(path, listError);
             return std::nullopt;
         }
         catalog->merge(*carts);

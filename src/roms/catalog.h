@@ -63,6 +63,10 @@ private:
 // Sets for a software list's entries, named "<list>/<entry>": as MAME names them in its ROM path.
 QString softwareSetName(const QString &list, const QString &entry);
 
+// Where below a ROM folder MAME looks for a set's file: "<set>/<rom>" as path parts; empty when a name from
+// outside could lead elsewhere (host::isSafePathPart, as the unpacker's rule for an archive's entries).
+QStringList romPathParts(const QString &set, const QString &rom);
+
 // Streamed readers; nullopt (with *error) for text that is not such a listing.
 std::optional<RomCatalog> parseListXml(const QByteArray &xml, QString *error);
 std::optional<RomCatalog> parseSoftwareList(const QByteArray &xml, QString *error);

@@ -1,5 +1,7 @@
 #include "roms/digest.h"
 
+#include "host/files.h"
+
 #include <QFile>
 
 #include <archive.h>
@@ -13,7 +15,6 @@ namespace roms {
 namespace {
 
 constexpr qint64 chunkBytes = qint64(1) << 18;
-constexpr qint64 maximumUnsizedBytes = qint64(64) << 20;
 
 // zlib's crc32 takes its length as uInt.
 quint32 crcOf(quint32 crc, const char *data, qint64 length) {
@@ -40,55 +41,81 @@ Digest Hasher::result() {
     return {m_size, m_crc, m_sha1.result()};
 }
 
-std::optional<ReadFile> readFile(const QString &path, const KeepBytes &keep, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
-        return std::nullopt;
+namespace {
+
+bool cancelled(const std::atomic_bool *cancel) {
+    return cancel && cancel->load();
+}
+
+// A file's digest and, while they may still be kept, its bytes, block by block as they are read: the bytes
+// stop being kept once they pass the size asked for beforehand, so a header's claim can only lower the
+// memory taken.
+class Reading {
+public:
+    Reading(QString name, const KeepBytes &keep, std::optional<qint64> claimed) : m_keep(keep) {
+        m_read.name = std::move(name);
+        m_limit = claimed ? (keep(*claimed) ? qMin(*claimed, maximumKeptBytes) : -1) : maximumKeptBytes;
     }
-    ReadFile read;
-    read.name = path;
-    Hasher hasher;
-    if (keep(file.size())) {
-        // Kept whole anyway: one read, and the hashes over the buffer.
-        read.bytes = file.readAll();
-        if (read.bytes.size() != file.size()) {
+
+    void add(const char *data, qint64 length) {
+        m_hasher.add(data, length);
+        if (m_limit < 0)
+            return;
+        if (m_read.bytes.size() + length > m_limit) {
+            m_limit = -1;
+            m_read.bytes = QByteArray();
+            return;
+        }
+        m_read.bytes.append(data, int(length));
+    }
+
+    ReadFile finish() {
+        m_read.digest = m_hasher.result();
+        if (m_limit < 0 || !m_keep(m_read.digest.size))
+            m_read.bytes = QByteArray();
+        return std::move(m_read);
+    }
+
+private:
+    const KeepBytes &m_keep;
+    ReadFile m_read;
+    Hasher m_hasher;
+    qint64 m_limit; // the most bytes kept; -1 once none are
+};
+
+std::optional<ReadFile> readOpenFile(QFile &file, const QString &path, const KeepBytes &keep, QString *error,
+                                     const std::atomic_bool *cancel) {
+    Reading reading(path, keep, file.size());
+    QByteArray buffer(int(chunkBytes), Qt::Uninitialized);
+    for (;;) {
+        if (cancelled(cancel)) {
+            *error = QStringLiteral("%1: the reading was cancelled.").arg(path);
+            return std::nullopt;
+        }
+        const qint64 n = file.read(buffer.data(), chunkBytes);
+        if (n < 0) {
             *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
             return std::nullopt;
         }
-        hasher.add(read.bytes.constData(), read.bytes.size());
-    } else {
-        QByteArray buffer(int(chunkBytes), Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = file.read(buffer.data(), chunkBytes);
-            if (n < 0) {
-                *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            hasher.add(buffer.constData(), n);
-        }
+        if (n == 0)
+            break;
+        reading.add(buffer.constData(), n);
     }
-    read.digest = hasher.result();
-    return read;
+    return reading.finish();
 }
 
-bool isArchive(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(6);
+bool isArchiveHead(const QByteArray &head) {
     return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") ||
            head == QByteArray("7z\xBC\xAF\x27\x1C", 6);
 }
 
-bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
-                 QString *error) {
+bool readOpenArchive(QFile &file, const QString &path, const KeepBytes &keep, const FileSink &sink,
+                     const std::atomic_bool *cancel, QString *error) {
     std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
     archive_read_support_format_zip(reader.get());
     archive_read_support_format_7zip(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), 65536) != ARCHIVE_OK) {
+    // The descriptor already checked, read from its start; libarchive leaves it open.
+    if (archive_read_open_fd(reader.get(), file.handle(), 65536) != ARCHIVE_OK) {
         *error = QStringLiteral("%1 could not be opened: %2")
                      .arg(path, QString::fromLocal8Bit(archive_error_string(reader.get())));
         return false;
@@ -96,38 +123,29 @@ bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sin
     archive_entry *entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-        if (cancel && *cancel)
+        if (cancelled(cancel))
             return true;
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
-        ReadFile read;
-        read.name = path + QLatin1Char('/') + QString::fromUtf8(archive_entry_pathname_utf8(entry));
-        // A zip written as a stream may give an entry's size only after its data: such an entry is kept up to
-        // a size no ROM reaches, and decided on at its end.
-        const bool sized = archive_entry_size_is_set(entry);
-        bool keepIt = sized ? keep(archive_entry_size(entry)) : true;
-        Hasher hasher;
+        // A zip written as a stream may give an entry's size only after its data.
+        Reading reading(path + QLatin1Char('/') + QString::fromUtf8(archive_entry_pathname_utf8(entry)), keep,
+                        archive_entry_size_is_set(entry) ? std::optional<qint64>(archive_entry_size(entry))
+                                                         : std::nullopt);
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
         int r;
         while ((r = archive_read_data_block(reader.get(), &block, &length, &offset)) == ARCHIVE_OK) {
-            hasher.add(static_cast<const char *>(block), qint64(length));
-            if (keepIt && read.bytes.size() + qint64(length) > maximumUnsizedBytes && !sized) {
-                keepIt = false;
-                read.bytes.clear();
-            }
-            if (keepIt)
-                read.bytes.append(static_cast<const char *>(block), int(length));
+            if (cancelled(cancel))
+                return true;
+            reading.add(static_cast<const char *>(block), qint64(length));
         }
+        ReadFile read = reading.finish();
         if (r != ARCHIVE_EOF) {
             *error = QStringLiteral("%1 could not be read: %2")
                          .arg(read.name, QString::fromLocal8Bit(archive_error_string(reader.get())));
             return false;
         }
-        read.digest = hasher.result();
-        if (!sized && keepIt && !keep(read.digest.size))
-            read.bytes.clear();
         if (!sink(std::move(read)))
             return true;
     }
@@ -137,6 +155,41 @@ bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sin
         return false;
     }
     return true;
+}
+
+} // namespace
+
+std::optional<ReadFile> readFile(const QString &path, const KeepBytes &keep, QString *error,
+                                 const std::atomic_bool *cancel) {
+    QFile file;
+    if (!host::openRegularFile(file, path, error))
+        return std::nullopt;
+    return readOpenFile(file, path, keep, error, cancel);
+}
+
+bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
+                 QString *error) {
+    QFile file;
+    return host::openRegularFile(file, path, error) && readOpenArchive(file, path, keep, sink, cancel, error);
+}
+
+bool readFileOrArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
+                       QString *error) {
+    QFile file;
+    if (!host::openRegularFile(file, path, error))
+        return false;
+    const QByteArray head = file.read(6);
+    // Read again from the start by whichever reader takes it.
+    if (!file.seek(0)) {
+        *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (isArchiveHead(head))
+        return readOpenArchive(file, path, keep, sink, cancel, error);
+    std::optional<ReadFile> read = readOpenFile(file, path, keep, error, cancel);
+    if (read)
+        sink(std::move(*read));
+    return read || cancelled(cancel);
 }
 
 } // namespace roms

@@ -39,23 +39,31 @@ struct ReadFile {
     QByteArray bytes;
 };
 
-// Whether a file of this size is to be kept in memory while it is read.
+// Whether a file of this size is to be kept in memory while it is read. Asked of the size a header or the
+// file system gives before the reading, and of the size read after it: only a file whose bytes read are
+// of a size kept is kept, and never more than maximumKeptBytes of it.
 using KeepBytes = std::function<bool(qint64 size)>;
+constexpr qint64 maximumKeptBytes = qint64(64) << 20;
 inline bool keepNothing(qint64) {
     return false;
 }
 // Called for each file read; false stops the reading.
 using FileSink = std::function<bool(ReadFile &&file)>;
 
-// Reads a plain file; nullopt with *error when it cannot be read.
-std::optional<ReadFile> readFile(const QString &path, const KeepBytes &keep, QString *error);
+// Every reader takes regular files only, each opened once (see host::openRegularFile), and stops within one
+// block of its reading once *cancel is set: a file or an entry it was reading then is not handed on.
 
-// Whether the file starts as a zip or 7z archive does.
-bool isArchive(const QString &path);
+// Reads a plain file; nullopt with *error when it cannot be read or the reading was cancelled.
+std::optional<ReadFile> readFile(const QString &path, const KeepBytes &keep, QString *error,
+                                 const std::atomic_bool *cancel = nullptr);
 
 // Reads every regular entry of a zip or 7z archive, in the archive's order. False with *error when the
 // archive is damaged; entries handed on before that stay handed on.
 bool readArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
                  QString *error);
+
+// The file as readArchive() reads it when it starts as a zip or 7z archive does, else as readFile() does.
+bool readFileOrArchive(const QString &path, const KeepBytes &keep, const FileSink &sink, const std::atomic_bool *cancel,
+                       QString *error);
 
 } // namespace roms

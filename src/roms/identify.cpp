@@ -38,18 +38,8 @@ Read readInput(const QString &path, const RomCatalog &catalog, const std::atomic
         return !cancel;
     };
     QString error;
-    // A fifo or a device would block the reading or never end.
-    if (!QFileInfo(path).isFile()) {
-        read.problem = QFileInfo::exists(path) ? QStringLiteral("%1 is no regular file.").arg(path)
-                                               : QStringLiteral("%1 does not exist.").arg(path);
-    } else if (isArchive(path)) {
-        if (!readArchive(path, keep, take, &cancel, &error))
-            read.problem = error;
-    } else if (std::optional<ReadFile> file = readFile(path, keep, &error)) {
-        take(std::move(*file));
-    } else {
+    if (!readFileOrArchive(path, keep, take, &cancel, &error))
         read.problem = error;
-    }
     return read;
 }
 
@@ -95,8 +85,14 @@ Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &r
                 romFolderOf(folder, set.name) + QLatin1Char('/') + rom.name,
                 Placement::Outcome::Placed,
                 {}};
-    const QFileInfo target(p.target);
-    if (target.exists()) {
+    // Names from MAME's listings become path parts only when they cannot lead elsewhere.
+    const QStringList parts = romPathParts(set.name, rom.name);
+    if (parts.isEmpty()) {
+        p.outcome = Placement::Outcome::Failed;
+        p.detail = QStringLiteral("MAME names the set or file so that it cannot be a path below the ROM folder.");
+        return p;
+    }
+    if (QFileInfo::exists(p.target)) {
         QString error;
         const std::optional<ReadFile> there = readFile(p.target, keepNothing, &error);
         p.outcome =
@@ -118,13 +114,10 @@ Placement place(const ReadFile &file, const RomCatalog &catalog, const RomRef &r
         p.detail = QStringLiteral("The file was not kept in memory while it was read.");
         return p;
     }
-    if (!QDir().mkpath(target.absolutePath())) {
+    if (QString error; !host::writeNewFileBelow(folder, parts, file.bytes, &error)) {
         p.outcome = Placement::Outcome::Failed;
-        p.detail = QStringLiteral("The folder %1 could not be made.").arg(target.absolutePath());
-        return p;
+        p.detail = error;
     }
-    if (!host::writeWholeFile(p.target, file.bytes, &p.detail))
-        p.outcome = Placement::Outcome::Failed;
     return p;
 }
 

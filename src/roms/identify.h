@@ -65,7 +65,7 @@ class IdentifyJob : public QObject {
 public:
     IdentifyJob(std::shared_ptr<const RomCatalog> catalog, QStringList romPath, QStringList paths,
                 QObject *parent = nullptr);
-    ~IdentifyJob() override; // cancels and waits for the thread
+    ~IdentifyJob() override; // cancels and waits for the thread, which stops within a block of its reading
     void start();
     bool isRunning() const;
 

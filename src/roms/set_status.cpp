@@ -1,8 +1,5 @@
 #include "roms/set_status.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace roms {
 
 namespace {
@@ -26,7 +23,8 @@ struct RomFolders::Place {
     QVector<QPair<QString, FoundFile>> zip, sevenZip; // by entry name in lower case
 };
 
-RomFolders::RomFolders(QStringList romPath) : m_romPath(std::move(romPath)) {}
+RomFolders::RomFolders(QStringList romPath, const std::atomic_bool *cancel)
+    : m_romPath(std::move(romPath)), m_cancel(cancel) {}
 
 RomFolders::~RomFolders() = default;
 
@@ -42,15 +40,18 @@ RomFolders::Place &RomFolders::place(const QString &folder, const QString &locat
 
 std::optional<FoundFile> RomFolders::find(const QStringList &locations, const RomEntry &rom) {
     for (const QString &location : locations) {
+        if (romPathParts(location, rom.name).isEmpty())
+            continue;
         for (const QString &folder : m_romPath) {
+            if (m_cancel && *m_cancel)
+                return std::nullopt;
             Place &p = place(folder, location);
             if (!p.plain.contains(rom.name)) {
                 const QString path = p.folder + QLatin1Char('/') + rom.name;
                 std::optional<FoundFile> found;
                 QString ignored;
-                if (QFileInfo(path).isFile())
-                    if (const std::optional<ReadFile> read = readFile(path, keepNothing, &ignored))
-                        found = FoundFile{path, read->digest};
+                if (const std::optional<ReadFile> read = readFile(path, keepNothing, &ignored, m_cancel))
+                    found = FoundFile{path, read->digest};
                 p.plain.insert(rom.name, found);
             }
             if (const std::optional<FoundFile> &plain = p.plain.value(rom.name))
@@ -59,8 +60,6 @@ std::optional<FoundFile> RomFolders::find(const QStringList &locations, const Ro
                 p.archivesRead = true;
                 for (auto [suffix, entries] : {std::make_pair(".zip", &p.zip), std::make_pair(".7z", &p.sevenZip)}) {
                     const QString path = p.folder + QLatin1String(suffix);
-                    if (!QFileInfo(path).isFile())
-                        continue;
                     QString ignored;
                     readArchive(
                         path, keepNothing,
@@ -68,7 +67,7 @@ std::optional<FoundFile> RomFolders::find(const QStringList &locations, const Ro
                             entries->append({baseName(file.name).toLower(), {file.name, file.digest}});
                             return true;
                         },
-                        nullptr, &ignored);
+                        m_cancel, &ignored);
                 }
             }
             for (const auto *entries : {&p.zip, &p.sevenZip}) {

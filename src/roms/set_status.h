@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -35,10 +36,11 @@ struct SetStatus {
     bool good() const { return present() && wrong.isEmpty(); }
 };
 
-// The ROM path's folders, plain and archived, read once per object: a dialog asks for several sets.
+// The ROM path's folders, plain and archived, read once per object: a dialog asks for several sets. Once
+// *cancel is set, the reading stops within a block and nothing more is found.
 class RomFolders {
 public:
-    explicit RomFolders(QStringList romPath);
+    explicit RomFolders(QStringList romPath, const std::atomic_bool *cancel = nullptr);
     ~RomFolders();
     RomFolders(const RomFolders &) = delete;
     RomFolders &operator=(const RomFolders &) = delete;
@@ -51,6 +53,7 @@ private:
     struct Place;
     Place &place(const QString &folder, const QString &location);
     QStringList m_romPath;
+    const std::atomic_bool *m_cancel;
     QHash<QString, std::shared_ptr<Place>> m_places;
 };
 
