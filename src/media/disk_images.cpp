@@ -1,6 +1,6 @@
 #include "media/disk_images.h"
 
-#include "host/regular_file.h"
+#include "host/files.h"
 #include "launch/builder.h"
 #include "launch/general_options.h"
 #include "launch/outcome.h"
@@ -216,7 +216,7 @@ std::optional<DiskGeometry> diskGeometry(const QByteArray &head, qint64 size) {
 std::optional<DiskGeometry> readDiskGeometry(const QString &path) {
     // Only a regular file, judged once opened: reading a fifo would wait for a writer with the window.
     QFile file;
-    if (host::openRegularFile(file, path) != host::OpenFailure::None)
+    if (host::openRegular(file, path) != host::OpenFailure::None)
         return std::nullopt;
     return diskGeometry(file.read(sectorSize), file.size());
 }
@@ -268,7 +268,7 @@ QString betterDriveType(const QStringList &offered, const QString &current, cons
 
 bool chdHeaderOk(const QString &path) {
     QFile file;
-    return host::openRegularFile(file, path) == host::OpenFailure::None && file.read(8) == "MComprHD";
+    return host::openRegular(file, path) == host::OpenFailure::None && file.read(8) == "MComprHD";
 }
 
 QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form) {

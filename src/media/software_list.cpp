@@ -1,6 +1,6 @@
 #include "media/software_list.h"
 
-#include "host/regular_file.h"
+#include "host/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +45,7 @@ SoftwareList parseSoftwareList(const QString &file) {
     // A fifo would wait for a writer with the window: only a regular file, judged once opened.
     QFile in;
     QString reason;
-    if (host::openRegularFile(in, file, &reason) != host::OpenFailure::None) {
+    if (host::openRegular(in, file, &reason) != host::OpenFailure::None) {
         list.file = file;
         list.error = reason;
         return list;

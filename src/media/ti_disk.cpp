@@ -1,7 +1,6 @@
 #include "media/ti_disk.h"
 
 #include "host/files.h"
-#include "host/regular_file.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -326,7 +325,7 @@ DiskCatalog readDiskCatalog(const QString &path) {
     // writer with the window.
     QFile file;
     QString reason;
-    switch (host::openRegularFile(file, path, &reason)) {
+    switch (host::openRegular(file, path, &reason)) {
     case host::OpenFailure::None:
         break;
     case host::OpenFailure::Missing:
