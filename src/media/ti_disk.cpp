@@ -457,7 +457,12 @@ NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, con
         return result;
     }
     QString why;
-    if (!host::writeWholeFile(path, newDiskImage(format, volumeName), &why)) {
+    // A new file is made without following anything at its name, so a link put there after the look above is
+    // not written through either; a file being replaced is replaced whole.
+    const QByteArray image = newDiskImage(format, volumeName);
+    const bool written = info.exists() ? host::writeWholeFile(path, image, &why)
+                                       : host::writeNewFileBelow(info.absolutePath(), {info.fileName()}, image, &why);
+    if (!written) {
         result.error = QStringLiteral("%1 could not be written: %2").arg(path, why);
         return result;
     }
