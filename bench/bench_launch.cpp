@@ -7,11 +7,14 @@
 //
 //     bench/bench_launch [--benchmark_...]          the benchmarks
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
+#include "gui/log_view.h"
 #include "host/files.h"
 #include "launch/builder.h"
+#include "launch/job_files.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +195,40 @@ void BM_LogViewOfALargeLog(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LogViewOfALargeLog)->Unit(benchmark::kMillisecond);
+
+// A logs folder of 10,000 launches' logs, made once.
+const QString &tenThousandLogs() {
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        for (int n = 1; n <= 10000; ++n)
+            if (!testing::writeTestFile(launch::logFilePath(folder.path(), n), "-verbose output\n"))
+                return false;
+        return true;
+    }();
+    static const QString logs = made ? folder.path() + QStringLiteral("/logs") : QString();
+    return logs;
+}
+
+// The log view's list of 10,000 logs, as View Log fills it (the newest log shown, a small one).
+void BM_LogListOf10000Logs(benchmark::State &state) {
+    if (tenThousandLogs().isEmpty())
+        state.SkipWithError("no logs written");
+    launch::LogView view(tenThousandLogs(), QStringLiteral("Linux"), program->services, nullptr);
+    for (auto _ : state)
+        if (!view.showFile())
+            state.SkipWithError("no log listed");
+}
+BENCHMARK(BM_LogListOf10000Logs)->Unit(benchmark::kMillisecond);
+
+// The number of the next log beside 10,000 logs, as the first launch of a run looks for it.
+void BM_NextLogNumberOf10000Logs(benchmark::State &state) {
+    if (tenThousandLogs().isEmpty())
+        state.SkipWithError("no logs written");
+    for (auto _ : state)
+        if (launch::nextLogNumber(tenThousandLogs()) != 10001)
+            state.SkipWithError("not the number after the highest");
+}
+BENCHMARK(BM_NextLogNumberOf10000Logs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

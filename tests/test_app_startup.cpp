@@ -1,10 +1,13 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
 #include "gui/app.h"
+#include "gui/favorites_tab.h"
 #include "gui/settings_tab.h"
 #include "gui/startup.h"
 #include "host/platform.h"
 #include "host/settings.h"
 #include "support/fakes.h"
+#include "support/form_driver.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 
 #include <QComboBox>
@@ -13,12 +16,20 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplashScreen>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing::TestProgram;
 
@@ -75,6 +86,7 @@ private slots:
     void macosSetsLayerVariable();
     void splashComesAfterTheWindowsFirstPaint();
     void portsListedEarlyServeStartUpOnly();
+    void endedWhileStartUpAsksLeavesNoChild();
 };
 
 void TestAppStartup::firstStartInEmptyFolder() {
@@ -386,6 +398,69 @@ void TestAppStartup::portsListedEarlyServeStartUpOnly() {
     QCOMPARE(ports.portNames().last(), QStringLiteral("window's thread"));
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(host.listings(), 5);
+}
+
+// The program ended from outside (as Ctrl+C or a logout end it) while start-up asks MAME about the favorite's
+// system: it ends as on a close, so the MAME it asked ends with it and lets go of the caller's output. The
+// output is a pipe, given as standard output and as a further descriptor, as a shell's "3>&1" leaves it.
+void TestAppStartup::endedWhileStartUpAsksLeavesNoChild() {
+    QTemporaryDir folder;
+    const QString stand = folder.filePath("hung-mame");
+    QVERIFY(testing::writeTestFile(stand, "#!/bin/sh\nsleep 300 &\necho \"$$ $!\" >> \"$0.pids\"\nwait\n"));
+    QVERIFY(QFile::setPermissions(stand, QFile::permissions(stand) | QFile::ExeOwner));
+    QVERIFY(QDir(folder.path()).mkdir("emu"));
+    host::Settings settings;
+    settings.mexec = stand;
+    settings.mmdir = folder.filePath("emu");
+    QVERIFY(testing::writeTestFile(folder.filePath("brambix.xml"), host::settingsFileText(settings)));
+    {
+        TestProgram program;
+        Main &window = program.start();
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
+        QVERIFY(testing::writeTestFile(folder.filePath("favorites/fav1.xml"), window.favorites().favoriteText()));
+    }
+
+    int output[2];
+    QCOMPARE(::pipe2(output, O_CLOEXEC), 0);
+    const QByteArray program = QFile::encodeName(BRAMBIX_PROGRAM_DIR "/brambix"),
+                     where = QFile::encodeName(folder.path());
+    const pid_t brambix = ::fork();
+    if (brambix == 0) {
+        // Only calls safe between fork and exec.
+        if (::dup2(output[1], STDOUT_FILENO) >= 0 && ::dup2(output[1], 3) >= 0 && ::chdir(where.constData()) == 0)
+            ::execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(brambix > 0);
+    ::close(output[1]);
+    QStringList pids;
+    const auto cleanUp = qScopeGuard([&] {
+        ::kill(brambix, SIGKILL);
+        ::waitpid(brambix, nullptr, 0);
+        for (const QString &pid : pids)
+            ::kill(pid.toInt(), SIGKILL);
+        ::close(output[0]);
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(stand + ".pids"), 60000);
+    QCOMPARE(::kill(brambix, SIGTERM), 0);
+    // The caller's output ends within many seconds: nothing holds it any more.
+    bool ended = false;
+    for (int turn = 0; turn < 300 && !ended; ++turn) {
+        pollfd ready{output[0], POLLIN, 0};
+        char bytes[4096];
+        if (::poll(&ready, 1, 100) > 0)
+            ended = ::read(output[0], bytes, sizeof bytes) == 0;
+    }
+    pids = QString::fromLatin1(testing::readTestFile(stand + ".pids"))
+               .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    QVERIFY(ended);
+    int status = 0;
+    QCOMPARE(::waitpid(brambix, &status, 0), brambix);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+    QVERIFY(!pids.isEmpty());
+    for (const QString &pid : pids)
+        QTRY_VERIFY2_WITH_TIMEOUT(testing::processGone(pid), qPrintable(pid), 10000);
 }
 
 QTEST_MAIN(TestAppStartup)

@@ -2,6 +2,7 @@
 // it, the check before a launch and the Check button ask it and name what it would refuse in the form's terms,
 // and a repeated check runs no emulator until the executable changes.
 #include "emulator/finder.h"
+#include "emulator/mame.h"
 #include "emulator/preflight.h"
 #include "launch/builder.h"
 #include "support/fakes.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -467,6 +469,34 @@ private slots:
         QVERIFY(program.started());
         QCOMPARE(program.dialogs.boxes[2].title, QString("MAME Failed"));
         QVERIFY2(program.dialogs.boxes[2].text.contains("nocard"), qPrintable(program.dialogs.boxes[2].text));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
+    // Closing the window waits for no MAME: the question being asked has its MAME ended with what that
+    // started, the questions queued behind it are dropped, and the window goes long before the hung MAME's
+    // time-out would have ended it.
+    void closeEndsTheQuestionsOut() {
+        MameProgram program;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        const QString stand = standIn(program.path("hung-mame"), "*) date +%s%3N >> \"$0.started\"\nsleep 300 &\n"
+                                                                 "echo \"$$ $!\" >> \"$0.pids\"\nwait\nexit 1;;\n");
+        program.window->state().mexec = stand;
+        program.widget<QPushButton>("buttoncheck")->click();
+        program.widget<QPushButton>("buttoncheck")->click(); // waits behind the first
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(stand + ".pids"), 60000);
+        QVERIFY(program.window->askingEmulator());
+
+        program.window.reset();
+        const qint64 gone = QDateTime::currentMSecsSinceEpoch();
+        const qint64 started = testing::readTestFile(stand + ".started").split('\n').value(0).toLongLong();
+        QVERIFY(started > 0);
+        // Waiting for MAME would have taken its whole time-out from its start; the window took a moment.
+        QVERIFY2(gone - started < emulator::Mame::defaultTimeoutMsecs / 2, qPrintable(QString::number(gone - started)));
+        const QStringList pids = QString::fromLatin1(testing::readTestFile(stand + ".pids"))
+                                     .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        QVERIFY(!pids.isEmpty());
+        for (const QString &pid : pids)
+            QTRY_VERIFY2_WITH_TIMEOUT(testing::processGone(pid), qPrintable(pid), 10000);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 

@@ -54,6 +54,7 @@ private slots:
     void newDiskWritesTheChosenGeometry();
     void newDiskAsksBeforeReplacing();
     void newDiskRefusesBadInput();
+    void newDiskRefusesALinkWithoutAsking();
 };
 
 void TestGuiDiskDialogs::catalogShowsTheDisk() {
@@ -186,6 +187,27 @@ void TestGuiDiskDialogs::newDiskRefusesBadInput() {
                  ->button(QDialogButtonBox::Ok)
                  ->isEnabled());
     QCOMPARE(asker.asked, QStringList());
+}
+
+// A dangling link as the new disk's file is named and refused, with nothing asked and nothing made where it
+// points.
+void TestGuiDiskDialogs::newDiskRefusesALinkWithoutAsking() {
+    QTemporaryDir dir, elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("made.dsk")), link = dir.filePath(QStringLiteral("a.dsk"));
+    QVERIFY(QFile::link(target, link));
+    Asker asker;
+    asker.answer = true;
+    NewDiskDialog dialog(formatsOf(QStringLiteral("tifdc")), dir.path(), {}, asker.function());
+    dialog.show();
+    dialog.findChild<QLineEdit *>(QStringLiteral("newDiskFile"))->setText(QStringLiteral("a.dsk"));
+    pressOk(dialog);
+    QCOMPARE(asker.asked, QStringList());
+    auto *error = dialog.findChild<QLabel *>(QStringLiteral("newDiskError"));
+    QVERIFY(!error->isHidden());
+    QVERIFY2(error->text().startsWith(link + QStringLiteral(" is a symbolic link")), qPrintable(error->text()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.writtenPath(), QString());
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_MAIN(TestGuiDiskDialogs)

@@ -848,7 +848,7 @@ void TestInstallMirror::installationFaults_data() {
                                                         << "Error!" << false;
     QTest::newRow("bomb against a lowered limit") << "bomb"
                                                   << "Unpacking of mame0251.tar.gz failed: unpacking stopped"
-                                                  << "the most an archive of"
+                                                  << "the most any archive may unpack to"
                                                   << "Error!" << false;
     QTest::newRow("cancelled while unpacking") << "cancel unpack"
                                                << "Unpacking of mame0251.tar.gz cancelled."

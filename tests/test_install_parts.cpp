@@ -118,6 +118,7 @@ private slots:
     void unpackLimits();
     void unpackLimitsCountEveryEntry_data();
     void unpackLimitsCountEveryEntry();
+    void unpackManySmallTextFiles();
     void unpackCancel();
     void unpackFullDisk();
     void topFolder_data();
@@ -675,11 +676,11 @@ void TestInstallParts::unpackLimits_data() {
     const QByteArray zeros(16 << 20, '\0'), random = noise(1 << 20);
     // 16 MiB of zeros pack into some 16 KiB: far more than 50 times the archive.
     QTest::newRow("zip bomb against the ratio")
-        << "bomb.zip" << zeros << qint64(-1) << qint64(-1) << "the most an archive of";
+        << "bomb.zip" << zeros << qint64(-1) << qint64(-1) << "400 times the archive's 17 KB, which no real archive";
     QTest::newRow("tar.gz bomb against the ratio")
-        << "bomb.tar.gz" << zeros << qint64(-1) << qint64(-1) << "the most an archive of";
-    QTest::newRow("lowered limit") << "big.zip" << random << qint64(256 << 10) << qint64(-1)
-                                   << "the most an archive of";
+        << "bomb.tar.gz" << zeros << qint64(-1) << qint64(-1) << "which no real archive packs: a compression bomb";
+    QTest::newRow("lowered ceiling") << "big.zip" << random << qint64(256 << 10) << qint64(-1)
+                                     << "the contents pass 256 KB, the most any archive may unpack to";
     QTest::newRow("disk too small") << "big.tar.gz" << random << qint64(-1) << qint64(300 << 10) << "free on the disk";
     QTest::newRow("within the limits") << "big.zip" << random << qint64(2 << 20) << qint64(-1) << "";
 }
@@ -709,7 +710,7 @@ void TestInstallParts::unpackLimits() {
                  ? (QStringList{QStringLiteral("after.txt"), QStringLiteral("big.bin"), QStringLiteral("small.txt")})
                  : QStringList{QStringLiteral("small.txt")});
 
-    QCOMPARE(install::unpackLimitFor(1 << 20), qint64(50) << 20);
+    QCOMPARE(install::unpackLimitFor(1 << 20), qint64(400) << 20);
     QCOMPARE(install::unpackLimitFor(qint64(1) << 30), qint64(4) << 30);
     QCOMPARE(install::unpackLimitFor(0), qint64(0));
 }
@@ -721,7 +722,7 @@ void TestInstallParts::unpackLimitsCountEveryEntry_data() {
     QTest::addColumn<qint64>("freeBytes");
     QTest::addColumn<QString>("stop");
     QTest::newRow("zip against a lowered limit")
-        << "three.zip" << qint64(1 << 20) << qint64(-1) << "the contents pass 1.0 MB, the most an archive of";
+        << "three.zip" << qint64(1 << 20) << qint64(-1) << "the contents pass 1.0 MB, the most any archive";
     QTest::newRow("tar.gz against the free space")
         << "three.tar.gz" << qint64(-1) << qint64(1 << 20) << "the contents pass the 1.0 MB free on the disk";
 }
@@ -745,6 +746,33 @@ void TestInstallParts::unpackLimitsCountEveryEntry() {
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(stop), qPrintable(result.error));
     QCOMPARE(testing::folderTree(target), (QStringList{QStringLiteral("a.bin"), QStringLiteral("b.bin")}));
+}
+
+// An install's support files: thousands of small text files pack far tighter than 50 times, and unpack whole.
+void TestInstallParts::unpackManySmallTextFiles() {
+    QTemporaryDir work;
+    const QString archive = work.path() + QStringLiteral("/support.tar.gz");
+    QByteArray settings;
+    for (int line = 0; line < 30; ++line)
+        settings += "option" + QByteArray::number(line) + " = the value of a setting an install ships\n";
+    QList<TestEntry> entries;
+    qint64 contents = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray text = "; support file " + QByteArray::number(i) + "\n" + settings;
+        contents += text.size();
+        entries << TestEntry{QStringLiteral("support/part%1/file%2.ini").arg(i / 500).arg(i), text};
+    }
+    QVERIFY(testing::writeTestArchive(archive, entries));
+    const qint64 size = QFileInfo(archive).size();
+    QVERIFY2(contents > 50 * size, qPrintable(QStringLiteral("%1 of %2").arg(contents).arg(size)));
+    const QString target = work.path() + QStringLiteral("/target");
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(testing::readTestFile(target + QStringLiteral("/support/part39/file19999.ini")), entries.last().data);
+    int files = 0;
+    for (QDirIterator it(target, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++files;
+    QCOMPARE(files, 20000);
 }
 
 void TestInstallParts::unpackCancel() {

@@ -156,10 +156,13 @@ private slots:
     void scriptRefusals();
     void exportRefusalIsShown();
     void logFilesNewestFirst();
+    void nextLogNumberAboveTheHighest_data();
+    void nextLogNumberAboveTheHighest();
     void logTail();
     void logTailAtTheCut_data();
     void logTailAtTheCut();
     void logView();
+    void logViewRowsNameTheirLogs();
     void logViewOfALargeLog();
     void noLogYet();
     void logsFolderOpener_data();
@@ -530,6 +533,33 @@ void LaunchPreviewTest::logFilesNewestFirst() {
     QCOMPARE(launch::logFiles(f + "/missing"), QStringList());
 }
 
+void LaunchPreviewTest::nextLogNumberAboveTheHighest_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("next");
+    QTest::newRow("no logs") << QStringList{} << 1;
+    QTest::newRow("by number, not by name") << QStringList{"9log.txt", "10log.txt", "2log.txt"} << 11;
+    QTest::newRow("a gap below stays") << QStringList{"5log.txt"} << 6;
+    QTest::newRow("leading zeros") << QStringList{"007log.txt"} << 8;
+    QTest::newRow("other names") << QStringList{"x4log.txt", "4log.txt.bak",
+                                                "log.txt",   "4Log.txt",
+                                                " 4log.txt", "+4log.txt",
+                                                "4 log.txt", QString::fromUtf8("\u0664log.txt")}
+                                 << 1;
+    QTest::newRow("a number too long to follow") << QStringList{"3log.txt", "99999999999log.txt"} << 4;
+    QTest::newRow("past what a number holds") << QStringList{"3log.txt", QString(30, '9') + "log.txt"} << 4;
+}
+
+// The next launch's log is one above the highest number there, whatever else the folder holds.
+void LaunchPreviewTest::nextLogNumberAboveTheHighest() {
+    QFETCH(QStringList, files);
+    QFETCH(int, next);
+    QTemporaryDir logs;
+    for (const QString &name : files)
+        QVERIFY(QFile(logs.filePath(name)).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(logs.path()).mkdir("40log.txt")); // a folder is no log
+    QCOMPARE(launch::nextLogNumber(logs.path()), next);
+}
+
 void LaunchPreviewTest::logTail() {
     QTemporaryDir scratch;
     const QString path = scratch.filePath("1log.txt");
@@ -611,6 +641,25 @@ void LaunchPreviewTest::logView() {
     QCOMPARE(files->count(), 4);
     QCOMPARE(text->toPlainText(), QString("the second launch\n"));
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// Each row of the log list gives the log's name and time, its path as the tooltip.
+void LaunchPreviewTest::logViewRowsNameTheirLogs() {
+    TestProgram p;
+    Main &w = p.start();
+    QVERIFY(p.writeFile("logs/3log.txt", "three\n"));
+    QVERIFY(p.writeFile("logs/12log.txt", "twelve\n"));
+    const QDateTime then = QDateTime::fromString("2024-02-03T04:05:06", Qt::ISODate);
+    QFile older(p.path("logs/3log.txt"));
+    QVERIFY(older.open(QIODevice::ReadWrite) && older.setFileTime(then, QFileDevice::FileModificationTime));
+    older.close();
+    w.launchBar().showLog(QString());
+    auto *files = w.findChild<QDialog *>("logview")->findChild<QComboBox *>("logviewfile");
+    QCOMPARE(files->count(), 2);
+    QVERIFY2(files->itemText(0).startsWith("12log.txt   "), qPrintable(files->itemText(0)));
+    QCOMPARE(files->itemText(1), QString("3log.txt   2024-02-03 04:05:06"));
+    QCOMPARE(files->itemData(1, Qt::ToolTipRole).toString(), QDir::toNativeSeparators(p.path("logs/3log.txt")));
+    QCOMPARE(files->itemData(1).toString(), p.path("logs/3log.txt"));
 }
 
 void LaunchPreviewTest::logViewOfALargeLog() {

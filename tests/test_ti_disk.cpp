@@ -2,12 +2,20 @@
 // damaged; foreign images; new disks of every geometry as Debian's floptool identifies them and as the
 // catalog reads them back; track dumps made from sector dumps by floptool; the overwrite refusal.
 #include "machine/catalogue.h"
+#include "media/disk_images.h"
+#include "media/software_list.h"
 #include "media/ti_disk.h"
+#include "support/fifo.h"
 #include "support/test_files.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
 
 using media::DiskCatalog;
 using media::NewDiskFormat;
@@ -74,6 +82,9 @@ private slots:
     void newDiskRefusals_data();
     void newDiskRefusals();
     void overwrite();
+    void newDiskNeverThroughALink_data();
+    void newDiskNeverThroughALink();
+    void fifoSwappedInIsNeverWaitedFor();
 };
 
 void TestTiDisk::fileTypes_data() {
@@ -499,6 +510,72 @@ void TestTiDisk::overwrite() {
     QVERIFY(!nowhere.ok);
     QVERIFY2(nowhere.error.startsWith(missing + QStringLiteral(" could not be written: ")), qPrintable(nowhere.error));
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestTiDisk::newDiskNeverThroughALink_data() {
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("dangling link") << false << false;
+    QTest::newRow("dangling link, replace allowed") << false << true;
+    QTest::newRow("link to a file, replace allowed") << true << true;
+}
+
+// A link where the new disk goes is refused: a dangling one would otherwise make its target, in any folder.
+void TestTiDisk::newDiskNeverThroughALink() {
+    QFETCH(bool, targetThere);
+    QFETCH(bool, overwrite);
+    QTemporaryDir disks, elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target")),
+                  link = disks.filePath(QStringLiteral("new.dsk"));
+    if (targetThere)
+        QVERIFY(testing::writeTestFile(target, "precious"));
+    QVERIFY(QFile::link(target, link));
+    const media::NewDiskResult r =
+        media::writeNewDisk(link, format(QStringLiteral("SSSD")), QStringLiteral("NEW"), overwrite);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.exists);
+    QCOMPARE(r.error, QStringLiteral("%1 is a symbolic link; a new disk is written only as a file of its own. Choose "
+                                     "another name.")
+                          .arg(link));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(QFile::exists(target), targetThere);
+    if (targetThere)
+        QCOMPARE(testing::readTestFile(target), QByteArray("precious"));
+}
+
+// The readers of an image look at the file they opened, not at the name before: a fifo put in the image's
+// place between a look and an open would otherwise wait for a writer with the window, for good.
+void TestTiDisk::fifoSwappedInIsNeverWaitedFor() {
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("disk.dsk")), regular = dir.filePath(QStringLiteral("regular"));
+    QVERIFY(testing::writeTestFile(regular, testing::sectorDump(40, 1, 9, 1)));
+    QVERIFY(testing::writeTestFile(image, testing::sectorDump(40, 1, 9, 1)));
+    testing::ScopedFifo fifo(dir.filePath(QStringLiteral("fifo")));
+    QVERIFY(fifo.made());
+    // The image's name is the regular file and the fifo by turns, each put there in one step.
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray to = QFile::encodeName(image), spare = QFile::encodeName(image + QStringLiteral(".new"));
+        for (int turn = 0; !stop; turn ^= 1) {
+            const QByteArray from =
+                QFile::encodeName(dir.filePath(turn ? QStringLiteral("fifo") : QStringLiteral("regular")));
+            if (::link(from.constData(), spare.constData()) == 0)
+                ::rename(spare.constData(), to.constData());
+        }
+    });
+    int catalogs = 0, refusals = 0;
+    for (int round = 0; round < 20000 && !fifo.heldSomething(); ++round) {
+        const DiskCatalog c = media::readDiskCatalog(image);
+        catalogs += c.ok();
+        refusals += c.error == QStringLiteral("disk.dsk is not a regular file.");
+        media::readDiskGeometry(image);
+        media::chdHeaderOk(image);
+        media::parseSoftwareList(image);
+    }
+    stop = true;
+    swapper.join();
+    QVERIFY(!fifo.heldSomething());
+    QCOMPARE(catalogs + refusals, 20000);
 }
 
 QTEST_GUILESS_MAIN(TestTiDisk)

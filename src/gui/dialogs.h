@@ -59,7 +59,7 @@ public:
 // How long the window waits for what it starts; tests make them short.
 struct Waits {
     int bridgeDelayMs = 2000;      // from the serial bridge's start to the emulator's: the bridge must listen first
-    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the limit for the archive's size
+    qint64 unpackLimitBytes = -1;  // the most one archive may unpack to; -1: the built-in ceiling
     int downloadIdleMsecs = 30000; // a transfer that receives nothing for this long fails,
     int lowSpeedBytes = 1024;      // and so does one slower than this many bytes per second
     int lowSpeedSecs = 60;         // for this many seconds

@@ -4,7 +4,23 @@
 
 namespace gui {
 
-EmulatorThread::EmulatorThread() {
+host::ProcessResult WindowProcesses::run(const host::ProcessSpec &spec, int msecs) {
+    if (spec.cancel)
+        return m_processes.run(spec, msecs); // its owner ends it
+    if (m_ending) {
+        // As a run ended by its cancel before it began.
+        host::ProcessResult ended;
+        ended.started = ended.crashed = ended.cancelled = true;
+        return ended;
+    }
+    host::ProcessSpec ending = spec;
+    ending.cancel = &m_ending;
+    return m_processes.run(ending, msecs);
+}
+
+EmulatorThread::EmulatorThread(host::Processes *processes) {
+    if (processes)
+        m_processes.emplace(*processes);
     m_pool.setMaxThreadCount(1);
 }
 
@@ -12,7 +28,7 @@ void EmulatorThread::ask(std::function<std::function<void()>()> work) {
     ++m_questions;
     m_pool.start(QRunnable::create([this, work = std::move(work)] {
         std::function<void()> done = work();
-        // Back on the window's thread; the window waits for this thread before it goes.
+        // Back on the window's thread; an answer still queued when this object goes is dropped with it.
         QMetaObject::invokeMethod(
             this,
             [this, done = std::move(done)] {
@@ -27,6 +43,13 @@ void EmulatorThread::ask(std::function<std::function<void()>()> work) {
 void EmulatorThread::startDone() {
     --m_startsWaiting;
     emit answered();
+}
+
+void EmulatorThread::abandon() {
+    m_pool.clear();
+    if (m_processes)
+        m_processes->endWaitedRuns();
+    m_pool.waitForDone();
 }
 
 } // namespace gui

@@ -3,6 +3,7 @@
 #include "launch/job_files.h"
 #include "launch/outcome.h"
 
+#include <QAbstractListModel>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +30,48 @@ namespace {
 QString sizeText(qint64 bytes) {
     return QStringLiteral("%1 MiB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
 }
+
+// The logs as the list shows them. A folder may hold thousands: each log's time and tooltip are made only when
+// the list shows that row, not for every log at each View Log.
+class LogList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setLogs(const QStringList &paths) {
+        beginResetModel();
+        m_paths = paths;
+        m_texts = QVector<QString>(paths.size());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : m_paths.size();
+    }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= m_paths.size())
+            return QVariant();
+        const QString &path = m_paths.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole: {
+            QString &text = m_texts[index.row()];
+            if (text.isNull()) {
+                const QFileInfo info(path);
+                text = info.fileName() + QStringLiteral("   ") +
+                       info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            }
+            return text;
+        }
+        case Qt::UserRole:
+            return path;
+        case Qt::ToolTipRole:
+            return QDir::toNativeSeparators(path);
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    QStringList m_paths;
+    mutable QVector<QString> m_texts; // made on first show
+};
 
 QPushButton *button(QHBoxLayout *row, const QString &name, const QString &text) {
     auto *made = new QPushButton(text);
@@ -46,6 +90,12 @@ LogView::LogView(const QString &logsFolder, const QString &myos, const gui::Serv
     setWindowTitle(QStringLiteral("Launch Log"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_files->setObjectName(QStringLiteral("logviewfile"));
+    m_files->setModel(new LogList(m_files));
+    // The layout gives the list its width: measuring every log's text for it would read every log's time.
+    m_files->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_files->setMinimumContentsLength(30);
+    if (auto *list = qobject_cast<QListView *>(m_files->view()))
+        list->setUniformItemSizes(true); // the open list then lays out only the rows it shows
     m_note->setObjectName(QStringLiteral("logviewnote"));
     m_note->setWordWrap(true);
     m_note->hide();
@@ -92,14 +142,7 @@ bool LogView::showFile(const QString &file) {
     const int chosen = asked == logs.cend() ? 0 : int(asked - logs.cbegin());
     {
         const QSignalBlocker quiet(m_files);
-        m_files->clear();
-        for (const QString &log : logs) {
-            const QFileInfo info(log);
-            m_files->addItem(info.fileName() + QStringLiteral("   ") +
-                                 info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                             log);
-            m_files->setItemData(m_files->count() - 1, QDir::toNativeSeparators(log), Qt::ToolTipRole);
-        }
+        static_cast<LogList *>(m_files->model())->setLogs(logs);
         m_files->setCurrentIndex(chosen);
     }
     showChosen();

@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 #include "gui/startup.h"
+#include "host/ending_signals.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char *argv[]) {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
+    // Ended from outside (Ctrl+C, a logout), the window still goes as on a close and ends the MAME it asks.
+    host::quitOnEndingSignals();
     Main window(gui::startUpServices()); // wired to the real Qt services
     window.show();
     if (!glChosen)

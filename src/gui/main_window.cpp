@@ -57,12 +57,15 @@ private:
 } // namespace
 
 Main::Main(const gui::Services &services, QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()), m_emulator(std::make_unique<gui::EmulatorThread>()) {
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::Main>()),
+      m_emulator(std::make_unique<gui::EmulatorThread>(services.processes)) {
     gui::useFittingStyle();
     m_ui->setupUi(this);
     m_parts.window = this;
     m_parts.ui = m_ui.get();
     m_parts.services = services;
+    // Through the thread's own, so that the window's end ends the runs it would otherwise wait for.
+    m_parts.services.processes = m_emulator->processes();
     m_parts.emulator = m_emulator.get();
     m_parts.settings = &m_settingsStore;
     connect(&m_settingsStore, &host::SettingsStore::changed, this,
@@ -95,8 +98,9 @@ Main::Main(const gui::Services &services, QWidget *parent)
 }
 
 Main::~Main() {
-    // A question still out hands its answer to a tab: it must be done before the tabs go.
-    m_emulator->waitForDone();
+    // A question still out would hand its answer to a tab: it ends, unanswered, before the tabs go, and its
+    // MAME with it; none waits for MAME's own time-out.
+    m_emulator->abandon();
 }
 
 bool Main::askingEmulator() const {

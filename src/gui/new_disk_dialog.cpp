@@ -100,14 +100,14 @@ void NewDiskDialog::accept() {
     const QString problem = media::volumeNameProblem(volume);
     if (!problem.isEmpty())
         return refuse(problem);
-    bool overwrite = false;
-    if (QFileInfo(path).isFile()) {
+    // Asked only about a file the writer would replace: a link or a folder is refused first.
+    media::NewDiskResult result = media::writeNewDisk(path, m_formats.at(row), volume, false);
+    if (result.exists) {
         if (!m_ask(this, QStringLiteral("%1 already exists. Replace it with an empty disk?")
                              .arg(QDir::toNativeSeparators(path))))
             return;
-        overwrite = true;
+        result = media::writeNewDisk(path, m_formats.at(row), volume, true);
     }
-    const media::NewDiskResult result = media::writeNewDisk(path, m_formats.at(row), volume, overwrite);
     if (!result.ok)
         return refuse(result.error);
     m_written = path;

@@ -42,50 +42,59 @@ bool replaceFile(const QString &from, const QString &to, QString *error) {
     return !code;
 }
 
-bool openRegularFile(QFile &file, const QString &path, QString *error) {
-    const auto unreadable = [&](const QString &why) {
-        *error = QStringLiteral("%1 could not be read: %2").arg(path, why);
-        return false;
+OpenFailure openRegular(QFile &file, const QString &path, QString *reason) {
+    const auto fail = [reason](OpenFailure failure, const QString &why) {
+        if (reason)
+            *reason = why;
+        return failure;
     };
-    const QString notRegular = QStringLiteral("%1 is no regular file.").arg(path);
 #ifdef Q_OS_UNIX
     // Non-blocking, so that opening a fifo does not wait for a writer; the kind is then the descriptor's own.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        const int reason = errno;
-        if (reason == ENOENT) {
-            *error = QStringLiteral("%1 does not exist.").arg(path);
-            return false;
-        }
-        return unreadable(qt_error_string(reason));
+        const int error = errno;
+        return fail(error == ENOENT ? OpenFailure::Missing : OpenFailure::Unreadable, qt_error_string(error));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        *error = notRegular;
-        return false;
+        return fail(OpenFailure::NotRegular, QStringLiteral("not a regular file"));
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const QString why = file.errorString();
         ::close(fd);
-        return unreadable(why);
+        return fail(OpenFailure::Unreadable, why);
     }
-    return true;
+    return OpenFailure::None;
 #else
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!info.exists())
+        return fail(OpenFailure::Missing, QStringLiteral("not there"));
+    if (!info.isFile())
+        return fail(OpenFailure::NotRegular, QStringLiteral("not a regular file"));
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? OpenFailure::None : fail(OpenFailure::Unreadable, file.errorString());
+#endif
+}
+
+bool openRegularFile(QFile &file, const QString &path, QString *error) {
+    QString reason;
+    switch (openRegular(file, path, &reason)) {
+    case OpenFailure::None:
+        return true;
+    case OpenFailure::Missing:
         *error = QStringLiteral("%1 does not exist.").arg(path);
         return false;
-    }
-    if (!info.isFile()) {
-        *error = notRegular;
+    case OpenFailure::NotRegular:
+        *error = QStringLiteral("%1 is no regular file.").arg(path);
+        return false;
+    case OpenFailure::Unreadable:
+        *error = QStringLiteral("%1 could not be read: %2").arg(path, reason);
         return false;
     }
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly) || unreadable(file.errorString());
-#endif
+    return false;
 }
 
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error) {

@@ -38,6 +38,11 @@ QString emulatorRunFolder(const QString &emulatorFolder);
 // read. False with *error ("<path> is no regular file.", "<path> does not exist.", "<path> could not be read: ...").
 bool openRegularFile(QFile &file, const QString &path, QString *error);
 
+// The same, telling why it failed, for a reader that words it in its own terms; *reason (when given) the
+// system's reason alone.
+enum class OpenFailure { None, Missing, NotRegular, Unreadable };
+OpenFailure openRegular(QFile &file, const QString &path, QString *reason = nullptr);
+
 // The whole of a regular file (opened as openRegularFile() does) of at most maxBytes, counted as read;
 // nullopt with *error.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error);

@@ -437,7 +437,8 @@ public:
     // absolute path, by checked parts only.
     Unpacker(archive *reader, const QString &root, const UnpackOptions &options, qint64 archiveSize)
         : m_reader(reader), m_writer(processUmask()), m_model(root), m_options(options),
-          m_limit(options.maxBytes >= 0 ? options.maxBytes : unpackLimitFor(archiveSize)),
+          m_ceiling(options.maxBytes >= 0 ? options.maxBytes : kUnpackLimit.maxBytes),
+          m_bombBytes(std::max<qint64>(archiveSize, 0) * kUnpackLimit.bombRatio),
           m_free(options.freeBytes >= 0 ? options.freeBytes : QStorageInfo(root).bytesAvailable()),
           m_archiveSize(archiveSize) {}
 
@@ -579,10 +580,18 @@ private:
     // False, with the reason, when the entry's bytes so far would take the unpacked size past a limit.
     bool withinLimits(qint64 entryBytes) {
         const qint64 total = m_unpacked + entryBytes;
-        if (total > m_limit) {
-            m_result.error = QStringLiteral("unpacking stopped: the contents pass %1, the most an archive of %2 "
-                                            "may unpack to")
-                                 .arg(sizeText(m_limit), sizeText(m_archiveSize));
+        // The lower bound is the one that stops it: a lowered ceiling can come before the bomb's.
+        if (total > m_bombBytes && m_bombBytes < m_ceiling) {
+            m_result.error =
+                QStringLiteral("unpacking stopped: the contents pass %1, %2 times the archive's %3, "
+                               "which no real archive packs: a compression bomb")
+                    .arg(sizeText(m_bombBytes), QString::number(kUnpackLimit.bombRatio), sizeText(m_archiveSize));
+            return false;
+        }
+        if (total > m_ceiling) {
+            m_result.error =
+                QStringLiteral("unpacking stopped: the contents pass %1, the most any archive may unpack to")
+                    .arg(sizeText(m_ceiling));
             return false;
         }
         if (m_free >= 0 && total > m_free) {
@@ -629,7 +638,7 @@ private:
     DiskWriter m_writer;
     TargetModel m_model;
     const UnpackOptions &m_options;
-    const qint64 m_limit, m_free, m_archiveSize;
+    const qint64 m_ceiling, m_bombBytes, m_free, m_archiveSize;
     qint64 m_unpacked = 0;
     QStringList m_failures;
     UnpackResult m_result;
@@ -647,7 +656,7 @@ ArchiveFormat archiveFormat(const QString &fileName) {
 }
 
 qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit) {
-    return std::min(limit.maxBytes, std::max<qint64>(archiveSize, 0) * limit.maxRatio);
+    return std::min(limit.maxBytes, std::max<qint64>(archiveSize, 0) * limit.bombRatio);
 }
 
 unsigned processUmask() {

@@ -16,18 +16,21 @@ enum class ArchiveFormat { Unknown, Zip, TarGz };
 // The format the archive's name gives: ".zip", ".tar.gz" (or ".tgz").
 ArchiveFormat archiveFormat(const QString &fileName);
 
-// The most an archive may unpack to: a few megabytes of zeros can otherwise fill the disk.
+// The most an archive may unpack to: a few megabytes of zeros can otherwise fill the disk. The ceiling is the
+// limit; the ratio only tells a bomb. Text packs tightly (a tar.gz of thousands of small text files comes to
+// 100 to 150 times its size), deflate at most about 1,030 times (long runs of one byte), so the ratio sits
+// between the two.
 struct UnpackLimit {
-    qint64 maxBytes; // never more than this
-    int maxRatio;    // nor more than this many times the archive's own size
+    qint64 maxBytes; // never more than this, whatever the archive
+    int bombRatio;   // more than this many times the archive's own size is a bomb
 };
-constexpr UnpackLimit kUnpackLimit{qint64(4) << 30, 50};
+constexpr UnpackLimit kUnpackLimit{qint64(4) << 30, 400};
 
-// The limit for an archive of this size: the smaller of the two bounds.
+// The limit for an archive of this size: the ceiling, or less where the ratio says bomb first.
 qint64 unpackLimitFor(qint64 archiveSize, const UnpackLimit &limit = kUnpackLimit);
 
 struct UnpackOptions {
-    qint64 maxBytes = -1;                      // the most the entries may unpack to; -1: unpackLimitFor(size)
+    qint64 maxBytes = -1;                      // the ceiling for the entries; -1: kUnpackLimit's
     qint64 freeBytes = -1;                     // room on the target's disk; -1: asked of the disk
     const std::atomic<bool> *cancel = nullptr; // set from any thread to stop the unpacking
     // Called on the unpacking thread as data is written: bytes unpacked so far, bytes of the archive read.

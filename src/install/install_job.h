@@ -30,7 +30,7 @@ struct JobContext {
     int idleMsecs = 30000;
     int lowSpeedBytes = 1024;
     int lowSpeedSecs = 60;
-    qint64 unpackLimitBytes = -1; // -1: the limit for the archive's size
+    qint64 unpackLimitBytes = -1; // the ceiling for one archive; -1: the built-in one
 };
 
 // What an installation is asked to do.

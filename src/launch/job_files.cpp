@@ -1,9 +1,9 @@
 #include "launch/job_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -14,22 +14,44 @@ QString logFilePath(const QString &programFolder, int launch) {
 }
 
 qulonglong logNumber(const QString &fileName, bool *ok) {
-    static const QRegularExpression name(QStringLiteral("^([0-9]+)log\\.txt$"));
-    const QRegularExpressionMatch match = name.match(fileName);
+    // By hand: a folder of thousands of logs is read at a launch and at View Log, and a pattern costs more.
+    static const QLatin1String suffix("log.txt");
     *ok = false;
-    return match.hasMatch() ? match.captured(1).toULongLong(ok) : 0;
+    const int digits = fileName.size() - suffix.size();
+    if (digits <= 0 || !fileName.endsWith(suffix))
+        return 0;
+    for (int i = 0; i < digits; ++i)
+        if (fileName[i] < QLatin1Char('0') || fileName[i] > QLatin1Char('9'))
+            return 0;
+    return fileName.leftRef(digits).toULongLong(ok);
 }
+
+namespace {
+
+// The launch logs of the folder with their numbers, in the folder's own order: nothing sorted, nothing but
+// the names read.
+QList<QPair<qulonglong, QString>> numberedLogs(const QString &logsFolder, QDir::Filters filters) {
+    QList<QPair<qulonglong, QString>> found;
+    for (QDirIterator it(logsFolder, filters); it.hasNext();) {
+        it.next();
+        const QString name = it.fileName();
+        bool ok = false;
+        const qulonglong number = logNumber(name, &ok);
+        if (ok)
+            found.append({number, name});
+    }
+    return found;
+}
+
+} // namespace
 
 int nextLogNumber(const QString &logsFolder) {
     // Numbers too long for the next one to count on are left out; this program never makes them.
     constexpr qulonglong highestCounted = 999999999;
     qulonglong highest = 0;
-    for (const QString &file : QDir(logsFolder).entryList(QDir::Files | QDir::Hidden)) {
-        bool ok = false;
-        const qulonglong number = logNumber(file, &ok);
-        if (ok && number <= highestCounted)
-            highest = qMax(highest, number);
-    }
+    for (const auto &log : numberedLogs(logsFolder, QDir::Files | QDir::Hidden))
+        if (log.first <= highestCounted)
+            highest = qMax(highest, log.first);
     return int(highest) + 1;
 }
 
@@ -109,15 +131,10 @@ QString nextPrintJobPath(const QString &printFolder) {
 }
 
 QStringList logFiles(const QString &logsFolder) {
-    QList<QPair<qulonglong, QString>> found;
-    for (const QString &entry : QDir(logsFolder).entryList(QDir::Files)) {
-        bool ok = false;
-        const qulonglong number = logNumber(entry, &ok);
-        if (ok)
-            found.append({number, entry});
-    }
+    QList<QPair<qulonglong, QString>> found = numberedLogs(logsFolder, QDir::Files);
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList paths;
+    paths.reserve(found.size());
     for (const auto &log : found)
         paths << logsFolder + QLatin1Char('/') + log.second;
     return paths;

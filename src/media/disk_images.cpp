@@ -1,5 +1,6 @@
 #include "media/disk_images.h"
 
+#include "host/files.h"
 #include "launch/builder.h"
 #include "launch/general_options.h"
 #include "launch/outcome.h"
@@ -213,9 +214,9 @@ std::optional<DiskGeometry> diskGeometry(const QByteArray &head, qint64 size) {
 }
 
 std::optional<DiskGeometry> readDiskGeometry(const QString &path) {
-    // Only a regular file: reading a fifo would wait for a writer with the window.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a regular file, judged once opened: reading a fifo would wait for a writer with the window.
+    QFile file;
+    if (host::openRegular(file, path) != host::OpenFailure::None)
         return std::nullopt;
     return diskGeometry(file.read(sectorSize), file.size());
 }
@@ -266,8 +267,8 @@ QString betterDriveType(const QStringList &offered, const QString &current, cons
 }
 
 bool chdHeaderOk(const QString &path) {
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(8) == "MComprHD";
+    QFile file;
+    return host::openRegular(file, path) == host::OpenFailure::None && file.read(8) == "MComprHD";
 }
 
 QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form) {

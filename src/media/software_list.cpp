@@ -1,5 +1,7 @@
 #include "media/software_list.h"
 
+#include "host/files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -40,16 +42,12 @@ struct CachedList {
 
 SoftwareList parseSoftwareList(const QString &file) {
     SoftwareList list;
-    QFile in(file);
-    // A fifo would wait for a writer with the window.
-    if (!QFileInfo(file).isFile()) {
+    // A fifo would wait for a writer with the window: only a regular file, judged once opened.
+    QFile in;
+    QString reason;
+    if (host::openRegular(in, file, &reason) != host::OpenFailure::None) {
         list.file = file;
-        list.error = QStringLiteral("not a regular file");
-        return list;
-    }
-    if (!in.open(QIODevice::ReadOnly)) {
-        list.file = file;
-        list.error = in.errorString();
+        list.error = reason;
         return list;
     }
     // Read whole: the lists are a few hundred kilobytes and the reader is faster on memory than on a file.

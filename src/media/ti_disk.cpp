@@ -320,20 +320,26 @@ DiskCatalog diskCatalog(const QByteArray &image) {
 
 DiskCatalog readDiskCatalog(const QString &path) {
     DiskCatalog c;
-    const QFileInfo info(path);
-    QFile file(path);
-    // Only a regular file: reading a fifo would wait for a writer with the window.
-    if (!info.isFile()) {
-        c.error = info.exists() ? QStringLiteral("%1 is not a regular file.").arg(info.fileName())
-                                : QStringLiteral("%1 is not there.").arg(info.fileName());
+    const QString name = QFileInfo(path).fileName();
+    // Only a regular file, judged once opened: a fifo, even one put there after any look, would wait for a
+    // writer with the window.
+    QFile file;
+    QString reason;
+    switch (host::openRegular(file, path, &reason)) {
+    case host::OpenFailure::None:
+        break;
+    case host::OpenFailure::Missing:
+        c.error = QStringLiteral("%1 is not there.").arg(name);
+        return c;
+    case host::OpenFailure::NotRegular:
+        c.error = QStringLiteral("%1 is not a regular file.").arg(name);
+        return c;
+    case host::OpenFailure::Unreadable:
+        c.error = QStringLiteral("%1 cannot be read: %2").arg(name, reason);
         return c;
     }
-    if (info.size() > largestImage) {
-        c.error = QStringLiteral("A file of %1 KiB is larger than any TI disk.").arg(info.size() / 1024);
-        return c;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.error = QStringLiteral("%1 cannot be read: %2").arg(info.fileName(), file.errorString());
+    if (file.size() > largestImage) {
+        c.error = QStringLiteral("A file of %1 KiB is larger than any TI disk.").arg(file.size() / 1024);
         return c;
     }
     return diskCatalog(file.read(largestImage + 1));
@@ -434,6 +440,13 @@ NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, con
         return result;
     }
     const QFileInfo info(path);
+    // A link would be written through: a dangling one would make its target, wherever it points.
+    if (info.isSymLink()) {
+        result.error = QStringLiteral("%1 is a symbolic link; a new disk is written only as a file of its own. "
+                                      "Choose another name.")
+                           .arg(path);
+        return result;
+    }
     if (info.exists() && !info.isFile()) {
         result.error = QStringLiteral("%1 is not a regular file.").arg(path);
         return result;
@@ -444,7 +457,12 @@ NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, con
         return result;
     }
     QString why;
-    if (!host::writeWholeFile(path, newDiskImage(format, volumeName), &why)) {
+    // A new file is made without following anything at its name, so a link put there after the look above is
+    // not written through either; a file being replaced is replaced whole.
+    const QByteArray image = newDiskImage(format, volumeName);
+    const bool written = info.exists() ? host::writeWholeFile(path, image, &why)
+                                       : host::writeNewFileBelow(info.absolutePath(), {info.fileName()}, image, &why);
+    if (!written) {
         result.error = QStringLiteral("%1 could not be written: %2").arg(path, why);
         return result;
     }

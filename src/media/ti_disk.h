@@ -89,7 +89,7 @@ struct NewDiskResult {
     QString error;
 };
 // Writes the new disk whole; a file already there is replaced only with `overwrite`, and is left as it was when
-// the write fails.
+// the write fails. A symbolic link is refused, dangling or not: it is never written through.
 NewDiskResult writeNewDisk(const QString &path, const NewDiskFormat &format, const QString &volumeName, bool overwrite);
 
 } // namespace media

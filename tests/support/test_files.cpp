@@ -107,4 +107,9 @@ bool convertToTrackDump(const QString &from, const QString &to, QString *output)
     return done && floptool.exitStatus() == QProcess::NormalExit && floptool.exitCode() == 0;
 }
 
+bool processGone(const QString &pid) {
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
 } // namespace testing

@@ -45,4 +45,7 @@ QByteArray diskWith(const QList<TiFile> &files, int sides = 2, int perTrack = 9,
 // The sector dump `from` as a track dump `to`, made by Debian's floptool; its output in `output`.
 bool convertToTrackDump(const QString &from, const QString &to, QString *output);
 
+// Whether the process of this id has ended: gone, or a zombie waiting for whoever adopted it.
+bool processGone(const QString &pid);
+
 } // namespace testing
