@@ -386,6 +386,8 @@ class TestRoms : public QObject {
     Q_OBJECT
 
 private slots:
+    void digestIsTheStandardOne_data();
+    void digestIsTheStandardOne();
     void readsMameListing_data();
     void readsMameListing();
     void readsCartridgeList();
@@ -433,6 +435,30 @@ private slots:
     void closeOrCancelWaitsForNoHash();
     void dialogAddsRomFiles();
 };
+
+// The one pass gives the CRC-32 and SHA-1 everyone else gives, whatever the blocks it is fed.
+void TestRoms::digestIsTheStandardOne_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("block");
+    QTest::newRow("nothing") << 0 << 1;
+    QTest::newRow("one byte") << 1 << 1;
+    QTest::newRow("a SHA-1 block less one, in bytes") << 63 << 1;
+    QTest::newRow("odd blocks") << 100000 << 777;
+    QTest::newRow("a ROM in one") << 16384 << 16384;
+}
+
+void TestRoms::digestIsTheStandardOne() {
+    QFETCH(int, size);
+    QFETCH(int, block);
+    const QByteArray bytes = synthetic(QStringLiteral("digest"), size);
+    roms::Hasher hasher;
+    for (int at = 0; at < size; at += block)
+        hasher.add(bytes.constData() + at, qMin(block, size - at));
+    const roms::Digest digest = hasher.result();
+    QCOMPARE(digest.size, qint64(size));
+    QCOMPARE(digest.sha1, QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+    QCOMPARE(digest.crc, quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()))));
+}
 
 void TestRoms::readsMameListing_data() {
     QTest::addColumn<QString>("set");

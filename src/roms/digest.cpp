@@ -9,6 +9,12 @@
 #include <zlib.h>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
+
+#ifdef BRAMBIX_CRYPTO_LIBRARY
+#include <dlfcn.h>
+#endif
 
 namespace roms {
 
@@ -27,18 +33,96 @@ quint32 crcOf(quint32 crc, const char *data, qint64 length) {
     return crc;
 }
 
+// libcrypto is opened on the first hash rather than linked: linked, it would be mapped at every start of the
+// program for what only the ROM Sets dialog uses.
+struct Crypto {
+    void *(*contextNew)() = nullptr;
+    void (*contextFree)(void *) = nullptr;
+    const void *(*sha1)() = nullptr;
+    int (*init)(void *, const void *, void *) = nullptr;
+    int (*update)(void *, const void *, size_t) = nullptr;
+    int (*final)(void *, unsigned char *, unsigned int *) = nullptr;
+    bool usable() const { return contextNew && contextFree && sha1 && init && update && final; }
+};
+
+const Crypto &crypto() {
+    static const Crypto loaded = [] {
+        Crypto c;
+#ifdef BRAMBIX_CRYPTO_LIBRARY
+        void *library = dlopen(BRAMBIX_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return c;
+        const auto find = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::decay_t<decltype(function)>>(dlsym(library, name));
+        };
+        find(c.contextNew, "EVP_MD_CTX_new");
+        find(c.contextFree, "EVP_MD_CTX_free");
+        find(c.sha1, "EVP_sha1");
+        find(c.init, "EVP_DigestInit_ex");
+        find(c.update, "EVP_DigestUpdate");
+        find(c.final, "EVP_DigestFinal_ex");
+#endif
+        return c;
+    }();
+    return loaded;
+}
+
 } // namespace
 
-Hasher::Hasher() : m_sha1(QCryptographicHash::Sha1), m_crc(quint32(crc32(0, nullptr, 0))) {}
+Hasher::Hasher() : m_crc(quint32(crc32(0, nullptr, 0))) {
+    const Crypto &c = crypto();
+    if (c.usable()) {
+        m_fast = c.contextNew();
+        if (m_fast && c.init(m_fast, c.sha1(), nullptr) != 1) {
+            c.contextFree(m_fast);
+            m_fast = nullptr;
+        }
+    }
+    if (!m_fast)
+        m_portable = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1);
+}
+
+Hasher::~Hasher() {
+    if (m_fast)
+        crypto().contextFree(m_fast);
+}
+
+Hasher::Hasher(Hasher &&other) noexcept
+    : m_fast(std::exchange(other.m_fast, nullptr)), m_portable(std::move(other.m_portable)), m_crc(other.m_crc),
+      m_size(other.m_size) {}
+
+Hasher &Hasher::operator=(Hasher &&other) noexcept {
+    if (this != &other) {
+        if (m_fast)
+            crypto().contextFree(m_fast);
+        m_fast = std::exchange(other.m_fast, nullptr);
+        m_portable = std::move(other.m_portable);
+        m_crc = other.m_crc;
+        m_size = other.m_size;
+    }
+    return *this;
+}
 
 void Hasher::add(const char *data, qint64 length) {
     m_crc = crcOf(m_crc, data, length);
-    m_sha1.addData(data, int(length));
+    if (m_fast)
+        crypto().update(m_fast, data, size_t(length));
+    else
+        m_portable->addData(data, int(length));
     m_size += length;
 }
 
 Digest Hasher::result() {
-    return {m_size, m_crc, m_sha1.result()};
+    QByteArray sha1;
+    if (m_fast) {
+        unsigned char out[64];
+        unsigned int size = 0;
+        crypto().final(m_fast, out, &size);
+        sha1 = QByteArray(reinterpret_cast<const char *>(out), int(size));
+    } else {
+        sha1 = m_portable->result();
+    }
+    return {m_size, m_crc, sha1};
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace roms {
@@ -20,14 +21,22 @@ struct Digest {
     bool operator!=(const Digest &o) const { return !(*this == o); }
 };
 
+// CRC-32 and SHA-1 over the same blocks. The SHA-1 is libcrypto's where it can be opened (its own code for
+// the processor's SHA instructions, twice the speed of a portable one), else Qt's.
 class Hasher {
 public:
     Hasher();
+    ~Hasher();
+    Hasher(Hasher &&other) noexcept;
+    Hasher &operator=(Hasher &&other) noexcept;
+    Hasher(const Hasher &) = delete;
+    Hasher &operator=(const Hasher &) = delete;
     void add(const char *data, qint64 length);
     Digest result();
 
 private:
-    QCryptographicHash m_sha1;
+    void *m_fast = nullptr; // libcrypto's digest context
+    std::unique_ptr<QCryptographicHash> m_portable;
     quint32 m_crc;
     qint64 m_size = 0;
 };
