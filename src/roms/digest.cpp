@@ -49,7 +49,11 @@ const Crypto &crypto() {
     static const Crypto loaded = [] {
         Crypto c;
 #ifdef BRAMBIX_CRYPTO_LIBRARY
-        void *library = dlopen(BRAMBIX_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // OpenSSL 3's, or 1.1's on older systems (Raspberry Pi OS 11): the functions below are in both.
+        void *library = nullptr;
+        for (const char *name : {BRAMBIX_CRYPTO_LIBRARY, "libcrypto.so.1.1"})
+            if (!library)
+                library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return c;
         const auto find = [library](auto &function, const char *name) {
