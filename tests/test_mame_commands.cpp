@@ -181,16 +181,13 @@ void MameCommandsTest::initTestCase() {
 }
 
 void MameCommandsTest::launch(const QString &label) {
-    for (int n = 3; n <= 6; ++n) {
-        if (combo(QStringLiteral("comboslot%1").arg(n))->currentText() == QLatin1String("TIPI Card")) {
-            m_program.dialogs.answers << QMessageBox::Yes;
-            break;
-        }
-    }
-    // A card this MAME lacks is told before the start, which goes on with Launch Anyway.
+    // A card this MAME lacks is told before the start, which goes on with Launch Anyway; the TIPI card is
+    // asked about only when the command sends it.
     QVERIFY(testing::settle(m_window));
     if (!m_window->commandPreview().leftOut.isEmpty())
         m_program.dialogs.choiceAnswers << 0;
+    if (testing::sendsTipiCard(*m_window))
+        m_program.dialogs.answers << QMessageBox::Yes;
     m_program.processes.calls.clear();
     QPushButton *button = m_program.widget<QPushButton>("buttonlaunch");
     QVERIFY2(button->isEnabled(), qPrintable(label));

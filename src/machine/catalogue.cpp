@@ -296,7 +296,7 @@ QString bootRomSrom(int index) {
                                                             : QString();
 }
 
-QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers) {
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QString *lacking) {
     const int index = bootRomIndex(srom);
     if (index < 0 || offers.biosSets.isEmpty())
         return srom;
@@ -304,7 +304,13 @@ QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers) {
     for (const BiosSet &set : offers.biosSets)
         if (set.description == QLatin1String(rom.description))
             return QStringLiteral("%1 %2 %3").arg(geneveDriver, biosOption, set.name);
-    return srom;
+    // Releases before the 2.00 ROM describe the others without their year.
+    for (const BiosSet &set : offers.biosSets)
+        if (set.name == QLatin1String(rom.name))
+            return srom;
+    if (lacking)
+        *lacking = QLatin1String(rom.description);
+    return geneveDriver;
 }
 
 QString hardDiskPrefixForSrom(const QString &srom) {

@@ -64,8 +64,9 @@ const System *systemBySrom(const QString &srom);
 // srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
 QString bootRomSrom(int index);
 // The srom with its boot ROM named as this MAME names that BIOS set (matched by its description, then by its
-// name); the srom as it is when nothing is learned or it has no boot ROM.
-QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers);
+// name); the srom as it is when nothing is learned or it has no boot ROM. A boot ROM this MAME lacks leaves
+// the bare driver, so MAME starts its own default, and its text in `lacking`.
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QString *lacking = nullptr);
 QString slotPrefixForSrom(const QString &srom);
 QString hardDiskPrefixForSrom(const QString &srom);
 CardTable cardTableForSrom(const QString &srom);
