@@ -6,6 +6,7 @@
 #include "emulator/preflight.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
+#include "machine/tipi.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -311,6 +313,39 @@ private slots:
         failure.slotOption = "speech";
         const launch::EmulatorFacts explained = emulator::emulatorFacts(failure, command, processes, folder.path());
         QVERIFY(explained.slotOffers.contains({"speechadapter", "TI-99 Speech synthesizer adapter card"}));
+    }
+
+    // 0.228 has no TIPI card. Chosen, then given a named host (the step that writes the card's piece anew),
+    // it stays on the form and out of the command; Check and Launch each say so, and the launch asks nothing
+    // about a TIPI that the command does not reach.
+    void tipiHostStepOn0228LeavesTheCardOut() {
+        const QString mame = peerExecutable(QStringLiteral("bullseye"));
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        QVERIFY(testing::choose(p.slot(3), "TIPI Card"));
+        testing::click(p.widget<QRadioButton>("radiobuttonrpi"));
+        p.widget<QLineEdit>("lineEdittipihost")->setText("tipi.local");
+        QVERIFY(testing::settle(p.window.get()));
+        QCOMPARE(p.window->formState().tipiStep[3], machine::TipiStep::HostChange);
+        const QStringList args = p.built().command.arguments();
+        QVERIFY2(!args.contains("-ioport:peb:slot3") && !args.contains("tipi"), qPrintable(args.join(' ')));
+
+        const QString note =
+            "The command leaves out what this MAME lacks: the TIPI Card in slot 3 is not in MAME 0.228.";
+        p.dialogs.choiceAnswers << 0; // OK in the box that offers "Find ROM Sets..."
+        testing::click(p.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY2(p.dialogs.boxes[0].text.contains(note), qPrintable(p.dialogs.boxes[0].text));
+
+        p.dialogs.choiceAnswers << 0; // Launch Anyway; no TIPI question follows
+        testing::click(p.widget<QPushButton>("buttonlaunch"));
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QVERIFY2(p.dialogs.boxes[1].text.contains(note), qPrintable(p.dialogs.boxes[1].text));
+        QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
+        QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+        QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     }
 
     // Without a display, later releases end with status 255 before their ROM check: the box says what is

@@ -58,6 +58,8 @@ private slots:
     void originsOfArguments();
     void groups();
     void derivedCommandFollowsEveryChange();
+    void leftOutWhateverWroteIt_data();
+    void leftOutWhateverWroteIt();
 };
 
 void LaunchCommandTest::command_data() {
@@ -315,6 +317,79 @@ void LaunchCommandTest::derivedCommandFollowsEveryChange() {
         QVERIFY2(expected != before, qPrintable(QString::number(i))); // each change reaches the command
         QCOMPARE(derived.of(f).command.line(), expected);
     }
+}
+
+// What 0.228 offers: no TIPI card, no SCSI adapter, no HFDC in slot 8 here, the Geneve's boot ROMs without
+// 2.00 and described without their years.
+void mame0228(Setup &x) {
+    x.f.offers.version = "0.228";
+    const QStringList cards = {"32kmem", "bwg", "hfdc", "ide", "horizon", "speech", "tirs232"};
+    for (int n = 2; n <= 7; ++n) {
+        x.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot%1").arg(n), cards);
+        x.f.offers.slotOptions.insert(QStringLiteral("peb:slot%1").arg(n), cards);
+    }
+    x.f.offers.slotOptions.insert("ioport:peb:slot8", {"bwg", "tifdc"});
+    x.f.offers.biosSets = {{"0.98", "Geneve Boot ROM 0.98"}, {"1.00", "Geneve Boot ROM 1.00"}};
+}
+
+void LaunchCommandTest::leftOutWhateverWroteIt_data() {
+    QTest::addColumn<Configure>("configure");
+    QTest::addColumn<QStringList>("absent"); // arguments the command must not hold
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("note");
+    const QString tipi = "the TIPI Card in slot 3 is not in MAME 0.228";
+    QTest::newRow("TIPI card after the host step") << Configure([](Setup &x) {
+        x.slot(3, machine::tipiCard);
+        x.f.tipiNamedHost = true;
+        x.f.tipiHost = "pi";
+        x.f.tipiStep[3] = machine::TipiStep::HostChange;
+    }) << QStringList{"-ioport:peb:slot3", "tipi", "-conn", "rpi.pi"}
+                                                   << QStringList() << tipi;
+    QTest::newRow("TIPI card by its choice") << Configure([](Setup &x) {
+        x.slot(3, machine::tipiCard);
+        x.f.tipiThisComputer = true;
+    }) << QStringList{"-ioport:peb:slot3", "tipi", "rpi.localhost"}
+                                             << QStringList() << tipi;
+    QTest::newRow("SCSI adapter and its drives") << Configure([](Setup &x) {
+        x.slot(7, machine::scsiCard);
+        x.f.disks.slot7Card = machine::scsiCard;
+        x.f.disks.scsi[3] = "/d/s3.chd";
+    }) << QStringList{"-ioport:peb:slot7:whtscsi:scsibus:3", "harddisk", "-hard1"}
+                                                 << QStringList()
+                                                 << "the Western Horizon Tech SCSI host adapter in slot 7 is not in "
+                                                    "MAME 0.228";
+    QTest::newRow("slot-8 controller and its drives")
+        << Configure([](Setup &x) {
+               x.controller(machine::hfdcCard);
+               x.f.disks.hfdc[1] = "/d/h1.chd";
+           })
+        << QStringList{"-ioport:peb:slot8", "hfdc", "-ioport:peb:slot8:hfdc:h1", "-hard1"} << QStringList()
+        << "the Myarc Hard/Floppy Disk Controller Card in slot 8 is not in MAME 0.228";
+    QTest::newRow("Geneve boot ROM 2.00")
+        << Configure([](Setup &x) { x.system("Myarc Geneve 9640", "geneve -bios 2.00"); })
+        << QStringList{"-bios", "2.00"} << QStringList{"geneve"}
+        << "the Geneve Boot ROM 2.00 (2021) is not in MAME 0.228";
+    QTest::newRow("Geneve boot ROM 1.00 by its name")
+        << Configure([](Setup &x) { x.system("Myarc Geneve 9640", "geneve -bios 1.00"); }) << QStringList()
+        << QStringList{"geneve", "-bios", "1.00"} << QString();
+}
+
+void LaunchCommandTest::leftOutWhateverWroteIt() {
+    QFETCH(Configure, configure);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, present);
+    QFETCH(QString, note);
+    Setup x;
+    ti994a(x);
+    mame0228(x);
+    configure(x);
+    const launch::BuiltCommand b = built(x);
+    const QStringList args = b.command.arguments();
+    for (const QString &word : absent)
+        QVERIFY2(!args.contains(word), qPrintable(word + " in " + args.join(' ')));
+    for (const QString &word : present)
+        QVERIFY2(args.contains(word), qPrintable(word + " not in " + args.join(' ')));
+    QCOMPARE(launch::leftOutText(b.leftOut, x.f.offers.version), note);
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)
