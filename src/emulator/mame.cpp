@@ -720,6 +720,12 @@ QStringList Mame::floppyExtensions(const QStringList &systemAndSlotArguments) {
     return output ? parseFloppyExtensions(*output) : QStringList();
 }
 
+QString Mame::hardDiskMedium(const QStringList &systemAndSlotArguments) {
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    return output ? parseHardDiskMedium(*output) : QString();
+}
+
 QStringList Mame::romStampFiles(const QString &set) {
     QStringList files;
     for (const QString &folder : searchPaths().romPath)
@@ -902,6 +908,15 @@ QStringList parseFloppyExtensions(const QByteArray &output) {
                 extensions << extension;
     }
     return extensions;
+}
+
+QString parseHardDiskMedium(const QByteArray &output) {
+    // "hard1", "hard2", or "hard" for a single disk
+    static const QRegularExpression numbered(QStringLiteral("\\d+$"));
+    for (const MediaRow &row : mediaRows(output))
+        if (row.extensions.contains(QLatin1String("chd")))
+            return QString(row.brief).remove(numbered);
+    return {};
 }
 
 QList<RomAudit> parseVerifyRoms(const QByteArray &output) {

@@ -88,6 +88,9 @@ public:
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     // The file extensions the floppy drives of this configuration take ("mfi", "dsk", ...), from -listmedia.
     QStringList floppyExtensions(const QStringList &systemAndSlotArguments);
+    // The name MAME numbers the hard disk media of this configuration by ("hard" for "-hard1"), from
+    // -listmedia; empty when it has none or does not answer.
+    QString hardDiskMedium(const QStringList &systemAndSlotArguments);
     QList<RomAudit> verifyRoms(const QStringList &sets); // -verifyroms per set
     QString error() const;                               // why the last call got no answer (not found, timed out ...)
     SystemSets systemSets(const QString &system);        // from -listxml
@@ -170,6 +173,8 @@ SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
 // The extensions of every floppy drive ("(flop1)", ...) in the -listmedia table, each once, in MAME's order.
 QStringList parseFloppyExtensions(const QByteArray &output);
+// The brief name, without its number, of the first medium in the -listmedia table that takes CHD files.
+QString parseHardDiskMedium(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);

@@ -26,8 +26,8 @@ bool lacks(const Configuration &form, int slot, const QString &card) {
         return false;
     if (slot == 8) {
         const machine::ControllerCard *controller = machine::controllerCard(card);
-        const auto offered = form.offers.slotOptions.constFind(
-            (machine::slotPrefixForSrom(form.srom) + QStringLiteral("slot8")).mid(1));
+        const auto offered =
+            form.offers.slotOptions.constFind((machine::slotPrefixForSrom(form.srom) + QStringLiteral("slot8")).mid(1));
         return controller && offered != form.offers.slotOptions.constEnd() && !offered->contains(controller->device);
     }
     return machine::slotOption(form.srom, slot, card, form.offers).lacking;
@@ -43,6 +43,11 @@ storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
         disks.slot7Card.clear();
     if (lacks(form, 8, disks.slot8Card))
         disks.slot8Card.clear();
+    disks.ideDrives = machine::hardDiskDrives(form.srom, 7, machine::ideCard, form.offers);
+    disks.scsiDrives = machine::hardDiskDrives(form.srom, 7, machine::scsiCard, form.offers);
+    disks.hfdcDrives = machine::hardDiskDrives(form.srom, 8, machine::hfdcCard, form.offers);
+    if (!form.offers.hardDiskMedium.isEmpty())
+        disks.medium = form.offers.hardDiskMedium;
     return storage::hardDiskPieces(disks);
 }
 
@@ -59,8 +64,8 @@ std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOu
             leftOut->append({n, card});
         if (card == machine::tipiCard) {
             if (n >= 3 && n <= 6 && (form.tipiThisComputer || form.tipiNamedHost))
-                slot[n] = machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost,
-                                             form.offers);
+                slot[n] =
+                    machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost, form.offers);
             continue;
         }
         if (option.word.isEmpty())

@@ -447,6 +447,90 @@ QString slotFragment(const QString &srom, int slot, const QString &card, const E
         .arg(option.connector, option.word, option.trailingBlank ? QStringLiteral(" ") : QString());
 }
 
+namespace {
+
+// The hard disk controllers: the sub-slot of a drive below "<slot>:<card word>:", the number of the first
+// row's sub-slot and the form's row count, the hard disk device's names oldest first (a release that renames
+// it adds one).
+struct HardDiskController {
+    const QString &card;
+    int slot;
+    const char *subSlot;
+    int firstNumber, rows;
+    QStringList devices;
+};
+
+const std::array<HardDiskController, 3> &hardDiskControllers() {
+    static const std::array<HardDiskController, 3> all = {{
+        {ideCard, 7, "ata:%1", 0, 2, {QStringLiteral("hdd")}},
+        {scsiCard, 7, "scsibus:%1", 0, 7, {QStringLiteral("harddisk")}},
+        {hfdcCard, 8, "h%1", 1, 3, {QStringLiteral("generic")}},
+    }};
+    return all;
+}
+
+// The slot-8 controllers are in no card table: their word is the device name.
+SlotOption controllerOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    if (slot != 8)
+        return slotOption(srom, slot, card, offers);
+    const ControllerCard *controller = controllerCard(card);
+    const QString prefix = slotPrefixForSrom(srom);
+    if (!controller || prefix.isEmpty())
+        return {};
+    return {prefix + QStringLiteral("slot8"), controller->device, false, false};
+}
+
+const HardDiskController *hardDiskController(int slot, const QString &card) {
+    for (const HardDiskController &controller : hardDiskControllers())
+        if (controller.card == card && controller.slot == slot)
+            return &controller;
+    return nullptr;
+}
+
+HardDiskDrives tableDrives(const HardDiskController &controller, const QString &below) {
+    HardDiskDrives drives;
+    for (int row = 0; row < controller.rows; ++row)
+        drives.connectors << below + QString::fromLatin1(controller.subSlot).arg(controller.firstNumber + row);
+    drives.device = controller.devices.first();
+    return drives;
+}
+
+} // namespace
+
+HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card) {
+    const HardDiskController *controller = hardDiskController(slot, card);
+    const ControllerCard *slot8 = controllerCard(card);
+    const CardRow *row = cardRow(card);
+    const QString word =
+        slot == 8 ? (slot8 ? slot8->device : QString()) : (row ? QString::fromLatin1(row->words[0]) : QString());
+    if (!controller || word.isEmpty())
+        return {};
+    return tableDrives(*controller, QStringLiteral("%1slot%2:%3:").arg(prefix.mid(1)).arg(slot).arg(word));
+}
+
+HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    const HardDiskController *controller = hardDiskController(slot, card);
+    const SlotOption option = controllerOption(srom, slot, card, offers);
+    if (!controller || option.word.isEmpty())
+        return {};
+    const QString below = option.connector.mid(1) + QLatin1Char(':') + option.word + QLatin1Char(':');
+    HardDiskDrives drives;
+    // Learned: the sub-slots of the card, in the order of their numbers, that take one of its devices.
+    bool learned = false;
+    for (auto it = offers.slotOptions.lowerBound(below);
+         it != offers.slotOptions.constEnd() && it.key().startsWith(below); ++it) {
+        learned = true;
+        const auto device = std::find_if(controller->devices.begin(), controller->devices.end(),
+                                         [&](const QString &name) { return it.value().contains(name); });
+        if (device == controller->devices.end())
+            continue;
+        if (drives.device.isEmpty())
+            drives.device = *device;
+        drives.connectors << it.key();
+    }
+    return learned ? drives : tableDrives(*controller, below);
+}
+
 const QVector<ControllerCard> &controllerCards() {
     const QStringList fourTypes = {QStringLiteral("35dd"), defaultDriveType, QStringLiteral("525qd")};
     const QStringList fourDrives = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};

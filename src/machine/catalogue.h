@@ -127,6 +127,20 @@ SlotOption slotOption(const QString &srom, int slot, const QString &card, const 
 // The TIPI card's fragment goes on behind this (see tipi.h).
 QString slotFragment(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
+// The hard disk drives of a controller card (the IDE and SCSI cards in slot 7, the HFDC in slot 8) as this
+// MAME names them: each drive's sub-slot, the whole option without its "-", in the order of the form's rows
+// (IDE 1-2, SCSI IDs 0-6, HFDC 1-3), and the hard disk device plugged there. Learned from the sub-slots
+// below the card that offer a hard disk device, whatever they are called; nothing learned for the card:
+// the names every release so far has given them. Empty for another card.
+struct HardDiskDrives {
+    QStringList connectors;
+    QString device;
+    bool operator==(const HardDiskDrives &o) const { return connectors == o.connectors && device == o.device; }
+};
+HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers);
+// The names every release so far gives them, below the slot prefix ("-ioport:peb:").
+HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card);
+
 // How densely a disk is recorded, and the densest a floppy controller reads.
 enum class Density { Single = 1, Double = 2, High = 3 };
 
