@@ -4,8 +4,10 @@
 // option.
 #include "emulator/failure_facts.h"
 #include "emulator/preflight.h"
+#include "emulator/verdict.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
+#include "machine/catalogue.h"
 #include "machine/tipi.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -313,6 +315,47 @@ private slots:
         failure.slotOption = "speech";
         const launch::EmulatorFacts explained = emulator::emulatorFacts(failure, command, processes, folder.path());
         QVERIFY(explained.slotOffers.contains({"speechadapter", "TI-99 Speech synthesizer adapter card"}));
+    }
+
+    // Each release's hard disk drives as it names them, asked with the controllers in their slots: the IDE
+    // card's two connectors, the HFDC's three, the SCSI bus's seven IDs where there is a SCSI card, and the
+    // name its hard disk media are numbered by.
+    void hardDiskDrivesLearned_data() {
+        QTest::addColumn<QString>("mame");
+        for (int i = 0; i < mames.size(); ++i)
+            QTest::newRow(qPrintable(rows[i])) << mames[i];
+        QTest::newRow("Debian 11") << peerExecutable(QStringLiteral("bullseye"));
+    }
+    void hardDiskDrivesLearned() {
+        QFETCH(QString, mame);
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        emulator::CheckRequest request;
+        request.form = p.window->configuration();
+        request.executable = mame;
+        request.folder = p.path("emu");
+        const machine::EmulatorOffers offers = emulator::learnFormOffers(p.processes, request);
+        const QString form = request.form.srom;
+        const machine::HardDiskDrives ide = machine::hardDiskDrives(form, 7, machine::ideCard, offers);
+        QCOMPARE(ide.connectors, (QStringList{"ioport:peb:slot7:ide:ata:0", "ioport:peb:slot7:ide:ata:1"}));
+        QCOMPARE(ide.device, QString("hdd"));
+        const machine::HardDiskDrives hfdcDrives = machine::hardDiskDrives(form, 8, machine::hfdcCard, offers);
+        QCOMPARE(hfdcDrives.connectors.size(), 3);
+        QCOMPARE(hfdcDrives.connectors.last(), QString("ioport:peb:slot8:hfdc:h3"));
+        QCOMPARE(hfdcDrives.device, QString("generic"));
+        QVERIFY(offers.slotOptions.contains("ioport:peb:slot8:hfdc:h3"));
+        if (machine::cardOption(form, 7, machine::scsiCard, offers).lacking) {
+            QCOMPARE(machine::hardDiskDrives(form, 7, machine::scsiCard, offers).connectors, QStringList());
+        } else {
+            const machine::HardDiskDrives scsi = machine::hardDiskDrives(form, 7, machine::scsiCard, offers);
+            QCOMPARE(scsi.connectors.size(), 7);
+            QCOMPARE(scsi.connectors.value(3), QString("ioport:peb:slot7:whtscsi:scsibus:3"));
+            QCOMPARE(scsi.device, QString("harddisk"));
+        }
+        QCOMPARE(offers.hardDiskMedium, QString("hard"));
+        QVERIFY(p.dialogs.problems().isEmpty());
     }
 
     // 0.228 has no TIPI card. Chosen, then given a named host (the step that writes the card's piece anew),

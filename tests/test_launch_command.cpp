@@ -60,6 +60,7 @@ private slots:
     void derivedCommandFollowsEveryChange();
     void leftOutWhateverWroteIt_data();
     void leftOutWhateverWroteIt();
+    void drivesByTheNamesThisMameGives();
 };
 
 void LaunchCommandTest::command_data() {
@@ -390,6 +391,47 @@ void LaunchCommandTest::leftOutWhateverWroteIt() {
     for (const QString &word : present)
         QVERIFY2(args.contains(word), qPrintable(word + " not in " + args.join(' ')));
     QCOMPARE(launch::leftOutText(b.leftOut, x.f.offers.version), note);
+}
+
+// A release that named the SCSI bus, the IDE connectors or the hard disk media otherwise: the command takes its
+// names from what it offers, in the order of the sub-slots' numbers, and sends no drive it does not have.
+void LaunchCommandTest::drivesByTheNamesThisMameGives() {
+    Setup x;
+    ti994a(x);
+    x.f.offers.version = "0.300";
+    x.f.offers.slotOptions.insert("ioport:peb:slot7", {"ide"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot8", {"hfdc"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot7:ide:ata:master", {"hdd"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot7:ide:ata:slave", {"hdd"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot8:hfdc:f1", {"525dd"});
+    for (int k = 1; k <= 3; ++k)
+        x.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot8:hfdc:h%1").arg(k), {"generic"});
+    x.f.offers.hardDiskMedium = "hd";
+    x.slot(7, machine::ideCard);
+    x.controller(machine::hfdcCard);
+    x.f.disks.slot7Card = machine::ideCard;
+    x.f.disks.ide = {QString(), "/d/i1.chd", "/d/i2.chd"};
+    x.f.disks.hfdc[2] = "/d/h2.chd";
+    const launch::BuiltCommand b = built(x);
+    QVERIFY2(b.leftOut.isEmpty(), qPrintable(launch::leftOutText(b.leftOut, "0.300")));
+    const QString line = b.command.line();
+    for (const QString &part : {QString(" -ioport:peb:slot7:ide:ata:master hdd -hd1 \"/d/i1.chd\""),
+                                QString(" -ioport:peb:slot7:ide:ata:slave hdd -hd2 \"/d/i2.chd\""),
+                                QString(" -ioport:peb:slot8:hfdc:h2 generic -hd3 \"/d/h2.chd\"")})
+        QVERIFY2(line.contains(part), qPrintable(line));
+
+    // The drives of a controller are found whatever its sub-slots are called; the seventh ID is not there.
+    const machine::HardDiskDrives scsi = machine::hardDiskDrives("ti99_4a", 7, machine::scsiCard, [] {
+        machine::EmulatorOffers offers;
+        offers.slotOptions.insert("ioport:peb:slot7", {"whtscsi"});
+        for (int id = 0; id <= 5; ++id)
+            offers.slotOptions.insert(QStringLiteral("ioport:peb:slot7:whtscsi:bus:%1").arg(id), {"harddisk"});
+        offers.slotOptions.insert("ioport:peb:slot7:whtscsi:adapter", {"cdrom"});
+        return offers;
+    }());
+    QCOMPARE(scsi.device, QString("harddisk"));
+    QCOMPARE(scsi.connectors.size(), 6);
+    QCOMPARE(scsi.connectors.first(), QString("ioport:peb:slot7:whtscsi:bus:0"));
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)

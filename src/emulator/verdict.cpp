@@ -59,11 +59,50 @@ QStringList floppyArguments(const cmdline::Command &command) {
     return arguments;
 }
 
+// The sub-slots of the hard disk controllers this MAME offers the system, and the name it numbers hard disk
+// media by: asked with the controllers in their slots, the IDE card beside the HFDC and the SCSI card alone,
+// each by this MAME's name.
+void learnHardDiskNames(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
+                        machine::EmulatorOffers &offers) {
+    const auto plugged = [&](int slot, const QString &card) {
+        const machine::SlotOption option = machine::cardOption(form.srom, slot, card, offers);
+        return option.word.isEmpty() ? QStringList() : QStringList{option.connector, option.word};
+    };
+    const QStringList ide = arguments + plugged(7, machine::ideCard) + plugged(8, machine::hfdcCard);
+    const QStringList scsi = plugged(7, machine::scsiCard);
+    QList<QStringList> asked;
+    if (ide.size() > arguments.size())
+        asked << ide;
+    if (!scsi.isEmpty())
+        asked << arguments + scsi;
+    if (asked.isEmpty())
+        return;
+    QList<Mame::Question> questions;
+    for (const QStringList &question : qAsConst(asked))
+        questions << mame.listingQuestion(question + QStringList{QStringLiteral("-listslots")});
+    questions << mame.listingQuestion(asked.first() + QStringList{QStringLiteral("-listmedia")});
+    mame.askTogether(questions);
+    for (const QStringList &question : qAsConst(asked)) {
+        const SlotOffers answered = mame.slotOffers(question);
+        for (auto it = answered.constBegin(); it != answered.constEnd(); ++it) {
+            if (offers.slotOptions.contains(it.key()))
+                continue;
+            for (const SlotOption &option : it.value())
+                offers.slotOptions[it.key()] << option.name;
+        }
+    }
+    offers.hardDiskMedium = mame.hardDiskMedium(asked.first());
+}
+
 machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) {
     const machine::System *system = machine::systemByDisplay(form.general.system);
     if (!system)
         return {};
-    return learnOffers(mame, offerArguments(launch::buildCommand(form).command), system->hasBootRom);
+    const QStringList arguments = offerArguments(launch::buildCommand(form).command);
+    machine::EmulatorOffers offers = learnOffers(mame, arguments, system->hasBootRom);
+    if (offers.learned())
+        learnHardDiskNames(mame, form, arguments, offers);
+    return offers;
 }
 
 // The cartridges the command names by their software-list names: each in the installed MAME's list, with its

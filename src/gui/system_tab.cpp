@@ -85,7 +85,7 @@ void SystemTab::markOfferedCards() {
             continue;
         for (int i = 0; i < model->rowCount(); ++i) {
             QStandardItem *item = model->item(i);
-            const bool lacking = machine::slotOption(m_parts.form.srom, n, item->text(), m_parts.offers).lacking;
+            const bool lacking = machine::cardOption(m_parts.form.srom, n, item->text(), m_parts.offers).lacking;
             item->setEnabled(!lacking);
             item->setToolTip(lacking ? QStringLiteral("not in %1").arg(mame) : QString());
         }

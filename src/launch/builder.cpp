@@ -20,17 +20,9 @@ cmdline::Piece driverPiece(const QString &srom) {
     return piece;
 }
 
-// Whether this MAME has no such card in that slot; a slot-8 controller by its device name.
+// Whether this MAME has no such card in that slot.
 bool lacks(const Configuration &form, int slot, const QString &card) {
-    if (noCard(card))
-        return false;
-    if (slot == 8) {
-        const machine::ControllerCard *controller = machine::controllerCard(card);
-        const auto offered =
-            form.offers.slotOptions.constFind((machine::slotPrefixForSrom(form.srom) + QStringLiteral("slot8")).mid(1));
-        return controller && offered != form.offers.slotOptions.constEnd() && !offered->contains(controller->device);
-    }
-    return machine::slotOption(form.srom, slot, card, form.offers).lacking;
+    return !noCard(card) && machine::cardOption(form.srom, slot, card, form.offers).lacking;
 }
 
 } // namespace

@@ -469,17 +469,6 @@ const std::array<HardDiskController, 3> &hardDiskControllers() {
     return all;
 }
 
-// The slot-8 controllers are in no card table: their word is the device name.
-SlotOption controllerOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
-    if (slot != 8)
-        return slotOption(srom, slot, card, offers);
-    const ControllerCard *controller = controllerCard(card);
-    const QString prefix = slotPrefixForSrom(srom);
-    if (!controller || prefix.isEmpty())
-        return {};
-    return {prefix + QStringLiteral("slot8"), controller->device, false, false};
-}
-
 const HardDiskController *hardDiskController(int slot, const QString &card) {
     for (const HardDiskController &controller : hardDiskControllers())
         if (controller.card == card && controller.slot == slot)
@@ -497,6 +486,23 @@ HardDiskDrives tableDrives(const HardDiskController &controller, const QString &
 
 } // namespace
 
+SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    if (slot != 8)
+        return slotOption(srom, slot, card, offers);
+    // The slot-8 controllers are in no card table: their word is the device name.
+    const ControllerCard *controller = controllerCard(card);
+    const QString prefix = slotPrefixForSrom(srom);
+    if (!controller || prefix.isEmpty())
+        return {};
+    SlotOption option{prefix + QStringLiteral("slot8"), controller->device, false, false};
+    const auto offered = offers.slotOptions.constFind(option.connector.mid(1));
+    if (offered != offers.slotOptions.constEnd() && !offered->contains(option.word)) {
+        option.word.clear();
+        option.lacking = true;
+    }
+    return option;
+}
+
 HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card) {
     const HardDiskController *controller = hardDiskController(slot, card);
     const ControllerCard *slot8 = controllerCard(card);
@@ -510,7 +516,7 @@ HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QStrin
 
 HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
     const HardDiskController *controller = hardDiskController(slot, card);
-    const SlotOption option = controllerOption(srom, slot, card, offers);
+    const SlotOption option = cardOption(srom, slot, card, offers);
     if (!controller || option.word.isEmpty())
         return {};
     const QString below = option.connector.mid(1) + QLatin1Char(':') + option.word + QLatin1Char(':');

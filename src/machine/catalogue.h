@@ -122,6 +122,9 @@ struct SlotOption {
 };
 SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
+// The same for any card of slots 2 to 8: a slot-8 floppy controller by its device name.
+SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
+
 // The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
 // says so); empty when the srom has no card table or the table gives the card no word in that slot.
 // The TIPI card's fragment goes on behind this (see tipi.h).
