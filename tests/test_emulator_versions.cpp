@@ -391,6 +391,34 @@ private slots:
         QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     }
 
+    // 0.228 has no Geneve boot ROM 2.00: its item is marked as a card this MAME lacks, and chosen (as a
+    // favorite may choose it) it is left out and told, so MAME starts its own default rather than replacing it.
+    void bootRomThis0228LacksIsLeftOut() {
+        const QString mame = peerExecutable(QStringLiteral("bullseye"));
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), geneve));
+        auto *model = qobject_cast<QStandardItemModel *>(p.combo("combobiosv")->model());
+        QVERIFY(model && model->rowCount() == 3);
+        QVERIFY(model->item(1)->isEnabled());
+        QVERIFY(!model->item(2)->isEnabled());
+        QCOMPARE(model->item(2)->toolTip(), QString("not in MAME 0.228"));
+        p.combo("combobiosv")->setCurrentIndex(1);
+        QCOMPARE(p.built().command.arguments().mid(1, 3), (QStringList{"geneve", "-bios", "1.00"}));
+        p.combo("combobiosv")->setCurrentIndex(2);
+        const launch::BuiltCommand built = p.built();
+        QCOMPARE(built.command.arguments().value(1), QString("geneve"));
+        QVERIFY(!built.command.arguments().contains("-bios"));
+        p.dialogs.choiceAnswers << 0;
+        testing::click(p.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY2(p.dialogs.boxes[0].text.contains("The command leaves out what this MAME lacks: the Geneve Boot ROM "
+                                                  "2.00 (2021) is not in MAME 0.228."),
+                 qPrintable(p.dialogs.boxes[0].text));
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
     // Without a display, later releases end with status 255 before their ROM check: the box says what is
     // wrong and what to do, from MAME's own words.
     void missingDisplayExplained() {

@@ -90,6 +90,15 @@ void SystemTab::markOfferedCards() {
             item->setToolTip(lacking ? QStringLiteral("not in %1").arg(mame) : QString());
         }
     }
+    // A boot ROM this MAME lacks is marked as such a card is.
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_ui->combobiosv->model())) {
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QString lacking;
+            machine::bootRomSromFor(machine::bootRomSrom(i), m_parts.offers, &lacking);
+            model->item(i)->setEnabled(lacking.isEmpty());
+            model->item(i)->setToolTip(lacking.isEmpty() ? QString() : QStringLiteral("not in %1").arg(mame));
+        }
+    }
 }
 
 void SystemTab::_slot3logic(const QString &) {
