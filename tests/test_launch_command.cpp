@@ -420,18 +420,25 @@ void LaunchCommandTest::drivesByTheNamesThisMameGives() {
                                 QString(" -ioport:peb:slot8:hfdc:h2 generic -hd3 \"/d/h2.chd\"")})
         QVERIFY2(line.contains(part), qPrintable(line));
 
-    // The drives of a controller are found whatever its sub-slots are called; the seventh ID is not there.
-    const machine::HardDiskDrives scsi = machine::hardDiskDrives("ti99_4a", 7, machine::scsiCard, [] {
-        machine::EmulatorOffers offers;
-        offers.slotOptions.insert("ioport:peb:slot7", {"whtscsi"});
-        for (int id = 0; id <= 5; ++id)
-            offers.slotOptions.insert(QStringLiteral("ioport:peb:slot7:whtscsi:bus:%1").arg(id), {"harddisk"});
-        offers.slotOptions.insert("ioport:peb:slot7:whtscsi:adapter", {"cdrom"});
-        return offers;
-    }());
-    QCOMPARE(scsi.device, QString("harddisk"));
-    QCOMPARE(scsi.connectors.size(), 6);
-    QCOMPARE(scsi.connectors.first(), QString("ioport:peb:slot7:whtscsi:bus:0"));
+    // The drives of a controller are found whatever its sub-slots are called; a disk on the seventh ID, which
+    // this release does not have, is not sent and takes no number.
+    Setup scsi;
+    ti994a(scsi);
+    scsi.f.offers.slotOptions.insert("ioport:peb:slot7", {"whtscsi"});
+    for (int id = 0; id <= 5; ++id)
+        scsi.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot7:whtscsi:bus:%1").arg(id), {"harddisk"});
+    scsi.f.offers.slotOptions.insert("ioport:peb:slot7:whtscsi:adapter", {"cdrom"}); // no disk goes there
+    scsi.slot(7, machine::scsiCard);
+    scsi.f.disks.slot7Card = machine::scsiCard;
+    scsi.f.disks.scsi[5] = "/d/s5.chd";
+    scsi.f.disks.scsi[6] = "/d/s6.chd";
+    scsi.controller(machine::hfdcCard);
+    scsi.f.disks.hfdc[1] = "/d/h1.chd";
+    const QString scsiLine = built(scsi).command.line();
+    QVERIFY2(scsiLine.contains(" -ioport:peb:slot7:whtscsi:bus:5 harddisk -hard1 \"/d/s5.chd\" ") &&
+                 scsiLine.contains(" -ioport:peb:slot8:hfdc:h1 generic -hard2 \"/d/h1.chd\""),
+             qPrintable(scsiLine));
+    QVERIFY2(!scsiLine.contains("s6.chd") && !scsiLine.contains("adapter"), qPrintable(scsiLine));
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)

@@ -521,7 +521,7 @@ HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card
         return {};
     const QString below = option.connector.mid(1) + QLatin1Char(':') + option.word + QLatin1Char(':');
     HardDiskDrives drives;
-    // Learned: the sub-slots of the card, in the order of their numbers, that take one of its devices.
+    // Learned: the sub-slots of the card that take one of its devices, in the order of their names (0 to 9).
     bool learned = false;
     for (auto it = offers.slotOptions.lowerBound(below);
          it != offers.slotOptions.constEnd() && it.key().startsWith(below); ++it) {

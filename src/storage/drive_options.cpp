@@ -64,32 +64,32 @@ HardDiskPieces hardDiskPieces(const HardDisks &disks) {
                    ? machine::tableHardDiskDrives(disks.prefix, slot, card)
                    : named;
     };
-    // Row `row` of a controller whose first row is `first`; none where this MAME has no such drive.
+    // Row `row` of a controller whose first row is `first`; a drive this MAME does not have takes no number.
+    const auto has = [](const machine::HardDiskDrives &drives, int row, int first) {
+        return row - first < drives.connectors.size();
+    };
     const auto piece = [&](const QString &controller, const machine::HardDiskDrives &drives, int row, int first,
                            int number, const QString &path) {
-        const QString connector = drives.connectors.value(row - first);
-        if (connector.isEmpty())
-            return cmdline::Piece();
-        return hardPiece(controller, row, connector, drives.device, disks.medium, number, path);
+        return hardPiece(controller, row, drives.connectors[row - first], drives.device, disks.medium, number, path);
     };
     if (disks.slot7Card == machine::ideCard) {
         const machine::HardDiskDrives drives = drivesOf(disks.ideDrives, 7, machine::ideCard);
         next = 1; // drive 0 is always there, with or without an image
         for (int n = 1; n <= 2; ++n) {
-            if (isDisk(disks.ide[n]))
+            if (isDisk(disks.ide[n]) && has(drives, n, 1))
                 o.ide[n] = piece(QStringLiteral("IDE"), drives, n, 1, n == 1 ? 1 : ++next, disks.ide[n]);
         }
     } else if (disks.slot7Card == machine::scsiCard) {
         const machine::HardDiskDrives drives = drivesOf(disks.scsiDrives, 7, machine::scsiCard);
         for (int id = 0; id <= 6; ++id) {
-            if (isDisk(disks.scsi[id]))
+            if (isDisk(disks.scsi[id]) && has(drives, id, 0))
                 o.scsi[id] = piece(QStringLiteral("SCSI"), drives, id, 0, ++next, disks.scsi[id]);
         }
     }
     if (disks.slot8Card == machine::hfdcCard) {
         const machine::HardDiskDrives drives = drivesOf(disks.hfdcDrives, 8, machine::hfdcCard);
         for (int k = 1; k <= 3; ++k) {
-            if (isDisk(disks.hfdc[k]))
+            if (isDisk(disks.hfdc[k]) && has(drives, k, 1))
                 o.hfdc[k] = piece(QStringLiteral("HFDC"), drives, k, 1, ++next, disks.hfdc[k]);
         }
     }
