@@ -391,6 +391,39 @@ private slots:
         QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     }
 
+    // A favorite saved with 0.251 holding a TIPI card on a named host: loaded with 0.228, whose favorite load
+    // sets the connection and host anew, the card is named in the load's note and left out of the command.
+    void tipiFavoriteLoadedOn0228() {
+        const QString bullseye = peerExecutable(QStringLiteral("bullseye"));
+        for (const QString &mame : {mames[0], bullseye}) {
+            const QString missing = whyMissing(mame);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        }
+        QByteArray favorite;
+        {
+            VersionProgram p(mames[0]);
+            QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+            QVERIFY(testing::choose(p.slot(4), "TIPI Card"));
+            testing::click(p.widget<QRadioButton>("radiobuttonrpi"));
+            p.widget<QLineEdit>("lineEdittipihost")->setText("tipi.local");
+            QVERIFY(testing::settle(p.window.get()));
+            QVERIFY(p.built().command.arguments().contains("rpi.tipi.local"));
+            favorite = p.window->favorites().favoriteText();
+        }
+        VersionProgram p(bullseye);
+        QVERIFY(p.writeFile("favorites/fav1.xml", favorite));
+        p.window->favorites().quickLoad(1);
+        QVERIFY(testing::settle(p.window.get()));
+        QCOMPARE(p.slot(4)->currentText(), QString("TIPI Card"));
+        QCOMPARE(p.widget<QLineEdit>("lineEdittipihost")->text(), QString("tipi.local"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QCOMPARE(p.dialogs.boxes[0].text,
+                 QString("fav1.xml: the TIPI Card in slot 4 is not in MAME 0.228, so it is left out of the command."));
+        const QStringList args = p.built().command.arguments();
+        QVERIFY2(!args.contains("-ioport:peb:slot4") && !args.contains("tipi"), qPrintable(args.join(' ')));
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
     // 0.228 has no Geneve boot ROM 2.00: its item is marked as a card this MAME lacks, and chosen (as a
     // favorite may choose it) it is left out and told, so MAME starts its own default rather than replacing it.
     void bootRomThis0228LacksIsLeftOut() {
