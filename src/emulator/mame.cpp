@@ -762,7 +762,8 @@ QString Mame::error() const {
     return m_error;
 }
 
-machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets) {
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets,
+                                    const QList<Mame::Question> &alsoAsk) {
     if (systemArguments.isEmpty())
         return {};
     machine::EmulatorOffers offers;
@@ -771,7 +772,7 @@ machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArgumen
                                     mame.listingQuestion(systemArguments + QStringList{QStringLiteral("-listslots")})};
     if (biosSets)
         questions << mame.listingQuestion({QStringLiteral("-listxml"), offers.system});
-    mame.askTogether(questions);
+    mame.askTogether(questions + alsoAsk);
     offers.version = mame.version();
     if (offers.version.isEmpty())
         return {};

@@ -164,8 +164,9 @@ private:
 
 // What this MAME offers a system as the form needs it: the options of every slot for `systemArguments` (the
 // driver with the expansion box option) and, with `biosSets`, the system's BIOS sets. Nothing learned when
-// MAME gives no answer.
-machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets);
+// MAME gives no answer. `alsoAsk` goes with the first questions, all at once.
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets,
+                                    const QList<Mame::Question> &alsoAsk = {});
 
 // Pure parsers of MAME's output (tests feed them real output):
 SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env);

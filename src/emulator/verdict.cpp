@@ -59,31 +59,45 @@ QStringList floppyArguments(const cmdline::Command &command) {
     return arguments;
 }
 
-// The sub-slots of the hard disk controllers this MAME offers the system, and the name it numbers hard disk
-// media by: asked with the controllers in their slots, the IDE card beside the HFDC and the SCSI card alone,
-// each by this MAME's name.
-void learnHardDiskNames(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
-                        machine::EmulatorOffers &offers) {
+// The questions about the hard disk controllers of the system: its slots with the controllers in them, the
+// IDE card beside the HFDC and the SCSI card alone, each by the name `offers` gives it, then the media of the
+// first.
+QList<Mame::Question> hardDiskQuestions(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
+                                        const machine::EmulatorOffers &offers) {
     const auto plugged = [&](int slot, const QString &card) {
         const machine::SlotOption option = machine::cardOption(form.srom, slot, card, offers);
         return option.word.isEmpty() ? QStringList() : QStringList{option.connector, option.word};
     };
-    const QStringList ide = arguments + plugged(7, machine::ideCard) + plugged(8, machine::hfdcCard);
+    const QStringList ide = plugged(7, machine::ideCard) + plugged(8, machine::hfdcCard);
     const QStringList scsi = plugged(7, machine::scsiCard);
-    QList<QStringList> asked;
-    if (ide.size() > arguments.size())
-        asked << ide;
-    if (!scsi.isEmpty())
-        asked << arguments + scsi;
-    if (asked.isEmpty())
-        return;
     QList<Mame::Question> questions;
-    for (const QStringList &question : qAsConst(asked))
-        questions << mame.listingQuestion(question + QStringList{QStringLiteral("-listslots")});
-    questions << mame.listingQuestion(asked.first() + QStringList{QStringLiteral("-listmedia")});
+    for (const QStringList &cards : {ide, scsi})
+        if (!cards.isEmpty())
+            questions << mame.listingQuestion(arguments + cards + QStringList{QStringLiteral("-listslots")});
+    if (!questions.isEmpty()) {
+        QStringList media = questions.first().arguments;
+        media.last() = QStringLiteral("-listmedia");
+        questions << mame.listingQuestion(media);
+    }
+    return questions;
+}
+
+// The sub-slots of the hard disk controllers this MAME offers the system, and the name it numbers hard disk
+// media by, from the answers to hardDiskQuestions.
+void learnHardDiskNames(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
+                        machine::EmulatorOffers &offers) {
+    const QList<Mame::Question> questions = hardDiskQuestions(mame, form, arguments, offers);
+    if (questions.isEmpty())
+        return;
+    // Those asked with the table's names are answered already, unless this MAME names a controller otherwise.
     mame.askTogether(questions);
-    for (const QStringList &question : qAsConst(asked)) {
-        const SlotOffers answered = mame.slotOffers(question);
+    for (const Mame::Question &question : questions) {
+        const QStringList asked = question.arguments.mid(0, question.arguments.size() - 1);
+        if (question.arguments.last() == QLatin1String("-listmedia")) {
+            offers.hardDiskMedium = mame.hardDiskMedium(asked);
+            continue;
+        }
+        const SlotOffers answered = mame.slotOffers(asked);
         for (auto it = answered.constBegin(); it != answered.constEnd(); ++it) {
             if (offers.slotOptions.contains(it.key()))
                 continue;
@@ -91,7 +105,6 @@ void learnHardDiskNames(Mame &mame, const launch::Configuration &form, const QSt
                 offers.slotOptions[it.key()] << option.name;
         }
     }
-    offers.hardDiskMedium = mame.hardDiskMedium(asked.first());
 }
 
 machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) {
@@ -99,7 +112,10 @@ machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) 
     if (!system)
         return {};
     const QStringList arguments = offerArguments(launch::buildCommand(form).command);
-    machine::EmulatorOffers offers = learnOffers(mame, arguments, system->hasBootRom);
+    // The hard disk questions go with the first ones by the table's names: a release that names the
+    // controllers so answers everything in one round of runs.
+    machine::EmulatorOffers offers = learnOffers(mame, arguments, system->hasBootRom,
+                                                 hardDiskQuestions(mame, form, arguments, machine::EmulatorOffers()));
     if (offers.learned())
         learnHardDiskNames(mame, form, arguments, offers);
     return offers;
