@@ -366,6 +366,16 @@ void LaunchCommandTest::leftOutWhateverWroteIt_data() {
            })
         << QStringList{"-ioport:peb:slot8", "hfdc", "-ioport:peb:slot8:hfdc:h1", "-hard1"} << QStringList()
         << "the Myarc Hard/Floppy Disk Controller Card in slot 8 is not in MAME 0.228";
+    QTest::newRow("RS232 card with its serial bridge and print job")
+        << Configure([](Setup &x) {
+               x.f.offers.slotOptions["ioport:peb:slot3"].removeAll("tirs232");
+               x.slot(3, rs232);
+               x.f.general.serialBridge = true;
+               x.f.printJobChecked = true;
+               x.f.printJob = "/p/printjob1.txt";
+           })
+        << QStringList{"-ioport:peb:slot3", "tirs232", "-serl1", "-parl"} << QStringList()
+        << "the TI-99 RS232/PIO Interface Card in slot 3 is not in MAME 0.228";
     QTest::newRow("Geneve boot ROM 2.00")
         << Configure([](Setup &x) { x.system("Myarc Geneve 9640", "geneve -bios 2.00"); })
         << QStringList{"-bios", "2.00"} << QStringList{"geneve"}

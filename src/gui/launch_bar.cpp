@@ -248,7 +248,12 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
             return;
     }
 
-    if (m_parts.form.bridgeWanted) {
+    // The bridge serves the RS232 card: none for a card this MAME lacks.
+    const auto &leftOut = result.built.leftOut;
+    const bool rs232LeftOut = std::any_of(leftOut.begin(), leftOut.end(), [](const launch::LeftOutCard &card) {
+        return card.card == machine::rs232Card;
+    });
+    if (m_parts.form.bridgeWanted && !rs232LeftOut) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
             m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),

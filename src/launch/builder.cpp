@@ -72,7 +72,10 @@ std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOu
 BuiltCommand buildCommand(const Configuration &form) {
     BuiltCommand built;
     const QString prefix = machine::slotPrefixForSrom(form.srom);
-    const bool rs232 = hasRs232Card(form.slotCard);
+    // The RS232 card's ports and the serial bridge hang off a card this MAME may lack.
+    bool rs232 = false;
+    for (int n = 3; n <= 7; ++n)
+        rs232 = rs232 || (form.slotCard[n] == machine::rs232Card && !lacks(form, n, machine::rs232Card));
 
     const storage::HardDiskPieces hd = hardDiskPieces(form);
 
