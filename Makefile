@@ -3,7 +3,7 @@
 #   make test  installs what is missing, builds, builds the MAME peers (as root), runs every test
 #   make check builds and runs every test but the MAME peers' and the cross builds' (no root needed);
 #              TESTS=fast for the seconds-long ones, TESTS=test_roms for one (a ctest name pattern)
-#   make peers the Debian 13 and unstable chroots with their MAME, for the tests (tests/peers/make_peer.sh)
+#   make peers the Debian 11, 13 and unstable chroots with their MAME, for the tests (tests/peers/make_peer.sh)
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
 #                   window (bench/startup.py), the command builder and a system change (bench/bench_launch),
 #                   the software-list dialog's first and second open (bench/bench_media), identifying ROM
@@ -26,11 +26,9 @@ SANITIZE_DIR ?= build-asan
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
             libarchive-dev libgumbo-dev libcurl4-openssl-dev zlib1g-dev mingw-w64 mame mame-tools \
             python3 openssl curl libarchive-tools xdg-user-dirs xdg-utils zip libbenchmark-dev \
-            debootstrap iproute2
+            debootstrap iproute2 xvfb
 # Only `make fuzz` needs clang and its libFuzzer runtime; everything else builds with g++.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
-# Only `make benchmark` starts the program under Xvfb, to a mapped window.
-BENCH_PACKAGES := xvfb
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 CROSS_PACKAGES = crossbuild-essential-arm64 $(addsuffix :arm64,$(filter %-dev,$(PACKAGES)))
 endif
@@ -76,17 +74,20 @@ check: build
 	    "") set -- -LE 'peers|cross' ;; fast|gui|peers|cross) set -- -L '$(TESTS)' ;; *) set -- -R '$(TESTS)' ;; \
 	esac; cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) "$$@"
 
-# The MAME of Debian 13 (trixie, 0.276) and of Debian unstable (sid), each in a chroot with a launcher in
-# $(PEERS_DIR)/bin, for the tests that have every MAME judge the commands. Built once, then reused without
-# the network. Unstable's archive may be unreachable or its mame uninstallable: that leaves a reason in
-# $(PEERS_DIR)/sid.failed, which its test entry reports, and does not stop make.
+# The MAME of Debian 11 (bullseye, 0.228), Debian 13 (trixie, 0.276) and Debian unstable (sid), each in a
+# chroot with a launcher in $(PEERS_DIR)/bin, for the tests that have every MAME judge the commands. Built
+# once, then reused without the network. Unstable's archive may be unreachable or its mame uninstallable, and
+# bullseye may have left both this machine's archive and the archive of old releases: that leaves a reason
+# in $(PEERS_DIR)/SUITE.failed, which its test entry reports, and does not stop make.
 PEERS_DIR := $(BUILD_DIR)/mame-peers
-PEER_SUITES := trixie sid
+PEER_SUITES := bullseye trixie sid
 peers: deps
 	@if [ "$$(id -u)" = 0 ]; then \
 	    tests/peers/make_peer.sh --optional sid $(PEERS_DIR) $(CURDIR) & sid=$$!; \
+	    tests/peers/make_peer.sh --optional bullseye $(PEERS_DIR) $(CURDIR) & bullseye=$$!; \
 	    tests/peers/make_peer.sh trixie $(PEERS_DIR) $(CURDIR); trixie=$$?; \
-	    wait $$sid && exit $$trixie; \
+	    wait $$sid; sid=$$?; wait $$bullseye; bullseye=$$?; \
+	    for status in $$trixie $$sid $$bullseye; do [ $$status = 0 ] || exit $$status; done; \
 	else \
 	    missing=$$(for s in $(PEER_SUITES); do [ -x $(PEERS_DIR)/bin/mame-$$s ] || [ -f $(PEERS_DIR)/$$s.failed ] || printf '%s ' $$s; done); \
 	    if [ -n "$$missing" ]; then \
@@ -97,7 +98,6 @@ peers: deps
 	    fi; \
 	fi
 
-benchmark: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 benchmark: build
 	python3 bench/run.py $(BUILD_DIR)
 	python3 bench/startup.py $(BUILD_DIR)

@@ -204,6 +204,34 @@ private slots:
         QCOMPARE(emulator::parseFloppyExtensions(mameOutput({"ti99_4a", "-listmedia"})), QStringList());
     }
 
+    // The name hard disk media are numbered by: the first medium that takes CHD files, its number dropped, from
+    // the real listing; none without a hard disk, whatever takes other files. 0.228 names the system only on
+    // the table's first line.
+    void listMediaGivesTheHardDiskMedium_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("medium");
+        QTest::newRow("two IDE disks and an HFDC disk")
+            << mameOutput({"ti99_4a", "-ioport", "peb", "-ioport:peb:slot7", "ide", "-ioport:peb:slot7:ide:ata:1",
+                           "hdd", "-ioport:peb:slot8", "hfdc", "-ioport:peb:slot8:hfdc:h1", "generic", "-listmedia"})
+            << "hard";
+        QTest::newRow("no hard disk") << mameOutput(
+                                             {"ti99_4a", "-ioport", "peb", "-ioport:peb:slot8", "hfdc", "-listmedia"})
+                                      << QString();
+        QTest::newRow("0.228's table")
+            << QByteArray("SYSTEM           MEDIA NAME       (brief)    IMAGE FILE EXTENSIONS SUPPORTED\n"
+                          "---------------- --------------------------- -------------------------------\n"
+                          "ti99_4a          cartridge        (cart)     .rpk  \n"
+                          "                 cassette1        (cass1)    .wav  \n"
+                          "                 harddisk         (hard)     .chd  .hd   .hdv  .2mg  .hdi  \n"
+                          "                 floppydisk1      (flop1)    .dsk  .dtk  .mfi  \n")
+            << "hard";
+    }
+    void listMediaGivesTheHardDiskMedium() {
+        QFETCH(QByteArray, output);
+        QFETCH(QString, medium);
+        QCOMPARE(emulator::parseHardDiskMedium(output), medium);
+    }
+
     // The real audit of a ROM folder with a console set whose files are wrong or missing, and device sets.
     void verifyRomsTellsPresentAndMissing() {
         QTemporaryDir roms;

@@ -4,8 +4,11 @@
 // option.
 #include "emulator/failure_facts.h"
 #include "emulator/preflight.h"
+#include "emulator/verdict.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
+#include "machine/catalogue.h"
+#include "machine/tipi.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -311,6 +315,141 @@ private slots:
         failure.slotOption = "speech";
         const launch::EmulatorFacts explained = emulator::emulatorFacts(failure, command, processes, folder.path());
         QVERIFY(explained.slotOffers.contains({"speechadapter", "TI-99 Speech synthesizer adapter card"}));
+    }
+
+    // Each release's hard disk drives as it names them, asked with the controllers in their slots: the IDE
+    // card's two connectors, the HFDC's three, the SCSI bus's seven IDs where there is a SCSI card, and the
+    // name its hard disk media are numbered by.
+    void hardDiskDrivesLearned_data() {
+        QTest::addColumn<QString>("mame");
+        for (int i = 0; i < mames.size(); ++i)
+            QTest::newRow(qPrintable(rows[i])) << mames[i];
+        QTest::newRow("Debian 11") << peerExecutable(QStringLiteral("bullseye"));
+    }
+    void hardDiskDrivesLearned() {
+        QFETCH(QString, mame);
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        emulator::CheckRequest request;
+        request.form = p.window->configuration();
+        request.executable = mame;
+        request.folder = p.path("emu");
+        const machine::EmulatorOffers offers = emulator::learnFormOffers(p.processes, request);
+        const QString form = request.form.srom;
+        const machine::HardDiskDrives ide = machine::hardDiskDrives(form, 7, machine::ideCard, offers);
+        QCOMPARE(ide.connectors, (QStringList{"ioport:peb:slot7:ide:ata:0", "ioport:peb:slot7:ide:ata:1"}));
+        QCOMPARE(ide.device, QString("hdd"));
+        const machine::HardDiskDrives hfdcDrives = machine::hardDiskDrives(form, 8, machine::hfdcCard, offers);
+        QCOMPARE(hfdcDrives.connectors.size(), 3);
+        QCOMPARE(hfdcDrives.connectors.last(), QString("ioport:peb:slot8:hfdc:h3"));
+        QCOMPARE(hfdcDrives.device, QString("generic"));
+        QVERIFY(offers.slotOptions.contains("ioport:peb:slot8:hfdc:h3"));
+        if (machine::cardOption(form, 7, machine::scsiCard, offers).lacking) {
+            QCOMPARE(machine::hardDiskDrives(form, 7, machine::scsiCard, offers).connectors, QStringList());
+        } else {
+            const machine::HardDiskDrives scsi = machine::hardDiskDrives(form, 7, machine::scsiCard, offers);
+            QCOMPARE(scsi.connectors.size(), 7);
+            QCOMPARE(scsi.connectors.value(3), QString("ioport:peb:slot7:whtscsi:scsibus:3"));
+            QCOMPARE(scsi.device, QString("harddisk"));
+        }
+        QCOMPARE(offers.hardDiskMedium, QString("hard"));
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
+    // 0.228 has no TIPI card. Chosen, then given a named host (the step that writes the card's piece anew),
+    // it stays on the form and out of the command; Check and Launch each say so, and the launch asks nothing
+    // about a TIPI that the command does not reach.
+    void tipiHostStepOn0228LeavesTheCardOut() {
+        const QString mame = peerExecutable(QStringLiteral("bullseye"));
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+        QVERIFY(testing::choose(p.slot(3), "TIPI Card"));
+        testing::click(p.widget<QRadioButton>("radiobuttonrpi"));
+        p.widget<QLineEdit>("lineEdittipihost")->setText("tipi.local");
+        QVERIFY(testing::settle(p.window.get()));
+        QCOMPARE(p.window->formState().tipiStep[3], machine::TipiStep::HostChange);
+        const QStringList args = p.built().command.arguments();
+        QVERIFY2(!args.contains("-ioport:peb:slot3") && !args.contains("tipi"), qPrintable(args.join(' ')));
+
+        const QString note =
+            "The command leaves out what this MAME lacks: the TIPI Card in slot 3 is not in MAME 0.228.";
+        p.dialogs.choiceAnswers << 0; // OK in the box that offers "Find ROM Sets..."
+        testing::click(p.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY2(p.dialogs.boxes[0].text.contains(note), qPrintable(p.dialogs.boxes[0].text));
+
+        p.dialogs.choiceAnswers << 0; // Launch Anyway; no TIPI question follows
+        testing::click(p.widget<QPushButton>("buttonlaunch"));
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QVERIFY2(p.dialogs.boxes[1].text.contains(note), qPrintable(p.dialogs.boxes[1].text));
+        QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
+        QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+        QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
+    }
+
+    // A favorite saved with 0.251 holding a TIPI card on a named host: loaded with 0.228, whose favorite load
+    // sets the connection and host anew, the card is named in the load's note and left out of the command.
+    void tipiFavoriteLoadedOn0228() {
+        const QString bullseye = peerExecutable(QStringLiteral("bullseye"));
+        for (const QString &mame : {mames[0], bullseye}) {
+            const QString missing = whyMissing(mame);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        }
+        QByteArray favorite;
+        {
+            VersionProgram p(mames[0]);
+            QVERIFY(testing::pick(p.combo("comborom"), ti994a));
+            QVERIFY(testing::choose(p.slot(4), "TIPI Card"));
+            testing::click(p.widget<QRadioButton>("radiobuttonrpi"));
+            p.widget<QLineEdit>("lineEdittipihost")->setText("tipi.local");
+            QVERIFY(testing::settle(p.window.get()));
+            QVERIFY(p.built().command.arguments().contains("rpi.tipi.local"));
+            favorite = p.window->favorites().favoriteText();
+        }
+        VersionProgram p(bullseye);
+        QVERIFY(p.writeFile("favorites/fav1.xml", favorite));
+        p.window->favorites().quickLoad(1);
+        QVERIFY(testing::settle(p.window.get()));
+        QCOMPARE(p.slot(4)->currentText(), QString("TIPI Card"));
+        QCOMPARE(p.widget<QLineEdit>("lineEdittipihost")->text(), QString("tipi.local"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QCOMPARE(p.dialogs.boxes[0].text,
+                 QString("fav1.xml: the TIPI Card in slot 4 is not in MAME 0.228, so it is left out of the command."));
+        const QStringList args = p.built().command.arguments();
+        QVERIFY2(!args.contains("-ioport:peb:slot4") && !args.contains("tipi"), qPrintable(args.join(' ')));
+        QVERIFY(p.dialogs.problems().isEmpty());
+    }
+
+    // 0.228 has no Geneve boot ROM 2.00: its item is marked as a card this MAME lacks, and chosen (as a
+    // favorite may choose it) it is left out and told, so MAME starts its own default rather than replacing it.
+    void bootRomThis0228LacksIsLeftOut() {
+        const QString mame = peerExecutable(QStringLiteral("bullseye"));
+        const QString missing = whyMissing(mame);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        VersionProgram p(mame);
+        QVERIFY(testing::pick(p.combo("comborom"), geneve));
+        auto *model = qobject_cast<QStandardItemModel *>(p.combo("combobiosv")->model());
+        QVERIFY(model && model->rowCount() == 3);
+        QVERIFY(model->item(1)->isEnabled());
+        QVERIFY(!model->item(2)->isEnabled());
+        QCOMPARE(model->item(2)->toolTip(), QString("not in MAME 0.228"));
+        p.combo("combobiosv")->setCurrentIndex(1);
+        QCOMPARE(p.built().command.arguments().mid(1, 3), (QStringList{"geneve", "-bios", "1.00"}));
+        p.combo("combobiosv")->setCurrentIndex(2);
+        const launch::BuiltCommand built = p.built();
+        QCOMPARE(built.command.arguments().value(1), QString("geneve"));
+        QVERIFY(!built.command.arguments().contains("-bios"));
+        p.dialogs.choiceAnswers << 0;
+        testing::click(p.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY2(p.dialogs.boxes[0].text.contains("The command leaves out what this MAME lacks: the Geneve Boot ROM "
+                                                  "2.00 (2021) is not in MAME 0.228."),
+                 qPrintable(p.dialogs.boxes[0].text));
+        QVERIFY(p.dialogs.problems().isEmpty());
     }
 
     // Without a display, later releases end with status 255 before their ROM check: the box says what is

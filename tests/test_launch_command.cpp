@@ -58,6 +58,9 @@ private slots:
     void originsOfArguments();
     void groups();
     void derivedCommandFollowsEveryChange();
+    void leftOutWhateverWroteIt_data();
+    void leftOutWhateverWroteIt();
+    void drivesByTheNamesThisMameGives();
 };
 
 void LaunchCommandTest::command_data() {
@@ -315,6 +318,137 @@ void LaunchCommandTest::derivedCommandFollowsEveryChange() {
         QVERIFY2(expected != before, qPrintable(QString::number(i))); // each change reaches the command
         QCOMPARE(derived.of(f).command.line(), expected);
     }
+}
+
+// What 0.228 offers: no TIPI card, no SCSI adapter, no HFDC in slot 8 here, the Geneve's boot ROMs without
+// 2.00 and described without their years.
+void mame0228(Setup &x) {
+    x.f.offers.version = "0.228";
+    const QStringList cards = {"32kmem", "bwg", "hfdc", "ide", "horizon", "speech", "tirs232"};
+    for (int n = 2; n <= 7; ++n) {
+        x.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot%1").arg(n), cards);
+        x.f.offers.slotOptions.insert(QStringLiteral("peb:slot%1").arg(n), cards);
+    }
+    x.f.offers.slotOptions.insert("ioport:peb:slot8", {"bwg", "tifdc"});
+    x.f.offers.biosSets = {{"0.98", "Geneve Boot ROM 0.98"}, {"1.00", "Geneve Boot ROM 1.00"}};
+}
+
+void LaunchCommandTest::leftOutWhateverWroteIt_data() {
+    QTest::addColumn<Configure>("configure");
+    QTest::addColumn<QStringList>("absent"); // arguments the command must not hold
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("note");
+    const QString tipi = "the TIPI Card in slot 3 is not in MAME 0.228";
+    QTest::newRow("TIPI card after the host step") << Configure([](Setup &x) {
+        x.slot(3, machine::tipiCard);
+        x.f.tipiNamedHost = true;
+        x.f.tipiHost = "pi";
+        x.f.tipiStep[3] = machine::TipiStep::HostChange;
+    }) << QStringList{"-ioport:peb:slot3", "tipi", "-conn", "rpi.pi"}
+                                                   << QStringList() << tipi;
+    QTest::newRow("TIPI card by its choice") << Configure([](Setup &x) {
+        x.slot(3, machine::tipiCard);
+        x.f.tipiThisComputer = true;
+    }) << QStringList{"-ioport:peb:slot3", "tipi", "rpi.localhost"}
+                                             << QStringList() << tipi;
+    QTest::newRow("SCSI adapter and its drives") << Configure([](Setup &x) {
+        x.slot(7, machine::scsiCard);
+        x.f.disks.slot7Card = machine::scsiCard;
+        x.f.disks.scsi[3] = "/d/s3.chd";
+    }) << QStringList{"-ioport:peb:slot7:whtscsi:scsibus:3", "harddisk", "-hard1"}
+                                                 << QStringList()
+                                                 << "the Western Horizon Tech SCSI host adapter in slot 7 is not in "
+                                                    "MAME 0.228";
+    QTest::newRow("slot-8 controller and its drives")
+        << Configure([](Setup &x) {
+               x.controller(machine::hfdcCard);
+               x.f.disks.hfdc[1] = "/d/h1.chd";
+           })
+        << QStringList{"-ioport:peb:slot8", "hfdc", "-ioport:peb:slot8:hfdc:h1", "-hard1"} << QStringList()
+        << "the Myarc Hard/Floppy Disk Controller Card in slot 8 is not in MAME 0.228";
+    QTest::newRow("RS232 card with its serial bridge and print job")
+        << Configure([](Setup &x) {
+               x.f.offers.slotOptions["ioport:peb:slot3"].removeAll("tirs232");
+               x.slot(3, rs232);
+               x.f.general.serialBridge = true;
+               x.f.printJobChecked = true;
+               x.f.printJob = "/p/printjob1.txt";
+           })
+        << QStringList{"-ioport:peb:slot3", "tirs232", "-serl1", "-parl"} << QStringList()
+        << "the TI-99 RS232/PIO Interface Card in slot 3 is not in MAME 0.228";
+    QTest::newRow("Geneve boot ROM 2.00")
+        << Configure([](Setup &x) { x.system("Myarc Geneve 9640", "geneve -bios 2.00"); })
+        << QStringList{"-bios", "2.00"} << QStringList{"geneve"}
+        << "the Geneve Boot ROM 2.00 (2021) is not in MAME 0.228";
+    QTest::newRow("Geneve boot ROM 1.00 by its name")
+        << Configure([](Setup &x) { x.system("Myarc Geneve 9640", "geneve -bios 1.00"); }) << QStringList()
+        << QStringList{"geneve", "-bios", "1.00"} << QString();
+}
+
+void LaunchCommandTest::leftOutWhateverWroteIt() {
+    QFETCH(Configure, configure);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, present);
+    QFETCH(QString, note);
+    Setup x;
+    ti994a(x);
+    mame0228(x);
+    configure(x);
+    const launch::BuiltCommand b = built(x);
+    const QStringList args = b.command.arguments();
+    for (const QString &word : absent)
+        QVERIFY2(!args.contains(word), qPrintable(word + " in " + args.join(' ')));
+    for (const QString &word : present)
+        QVERIFY2(args.contains(word), qPrintable(word + " not in " + args.join(' ')));
+    QCOMPARE(launch::leftOutText(b.leftOut, x.f.offers.version), note);
+}
+
+// A release that named the SCSI bus, the IDE connectors or the hard disk media otherwise: the command takes its
+// names from what it offers, in the order of the sub-slots' numbers, and sends no drive it does not have.
+void LaunchCommandTest::drivesByTheNamesThisMameGives() {
+    Setup x;
+    ti994a(x);
+    x.f.offers.version = "0.300";
+    x.f.offers.slotOptions.insert("ioport:peb:slot7", {"ide"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot8", {"hfdc"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot7:ide:ata:master", {"hdd"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot7:ide:ata:slave", {"hdd"});
+    x.f.offers.slotOptions.insert("ioport:peb:slot8:hfdc:f1", {"525dd"});
+    for (int k = 1; k <= 3; ++k)
+        x.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot8:hfdc:h%1").arg(k), {"generic"});
+    x.f.offers.hardDiskMedium = "hd";
+    x.slot(7, machine::ideCard);
+    x.controller(machine::hfdcCard);
+    x.f.disks.slot7Card = machine::ideCard;
+    x.f.disks.ide = {QString(), "/d/i1.chd", "/d/i2.chd"};
+    x.f.disks.hfdc[2] = "/d/h2.chd";
+    const launch::BuiltCommand b = built(x);
+    QVERIFY2(b.leftOut.isEmpty(), qPrintable(launch::leftOutText(b.leftOut, "0.300")));
+    const QString line = b.command.line();
+    for (const QString &part : {QString(" -ioport:peb:slot7:ide:ata:master hdd -hd1 \"/d/i1.chd\""),
+                                QString(" -ioport:peb:slot7:ide:ata:slave hdd -hd2 \"/d/i2.chd\""),
+                                QString(" -ioport:peb:slot8:hfdc:h2 generic -hd3 \"/d/h2.chd\"")})
+        QVERIFY2(line.contains(part), qPrintable(line));
+
+    // The drives of a controller are found whatever its sub-slots are called; a disk on the seventh ID, which
+    // this release does not have, is not sent and takes no number.
+    Setup scsi;
+    ti994a(scsi);
+    scsi.f.offers.slotOptions.insert("ioport:peb:slot7", {"whtscsi"});
+    for (int id = 0; id <= 5; ++id)
+        scsi.f.offers.slotOptions.insert(QStringLiteral("ioport:peb:slot7:whtscsi:bus:%1").arg(id), {"harddisk"});
+    scsi.f.offers.slotOptions.insert("ioport:peb:slot7:whtscsi:adapter", {"cdrom"}); // no disk goes there
+    scsi.slot(7, machine::scsiCard);
+    scsi.f.disks.slot7Card = machine::scsiCard;
+    scsi.f.disks.scsi[5] = "/d/s5.chd";
+    scsi.f.disks.scsi[6] = "/d/s6.chd";
+    scsi.controller(machine::hfdcCard);
+    scsi.f.disks.hfdc[1] = "/d/h1.chd";
+    const QString scsiLine = built(scsi).command.line();
+    QVERIFY2(scsiLine.contains(" -ioport:peb:slot7:whtscsi:bus:5 harddisk -hard1 \"/d/s5.chd\" ") &&
+                 scsiLine.contains(" -ioport:peb:slot8:hfdc:h1 generic -hard2 \"/d/h1.chd\""),
+             qPrintable(scsiLine));
+    QVERIFY2(!scsiLine.contains("s6.chd") && !scsiLine.contains("adapter"), qPrintable(scsiLine));
 }
 
 QTEST_GUILESS_MAIN(LaunchCommandTest)

@@ -39,12 +39,8 @@ void LaunchGoldenTest::commandsAsRecorded() {
     const auto portable = [&](QString text) { return text.replace(program.path(), QStringLiteral("<program>")); };
     QStringList lines;
     testing::walkConfigurations(program, [&](const QString &label) {
-        for (int n = 3; n <= 6; ++n) {
-            if (program.widget<QComboBox>(QStringLiteral("comboslot%1").arg(n))->currentText() == "TIPI Card") {
-                program.dialogs.answers << QMessageBox::Yes;
-                break;
-            }
-        }
+        if (testing::sendsTipiCard(window))
+            program.dialogs.answers << QMessageBox::Yes;
         program.processes.calls.clear();
         const QStringList preview = window.commandPreview().command.arguments();
         testing::click(program.widget<QPushButton>("buttonlaunch"));

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
 
@@ -168,8 +169,15 @@ void MameCommandsTest::initTestCase() {
     // launch then goes on): every command is judged by MAME itself below.
     m_program.processes.onRun = [](const host::ProcessSpec &spec) {
         const QStringList &a = spec.arguments;
-        const bool learning = a == QStringList{QStringLiteral("-version")} || a.value(0) == QLatin1String("-listxml") ||
-                              (a.endsWith(QStringLiteral("-listslots")) && a.size() <= 4);
+        // The slots and media of the system with its expansion box, and with the hard disk controllers in
+        // slots 7 and 8; a whole command has further options.
+        static const QRegularExpression learnedOption(QStringLiteral("^-(ioport|peb|\\S*slot[78])$"));
+        bool ofSlots =
+            a.size() >= 2 && (a.last() == QLatin1String("-listslots") || a.last() == QLatin1String("-listmedia"));
+        for (int i = 1; ofSlots && i + 1 < a.size(); i += 2)
+            ofSlots = learnedOption.match(a[i]).hasMatch();
+        const bool learning =
+            a == QStringList{QStringLiteral("-version")} || a.value(0) == QLatin1String("-listxml") || ofSlots;
         if (learning)
             return host::realServices().processes->run(spec, 120000);
         host::ProcessResult unanswered;
@@ -181,16 +189,13 @@ void MameCommandsTest::initTestCase() {
 }
 
 void MameCommandsTest::launch(const QString &label) {
-    for (int n = 3; n <= 6; ++n) {
-        if (combo(QStringLiteral("comboslot%1").arg(n))->currentText() == QLatin1String("TIPI Card")) {
-            m_program.dialogs.answers << QMessageBox::Yes;
-            break;
-        }
-    }
-    // A card this MAME lacks is told before the start, which goes on with Launch Anyway.
+    // A card this MAME lacks is told before the start, which goes on with Launch Anyway; the TIPI card is
+    // asked about only when the command sends it.
     QVERIFY(testing::settle(m_window));
     if (!m_window->commandPreview().leftOut.isEmpty())
         m_program.dialogs.choiceAnswers << 0;
+    if (testing::sendsTipiCard(*m_window))
+        m_program.dialogs.answers << QMessageBox::Yes;
     m_program.processes.calls.clear();
     QPushButton *button = m_program.widget<QPushButton>("buttonlaunch");
     QVERIFY2(button->isEnabled(), qPrintable(label));

@@ -720,6 +720,12 @@ QStringList Mame::floppyExtensions(const QStringList &systemAndSlotArguments) {
     return output ? parseFloppyExtensions(*output) : QStringList();
 }
 
+QString Mame::hardDiskMedium(const QStringList &systemAndSlotArguments) {
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    return output ? parseHardDiskMedium(*output) : QString();
+}
+
 QStringList Mame::romStampFiles(const QString &set) {
     QStringList files;
     for (const QString &folder : searchPaths().romPath)
@@ -756,7 +762,8 @@ QString Mame::error() const {
     return m_error;
 }
 
-machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets) {
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets,
+                                    const QList<Mame::Question> &alsoAsk) {
     if (systemArguments.isEmpty())
         return {};
     machine::EmulatorOffers offers;
@@ -765,7 +772,7 @@ machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArgumen
                                     mame.listingQuestion(systemArguments + QStringList{QStringLiteral("-listslots")})};
     if (biosSets)
         questions << mame.listingQuestion({QStringLiteral("-listxml"), offers.system});
-    mame.askTogether(questions);
+    mame.askTogether(questions + alsoAsk);
     offers.version = mame.version();
     if (offers.version.isEmpty())
         return {};
@@ -903,6 +910,15 @@ QStringList parseFloppyExtensions(const QByteArray &output) {
                 extensions << extension;
     }
     return extensions;
+}
+
+QString parseHardDiskMedium(const QByteArray &output) {
+    // "hard1", "hard2", or "hard" for a single disk
+    static const QRegularExpression numbered(QStringLiteral("\\d+$"));
+    for (const MediaRow &row : mediaRows(output))
+        if (row.extensions.contains(QLatin1String("chd")))
+            return QString(row.brief).remove(numbered);
+    return {};
 }
 
 QList<RomAudit> parseVerifyRoms(const QByteArray &output) {

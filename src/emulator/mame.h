@@ -89,6 +89,9 @@ public:
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     // The file extensions the floppy drives of this configuration take ("mfi", "dsk", ...), from -listmedia.
     QStringList floppyExtensions(const QStringList &systemAndSlotArguments);
+    // The name MAME numbers the hard disk media of this configuration by ("hard" for "-hard1"), from
+    // -listmedia; empty when it has none or does not answer.
+    QString hardDiskMedium(const QStringList &systemAndSlotArguments);
     QList<RomAudit> verifyRoms(const QStringList &sets); // -verifyroms per set
     QString error() const;                               // why the last call got no answer (not found, timed out ...)
     SystemSets systemSets(const QString &system);        // from -listxml
@@ -162,8 +165,9 @@ private:
 
 // What this MAME offers a system as the form needs it: the options of every slot for `systemArguments` (the
 // driver with the expansion box option) and, with `biosSets`, the system's BIOS sets. Nothing learned when
-// MAME gives no answer.
-machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets);
+// MAME gives no answer. `alsoAsk` goes with the first questions, all at once.
+machine::EmulatorOffers learnOffers(Mame &mame, const QStringList &systemArguments, bool biosSets,
+                                    const QList<Mame::Question> &alsoAsk = {});
 
 // Pure parsers of MAME's output (tests feed them real output):
 SearchPaths parseShowConfig(const QByteArray &output, const QString &folder, const QProcessEnvironment &env);
@@ -171,6 +175,8 @@ SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
 // The extensions of every floppy drive ("(flop1)", ...) in the -listmedia table, each once, in MAME's order.
 QStringList parseFloppyExtensions(const QByteArray &output);
+// The brief name, without its number, of the first medium in the -listmedia table that takes CHD files.
+QString parseHardDiskMedium(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);

@@ -59,11 +59,66 @@ QStringList floppyArguments(const cmdline::Command &command) {
     return arguments;
 }
 
+// The questions about the hard disk controllers of the system: its slots with the controllers in them, the
+// IDE card beside the HFDC and the SCSI card alone, each by the name `offers` gives it, then the media of the
+// first.
+QList<Mame::Question> hardDiskQuestions(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
+                                        const machine::EmulatorOffers &offers) {
+    const auto plugged = [&](int slot, const QString &card) {
+        const machine::SlotOption option = machine::cardOption(form.srom, slot, card, offers);
+        return option.word.isEmpty() ? QStringList() : QStringList{option.connector, option.word};
+    };
+    const QStringList ide = plugged(7, machine::ideCard) + plugged(8, machine::hfdcCard);
+    const QStringList scsi = plugged(7, machine::scsiCard);
+    QList<Mame::Question> questions;
+    for (const QStringList &cards : {ide, scsi})
+        if (!cards.isEmpty())
+            questions << mame.listingQuestion(arguments + cards + QStringList{QStringLiteral("-listslots")});
+    if (!questions.isEmpty()) {
+        QStringList media = questions.first().arguments;
+        media.last() = QStringLiteral("-listmedia");
+        questions << mame.listingQuestion(media);
+    }
+    return questions;
+}
+
+// The sub-slots of the hard disk controllers this MAME offers the system, and the name it numbers hard disk
+// media by, from the answers to hardDiskQuestions.
+void learnHardDiskNames(Mame &mame, const launch::Configuration &form, const QStringList &arguments,
+                        machine::EmulatorOffers &offers) {
+    const QList<Mame::Question> questions = hardDiskQuestions(mame, form, arguments, offers);
+    if (questions.isEmpty())
+        return;
+    // Those asked with the table's names are answered already, unless this MAME names a controller otherwise.
+    mame.askTogether(questions);
+    for (const Mame::Question &question : questions) {
+        const QStringList asked = question.arguments.mid(0, question.arguments.size() - 1);
+        if (question.arguments.last() == QLatin1String("-listmedia")) {
+            offers.hardDiskMedium = mame.hardDiskMedium(asked);
+            continue;
+        }
+        const SlotOffers answered = mame.slotOffers(asked);
+        for (auto it = answered.constBegin(); it != answered.constEnd(); ++it) {
+            if (offers.slotOptions.contains(it.key()))
+                continue;
+            for (const SlotOption &option : it.value())
+                offers.slotOptions[it.key()] << option.name;
+        }
+    }
+}
+
 machine::EmulatorOffers offersOf(Mame &mame, const launch::Configuration &form) {
     const machine::System *system = machine::systemByDisplay(form.general.system);
     if (!system)
         return {};
-    return learnOffers(mame, offerArguments(launch::buildCommand(form).command), system->hasBootRom);
+    const QStringList arguments = offerArguments(launch::buildCommand(form).command);
+    // The hard disk questions go with the first ones by the table's names: a release that names the
+    // controllers so answers everything in one round of runs.
+    machine::EmulatorOffers offers = learnOffers(mame, arguments, system->hasBootRom,
+                                                 hardDiskQuestions(mame, form, arguments, machine::EmulatorOffers()));
+    if (offers.learned())
+        learnHardDiskNames(mame, form, arguments, offers);
+    return offers;
 }
 
 // The cartridges the command names by their software-list names: each in the installed MAME's list, with its

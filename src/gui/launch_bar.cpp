@@ -40,6 +40,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 namespace gui {
@@ -201,19 +202,6 @@ void LaunchBar::_buttonLaunch(bool) {
     // The verdict below builds the command with the names of the MAME it starts: the form is only made ready.
     prepareForm();
 
-    for (int n = 3; n <= 6; ++n) {
-        if (m_slot[n]->currentText() != machine::tipiCard)
-            continue;
-        const auto answer = m_services.dialogs->ask(
-            m_window, gui::Dialogs::Icon::Information, QStringLiteral("Verify!"),
-            QStringLiteral("Ensure your dedicated or emulated TIPI is booted and at login before clicking YES or "
-                           "click NO to abort."),
-            QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-        break;
-    }
-
     // Without an executable the command would start with the driver name as its program.
     if (s.mexec.trimmed().isEmpty()) {
         m_services.dialogs->tell(
@@ -246,8 +234,26 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
         if (choice != 0)
             return;
     }
+    // Asked only for a TIPI card the command sends: one this MAME lacks connects to nothing.
+    const auto &pieces = result.built.command.pieces();
+    if (std::any_of(pieces.begin(), pieces.end(), [](const cmdline::Piece &piece) {
+            return piece.origin().kind == cmdline::Origin::Slot && piece.origin().detail == machine::tipiCard;
+        })) {
+        const auto answer = m_services.dialogs->ask(
+            m_window, gui::Dialogs::Icon::Information, QStringLiteral("Verify!"),
+            QStringLiteral("Ensure your dedicated or emulated TIPI is booted and at login before clicking YES or "
+                           "click NO to abort."),
+            QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
 
-    if (m_parts.form.bridgeWanted) {
+    // The bridge serves the RS232 card: none for a card this MAME lacks.
+    const auto &leftOut = result.built.leftOut;
+    const bool rs232LeftOut = std::any_of(leftOut.begin(), leftOut.end(), [](const launch::LeftOutCard &card) {
+        return card.card == machine::rs232Card;
+    });
+    if (m_parts.form.bridgeWanted && !rs232LeftOut) {
         const QString port = m_ui->combosb->currentText();
         if (port.isEmpty() || port == machine::selectItem) {
             m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),

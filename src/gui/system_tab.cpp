@@ -116,9 +116,18 @@ void SystemTab::markOfferedCards() {
             continue;
         for (int i = 0; i < model->rowCount(); ++i) {
             QStandardItem *item = model->item(i);
-            const bool lacking = machine::slotOption(m_parts.form.srom, n, item->text(), m_parts.offers).lacking;
+            const bool lacking = machine::cardOption(m_parts.form.srom, n, item->text(), m_parts.offers).lacking;
             item->setEnabled(!lacking);
             item->setToolTip(lacking ? QStringLiteral("not in %1").arg(mame) : QString());
+        }
+    }
+    // A boot ROM this MAME lacks is marked as such a card is.
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_ui->combobiosv->model())) {
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QString lacking;
+            machine::bootRomSromFor(machine::bootRomSrom(i), m_parts.offers, &lacking);
+            model->item(i)->setEnabled(lacking.isEmpty());
+            model->item(i)->setToolTip(lacking.isEmpty() ? QString() : QStringLiteral("not in %1").arg(mame));
         }
     }
 }

@@ -20,11 +20,26 @@ cmdline::Piece driverPiece(const QString &srom) {
     return piece;
 }
 
+// Whether this MAME has no such card in that slot.
+bool lacks(const Configuration &form, int slot, const QString &card) {
+    return !noCard(card) && machine::cardOption(form.srom, slot, card, form.offers).lacking;
+}
+
 } // namespace
 
 storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
     storage::HardDisks disks = form.disks;
     disks.prefix = machine::hardDiskPrefixForSrom(form.srom);
+    // The drives of a card this MAME lacks hang off a slot option it would refuse.
+    if (lacks(form, 7, disks.slot7Card))
+        disks.slot7Card.clear();
+    if (lacks(form, 8, disks.slot8Card))
+        disks.slot8Card.clear();
+    disks.ideDrives = machine::hardDiskDrives(form.srom, 7, machine::ideCard, form.offers);
+    disks.scsiDrives = machine::hardDiskDrives(form.srom, 7, machine::scsiCard, form.offers);
+    disks.hfdcDrives = machine::hardDiskDrives(form.srom, 8, machine::hfdcCard, form.offers);
+    if (!form.offers.hardDiskMedium.isEmpty())
+        disks.medium = form.offers.hardDiskMedium;
     return storage::hardDiskPieces(disks);
 }
 
@@ -35,14 +50,16 @@ std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOu
         const QString &card = form.slotCard[n];
         if (noCard(card))
             continue;
-        if (card == machine::tipiCard) {
-            if (n >= 3 && n <= 6 && (form.tipiThisComputer || form.tipiNamedHost))
-                slot[n] = machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost);
-            continue;
-        }
+        // Whichever step wrote the card's piece, it goes through what this MAME offers.
         const machine::SlotOption option = machine::slotOption(srom, n, card, form.offers);
         if (option.lacking && leftOut)
             leftOut->append({n, card});
+        if (card == machine::tipiCard) {
+            if (n >= 3 && n <= 6 && (form.tipiThisComputer || form.tipiNamedHost))
+                slot[n] =
+                    machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost, form.offers);
+            continue;
+        }
         if (option.word.isEmpty())
             continue;
         slot[n] = cmdline::Piece(cmdline::Origin::Slot, n, card).arg(option.connector).arg(option.word);
@@ -55,13 +72,20 @@ std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOu
 BuiltCommand buildCommand(const Configuration &form) {
     BuiltCommand built;
     const QString prefix = machine::slotPrefixForSrom(form.srom);
-    const bool rs232 = hasRs232Card(form.slotCard);
+    // The RS232 card's ports and the serial bridge hang off a card this MAME may lack.
+    bool rs232 = false;
+    for (int n = 3; n <= 7; ++n)
+        rs232 = rs232 || (form.slotCard[n] == machine::rs232Card && !lacks(form, n, machine::rs232Card));
 
     const storage::HardDiskPieces hd = hardDiskPieces(form);
 
     storage::FloppyDrives floppy = form.floppy;
     floppy.prefix = prefix;
     floppy.card = form.ss8;
+    if (lacks(form, 8, form.ss8)) {
+        built.leftOut.append({8, form.ss8});
+        floppy.card.clear();
+    }
     const std::array<cmdline::Piece, 5> drives = storage::floppyDrivePieces(floppy);
 
     GeneralForm general = form.general;
@@ -70,13 +94,16 @@ BuiltCommand buildCommand(const Configuration &form) {
     general.hexbusFloppy = floppy.hexbusFloppy;
     general.dskImage = floppy.image;
     general.diskFolder = floppy.diskFolder;
-    general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, form.ss8);
+    general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, floppy.card);
     const GeneralPieces options = generalPieces(general, form.lastWindowed);
 
     CommandParts parts;
     parts.executable = cmdline::Piece(cmdline::Origin::Program)
                            .word(QString(), form.executable, cmdline::quotedIfBlank(form.executable));
-    parts.driver = driverPiece(machine::bootRomSromFor(form.srom, form.offers));
+    QString lackingBootRom;
+    parts.driver = driverPiece(machine::bootRomSromFor(form.srom, form.offers, &lackingBootRom));
+    if (!lackingBootRom.isEmpty())
+        built.leftOut.prepend({0, lackingBootRom});
     parts.cartridgePort = options.cartridgePort;
     parts.cartridges = options.cartridges;
     parts.joystick = options.joystick;
@@ -114,7 +141,9 @@ QString leftOutText(const QList<LeftOutCard> &cards, const QString &version) {
     QStringList parts;
     const QString mame = version.isEmpty() ? QStringLiteral("this MAME") : QStringLiteral("MAME ") + version;
     for (const LeftOutCard &card : cards)
-        parts << QStringLiteral("the %1 in slot %2 is not in %3").arg(card.card, QString::number(card.slot), mame);
+        parts << (card.slot == 0 ? QStringLiteral("the %1 is not in %2").arg(card.card, mame)
+                                 : QStringLiteral("the %1 in slot %2 is not in %3")
+                                       .arg(card.card, QString::number(card.slot), mame));
     return parts.join(QStringLiteral("; "));
 }
 

@@ -13,7 +13,8 @@
 
 namespace launch {
 
-// A card of the form that this MAME does not have: it stays on the form and out of the command.
+// A card of the form that this MAME does not have: it stays on the form and out of the command. Slot 0: the
+// Geneve's boot ROM, which leaves MAME its default.
 struct LeftOutCard {
     int slot = 0;
     QString card;
@@ -45,7 +46,8 @@ storage::HardDiskPieces hardDiskPieces(const Configuration &form);
 // lacks go into `leftOut` when it is given.
 std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut = nullptr);
 
-// "the SID Master 99 in slot 3 is not in MAME 0.289", one card a part, joined with "; ".
+// "the SID Master 99 in slot 3 is not in MAME 0.289" ("the Geneve Boot ROM 2.00 (2021) is not in ..."), one
+// card a part, joined with "; ".
 QString leftOutText(const QList<LeftOutCard> &cards, const QString &version);
 
 } // namespace launch

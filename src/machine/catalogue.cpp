@@ -296,7 +296,7 @@ QString bootRomSrom(int index) {
                                                             : QString();
 }
 
-QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers) {
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QString *lacking) {
     const int index = bootRomIndex(srom);
     if (index < 0 || offers.biosSets.isEmpty())
         return srom;
@@ -304,7 +304,13 @@ QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers) {
     for (const BiosSet &set : offers.biosSets)
         if (set.description == QLatin1String(rom.description))
             return QStringLiteral("%1 %2 %3").arg(geneveDriver, biosOption, set.name);
-    return srom;
+    // Releases before the 2.00 ROM describe the others without their year.
+    for (const BiosSet &set : offers.biosSets)
+        if (set.name == QLatin1String(rom.name))
+            return srom;
+    if (lacking)
+        *lacking = QLatin1String(rom.description);
+    return geneveDriver;
 }
 
 QString hardDiskPrefixForSrom(const QString &srom) {
@@ -439,6 +445,96 @@ QString slotFragment(const QString &srom, int slot, const QString &card, const E
         return QString();
     return QStringLiteral(" %1 %2%3")
         .arg(option.connector, option.word, option.trailingBlank ? QStringLiteral(" ") : QString());
+}
+
+namespace {
+
+// The hard disk controllers: the sub-slot of a drive below "<slot>:<card word>:", the number of the first
+// row's sub-slot and the form's row count, the hard disk device's names oldest first (a release that renames
+// it adds one).
+struct HardDiskController {
+    const QString &card;
+    int slot;
+    const char *subSlot;
+    int firstNumber, rows;
+    QStringList devices;
+};
+
+const std::array<HardDiskController, 3> &hardDiskControllers() {
+    static const std::array<HardDiskController, 3> all = {{
+        {ideCard, 7, "ata:%1", 0, 2, {QStringLiteral("hdd")}},
+        {scsiCard, 7, "scsibus:%1", 0, 7, {QStringLiteral("harddisk")}},
+        {hfdcCard, 8, "h%1", 1, 3, {QStringLiteral("generic")}},
+    }};
+    return all;
+}
+
+const HardDiskController *hardDiskController(int slot, const QString &card) {
+    for (const HardDiskController &controller : hardDiskControllers())
+        if (controller.card == card && controller.slot == slot)
+            return &controller;
+    return nullptr;
+}
+
+HardDiskDrives tableDrives(const HardDiskController &controller, const QString &below) {
+    HardDiskDrives drives;
+    for (int row = 0; row < controller.rows; ++row)
+        drives.connectors << below + QString::fromLatin1(controller.subSlot).arg(controller.firstNumber + row);
+    drives.device = controller.devices.first();
+    return drives;
+}
+
+} // namespace
+
+SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    if (slot != 8)
+        return slotOption(srom, slot, card, offers);
+    // The slot-8 controllers are in no card table: their word is the device name.
+    const ControllerCard *controller = controllerCard(card);
+    const QString prefix = slotPrefixForSrom(srom);
+    if (!controller || prefix.isEmpty())
+        return {};
+    SlotOption option{prefix + QStringLiteral("slot8"), controller->device, false, false};
+    const auto offered = offers.slotOptions.constFind(option.connector.mid(1));
+    if (offered != offers.slotOptions.constEnd() && !offered->contains(option.word)) {
+        option.word.clear();
+        option.lacking = true;
+    }
+    return option;
+}
+
+HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card) {
+    const HardDiskController *controller = hardDiskController(slot, card);
+    const ControllerCard *slot8 = controllerCard(card);
+    const CardRow *row = cardRow(card);
+    const QString word =
+        slot == 8 ? (slot8 ? slot8->device : QString()) : (row ? QString::fromLatin1(row->words[0]) : QString());
+    if (!controller || word.isEmpty())
+        return {};
+    return tableDrives(*controller, QStringLiteral("%1slot%2:%3:").arg(prefix.mid(1)).arg(slot).arg(word));
+}
+
+HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    const HardDiskController *controller = hardDiskController(slot, card);
+    const SlotOption option = cardOption(srom, slot, card, offers);
+    if (!controller || option.word.isEmpty())
+        return {};
+    const QString below = option.connector.mid(1) + QLatin1Char(':') + option.word + QLatin1Char(':');
+    HardDiskDrives drives;
+    // Learned: the sub-slots of the card that take one of its devices, in the order of their names (0 to 9).
+    bool learned = false;
+    for (auto it = offers.slotOptions.lowerBound(below);
+         it != offers.slotOptions.constEnd() && it.key().startsWith(below); ++it) {
+        learned = true;
+        const auto device = std::find_if(controller->devices.begin(), controller->devices.end(),
+                                         [&](const QString &name) { return it.value().contains(name); });
+        if (device == controller->devices.end())
+            continue;
+        if (drives.device.isEmpty())
+            drives.device = *device;
+        drives.connectors << it.key();
+    }
+    return learned ? drives : tableDrives(*controller, below);
 }
 
 const QVector<ControllerCard> &controllerCards() {

@@ -64,8 +64,9 @@ const System *systemBySrom(const QString &srom);
 // srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
 QString bootRomSrom(int index);
 // The srom with its boot ROM named as this MAME names that BIOS set (matched by its description, then by its
-// name); the srom as it is when nothing is learned or it has no boot ROM.
-QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers);
+// name); the srom as it is when nothing is learned or it has no boot ROM. A boot ROM this MAME lacks leaves
+// the bare driver, so MAME starts its own default, and its text in `lacking`.
+QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QString *lacking = nullptr);
 QString slotPrefixForSrom(const QString &srom);
 QString hardDiskPrefixForSrom(const QString &srom);
 CardTable cardTableForSrom(const QString &srom);
@@ -121,10 +122,27 @@ struct SlotOption {
 };
 SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
 
+// The same for any card of slots 2 to 8: a slot-8 floppy controller by its device name.
+SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
+
 // The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
 // says so); empty when the srom has no card table or the table gives the card no word in that slot.
 // The TIPI card's fragment goes on behind this (see tipi.h).
 QString slotFragment(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
+
+// The hard disk drives of a controller card (the IDE and SCSI cards in slot 7, the HFDC in slot 8) as this
+// MAME names them: each drive's sub-slot, the whole option without its "-", in the order of the form's rows
+// (IDE 1-2, SCSI IDs 0-6, HFDC 1-3), and the hard disk device plugged there. Learned from the sub-slots
+// below the card that offer a hard disk device, whatever they are called; nothing learned for the card:
+// the names every release so far has given them. Empty for another card.
+struct HardDiskDrives {
+    QStringList connectors;
+    QString device;
+    bool operator==(const HardDiskDrives &o) const { return connectors == o.connectors && device == o.device; }
+};
+HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers);
+// The names every release so far gives them, below the slot prefix ("-ioport:peb:").
+HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card);
 
 // How densely a disk is recorded, and the densest a floppy controller reads.
 enum class Density { Single = 1, Double = 2, High = 3 };

@@ -17,15 +17,18 @@ struct BiosSet {
 };
 
 struct EmulatorOffers {
-    QString version;                        // "0.289"
-    QString system;                         // the driver name the answers are for
-    QMap<QString, QStringList> slotOptions; // "ioport:peb:slot3" -> its option names
-    QList<BiosSet> biosSets;                // of the system, in MAME's order
+    QString version; // "0.289"
+    QString system;  // the driver name the answers are for
+    // "ioport:peb:slot3" -> its option names; with the sub-slots of the hard disk controllers as each offers
+    // them in its slot ("ioport:peb:slot7:ide:ata:1" -> "cdrom", "hdd", ...)
+    QMap<QString, QStringList> slotOptions;
+    QList<BiosSet> biosSets; // of the system, in MAME's order
+    QString hardDiskMedium;  // what MAME numbers hard disk media by ("hard": "-hard1"); empty: not learned
 
     bool learned() const { return !slotOptions.isEmpty(); }
     bool operator==(const EmulatorOffers &other) const {
         return version == other.version && system == other.system && slotOptions == other.slotOptions &&
-               biosSets == other.biosSets;
+               biosSets == other.biosSets && hardDiskMedium == other.hardDiskMedium;
     }
     bool operator!=(const EmulatorOffers &other) const { return !(*this == other); }
 };

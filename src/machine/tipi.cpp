@@ -5,8 +5,9 @@
 
 namespace machine {
 
-cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
-    const SlotOption option = slotOption(srom, slot, tipiCard);
+cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host,
+                         const EmulatorOffers &offers) {
+    const SlotOption option = slotOption(srom, slot, tipiCard, offers);
     if (option.word.isEmpty())
         return cmdline::Piece();
     const bool cardChoice = step == TipiStep::CardChoice;

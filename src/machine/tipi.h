@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmdline/piece.h"
+#include "machine/offers.h"
 
 #include <QString>
 
@@ -14,7 +15,9 @@ enum class TipiStep { CardChoice, HostChange };
 // "localhost:9901" (host change); for a named host the host text then ":9901" (card choice) or the host
 // text alone (host change). Empty when the srom has no card table giving the TIPI card in that slot.
 QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
-// The same as a piece of the command: the host text stays one argument whatever it holds.
-cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host);
+// The same as a piece of the command: the host text stays one argument whatever it holds. With `offers`
+// learned, the card by this MAME's name, and no piece when it lacks the card.
+cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host,
+                         const EmulatorOffers &offers = {});
 
 } // namespace machine

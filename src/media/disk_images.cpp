@@ -154,7 +154,8 @@ QList<DriveImage> driveImages(const launch::Configuration &form) {
             image.offered = QStringList{image.type};
             image.controller = QStringLiteral("Hexbus floppy unit");
         } else if (o.kind == cmdline::Origin::HardDisk) {
-            image.path = valueAfter(args, QStringLiteral("-hard"));
+            // The sub-slot, its device, the medium by this MAME's name ("-hard1"), the image.
+            image.path = args.size() == 4 ? args.last() : QString();
         } else if (o.kind == cmdline::Origin::Cartridge) {
             const QString value = args.value(1);
             if (launch::isSoftwareListName(value))

@@ -18,11 +18,11 @@ bool isDisk(const QString &path) {
 }
 
 cmdline::Piece hardPiece(const QString &controller, int drive, const QString &connector, const QString &device,
-                         int number, const QString &path) {
+                         const QString &medium, int number, const QString &path) {
     return cmdline::Piece(cmdline::Origin::HardDisk, drive, controller)
-        .arg(connector)
+        .arg(QLatin1Char('-') + connector)
         .arg(device)
-        .arg(QStringLiteral("-hard%1").arg(number))
+        .arg(QStringLiteral("-%1%2").arg(medium).arg(number))
         .quotedArg(path);
 }
 
@@ -57,28 +57,40 @@ std::array<cmdline::Piece, 5> floppyDrivePieces(const FloppyDrives &drives) {
 
 HardDiskPieces hardDiskPieces(const HardDisks &disks) {
     HardDiskPieces o;
-    const QString &p = disks.prefix;
     int next = 0;
+    // A controller's drives as the builder named them, else as every release so far names them.
+    const auto drivesOf = [&](const machine::HardDiskDrives &named, int slot, const QString &card) {
+        return named.connectors.isEmpty() && named.device.isEmpty()
+                   ? machine::tableHardDiskDrives(disks.prefix, slot, card)
+                   : named;
+    };
+    // Row `row` of a controller whose first row is `first`; a drive this MAME does not have takes no number.
+    const auto has = [](const machine::HardDiskDrives &drives, int row, int first) {
+        return row - first < drives.connectors.size();
+    };
+    const auto piece = [&](const QString &controller, const machine::HardDiskDrives &drives, int row, int first,
+                           int number, const QString &path) {
+        return hardPiece(controller, row, drives.connectors[row - first], drives.device, disks.medium, number, path);
+    };
     if (disks.slot7Card == machine::ideCard) {
+        const machine::HardDiskDrives drives = drivesOf(disks.ideDrives, 7, machine::ideCard);
         next = 1; // drive 0 is always there, with or without an image
         for (int n = 1; n <= 2; ++n) {
-            if (isDisk(disks.ide[n]))
-                o.ide[n] = hardPiece(QStringLiteral("IDE"), n, p + QStringLiteral("slot7:ide:ata:%1").arg(n - 1),
-                                     QStringLiteral("hdd"), n == 1 ? 1 : ++next, disks.ide[n]);
+            if (isDisk(disks.ide[n]) && has(drives, n, 1))
+                o.ide[n] = piece(QStringLiteral("IDE"), drives, n, 1, n == 1 ? 1 : ++next, disks.ide[n]);
         }
     } else if (disks.slot7Card == machine::scsiCard) {
+        const machine::HardDiskDrives drives = drivesOf(disks.scsiDrives, 7, machine::scsiCard);
         for (int id = 0; id <= 6; ++id) {
-            if (isDisk(disks.scsi[id]))
-                o.scsi[id] =
-                    hardPiece(QStringLiteral("SCSI"), id, p + QStringLiteral("slot7:whtscsi:scsibus:%1").arg(id),
-                              QStringLiteral("harddisk"), ++next, disks.scsi[id]);
+            if (isDisk(disks.scsi[id]) && has(drives, id, 0))
+                o.scsi[id] = piece(QStringLiteral("SCSI"), drives, id, 0, ++next, disks.scsi[id]);
         }
     }
     if (disks.slot8Card == machine::hfdcCard) {
+        const machine::HardDiskDrives drives = drivesOf(disks.hfdcDrives, 8, machine::hfdcCard);
         for (int k = 1; k <= 3; ++k) {
-            if (isDisk(disks.hfdc[k]))
-                o.hfdc[k] = hardPiece(QStringLiteral("HFDC"), k, p + QStringLiteral("slot8:hfdc:h%1").arg(k),
-                                      QStringLiteral("generic"), ++next, disks.hfdc[k]);
+            if (isDisk(disks.hfdc[k]) && has(drives, k, 1))
+                o.hfdc[k] = piece(QStringLiteral("HFDC"), drives, k, 1, ++next, disks.hfdc[k]);
         }
     }
     o.hard = next;

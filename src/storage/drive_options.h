@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmdline/piece.h"
+#include "machine/catalogue.h"
 
 #include <QString>
 
@@ -44,10 +45,16 @@ struct HardDisks {
     std::array<QString, 3> ide{};  // [1], [2]
     std::array<QString, 4> hfdc{}; // [1] .. [3]
     std::array<QString, 7> scsi{}; // [0] .. [6]
+    // How this MAME names each controller's drives and numbers hard disk media ("hard"), as the builder fills
+    // them in from what it offers; drives without names get those every release so far gives them, below
+    // `prefix`.
+    machine::HardDiskDrives ideDrives, scsiDrives, hfdcDrives;
+    QString medium = QStringLiteral("hard");
 
     bool operator==(const HardDisks &o) const {
-        return std::tie(prefix, slot7Card, slot8Card, ide, hfdc, scsi) ==
-               std::tie(o.prefix, o.slot7Card, o.slot8Card, o.ide, o.hfdc, o.scsi);
+        return std::tie(prefix, slot7Card, slot8Card, ide, hfdc, scsi, ideDrives, scsiDrives, hfdcDrives, medium) ==
+               std::tie(o.prefix, o.slot7Card, o.slot8Card, o.ide, o.hfdc, o.scsi, o.ideDrives, o.scsiDrives,
+                        o.hfdcDrives, o.medium);
     }
 };
 

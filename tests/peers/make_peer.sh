@@ -9,7 +9,8 @@
 # SUITE.partial and renamed when complete, so an interrupted build is redone and a finished one is reused
 # without the network. On failure the reason goes to PEERS_FOLDER/SUITE.failed; with --optional the
 # script then still ends with status 0 (an archive that may be unreachable must not stop the build).
-# BRAMBIX_PEER_MIRROR replaces Debian's archive address.
+# The packages come from this machine's own Debian archive (its apt sources), or BRAMBIX_PEER_MIRROR; a
+# release that archive no longer holds is taken from Debian's archive of old releases.
 set -u
 
 optional=false
@@ -26,7 +27,21 @@ mkdir -p "$2/bin" || exit 1
 peers=$(cd "$2" && pwd -P)
 shift 2
 here=$(dirname "$(readlink -f "$0")")
-mirror=${BRAMBIX_PEER_MIRROR:-http://deb.debian.org/debian}
+
+# The first Debian archive in this machine's apt sources (one-line or deb822 form), not its security archive.
+machineArchive() {
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        awk '/^[ \t]*#/ { next }
+             $1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /=/ && $i !~ /\]$/) { print $i; break } }
+             $1 == "URIs:" { for (i = 2; i <= NF; i++) print $i }' |
+        grep -E '^https?://[^ ]*/debian/?$' | head -n 1
+}
+if [ -n "${BRAMBIX_PEER_MIRROR:-}" ]; then
+    mirrors=$BRAMBIX_PEER_MIRROR
+else
+    mirrors=$(machineArchive)
+    mirrors="${mirrors:-http://deb.debian.org/debian} http://archive.debian.org/debian"
+fi
 
 root=$peers/$suite
 partial=$peers/$suite.partial
@@ -85,11 +100,19 @@ started=$(date +%s)
 echo "Building the Debian $suite chroot with MAME in $root (log: $log)"
 : >"$log"
 
-# debootstrap checks the Release signature but not its Valid-Until date, so an out-of-date unstable
-# Release needs no allowance here.
-unshare --mount debootstrap --variant=minbase "$suite" "$partial" "$mirror" >>"$log" 2>&1 ||
-    fail "debootstrap $suite from $mirror failed"
-# The unstable archive's Release file may be past its Valid-Until date when read from a mirror or cache.
+# debootstrap checks the Release signature but not its Valid-Until date, so an out-of-date unstable or old
+# release's Release needs no allowance here. An archive without the suite fails at once; the next is tried.
+mirror=
+for candidate in $mirrors; do
+    rm -rf --one-file-system "$partial"
+    echo "debootstrap $suite from $candidate" >>"$log"
+    if unshare --mount debootstrap --variant=minbase "$suite" "$partial" "$candidate" >>"$log" 2>&1; then
+        mirror=$candidate
+        break
+    fi
+done
+[ -n "$mirror" ] || fail "debootstrap $suite failed from each of $mirrors"
+# The Release file of unstable or of an old release may be past its Valid-Until date when apt reads it.
 echo 'Acquire::Check-Valid-Until "false";' >"$partial/etc/apt/apt.conf.d/50brambix-peer" ||
     fail "the apt setting could not be written"
 # mount points for the launcher's folders; created now, as the chroot is owned by root

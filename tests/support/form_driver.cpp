@@ -59,6 +59,14 @@ QString pickCards(TestProgram &program, const QStringList &cards) {
     return {};
 }
 
+bool sendsTipiCard(Main &window) {
+    const launch::BuiltCommand built = window.commandPreview();
+    for (const cmdline::Piece &piece : built.command.pieces())
+        if (piece.origin().kind == cmdline::Origin::Slot && piece.origin().detail == QLatin1String("TIPI Card"))
+            return true;
+    return false;
+}
+
 QStringList cardsWithMostRows() {
     return {QString(),
             QStringLiteral("TI-99 RS232/PIO Interface Card"),

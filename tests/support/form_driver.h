@@ -52,6 +52,8 @@ bool choose(QComboBox *combo, const QString &text);
 // Picks the cards of slots 2 to 8 in turn, an empty text leaving its slot as it is, and answers Yes to the
 // question the TIPI card asks; the card a slot does not offer, or an empty text when all were picked.
 QString pickCards(TestProgram &program, const QStringList &cards);
+// Whether the command the window would launch now sends a TIPI card, the one Launch asks about before the start.
+bool sendsTipiCard(Main &window);
 // Slots 2 to 8 with the cards that open the most rows: the RS232 card's options, every SCSI and HFDC disk.
 QStringList cardsWithMostRows();
 // Clicks and waits, as the user would, for the questions to the emulator it asked (Check, Launch).
