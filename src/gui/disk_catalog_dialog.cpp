@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,17 +64,25 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // A badly damaged disk has a sentence for each of its files: they scroll within the dialog.
+    auto *problemsArea = new QScrollArea(this);
+    problemsArea->setObjectName(QStringLiteral("catalogProblemsArea"));
+    problemsArea->setWidgetResizable(true);
+    problemsArea->setFrameShape(QFrame::NoFrame);
+    problemsArea->setWidget(m_problems);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_error);
     layout->addLayout(form);
     layout->addWidget(m_files, 1);
-    layout->addWidget(m_problems);
+    layout->addWidget(problemsArea);
     layout->addWidget(buttons);
 
     m_error->setText(catalog.error);
     m_error->setVisible(!catalog.ok());
     m_problems->setText(catalog.problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!catalog.problems.isEmpty());
+    problemsArea->setVisible(!catalog.problems.isEmpty());
     if (!catalog.ok()) {
         m_files->hide();
         return;
