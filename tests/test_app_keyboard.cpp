@@ -105,6 +105,8 @@ private slots:
     void tabFollowsReadingOrder();
     void everyControlHasAName();
     void launchBarHasItsOwnKeys();
+    void ctrlTabChangesTabsFromAnywhere_data();
+    void ctrlTabChangesTabsFromAnywhere();
 };
 
 void AppKeyboardTest::tabFollowsReadingOrder_data() {
@@ -311,6 +313,49 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
     // Text as it was otherwise: the key's mark is all that was added.
     QCOMPARE(withoutMnemonic(p.widget<QPushButton>("buttonlaunch")->text()), QStringLiteral("Launch"));
     QCOMPARE(withoutMnemonic(p.widget<QPushButton>("buttonromsets")->text()), QStringLiteral("ROM Sets..."));
+}
+
+void AppKeyboardTest::ctrlTabChangesTabsFromAnywhere_data() {
+    QTest::addColumn<QString>("page");    // the tab shown
+    QTest::addColumn<QString>("control"); // what has the focus
+    QTest::newRow("a field of the Settings tab") << "tabSettings"
+                                                 << "lineEditmexec";
+    QTest::newRow("the system list") << "tabSystem"
+                                     << "comborom";
+    QTest::newRow("the launch bar's command") << "tabOptions"
+                                              << "lineEditcommand";
+    QTest::newRow("a cartridge field") << "tabMedia"
+                                       << "lineEditcart1";
+    QTest::newRow("Launch") << "tabSystem"
+                            << "buttonlaunch";
+}
+
+void AppKeyboardTest::ctrlTabChangesTabsFromAnywhere() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    TestProgram p;
+    startWith(p, "TI-99/4A Home Computer US", {"", "", "", "", "", "", "CorComp Disk Controller Card"});
+    if (QTest::currentTestFailed())
+        return;
+    // The window's keys act in the window that has the keyboard.
+    QApplication::setActiveWindow(p.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    auto *tabs = p.widget<QTabWidget>("tabWidget");
+    p.showTab(page);
+    QWidget *focused = p.widget<QWidget>(control);
+    focused->setFocus();
+    QApplication::processEvents();
+    QVERIFY2(focused->hasFocus(), qPrintable(control + " takes no focus"));
+    const int start = tabs->currentIndex();
+    const int count = tabs->count();
+
+    QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), (start + 1) % count);
+    // Back with Shift, spelt as X11 sends it and as the key names it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), start);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), (start + count - 1) % count);
 }
 
 QTEST_MAIN(AppKeyboardTest)

@@ -17,6 +17,7 @@
 #include "gui/settings_tab.h"
 #include "gui/style.h"
 #include "gui/system_tab.h"
+#include "gui/tab_keys.h"
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"
 
@@ -90,6 +91,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
+    gui::addTabKeys(this, m_ui->tabWidget);
     gui::nameControls(this);
     fitScreen();
 }
