@@ -39,13 +39,17 @@ public:
         if (type == QEvent::Show && event->spontaneous())
             return false; // shown again after being minimized: where the user left it
         if (type == QEvent::Show) {
+            // A window not mapped before has no frame yet: fitted again once it has one.
+            if (!w->windowHandle() || w->windowHandle()->frameMargins().isNull())
+                w->setProperty(unframed, true);
             fitOnScreen(w);
-            w->setProperty(unframed, true);
             return false;
         }
         // The first paint comes once the window is mapped, the window manager's moves and sizes once it is
-        // framed; the program's own moves and sizes (its fit among them) tell nothing.
-        if (!w->property(unframed).toBool() || (type != QEvent::Paint && !event->spontaneous()))
+        // framed; the program's own moves and sizes (its fit among them) tell nothing. Without a window
+        // manager no frame comes, and the fit at the show stands.
+        if (!w->property(unframed).toBool() || (type != QEvent::Paint && !event->spontaneous()) || !w->windowHandle() ||
+            w->windowHandle()->frameMargins().isNull())
             return false;
         w->setProperty(unframed, QVariant());
         // Not from within the paint or the window system's event.
