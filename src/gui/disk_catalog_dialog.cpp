@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -62,7 +63,11 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The list of files is reached by its key, as the dialog's other parts are.
+    auto *filesLabel = new QLabel(QStringLiteral("&Files:"), this);
+    filesLabel->setBuddy(m_files);
 
     // A badly damaged disk has a sentence for each of its files: they scroll within the dialog.
     auto *problemsArea = new QScrollArea(this);
@@ -74,6 +79,7 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_error);
     layout->addLayout(form);
+    layout->addWidget(filesLabel);
     layout->addWidget(m_files, 1);
     layout->addWidget(problemsArea);
     layout->addWidget(buttons);
@@ -85,6 +91,7 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     problemsArea->setVisible(!catalog.problems.isEmpty());
     if (!catalog.ok()) {
         m_files->hide();
+        filesLabel->hide();
         return;
     }
     m_volume->setText(catalog.volumeName);
