@@ -178,7 +178,7 @@ void AppFeedbackTest::choosersOpenWhereTheFieldPoints_data() {
                            << "/fb";
     QTest::newRow("empty without fallback") << ""
                                             << ""
-                                            << "CURRENT";
+                                            << "HOME";
 }
 
 void AppFeedbackTest::choosersOpenWhereTheFieldPoints() {
@@ -188,9 +188,7 @@ void AppFeedbackTest::choosersOpenWhereTheFieldPoints() {
     QTemporaryDir folder;
     QVERIFY(QDir().mkpath(folder.filePath("sub")));
     QVERIFY(QFile(folder.filePath("sub/mame")).open(QIODevice::WriteOnly));
-    const auto fill = [&](QString s) {
-        return s.replace("FOLDER", folder.path()).replace("CURRENT", QDir::currentPath());
-    };
+    const auto fill = [&](QString s) { return s.replace("FOLDER", folder.path()).replace("HOME", QDir::homePath()); };
     QCOMPARE(host::dialogStartFolder(fill(value), fallback), fill(expected));
 }
 

@@ -457,7 +457,9 @@ void LaunchBar::_buttonexportscript(bool) {
         return;
     }
 
-    const QString suggested = m_state.bxdir + QLatin1Char('/') + configuration().srom.section(QLatin1Char(' '), 0, 0) +
+    // The user's own file: in the home folder, not among the program's.
+    const QString suggested = QDir::homePath() + QLatin1Char('/') +
+                              configuration().srom.section(QLatin1Char(' '), 0, 0) +
                               (windows ? QStringLiteral(".bat") : QStringLiteral(".sh"));
     const QString path = m_services.dialogs->getSaveFileName(m_window, QStringLiteral("Export Script"), suggested,
                                                              windows ? QStringLiteral("Batch files (*.bat *.cmd)")
