@@ -12,6 +12,7 @@
 #include "support/scoped_env.h"
 #include "support/test_files.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -68,6 +70,7 @@ private slots:
     void windowOpensFramedOnScreen();
     void dialogsOpenFramedOnScreen_data();
     void dialogsOpenFramedOnScreen();
+    void longBoxOpensFramedOnScreen();
 };
 
 void AppFramedTest::initTestCase() {
@@ -149,6 +152,31 @@ void AppFramedTest::dialogsOpenFramedOnScreen() {
         QVERIFY2(area && area->verticalScrollBar()->isVisible(), "the damage list does not scroll");
     }
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void AppFramedTest::longBoxOpensFramedOnScreen() {
+    // What a check of a full expansion box without its ROM files says, in the program's own box.
+    TestProgram p;
+    Main &w = p.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList lines;
+    for (int n = 1; n <= 60; ++n)
+        lines << QStringLiteral("The ROM set 'ti99_card%1' of the card in slot %2 is missing.").arg(n).arg(n % 7 + 2);
+    QString problem = QStringLiteral("no box");
+    QTimer::singleShot(0, [&problem] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (QTest::qWaitFor([box] { return outside(box).isEmpty(); }, 60000))
+            problem.clear();
+        else
+            problem = outside(box);
+        qInfo("box framed %s", qPrintable(rectText(box->frameGeometry())));
+        box->close();
+    });
+    gui::realServices().dialogs->tell(&w, gui::Dialogs::Icon::Warning, QStringLiteral("Verify!"), lines.join('\n'));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(AppFramedTest)
