@@ -89,6 +89,9 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     m_problems->setText(catalog.problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!catalog.problems.isEmpty());
     problemsArea->setVisible(!catalog.problems.isEmpty());
+    // Up to eight lines in view: the files keep the room.
+    problemsArea->setMaximumHeight(qMin(m_problems->sizeHint().height(), 8 * m_problems->fontMetrics().lineSpacing()) +
+                                   2 * m_problems->margin());
     if (!catalog.ok()) {
         m_files->hide();
         filesLabel->hide();
