@@ -25,7 +25,9 @@ void scrollLongText(QMessageBox &box) {
     if (!label || !grid || !screen)
         return;
     const int room = screen->availableGeometry().height() / 2;
-    const int width = qMin(label->fontMetrics().averageCharWidth() * 80, screen->availableGeometry().width() / 2);
+    // Within the widest a box makes itself (the screen less 480, at most 1000), less its icon and margins.
+    const int widest = qMin(screen->availableGeometry().width() - 480, 1000) - 120;
+    const int width = qMin(label->fontMetrics().averageCharWidth() * 80, widest);
     label->setWordWrap(true);
     const int height = label->heightForWidth(width);
     if (height <= room)
@@ -38,7 +40,10 @@ void scrollLongText(QMessageBox &box) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(label);
-    area->setMinimumSize(width + area->verticalScrollBar()->sizeHint().width(), room);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setMinimumSize(width, room);
+    label->setMinimumWidth(width - area->verticalScrollBar()->sizeHint().width());
     grid->addWidget(area, row, column, rows, columns);
 }
 
