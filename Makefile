@@ -26,7 +26,7 @@ SANITIZE_DIR ?= build-asan
 PACKAGES := cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev \
             libarchive-dev libgumbo-dev libcurl4-openssl-dev zlib1g-dev mingw-w64 mame mame-tools \
             python3 openssl curl libarchive-tools xdg-user-dirs xdg-utils zip libbenchmark-dev \
-            debootstrap iproute2 xvfb
+            debootstrap iproute2 xvfb openbox
 # Only `make fuzz` needs clang and its libFuzzer runtime; everything else builds with g++.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)

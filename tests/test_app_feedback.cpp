@@ -1,6 +1,7 @@
 // Every action answers: the status bar names what a save, a load or a reset did and where, the About box
 // tells the versions, and the choosers open where the field points.
 #include "gui/about.h"
+#include "gui/status_bar.h"
 #include "host/files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -36,6 +37,7 @@ private slots:
     void actionsLeaveAStatusMessage();
     void failuresKeepTheirBoxes();
     void aboutBox();
+    void longMessageReadsWhole();
     void choosersOpenWhereTheFieldPoints_data();
     void choosersOpenWhereTheFieldPoints();
 };
@@ -87,6 +89,36 @@ void AppFeedbackTest::failuresKeepTheirBoxes() {
     p.widget<QPushButton>("buttonresetform")->click();
     QCOMPARE(status(p), QString("before"));
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+void AppFeedbackTest::longMessageReadsWhole() {
+    // What MAME's end or a favorite with a long name leaves, in a window as narrow as it can be.
+    TestProgram p;
+    Main &w = p.start();
+    w.resize(w.minimumSizeHint());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *bar = qobject_cast<gui::StatusBar *>(w.statusBar());
+    QVERIFY2(bar, "the window's status bar is no gui::StatusBar");
+
+    const QString message =
+        QStringLiteral("MAME ended after 3.2 s: ROM files missing: the ROM sets ti99_4a, ti99_hfdc, ti99_speech and "
+                       "ti99_cart/parsec are not found in %1/mame/roms, %1/roms or /usr/share/games/mame/roms")
+            .arg(p.path());
+    bar->showMessage(message);
+    const QString shown = bar->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(message.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(shown) < bar->width());
+    QCOMPARE(bar->toolTip(), message);
+
+    // Wider, it shows whole, and a tip would only repeat it.
+    w.resize(bar->fontMetrics().horizontalAdvance(message) + 100, w.height());
+    QApplication::processEvents();
+    QCOMPARE(bar->shownText(), message);
+    QCOMPARE(bar->toolTip(), QString());
+    bar->showMessage(QStringLiteral("Form reset"));
+    QCOMPARE(bar->toolTip(), QString());
 }
 
 void AppFeedbackTest::aboutBox() {
@@ -146,7 +178,7 @@ void AppFeedbackTest::choosersOpenWhereTheFieldPoints_data() {
                            << "/fb";
     QTest::newRow("empty without fallback") << ""
                                             << ""
-                                            << "CURRENT";
+                                            << "HOME";
 }
 
 void AppFeedbackTest::choosersOpenWhereTheFieldPoints() {
@@ -156,9 +188,7 @@ void AppFeedbackTest::choosersOpenWhereTheFieldPoints() {
     QTemporaryDir folder;
     QVERIFY(QDir().mkpath(folder.filePath("sub")));
     QVERIFY(QFile(folder.filePath("sub/mame")).open(QIODevice::WriteOnly));
-    const auto fill = [&](QString s) {
-        return s.replace("FOLDER", folder.path()).replace("CURRENT", QDir::currentPath());
-    };
+    const auto fill = [&](QString s) { return s.replace("FOLDER", folder.path()).replace("HOME", QDir::homePath()); };
     QCOMPARE(host::dialogStartFolder(fill(value), fallback), fill(expected));
 }
 

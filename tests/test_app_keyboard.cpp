@@ -1,5 +1,6 @@
 // The window without a mouse: Tab reaches every control of each tab in reading order, a screen reader has a
 // name for each, and the launch bar's buttons have access keys of their own.
+#include "media/ti_disk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,11 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 using testing::TestProgram;
 
@@ -83,6 +89,55 @@ QString withoutMnemonic(QString text, QChar *key = nullptr) {
     return text;
 }
 
+// The texts shown under `root` that an Alt key can answer: buttons, the labels of fields that take the focus,
+// checkable groups.
+QStringList keyedTexts(const QWidget *root) {
+    QStringList texts;
+    for (const QWidget *shown : root->findChildren<QWidget *>()) {
+        if (!shown->isVisible())
+            continue;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(shown))
+            texts << button->text();
+        else if (const auto *label = qobject_cast<const QLabel *>(shown);
+                 label && label->buddy() && (label->buddy()->focusPolicy() & Qt::TabFocus))
+            texts << label->text();
+        else if (const auto *box = qobject_cast<const QGroupBox *>(shown); box && box->isCheckable())
+            texts << box->title();
+    }
+    return texts;
+}
+
+// Each of `texts` without an access key, and each whose key another of them has.
+QStringList keyProblems(const QStringList &texts) {
+    QStringList problems;
+    QHash<QChar, QString> keys;
+    for (const QString &text : texts) {
+        QChar key;
+        withoutMnemonic(text, &key);
+        if (key.isNull())
+            problems << "\"" + text + "\" has no access key";
+        else if (keys.contains(key))
+            problems << "\"" + text + "\" has the key of \"" + keys.value(key) + "\"";
+        else
+            keys.insert(key, text);
+    }
+    return problems;
+}
+
+// What `open` opens modally, given to `inspect` and closed; false when nothing opened.
+bool inModalDialog(const std::function<void()> &open, const std::function<void(QDialog *)> &inspect) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            seen = true;
+            inspect(dialog);
+            dialog->reject();
+        }
+    });
+    open();
+    return seen;
+}
+
 void startWith(TestProgram &p, const QString &system, const QStringList &cards, const QString &cartMode = {}) {
     Main &w = p.start();
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), system));
@@ -105,6 +160,9 @@ private slots:
     void tabFollowsReadingOrder();
     void everyControlHasAName();
     void launchBarHasItsOwnKeys();
+    void diskButtonsAndDialogsHaveKeysOfTheirOwn();
+    void ctrlTabChangesTabsFromAnywhere_data();
+    void ctrlTabChangesTabsFromAnywhere();
 };
 
 void AppKeyboardTest::tabFollowsReadingOrder_data() {
@@ -278,16 +336,7 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
             texts << menu->text();
         for (int t = 0; t < tabs->count(); ++t)
             texts << tabs->tabText(t);
-        for (const QWidget *shown : tabs->currentWidget()->findChildren<QWidget *>()) {
-            if (!shown->isVisible())
-                continue;
-            if (const auto *button = qobject_cast<const QAbstractButton *>(shown))
-                texts << button->text();
-            else if (const auto *label = qobject_cast<const QLabel *>(shown); label && label->buddy())
-                texts << label->text();
-            else if (const auto *box = qobject_cast<const QGroupBox *>(shown); box && box->isCheckable())
-                texts << box->title();
-        }
+        texts << keyedTexts(tabs->currentWidget());
         // One Alt key, one control: within the tab, with the menus and the tab bar.
         QHash<QChar, QString> shownKeys;
         for (const QString &text : texts) {
@@ -311,6 +360,87 @@ void AppKeyboardTest::launchBarHasItsOwnKeys() {
     // Text as it was otherwise: the key's mark is all that was added.
     QCOMPARE(withoutMnemonic(p.widget<QPushButton>("buttonlaunch")->text()), QStringLiteral("Launch"));
     QCOMPARE(withoutMnemonic(p.widget<QPushButton>("buttonromsets")->text()), QStringLiteral("ROM Sets..."));
+}
+
+void AppKeyboardTest::diskButtonsAndDialogsHaveKeysOfTheirOwn() {
+    TestProgram p;
+    startWith(p, "TI-99/4A Home Computer US", {"", "", "", "", "", "", "CorComp Disk Controller Card"});
+    if (QTest::currentTestFailed())
+        return;
+    Main &w = *p.window;
+    p.showTab("tabMedia");
+    QApplication::processEvents();
+    // One key, one button: each row's among the rest of the tab, the launch bar and the menus.
+    QStringList texts;
+    for (const QAction *menu : w.menuBar()->actions())
+        texts << menu->text();
+    texts << keyedTexts(w.form()->centralwidget);
+    QStringList rowButtons;
+    for (int drive = 1; drive <= 4; ++drive)
+        for (const char *name : {"buttoncatalog%1", "buttonnewdisk%1"})
+            rowButtons << p.widget<QPushButton>(QString::fromLatin1(name).arg(drive))->text();
+    QStringList problems;
+    for (const QString &problem : keyProblems(texts))
+        if (std::any_of(rowButtons.begin(), rowButtons.end(),
+                        [&problem](const QString &text) { return problem.startsWith("\"" + text + "\""); }))
+            problems << "the Cartridges & Floppies tab: " + problem;
+
+    // Within each dialog every button and labelled field has a key no other part of it has.
+    QVERIFY(p.writeFile("disk.dsk", media::newDiskImage(media::newDiskFormats().at(2), QStringLiteral("GAMES"))));
+    p.widget<QLineEdit>("lineEditdsk1")->setText(p.path("disk.dsk"));
+    const auto inspect = [&problems](QDialog *dialog) {
+        for (const QString &problem : keyProblems(keyedTexts(dialog)))
+            problems << dialog->windowTitle() + ": " + problem;
+    };
+    for (const char *button : {"buttonnewdisk1", "buttoncatalog1"}) {
+        auto *opener = p.widget<QPushButton>(QString::fromLatin1(button));
+        QTRY_VERIFY(opener->isEnabled());
+        QVERIFY2(inModalDialog([opener] { opener->click(); }, inspect), button);
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void AppKeyboardTest::ctrlTabChangesTabsFromAnywhere_data() {
+    QTest::addColumn<QString>("page");    // the tab shown
+    QTest::addColumn<QString>("control"); // what has the focus
+    QTest::newRow("a field of the Settings tab") << "tabSettings"
+                                                 << "lineEditmexec";
+    QTest::newRow("the system list") << "tabSystem"
+                                     << "comborom";
+    QTest::newRow("the launch bar's command") << "tabOptions"
+                                              << "lineEditcommand";
+    QTest::newRow("a cartridge field") << "tabMedia"
+                                       << "lineEditcart1";
+    QTest::newRow("Launch") << "tabSystem"
+                            << "buttonlaunch";
+}
+
+void AppKeyboardTest::ctrlTabChangesTabsFromAnywhere() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    TestProgram p;
+    startWith(p, "TI-99/4A Home Computer US", {"", "", "", "", "", "", "CorComp Disk Controller Card"});
+    if (QTest::currentTestFailed())
+        return;
+    // The window's keys act in the window that has the keyboard.
+    QApplication::setActiveWindow(p.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    auto *tabs = p.widget<QTabWidget>("tabWidget");
+    p.showTab(page);
+    QWidget *focused = p.widget<QWidget>(control);
+    focused->setFocus();
+    QApplication::processEvents();
+    QVERIFY2(focused->hasFocus(), qPrintable(control + " takes no focus"));
+    const int start = tabs->currentIndex();
+    const int count = tabs->count();
+
+    QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), (start + 1) % count);
+    // Back with Shift, spelt as X11 sends it and as the key names it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), start);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), (start + count - 1) % count);
 }
 
 QTEST_MAIN(AppKeyboardTest)

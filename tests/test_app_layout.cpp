@@ -3,6 +3,7 @@
 // window's minimum size fits the screen, every tab shows in the tab bar, the launch bar and the status bar
 // stay on screen, a tab whose content is taller scrolls it, and every caption, group title and button text
 // shows whole.
+#include "host/screen_fit.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -29,6 +30,8 @@
 #include <cmath>
 
 using testing::TestProgram;
+
+Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
@@ -149,6 +152,8 @@ private slots:
     void everyTabShowsInTheTabBar_data() { addScreenRows(); }
     void everyTabShowsInTheTabBar();
     void windowOpensOnScreen();
+    void framedWindowFitsTheFreeArea_data();
+    void framedWindowFitsTheFreeArea();
 };
 
 void AppLayoutTest::initTestCase() {
@@ -319,6 +324,36 @@ void AppLayoutTest::windowOpensOnScreen() {
                             .arg(w.height())
                             .arg(available.width())
                             .arg(available.height())));
+}
+
+void AppLayoutTest::framedWindowFitsTheFreeArea_data() {
+    // A screen 1366x768 at 125 % with a panel of 30 at its bottom, and a frame of a window manager.
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("fitted");
+    const QMargins frame(1, 16, 1, 4);
+    QTest::newRow("fits as it is") << QRect(100, 50, 800, 500) << QSize(400, 300) << frame << QRect(100, 50, 800, 500);
+    QTest::newRow("as tall as the free area: less the frame")
+        << QRect(0, 0, 1000, 584) << QSize(400, 300) << frame << QRect(1, 16, 1000, 564);
+    QTest::newRow("wider and taller than the screen")
+        << QRect(0, 0, 1125, 750) << QSize(400, 300) << frame << QRect(1, 16, 1091, 564);
+    QTest::newRow("off the right and the bottom: moved in")
+        << QRect(700, 400, 500, 300) << QSize(400, 300) << frame << QRect(592, 280, 500, 300);
+    QTest::newRow("above the top: its title bar comes down")
+        << QRect(100, 0, 500, 300) << QSize(400, 300) << frame << QRect(100, 16, 500, 300);
+    QTest::newRow("never below its minimum: its title bar shows")
+        << QRect(200, 100, 900, 700) << QSize(900, 650) << frame << QRect(192, 16, 900, 650);
+    QTest::newRow("no frame known yet") << QRect(0, 0, 1000, 700) << QSize(400, 300) << QMargins()
+                                        << QRect(0, 0, 1000, 584);
+}
+
+void AppLayoutTest::framedWindowFitsTheFreeArea() {
+    QFETCH(QRect, wanted);
+    QFETCH(QSize, minimum);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, fitted);
+    QCOMPARE(host::fittedGeometry(wanted, minimum, frame, QRect(0, 0, 1093, 584)), fitted);
 }
 
 QTEST_MAIN(AppLayoutTest)

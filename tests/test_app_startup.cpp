@@ -249,33 +249,37 @@ void TestAppStartup::choosers_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<bool>("inWorkingFolder");
     QTest::addColumn<QString>("field");
     QTest::newRow("emulator folder") << "buttonmmdir"
                                      << "folder"
-                                     << "Select MAME/MESS Directory" << true << "lineEditmmdir";
+                                     << "Select MAME/MESS Directory"
+                                     << "lineEditmmdir";
     QTest::newRow("tools folder") << "buttonmtoolsdir"
                                   << "folder"
-                                  << "Select MAME/MESS Tools Directory" << true << "lineEditmtoolsdir";
+                                  << "Select MAME/MESS Tools Directory"
+                                  << "lineEditmtoolsdir";
     QTest::newRow("TIImageTool") << "buttontitdir"
                                  << "folder"
-                                 << "Select TiImageTool Directory" << true << "lineEdittit";
+                                 << "Select TiImageTool Directory"
+                                 << "lineEdittit";
     QTest::newRow("cartridges") << "buttoncartdir"
                                 << "folder"
-                                << "Select Cartridge Directory" << true << "lineEditcartdir";
+                                << "Select Cartridge Directory"
+                                << "lineEditcartdir";
     QTest::newRow("disks") << "buttondiskdir"
                            << "folder"
-                           << "Select Disk Directory" << true << "lineEditdiskdir";
+                           << "Select Disk Directory"
+                           << "lineEditdiskdir";
     QTest::newRow("executable") << "buttonmexec"
                                 << "open"
-                                << "Select MAME/MESS Executable" << false << "lineEditmexec";
+                                << "Select MAME/MESS Executable"
+                                << "lineEditmexec";
 }
 
 void TestAppStartup::choosers() {
     QFETCH(QString, button);
     QFETCH(QString, kind);
     QFETCH(QString, title);
-    QFETCH(bool, inWorkingFolder);
     QFETCH(QString, field);
     TestProgram program;
     Main &window = program.start();
@@ -287,7 +291,8 @@ void TestAppStartup::choosers() {
     QCOMPARE(program.dialogs.fileDialogs.size(), 1);
     QCOMPARE(program.dialogs.fileDialogs[0].kind, kind);
     QCOMPARE(program.dialogs.fileDialogs[0].title, title);
-    QCOMPARE(program.dialogs.fileDialogs[0].dir, inWorkingFolder ? QDir::currentPath() : QStringLiteral("/home"));
+    // Nothing set yet: the user's files are in the home folder, not in the program's.
+    QCOMPARE(program.dialogs.fileDialogs[0].dir, QDir::homePath());
 
     program.dialogs.fileAnswers.enqueue(QString()); // cancelled
     QTest::mouseClick(program.widget<QPushButton>(button), Qt::LeftButton);

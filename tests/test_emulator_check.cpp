@@ -544,6 +544,29 @@ private slots:
         QCOMPARE(program.waitedRuns(), before + cold);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
+    // "Accepted" is said of the form as it was checked: the form's next change takes it away, another message
+    // stays.
+    void acceptanceGoesWithTheFormChecked() {
+        MameProgram program;
+        writeBlankConsoleRoms(program.romFolder());
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        testing::click(program.widget<QPushButton>("buttoncheck"));
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
+        QApplication::processEvents(); // what the check itself changed is no change of the form
+        QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
+
+        auto *slot3 = program.widget<QComboBox>("comboslot3");
+        QVERIFY(testing::pick(slot3, "TI-99 Speech Synthesizer Adapter Card"));
+        QApplication::processEvents();
+        QCOMPARE(program.status(), QString());
+
+        program.window->statusBar()->showMessage(QStringLiteral("Command copied to the clipboard."));
+        QVERIFY(testing::pick(slot3, "Select Item"));
+        QApplication::processEvents();
+        QCOMPARE(program.status(), QString("Command copied to the clipboard."));
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
     // An audit that fails says so: the console's set is not passed over as if MAME had found it.
     void failedAuditIsNamed() {
         MameProgram program;

@@ -344,7 +344,7 @@ void LaunchPreviewTest::exportedShellScriptStartsTheSameArguments() {
     QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     QCOMPARE(p.dialogs.fileDialogs.size(), 1);
     QCOMPARE(p.dialogs.fileDialogs.last().kind, QString("save"));
-    QCOMPARE(p.dialogs.fileDialogs.last().dir, w.state().bxdir + "/ti99_4a.sh");
+    QCOMPARE(p.dialogs.fileDialogs.last().dir, QDir::homePath() + "/ti99_4a.sh");
     QVERIFY(w.statusBar()->currentMessage().contains(script));
     QVERIFY(QFileInfo(script).isExecutable());
 
@@ -438,7 +438,7 @@ void LaunchPreviewTest::exportBatchFile() {
     p.dialogs.fileAnswers << file;
     w.form()->buttonexportscript->click();
     QCOMPARE(p.dialogs.fileDialogs.size(), 1);
-    QCOMPARE(p.dialogs.fileDialogs.last().dir, w.state().bxdir + "/ti99_4a.bat");
+    QCOMPARE(p.dialogs.fileDialogs.last().dir, QDir::homePath() + "/ti99_4a.bat");
     QVERIFY(p.dialogs.fileDialogs.last().filter.contains("*.bat"));
     QString refusal;
     QCOMPARE(p.readFile("start.bat"), launch::batchFile(arguments, w.state().mmdir, &refusal));

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::TestProgram;
@@ -48,7 +49,9 @@ private slots:
     void everyChooserFillsItsField();
     void chosenFiles_data();
     void chosenFiles();
-    void emptySettingOpensInTheWorkingFolder();
+    void emptySettingOpensInTheHomeFolder();
+    void choosersOpenWhereTheirFileIs_data();
+    void choosersOpenWhereTheirFileIs();
     void clearButtonsEmptyTheirFields_data();
     void clearButtonsEmptyTheirFields();
     void hexbusRowsClearTheirImages_data();
@@ -231,7 +234,7 @@ void TestStorageChoosers::chosenFiles() {
     QCOMPARE(cart ? launch::cartridgeArgument(field, folder) : storage::quotedImagePath(folder, field), argument);
 }
 
-void TestStorageChoosers::emptySettingOpensInTheWorkingFolder() {
+void TestStorageChoosers::emptySettingOpensInTheHomeFolder() {
     // The fields, as the launch reads them, not the values last saved.
     field("lineEditcartdir")->clear();
     field("lineEditdiskdir")->clear();
@@ -240,8 +243,53 @@ void TestStorageChoosers::emptySettingOpensInTheWorkingFolder() {
     click("buttoncart1");
     click("buttonscsi5");
     QCOMPARE(program->dialogs.fileDialogs.size(), 2);
-    QCOMPARE(program->dialogs.fileDialogs[0].dir, QDir::currentPath());
-    QCOMPARE(program->dialogs.fileDialogs[1].dir, QDir::currentPath());
+    QCOMPARE(program->dialogs.fileDialogs[0].dir, QDir::homePath());
+    QCOMPARE(program->dialogs.fileDialogs[1].dir, QDir::homePath());
+}
+
+void TestStorageChoosers::choosersOpenWhereTheirFileIs_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("fields"); // name=value; FOLDER holds sub/, HOME is the home folder
+    QTest::addColumn<QString>("opens");
+    const QString noFolders = QStringLiteral("lineEditdiskdir="), noCarts = QStringLiteral("lineEditcartdir=");
+    QTest::newRow("a floppy in a folder of the disk folder")
+        << "buttondsk1" << QStringList{"lineEditdiskdir=FOLDER", "lineEditdsk1=sub/game.dsk"} << "FOLDER/sub";
+    QTest::newRow("a floppy named alone")
+        << "buttondsk1" << QStringList{"lineEditdiskdir=FOLDER", "lineEditdsk1=game.dsk"} << "FOLDER";
+    QTest::newRow("a floppy named alone, no disk folder")
+        << "buttondsk2" << QStringList{noFolders, "lineEditdsk2=game.dsk"} << "HOME";
+    QTest::newRow("an empty floppy row, no disk folder") << "buttondsk3" << QStringList{noFolders} << "HOME";
+    QTest::newRow("a cartridge, no cartridge folder") << "buttoncart1" << QStringList{noCarts} << "HOME";
+    QTest::newRow("a hard disk image") << "buttonhd1" << QStringList{noFolders, "lineEdithd1=FOLDER/sub/hd.chd"}
+                                       << "FOLDER/sub";
+    QTest::newRow("a hard disk, no disk folder") << "buttonscsi2" << QStringList{noFolders} << "HOME";
+    QTest::newRow("an image to convert, no disk folder") << "buttonchdsource" << QStringList{noFolders} << "HOME";
+    QTest::newRow("the executable, in the emulator folder")
+        << "buttonmexec" << QStringList{"lineEditmexec=", "lineEditmmdir=FOLDER"} << "FOLDER";
+    QTest::newRow("the executable, nothing set")
+        << "buttonmexec" << QStringList{"lineEditmexec=", "lineEditmmdir="} << "HOME";
+    QTest::newRow("the emulator folder, the executable's")
+        << "buttonmmdir" << QStringList{"lineEditmmdir=", "lineEditmexec=FOLDER/sub/mame"} << "FOLDER/sub";
+    QTest::newRow("the tools folder, the emulator's")
+        << "buttonmtoolsdir" << QStringList{"lineEditmtoolsdir=", "lineEditmmdir=FOLDER"} << "FOLDER";
+    QTest::newRow("the disk folder, none set") << "buttondiskdir" << QStringList{noFolders} << "HOME";
+    QTest::newRow("TIImageTool, none set") << "buttontitdir" << QStringList{"lineEdittit="} << "HOME";
+}
+
+void TestStorageChoosers::choosersOpenWhereTheirFileIs() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, opens);
+    QTemporaryDir home, folder;
+    testing::ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir().mkpath(folder.filePath("sub")));
+    const auto fill = [&](QString s) { return s.replace("FOLDER", folder.path()).replace("HOME", home.path()); };
+    for (const QString &set : fields)
+        field(set.section('=', 0, 0))->setText(fill(set.section('=', 1)));
+    program->dialogs.fileAnswers.enqueue(QString());
+    click(button);
+    QCOMPARE(program->dialogs.fileDialogs.size(), 1);
+    QCOMPARE(program->dialogs.fileDialogs[0].dir, fill(opens));
 }
 
 void TestStorageChoosers::clearButtonsEmptyTheirFields_data() {

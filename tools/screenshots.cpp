@@ -5,7 +5,9 @@
 //     tools/screenshots OUTPUT-FOLDER [SCREEN]
 // SCREEN is the screen's size in its own pixels (default 1024x768) and names the files; run it with
 // QT_SCALE_FACTOR=1.25 or 1.5 for the screen at that scale. The window is as large as a maximized one under a
-// panel: the screen less the height the layout test keeps for the panel and the title bar.
+// panel: the screen less the height the layout test keeps for the panel and the title bar. On an X server
+// (tests/support/under_window_manager.sh SCREEN tools/screenshots ...) the window opens as the program opens
+// it, framed by the window manager, and each file is the whole screen.
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -89,10 +92,15 @@ int main(int argc, char *argv[]) {
     testing::TestProgram p;
     Main &w = p.start();
     configure(p);
-    w.resize(size);
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!onX)
+        w.resize(size);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
         qFatal("the window was not shown");
+    // The window manager frames the window, and the program fits it to that frame.
+    if (onX && !QTest::qWaitFor([&w] { return w.screen()->availableGeometry().contains(w.frameGeometry()); }, 10000))
+        std::fprintf(stderr, "the framed window does not fit the screen\n");
 
     auto *tabs = p.widget<QTabWidget>(QStringLiteral("tabWidget"));
     for (int i = 0; i < tabs->count(); ++i) {
@@ -100,7 +108,8 @@ int main(int argc, char *argv[]) {
         QApplication::processEvents();
         const QString file =
             QStringLiteral("%1/%2-%3-%4.png").arg(out, prefix).arg(i + 1).arg(fileNameOf(tabs->tabText(i)));
-        if (!w.grab().save(file))
+        QApplication::processEvents();
+        if (!(onX ? w.screen()->grabWindow(0) : w.grab()).save(file))
             qFatal("could not write %s", qPrintable(file));
         std::printf("%s (%dx%d of %dx%d)\n", qPrintable(file), w.width(), w.height(), size.width(), size.height());
     }

@@ -5,6 +5,8 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -61,21 +63,38 @@ DiskCatalogDialog::DiskCatalogDialog(const media::DiskCatalog &catalog, const QS
     m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The list of files is reached by its key, as the dialog's other parts are.
+    auto *filesLabel = new QLabel(QStringLiteral("&Files:"), this);
+    filesLabel->setBuddy(m_files);
+
+    // A badly damaged disk has a sentence for each of its files: they scroll within the dialog.
+    auto *problemsArea = new QScrollArea(this);
+    problemsArea->setObjectName(QStringLiteral("catalogProblemsArea"));
+    problemsArea->setWidgetResizable(true);
+    problemsArea->setFrameShape(QFrame::NoFrame);
+    problemsArea->setWidget(m_problems);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_error);
     layout->addLayout(form);
+    layout->addWidget(filesLabel);
     layout->addWidget(m_files, 1);
-    layout->addWidget(m_problems);
+    layout->addWidget(problemsArea);
     layout->addWidget(buttons);
 
     m_error->setText(catalog.error);
     m_error->setVisible(!catalog.ok());
     m_problems->setText(catalog.problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!catalog.problems.isEmpty());
+    problemsArea->setVisible(!catalog.problems.isEmpty());
+    // Up to eight lines in view: the files keep the room.
+    problemsArea->setMaximumHeight(qMin(m_problems->sizeHint().height(), 8 * m_problems->fontMetrics().lineSpacing()) +
+                                   2 * m_problems->margin());
     if (!catalog.ok()) {
         m_files->hide();
+        filesLabel->hide();
         return;
     }
     m_volume->setText(catalog.volumeName);

@@ -51,8 +51,7 @@ void HardDisksTab::connectHardDisks() {
 
 void HardDisksTab::chooseHardDisk(QLineEdit *field, const QString &title) {
     const QString path = m_services.dialogs->getOpenFileName(
-        m_window, title,
-        host::dialogStartFolder(field->text(), storage::chooserStartFolder(m_ui->lineEditdiskdir->text())),
+        m_window, title, storage::rowChooserFolder(field->text(), m_ui->lineEditdiskdir->text()),
         storage::chooserFilter(storage::RowKind::HardDisk));
     if (!path.isEmpty())
         field->setText(path);

@@ -147,9 +147,10 @@ void LaunchBar::_buttoncheck(bool) {
                                  QStringLiteral("Choose a system first."));
         return;
     }
-    checkConfiguration([this](const emulator::CheckResult &result) {
+    // The verdict is on the form as it was pressed; a change meanwhile is not what was checked.
+    checkConfiguration([this, checked = formStamp()](const emulator::CheckResult &result) {
         if (result.verdict.isEmpty()) {
-            m_window->statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
+            sayOfForm(QStringLiteral("The emulator accepts this configuration."), checked);
             return;
         }
         if (!result.verdict.lacksRomSets()) {
@@ -393,6 +394,7 @@ void LaunchBar::schedulePreview() {
 
 void LaunchBar::updatePreview() {
     m_previewPending = false;
+    forgetWhatNoLongerHolds();
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
     const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
     // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
@@ -407,6 +409,26 @@ void LaunchBar::updatePreview() {
     }
     m_ui->buttoncopycommand->setEnabled(chosen);
     m_ui->buttonexportscript->setEnabled(chosen);
+}
+
+LaunchBar::FormStamp LaunchBar::formStamp() const {
+    return {readForm(m_parts), m_state.mexec, m_ui->lineEditmexec->text()};
+}
+
+void LaunchBar::sayOfForm(const QString &text, const FormStamp &said) {
+    m_window->statusBar()->showMessage(text);
+    m_saidOfForm = text;
+    m_saidOf = said;
+    forgetWhatNoLongerHolds();
+}
+
+void LaunchBar::forgetWhatNoLongerHolds() {
+    // Every change of the form and of the settings in force comes through the preview.
+    if (m_saidOfForm.isEmpty() || formStamp() == m_saidOf)
+        return;
+    if (m_window->statusBar()->currentMessage() == m_saidOfForm)
+        m_window->statusBar()->clearMessage();
+    m_saidOfForm.clear();
 }
 
 void LaunchBar::_buttoncopycommand(bool) {
@@ -441,7 +463,9 @@ void LaunchBar::_buttonexportscript(bool) {
         return;
     }
 
-    const QString suggested = m_state.bxdir + QLatin1Char('/') + configuration().srom.section(QLatin1Char(' '), 0, 0) +
+    // The user's own file: in the home folder, not among the program's.
+    const QString suggested = QDir::homePath() + QLatin1Char('/') +
+                              configuration().srom.section(QLatin1Char(' '), 0, 0) +
                               (windows ? QStringLiteral(".bat") : QStringLiteral(".sh"));
     const QString path = m_services.dialogs->getSaveFileName(m_window, QStringLiteral("Export Script"), suggested,
                                                              windows ? QStringLiteral("Batch files (*.bat *.cmd)")

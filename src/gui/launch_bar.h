@@ -82,6 +82,17 @@ private:
     QString romSetsHint(const emulator::Verdict &verdict) const;
     void prepareForm();                                  // the print job and serial bridge without their card
     void takeCommand(const launch::BuiltCommand &built); // the command of the next start, printed
+    // The form and the executable, in force and in its field, as a message about them holds them.
+    struct FormStamp {
+        form::FormState form;
+        QString executable, executableField;
+        auto tie() const { return std::tie(form, executable, executableField); }
+        bool operator==(const FormStamp &o) const { return tie() == o.tie(); }
+    };
+    FormStamp formStamp() const;
+    // `text` in the status bar while the form stays `said`: its next change takes it away.
+    void sayOfForm(const QString &text, const FormStamp &said);
+    void forgetWhatNoLongerHolds();
 
     SystemTab &m_system;
     OptionsTab &m_options;
@@ -92,6 +103,8 @@ private:
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;
     std::unique_ptr<RomSetsOpener> m_romSets;
+    QString m_saidOfForm; // the status bar's message about the form `m_saidOf`, empty for none
+    FormStamp m_saidOf;
 };
 
 } // namespace gui

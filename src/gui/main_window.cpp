@@ -12,10 +12,12 @@
 #include "gui/media_tab.h"
 #include "gui/options_tab.h"
 #include "gui/quick_load_keys.h"
+#include "gui/screen_fit.h"
 #include "gui/settings_form.h"
 #include "gui/settings_tab.h"
 #include "gui/style.h"
 #include "gui/system_tab.h"
+#include "gui/tab_keys.h"
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"
 
@@ -25,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -93,6 +94,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
+    gui::addTabKeys(this, m_ui->tabWidget);
     gui::nameControls(this);
     fitScreen();
 }
@@ -109,10 +111,10 @@ bool Main::askingEmulator() const {
 
 void Main::fitScreen() {
     // The form's size is for a large screen; on a small one the window opens at what the screen leaves free
-    // (its panels and docks taken), and the tabs scroll what no longer fits. Never below the minimum size:
-    // the launch bar and the status bar need that.
-    if (const QScreen *where = screen())
-        resize(size().boundedTo(where->availableGeometry().size()).expandedTo(minimumSizeHint()));
+    // (its panels and docks taken), its frame included, and the tabs scroll what no longer fits. Never below
+    // the minimum size: the launch bar and the status bar need that. Every dialog opens the same way.
+    gui::keepWindowsOnScreen();
+    gui::fitOnScreen(this);
 }
 
 void Main::fitPage(QWidget *page) {

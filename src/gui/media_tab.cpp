@@ -104,10 +104,9 @@ void MediaTab::_cartselect(const QString &) {
 
 void MediaTab::chooseCartridge(int row) {
     const QString folder = m_ui->lineEditcartdir->text();
-    const QString path = m_services.dialogs->getOpenFileName(
-        m_window, QStringLiteral("Select Cartridge File"),
-        host::dialogStartFolder(m_cartEdit[row]->text(), storage::chooserStartFolder(folder)),
-        storage::chooserFilter(storage::RowKind::Cartridge));
+    const QString path = m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select Cartridge File"),
+                                                             storage::rowChooserFolder(m_cartEdit[row]->text(), folder),
+                                                             storage::chooserFilter(storage::RowKind::Cartridge));
     if (QFileInfo(path).fileName().isEmpty())
         return;
     m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
@@ -133,10 +132,10 @@ void MediaTab::learnFloppyExtensions() {
 
 void MediaTab::chooseFloppy(int drive) {
     const QString folder = m_ui->lineEditdiskdir->text();
-    const QString path = m_services.dialogs->getOpenFileName(
-        m_window, QStringLiteral("Select Floppy Disk Image"),
-        host::dialogStartFolder(m_dskImage[drive]->text(), storage::chooserStartFolder(folder)),
-        storage::chooserFilter(storage::RowKind::Floppy, m_floppyExtensions));
+    const QString path =
+        m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select Floppy Disk Image"),
+                                            storage::rowChooserFolder(m_dskImage[drive]->text(), folder),
+                                            storage::chooserFilter(storage::RowKind::Floppy, m_floppyExtensions));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
     if (!path.isEmpty())
         floppyImageChosen(drive);

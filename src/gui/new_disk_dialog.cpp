@@ -52,20 +52,25 @@ NewDiskDialog::NewDiskDialog(const QList<media::NewDiskFormat> &formats, const Q
         m_list->setFixedHeight(m_list->count() * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth() + 4);
     }
 
-    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
     browse->setObjectName(QStringLiteral("newDiskBrowse"));
     connect(browse, &QPushButton::clicked, this, &NewDiskDialog::browse);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
 
+    // Every part of the dialog has a key of its own.
+    auto *fileLabel = new QLabel(QStringLiteral("&File:"), this);
+    fileLabel->setBuddy(m_file);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("File:"), fileRow);
-    form->addRow(QStringLiteral("Volume name:"), m_volume);
-    form->addRow(QStringLiteral("Geometry:"), m_list);
+    form->addRow(fileLabel, fileRow);
+    form->addRow(QStringLiteral("&Volume name:"), m_volume);
+    form->addRow(QStringLiteral("&Geometry:"), m_list);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("newDiskButtons"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_formats.isEmpty());
     connect(buttons, &QDialogButtonBox::accepted, this, &NewDiskDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -3,12 +3,49 @@
 #include "install/network.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace gui {
 namespace {
+
+// A box's text taller than half its screen would make the box taller than the screen (a check of a full
+// expansion box without its ROM files names dozens of sets): the text scrolls in the box instead.
+void scrollLongText(QMessageBox &box) {
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    const int room = screen->availableGeometry().height() / 2;
+    // Within the widest a box makes itself (the screen less 480, at most 1000), less its icon and margins.
+    const int widest = qMin(screen->availableGeometry().width() - 480, 1000) - 120;
+    const int width = qMin(label->fontMetrics().averageCharWidth() * 80, widest);
+    label->setWordWrap(true);
+    const int height = label->heightForWidth(width);
+    if (height <= room)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("boxTextArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setMinimumSize(width, room);
+    label->setMinimumWidth(width - area->verticalScrollBar()->sizeHint().width());
+    grid->addWidget(area, row, column, rows, columns);
+}
 
 class QtDialogs : public Dialogs {
 public:
@@ -18,6 +55,7 @@ public:
         QMessageBox box(iconOf(icon), title, text, buttons, parent);
         box.setTextFormat(Qt::AutoText);
         box.setDefaultButton(defaultButton);
+        scrollLongText(box);
         box.exec();
         auto *clicked = box.clickedButton();
         return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
@@ -70,6 +108,7 @@ private:
             QObject::disconnect(staying, &QAbstractButton::clicked, nullptr, nullptr);
             QObject::connect(staying, &QAbstractButton::clicked, &box, [&box, &stay] { stay(&box); });
         }
+        scrollLongText(box);
         box.exec();
         return added.indexOf(box.clickedButton());
     }

@@ -1,6 +1,7 @@
 #include "gui/rom_sets_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,10 +88,12 @@ PathChooser RomSetsDialog::fileDialogChooser() {
         QAbstractButton *folder = which.addButton(QStringLiteral("Folder..."), QMessageBox::AcceptRole);
         which.exec();
         if (which.clickedButton() == files)
-            return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add ROM Files"), QString(),
+            // The user's own files, wherever they came: not the program's folder.
+            return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add ROM Files"), QDir::homePath(),
                                                  QStringLiteral("ROM files and archives (*);;Archives (*.zip *.7z)"));
         if (which.clickedButton() == folder) {
-            const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Add ROM Files"));
+            const QString chosen =
+                QFileDialog::getExistingDirectory(parent, QStringLiteral("Add ROM Files"), QDir::homePath());
             return chosen.isEmpty() ? QStringList() : QStringList{chosen};
         }
         return QStringList();

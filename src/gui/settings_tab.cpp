@@ -258,16 +258,26 @@ void SettingsTab::_savebrxcfg(bool) {
     m_window->statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(path));
 }
 
+QString SettingsTab::executableFolder() const {
+    const QString executable = m_ui->lineEditmexec->text().trimmed();
+    return executable.isEmpty() ? QString() : host::dialogStartFolder(executable);
+}
+
+QString SettingsTab::emulatorFolder() const {
+    // Where MAME is, its tools and its executable usually are too.
+    return host::dialogStartFolder(m_ui->lineEditmmdir->text(), executableFolder());
+}
+
 void SettingsTab::_butmmdir(bool) {
-    putChosen(m_ui->lineEditmmdir,
-              m_services.dialogs->getExistingDirectory(m_window, QStringLiteral("Select MAME/MESS Directory"),
-                                                       host::dialogStartFolder(m_ui->lineEditmmdir->text())));
+    putChosen(m_ui->lineEditmmdir, m_services.dialogs->getExistingDirectory(
+                                       m_window, QStringLiteral("Select MAME/MESS Directory"),
+                                       host::dialogStartFolder(m_ui->lineEditmmdir->text(), executableFolder())));
 }
 
 void SettingsTab::_butmtools(bool) {
-    putChosen(m_ui->lineEditmtoolsdir,
-              m_services.dialogs->getExistingDirectory(m_window, QStringLiteral("Select MAME/MESS Tools Directory"),
-                                                       host::dialogStartFolder(m_ui->lineEditmtoolsdir->text())));
+    putChosen(m_ui->lineEditmtoolsdir, m_services.dialogs->getExistingDirectory(
+                                           m_window, QStringLiteral("Select MAME/MESS Tools Directory"),
+                                           host::dialogStartFolder(m_ui->lineEditmtoolsdir->text(), emulatorFolder())));
 }
 
 void SettingsTab::_buttitdir(bool) {
@@ -291,7 +301,7 @@ void SettingsTab::_butdiskdir(bool) {
 void SettingsTab::_butmmexec(bool) {
     putChosen(m_ui->lineEditmexec, m_services.dialogs->getOpenFileName(
                                        m_window, QStringLiteral("Select MAME/MESS Executable"),
-                                       host::dialogStartFolder(m_ui->lineEditmexec->text(), QStringLiteral("/home"))));
+                                       host::dialogStartFolder(m_ui->lineEditmexec->text(), emulatorFolder())));
 }
 
 } // namespace gui

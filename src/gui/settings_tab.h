@@ -41,6 +41,10 @@ private:
     void connectApp();
     // False after telling why the settings file was not written.
     bool tellSettingsWrite(const host::SettingsWrite &write);
+    // Where the choosers of the emulator's settings open when their own field names nothing: the folder of the
+    // executable's field, and the emulator folder's field or else that; empty or the home folder for none.
+    QString executableFolder() const;
+    QString emulatorFolder() const;
 };
 
 } // namespace gui

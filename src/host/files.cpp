@@ -367,7 +367,7 @@ QString dialogStartFolder(const QString &fieldValue, const QString &fallback) {
                 return folder.absoluteFilePath();
         }
     }
-    return fallback.isEmpty() ? QDir::currentPath() : fallback;
+    return fallback.isEmpty() ? QDir::homePath() : fallback;
 }
 
 QString emulatorRunFolder(const QString &emulatorFolder) {

@@ -91,7 +91,8 @@ QString xmlText(const QString &value);
 QString xmlUnstorable(const QString &value);
 
 // Where a chooser for a field opens: the folder the field names, or the folder of the file it names, when
-// that exists; otherwise `fallback`, or the working folder when that is empty too.
+// that exists; otherwise `fallback`, or the home folder when that is empty too. Not the working folder: that
+// is the program's own, where none of the user's files are.
 QString dialogStartFolder(const QString &fieldValue, const QString &fallback = QString());
 
 } // namespace host

@@ -1,5 +1,7 @@
 #include "storage/media.h"
 
+#include "host/files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,7 +51,16 @@ QString mediaPath(const QString &folder, const QString &field) {
 }
 
 QString chooserStartFolder(const QString &setting) {
-    return setting.isEmpty() ? QDir::currentPath() : setting;
+    return setting.isEmpty() ? QDir::homePath() : setting;
+}
+
+QString rowChooserFolder(const QString &field, const QString &folderSetting) {
+    const QString value = field.trimmed();
+    // Without a folder a relative name lies nowhere in particular: the home folder, not the filesystem's root.
+    const QString file = value.isEmpty() || folderSetting.isEmpty() || QDir::isAbsolutePath(value)
+                             ? value
+                             : mediaPath(folderSetting, value);
+    return host::dialogStartFolder(file, chooserStartFolder(folderSetting));
 }
 
 QString chooserFilter(RowKind kind, const QStringList &floppyExtensions) {

@@ -21,8 +21,12 @@ bool isInFolder(const QString &filePath, const QString &folder);
 // taken from this program's working folder (MAME runs in its own).
 QString mediaPath(const QString &folder, const QString &field);
 
-// The folder a chooser opens in: the settings value, or the working folder when that is empty.
+// The folder a chooser opens in: the settings value, or the home folder when that is empty.
 QString chooserStartFolder(const QString &setting);
+
+// Where the chooser of a media row opens: the folder of the file the row names (a name or a path relative to
+// `folderSetting`, the row's folder, lies in it), else the row's folder, else the home folder.
+QString rowChooserFolder(const QString &field, const QString &folderSetting);
 
 // The kinds of image a row takes, for its chooser.
 enum class RowKind { Cartridge, Floppy, HardDisk };
