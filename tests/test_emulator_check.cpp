@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(program.dialogs.boxes.size(), 1);
         const auto box = program.dialogs.boxes.first();
         QCOMPARE(box.title, QString("Verify!"));
-        QCOMPARE(box.choices, (QStringList{"Launch Anyway", "Cancel"}));
+        QCOMPARE(box.choices, (QStringList{"Launch Anyway", "Cancel", "Find ROM Sets..."}));
         QVERIFY2(box.text.contains("The ROM set 'ti99_4a' of the " + ti994a + " is missing"), qPrintable(box.text));
         QVERIFY(box.text.contains("The ROM set 'ti99_hfdc' of the " + hfdc + " in slot 8 is missing"));
         QVERIFY(!program.started());
@@ -395,11 +395,12 @@ private slots:
         const QString checked = program.dialogs.boxes[0].text;
         QVERIFY2(checked.startsWith(heading) && checked.contains(said), qPrintable(checked));
 
-        if (!stops)
-            program.dialogs.choiceAnswers << 1; // Cancel
+        program.dialogs.choiceAnswers << (stops ? 0 : 1); // OK, or Cancel
         testing::click(program.widget<QPushButton>("buttonlaunch"));
         QCOMPARE(program.dialogs.boxes.size(), 2);
         const auto launched = program.dialogs.boxes[1];
+        // The console's set is missing in every row: both boxes offer to find it.
+        QCOMPARE(launched.choices.last(), QString("Find ROM Sets..."));
         const QString opening = stops ? "The emulator was not started.\n\n" : heading;
         QCOMPARE(launched.title, QString(stops ? "Error!" : "Verify!"));
         QVERIFY2(launched.text.startsWith(opening), qPrintable(launched.text));

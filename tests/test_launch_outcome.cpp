@@ -118,7 +118,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     const QString log = QString::fromLocal8Bit(p.readFile("logs/1log.txt"));
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
     QVERIFY(log.contains("\nProgram: " + mame + "\n"));
-    QVERIFY(log.contains("\nCommand: " + mame + " ti99_4a "));
+    QVERIFY(log.contains("\nCommand: '" + mame + "' 'ti99_4a' "));
     QVERIFY(log.contains("hfdc_dsr.u34 NOT FOUND (tried in ti99_hfdc ti99_4a)"));
     QVERIFY(p.dialogs.problems().isEmpty());
 }

@@ -132,7 +132,7 @@ void LaunchSequenceTest::workedExample() {
 
 void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     TestProgram p;
-    Main &w = startTi994a(p);
+    startTi994a(p);
     for (int i = 0; i < 3; ++i)
         pressLaunch(p);
     const QList<host::ProcessSpec> specs = started(p);
@@ -154,7 +154,8 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
     QVERIFY(log.contains("\nProgram: " + mame + "\n"));
     QVERIFY(log.contains("\nFolder:  " + p.path("emu") + "\n"));
-    QVERIFY(log.contains("\nCommand: " + w.launchBar().lastCommand().line() + " -verbose\n"));
+    // Quoted as the Command field shows it, so a copy from either runs the same.
+    QVERIFY2(log.contains("\nCommand: " + p.widget<QLineEdit>("lineEditcommand")->text() + "\n"), qPrintable(log));
 
     // After a restart the numbers go on: no earlier log is emptied, also not one out of order.
     QVERIFY(p.writeFile("logs/7log.txt", "old run"));

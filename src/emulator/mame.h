@@ -88,6 +88,8 @@ public:
     QStringList mediaOptions(const QStringList &systemAndSlotArguments); // -listmedia: "flop1", "hard1", "cart1", ...
     // The file extensions the floppy drives of this configuration take ("mfi", "dsk", ...), from -listmedia.
     QStringList floppyExtensions(const QStringList &systemAndSlotArguments);
+    // The same for the cartridge port ("rpk").
+    QStringList cartridgeExtensions(const QStringList &systemAndSlotArguments);
     QList<RomAudit> verifyRoms(const QStringList &sets); // -verifyroms per set
     QString error() const;                               // why the last call got no answer (not found, timed out ...)
     SystemSets systemSets(const QString &system);        // from -listxml
@@ -170,6 +172,8 @@ SlotOffers parseListSlots(const QByteArray &output);
 QStringList parseListMedia(const QByteArray &output);
 // The extensions of every floppy drive ("(flop1)", ...) in the -listmedia table, each once, in MAME's order.
 QStringList parseFloppyExtensions(const QByteArray &output);
+// The extensions of the cartridge slots ("(cart)", "(cart1)", ...), each once.
+QStringList parseCartridgeExtensions(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);

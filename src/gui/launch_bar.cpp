@@ -151,16 +151,28 @@ void LaunchBar::_buttoncheck(bool) {
             m_window->statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
             return;
         }
-        if (!result.verdict.lacksRomSets()) {
-            m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
-            return;
-        }
-        const int chosen =
-            m_services.dialogs->choose(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict),
-                                       {QStringLiteral("OK"), QStringLiteral("Find ROM Sets...")}, 0, 0);
-        if (chosen == 1)
-            m_romSets->open();
+        chooseOnVerdict(QStringLiteral("Verify!"), checkBoxText(result.verdict), result.verdict, {QStringLiteral("OK")},
+                        0, 0);
     });
+}
+
+int LaunchBar::chooseOnVerdict(const QString &title, const QString &text, const emulator::Verdict &verdict,
+                               const QStringList &buttons, int defaultIndex, int escapeIndex) {
+    if (!verdict.lacksRomSets()) {
+        if (buttons.size() == 1) {
+            m_services.dialogs->tell(m_window, Icon::Warning, title, text);
+            return 0;
+        }
+        return m_services.dialogs->choose(m_window, Icon::Warning, title, text, buttons, defaultIndex, escapeIndex);
+    }
+    const int chosen = m_services.dialogs->choose(m_window, Icon::Warning, title, text,
+                                                  buttons + QStringList{QStringLiteral("Find ROM Sets...")},
+                                                  defaultIndex, escapeIndex);
+    if (chosen == buttons.size()) {
+        m_romSets->open();
+        return -1;
+    }
+    return chosen;
 }
 
 QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) const {
@@ -234,18 +246,15 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
 
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text() +
-                                     romSetsHint(verdict));
+        chooseOnVerdict(QStringLiteral("Error!"),
+                        QStringLiteral("The emulator was not started.\n\n") + verdict.text() + romSetsHint(verdict),
+                        verdict, {QStringLiteral("OK")}, 0, 0);
         return;
     }
-    if (verdict.asksBeforeLaunch()) {
-        const int choice = m_services.dialogs->choose(
-            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Verify!"), checkBoxText(verdict),
-            {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
-        if (choice != 0)
-            return;
-    }
+    if (verdict.asksBeforeLaunch() &&
+        chooseOnVerdict(QStringLiteral("Verify!"), checkBoxText(verdict), verdict,
+                        {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1) != 0)
+        return;
 
     if (m_parts.form.bridgeWanted) {
         const QString port = m_ui->combosb->currentText();
@@ -287,9 +296,9 @@ bool LaunchBar::startEmulator() {
     }
     const QStringList arguments = launch::startedArguments(m_command);
     QString error;
-    const QString log =
-        launch::createLog(programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")),
-                          &error, &m_nextLog);
+    const QString log = launch::createLog(
+        programFolder, logHeader(arguments, s.mmdir, shownArguments(m_command).join(QLatin1Char(' '))), &error,
+        &m_nextLog);
     if (log.isEmpty()) {
         m_services.dialogs->tell(
             m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
@@ -389,9 +398,7 @@ void LaunchBar::updatePreview() {
     m_previewPending = false;
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
     const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
-    // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
-    const QStringList quoted =
-        chosen ? launch::scriptArguments(launch::startedArguments(command), isWindows(m_state)) : QStringList();
+    const QStringList quoted = chosen ? shownArguments(command) : QStringList();
     const QString line = quoted.join(QLatin1Char(' '));
     QLineEdit *field = m_ui->lineEditcommand;
     if (field->text() != line) {
@@ -401,6 +408,12 @@ void LaunchBar::updatePreview() {
     }
     m_ui->buttoncopycommand->setEnabled(chosen);
     m_ui->buttonexportscript->setEnabled(chosen);
+}
+
+QStringList LaunchBar::shownArguments(const cmdline::Command &command) const {
+    // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same. The field
+    // and the log show this one form.
+    return launch::scriptArguments(launch::startedArguments(command), isWindows(m_state));
 }
 
 void LaunchBar::_buttoncopycommand(bool) {
