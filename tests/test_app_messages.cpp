@@ -121,11 +121,11 @@ void AppMessagesTest::typedFavoriteExtensionIsNotDoubled_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("lower case") << "My Parsec.xml"
-                                << "my parsec.xml";
-    QTest::newRow("upper case") << "FAV7.XML"
-                                << "fav7.xml";
+                                << "My Parsec.xml";
+    QTest::newRow("upper case, a quick-load name") << "FAV7.XML"
+                                                   << "fav7.xml";
     QTest::newRow("none typed") << "My Parsec"
-                                << "my parsec.xml";
+                                << "My Parsec.xml";
 }
 
 void AppMessagesTest::typedFavoriteExtensionIsNotDoubled() {

@@ -61,6 +61,12 @@ struct MameProgram : TestProgram {
             n += !call.detached;
         return n;
     }
+    int listMediaRuns() const {
+        int n = 0;
+        for (const auto &call : processes.calls)
+            n += !call.detached && call.spec.arguments.contains("-listmedia");
+        return n;
+    }
     bool started() const {
         for (const auto &call : processes.calls)
             if (call.detached)
@@ -485,6 +491,8 @@ private slots:
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QVERIFY(program.dialogs.boxes.isEmpty());
         const int cold = program.waitedRuns();
+        // The system's cartridge extensions were asked at the system change; a check does not ask them.
+        const int checkRuns = cold - program.listMediaRuns();
         QVERIFY(cold > 0);
         program.window->statusBar()->clearMessage();
         testing::click(check);
@@ -512,7 +520,7 @@ private slots:
         const int before = program.waitedRuns();
         testing::click(check);
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
-        QCOMPARE(program.waitedRuns(), before + cold);
+        QCOMPARE(program.waitedRuns(), before + checkRuns);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
     // An audit that fails says so: the console's set is not passed over as if MAME had found it.

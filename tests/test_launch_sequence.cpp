@@ -5,6 +5,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/loop_watch.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 #include "ui_media_page.h"
 
@@ -284,7 +285,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     w.state().mexec = recorder;
     testing::mediaPage(w.form())->lineEditcart1->setText("Extended Basic.rpk");
     w.form()->lineEditcartdir->setText(p.path("my carts"));
-    QVERIFY(p.writeFile("my carts/Extended Basic.rpk", QByteArray()));
+    QVERIFY(testing::writeTestCartridge(p.path("my carts/Extended Basic.rpk")));
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
     p.processes.forward = host::realServices().processes;
@@ -442,7 +443,10 @@ void LaunchSequenceTest::startFailureIsReported() {
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
-    QCOMPARE(p.dialogs.boxes[0].text, "Could not start " + mame + ": No such file or directory");
+    // The executable named, and where to set another, by the field's own caption.
+    QCOMPARE(p.dialogs.boxes[0].text, "Could not start the emulator executable " + mame +
+                                          ": No such file or directory. Set it in \"Emulator executable\" on the "
+                                          "Settings tab, or install MAME on the Install tab.");
 
     // No executable set: said so, rather than starting the driver name.
     p.window->state().mexec.clear();

@@ -146,6 +146,8 @@ void LaunchBar::_buttoncheck(bool) {
                                  QStringLiteral("Choose a system first."));
         return;
     }
+    if (!typedEmulatorSettled(QStringLiteral("Check")))
+        return;
     checkConfiguration([this](const emulator::CheckResult &result) {
         if (result.verdict.isEmpty()) {
             m_window->statusBar()->showMessage(QStringLiteral("The emulator accepts this configuration."));
@@ -202,6 +204,34 @@ bool LaunchBar::startChild(const host::ProcessSpec &spec) {
     return false;
 }
 
+bool LaunchBar::typedEmulatorSettled(const QString &action) {
+    // The executable and the emulator folder in force change only when the settings are saved, so that a path
+    // half typed starts nothing; one typed but not saved is asked about rather than passed over.
+    const QString typedExecutable = m_ui->lineEditmexec->text(), typedFolder = m_ui->lineEditmmdir->text();
+    QStringList changed;
+    if (!typedExecutable.isEmpty() && typedExecutable != m_state.mexec)
+        changed << QStringLiteral("the emulator executable %1 (in force: %2)")
+                       .arg(typedExecutable, m_state.mexec.isEmpty() ? QStringLiteral("none") : m_state.mexec);
+    if (!typedFolder.isEmpty() && typedFolder != m_state.mmdir)
+        changed << QStringLiteral("the emulator folder %1 (in force: %2)")
+                       .arg(typedFolder, m_state.mmdir.isEmpty() ? QStringLiteral("none") : m_state.mmdir);
+    if (changed.isEmpty())
+        return true;
+    const int chosen = m_services.dialogs->choose(
+        m_window, Icon::Question, QStringLiteral("Verify!"),
+        QStringLiteral("The %1 tab holds %2, not saved yet. %3 with the typed one? Save Settings keeps it for the "
+                       "next start too.")
+            .arg(tabTitleOf(m_ui->lineEditmexec), launch::joinedAnd(changed), action),
+        {QStringLiteral("Use Typed"), QStringLiteral("Keep in Force"), QStringLiteral("Cancel")}, 0, 2);
+    if (chosen == 0) {
+        host::Settings inForce = m_parts.settings->current();
+        inForce.mexec = typedExecutable.isEmpty() ? inForce.mexec : typedExecutable;
+        inForce.mmdir = typedFolder.isEmpty() ? inForce.mmdir : typedFolder;
+        m_parts.settings->put(inForce);
+    }
+    return chosen == 0 || chosen == 1;
+}
+
 void LaunchBar::_buttonLaunch(bool) {
     // A favorite with an index outside the system list leaves no system: there is no command to start.
     if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
@@ -226,6 +256,8 @@ void LaunchBar::_buttonLaunch(bool) {
         break;
     }
 
+    if (!typedEmulatorSettled(QStringLiteral("Launch")))
+        return;
     // Without an executable the command would start with the driver name as its program.
     if (s.mexec.trimmed().isEmpty()) {
         m_services.dialogs->tell(
@@ -310,8 +342,10 @@ bool LaunchBar::startEmulator() {
     const host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
     EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
     if (!m_running->start(spec, run, &error)) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui, QStringLiteral("Could not start the emulator executable %1: %2.")
+                                             .arg(QDir::toNativeSeparators(spec.program), error)));
         return false;
     }
     m_window->statusBar()->showMessage(QStringLiteral("Running %1 in MAME").arg(run.systemDisplay));

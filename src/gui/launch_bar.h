@@ -78,6 +78,9 @@ private:
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
     QString checkBoxText(const emulator::Verdict &verdict) const;
+    // An executable or emulator folder typed on the Settings tab but not in force: asked whether `action` uses
+    // it; false when cancelled.
+    bool typedEmulatorSettled(const QString &action);
     // The quoted arguments the command field and the log show.
     QStringList shownArguments(const cmdline::Command &command) const;
     // A box on the verdict with `buttons`, and "Find ROM Sets..." after them when sets are missing, which
