@@ -1,6 +1,7 @@
 #include "media/ti_disk.h"
 
 #include "host/files.h"
+#include "launch/outcome.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
@@ -141,9 +142,7 @@ QString sectorRuns(QList<int> sectors) {
         runs << (j == i ? QString::number(sectors[i]) : QStringLiteral("%1 to %2").arg(sectors[i]).arg(sectors[j]));
         i = j + 1;
     }
-    if (runs.size() <= 1)
-        return runs.join(QString());
-    return QStringList(runs.mid(0, runs.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + runs.last();
+    return launch::joinedAnd(runs);
 }
 
 // Sectors in use that the allocation bitmap marks free: a controller would give them to the next file written,
