@@ -118,7 +118,7 @@ void MediaTab::learnExtensions(QStringList (*learn)(host::Processes &, const emu
     const quint64 question = ++asked;
     const emulator::CheckRequest request = checkRequest();
     host::Processes *processes = m_services.processes;
-    askEmulator([this, learn, processes, request, question, &into, &asked]() -> std::function<void()> {
+    askEmulator([learn, processes, request, question, &into, &asked]() -> std::function<void()> {
         const QStringList extensions = learn(*processes, request);
         return [extensions, question, &into, &asked] {
             if (question == asked)
