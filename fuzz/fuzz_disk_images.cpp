@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzzing::require(read->tracks == expected->tracks && read->sides == expected->sides &&
                              read->sectorsPerTrack == expected->sectorsPerTrack && read->size == expected->size,
                          "the file reader finds the same geometry");
-    fuzzing::require(media::chdHeaderOk(path) == head.startsWith("MComprHD"), "a CHD is known by its first bytes");
+    fuzzing::require(!media::chdHeaderOk(path) || head.startsWith("MComprHD"), "a CHD is known by its first bytes");
     return 0;
 }

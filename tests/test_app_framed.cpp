@@ -54,7 +54,7 @@ media::DiskCatalog damagedCatalog() {
         media::diskCatalog(media::newDiskImage(media::newDiskFormats().at(2), QStringLiteral("DAMAGED")));
     for (int n = 1; n <= 126; ++n) {
         const QString name = QStringLiteral("FILE%1").arg(n);
-        catalog.files << media::DiskFile{name, QStringLiteral("DIS/VAR"), 80, 3, 700, false, 1, 3};
+        catalog.files << media::DiskFile{name, QStringLiteral("DIS/VAR"), 80, 3, 700, false, 1, 3, {{34, 3}}};
         catalog.problems << QStringLiteral("File %1: its data chain holds 2 sectors of its 3.").arg(name);
     }
     return catalog;

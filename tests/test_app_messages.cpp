@@ -60,6 +60,10 @@ private slots:
     void boxesNameThePlaceToAct();
     void typedFavoriteExtensionIsNotDoubled_data();
     void typedFavoriteExtensionIsNotDoubled();
+    void unusableFavoriteNameIsAskedAgain();
+    void favoriteNamesDifferingInCaseAreOne();
+    void typedExecutableIsAskedAbout_data();
+    void typedExecutableIsAskedAbout();
     void systemChangeNamesTheRowsItEmptied_data();
     void systemChangeNamesTheRowsItEmptied();
     void copiesSayWhatWasCopied();
@@ -121,11 +125,11 @@ void AppMessagesTest::typedFavoriteExtensionIsNotDoubled_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("lower case") << "My Parsec.xml"
-                                << "my parsec.xml";
-    QTest::newRow("upper case") << "FAV7.XML"
-                                << "fav7.xml";
+                                << "My Parsec.xml";
+    QTest::newRow("upper case, a quick-load name") << "FAV7.XML"
+                                                   << "fav7.xml";
     QTest::newRow("none typed") << "My Parsec"
-                                << "my parsec.xml";
+                                << "My Parsec.xml";
 }
 
 void AppMessagesTest::typedFavoriteExtensionIsNotDoubled() {
@@ -141,6 +145,77 @@ void AppMessagesTest::typedFavoriteExtensionIsNotDoubled() {
     QCOMPARE(status(p), "Saved favorite " + fileName.chopped(4) + " to " +
                             QDir::toNativeSeparators(p.path("favorites/" + fileName)));
     QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// A name the file system cannot take is told why, and the box comes again with the name as typed, to be mended.
+void AppMessagesTest::unusableFavoriteNameIsAskedAgain() {
+    TestProgram p;
+    p.start();
+    p.dialogs.textAnswers << QString("Parsec: Level 2") << QString("Parsec Level 2");
+    p.widget<QPushButton>("buttonsavecfg")->click();
+    QCOMPARE(p.dialogs.textStarts, (QStringList{QString(), "Parsec: Level 2"}));
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].text, QString("The favorite name \"Parsec: Level 2\" cannot be used: it holds :, and a "
+                                              "file name may not hold any of / \\ : * ? < > | or double quotes. Type "
+                                              "another."));
+    QVERIFY(QFileInfo::exists(p.path("favorites/Parsec Level 2.xml")));
+    QCOMPARE(p.widget<QComboBox>("comboloadsystem")->currentText(), QString("Parsec Level 2.xml"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// On Windows and macOS two names that differ only in case are one file: a favorites folder keeps one of them, so
+// that it lists and loads the same wherever it is copied.
+void AppMessagesTest::favoriteNamesDifferingInCaseAreOne() {
+    TestProgram p;
+    p.start();
+    QVERIFY(p.writeFile("favorites/parsec.xml", "<old/>"));
+    p.dialogs.textAnswers << QString("Parsec");
+    p.dialogs.answers << QMessageBox::Yes;
+    p.widget<QPushButton>("buttonsavecfg")->click();
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    QCOMPARE(p.dialogs.boxes[0].text,
+             QString("The favorite parsec.xml differs from Parsec.xml only in case, and is replaced by it. Do you "
+                     "want to overwrite?"));
+    QCOMPARE(QDir(p.path("favorites")).entryList(QDir::Files), QStringList{"Parsec.xml"});
+    QVERIFY(p.readFile("favorites/Parsec.xml").contains("<BRAMBIX"));
+    QVERIFY(p.dialogs.problems().isEmpty());
+}
+
+// An executable or emulator folder typed on the Settings tab but not saved is not passed over: Check and Launch
+// ask whether to use it, and the one chosen is the one asked and started.
+void AppMessagesTest::typedExecutableIsAskedAbout_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("choice");   // Use Typed, Keep in Force, Cancel
+    QTest::addColumn<QString>("used"); // the executable run, if any; empty: none
+    QTest::newRow("Check with the typed one") << "buttoncheck" << 0 << "/opt/typed/mame";
+    QTest::newRow("Check with the one in force") << "buttoncheck" << 1 << "/usr/games/mame";
+    QTest::newRow("Launch with the typed one") << "buttonlaunch" << 0 << "/opt/typed/mame";
+    QTest::newRow("Launch cancelled") << "buttonlaunch" << 2 << "";
+}
+
+void AppMessagesTest::typedExecutableIsAskedAbout() {
+    QFETCH(QString, button);
+    QFETCH(int, choice);
+    QFETCH(QString, used);
+    TestProgram p;
+    p.start();
+    p.window->state().mexec = "/usr/games/mame";
+    QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
+    p.widget<QLineEdit>("lineEditmexec")->setText("/opt/typed/mame");
+    p.processes.calls.clear();
+    p.dialogs.choiceAnswers << choice;
+    testing::click(p.widget<QPushButton>(button));
+    QVERIFY(!p.dialogs.boxes.isEmpty());
+    QCOMPARE(p.dialogs.boxes[0].text,
+             QString("The Settings tab holds the emulator executable /opt/typed/mame (in force: /usr/games/mame), not "
+                     "saved yet. %1 with the typed one? Save Settings keeps it for the next start too.")
+                 .arg(button == "buttoncheck" ? "Check" : "Launch"));
+    // Only the executable chosen is asked (an executable that answers nothing may have been asked already).
+    for (const auto &call : p.processes.calls)
+        QCOMPARE(call.spec.program, used);
+    if (used == "/opt/typed/mame")
+        QVERIFY(!p.processes.calls.isEmpty());
+    QCOMPARE(p.window->state().mexec, choice == 0 ? QString("/opt/typed/mame") : QString("/usr/games/mame"));
 }
 
 void AppMessagesTest::systemChangeNamesTheRowsItEmptied_data() {

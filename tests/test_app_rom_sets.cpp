@@ -115,6 +115,39 @@ private slots:
         QVERIFY(program.dialogs.problems().isEmpty());
     }
 
+    // The boxes of a launch name missing sets with the same button as Check's box: the one that refuses the launch
+    // (a missing image beside them) and the one that asks before it; the button opens the dialog and starts
+    // nothing.
+    void launchBoxesOfferTheDialog_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("choices");
+        QTest::newRow("refused") << true << "Error!" << QStringList{"OK", findRomSets};
+        QTest::newRow("asked") << false << "Verify!" << QStringList{"Launch Anyway", "Cancel", findRomSets};
+    }
+    void launchBoxesOfferTheDialog() {
+        QFETCH(bool, refused);
+        QFETCH(QString, title);
+        QFETCH(QStringList, choices);
+        MameProgram program;
+        QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
+        if (refused) {
+            QVERIFY(testing::pick(program.widget<QComboBox>("comboslot8"), "CorComp Disk Controller Card"));
+            program.widget<QLineEdit>("lineEditdiskdir")->setText(program.path("disks"));
+            program.widget<QLineEdit>("lineEditdsk1")->setText("gone.dsk");
+        }
+        program.dialogs.choiceAnswers << int(choices.size() - 1);
+        testing::click(program.widget<QPushButton>("buttonlaunch"));
+        QCOMPARE(program.dialogs.boxes.size(), 1);
+        QCOMPARE(program.dialogs.boxes[0].title, title);
+        QCOMPARE(program.dialogs.boxes[0].choices, choices);
+        QVERIFY(program.dialog());
+        QCOMPARE(program.rows().value(0), "the " + ti994a + " | ti99_4a | not found");
+        for (const auto &call : program.processes.calls)
+            QVERIFY(!call.detached);
+        QVERIFY(program.dialogs.problems().isEmpty());
+    }
+
     // The failure box offers the dialog for missing ROM files only; its advice names the dialog when the
     // installer has no URL index to install from.
     void failureBoxOffersTheDialogForMissingFiles_data() {

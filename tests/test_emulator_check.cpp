@@ -63,6 +63,17 @@ struct MameProgram : TestProgram {
             n += !call.detached;
         return n;
     }
+    // The system change's question for its cartridge port's file kinds: -listmedia without the hard disk
+    // controllers, whose drives' media the check asks about as well.
+    int cartridgeQuestionRuns() const {
+        int n = 0;
+        for (const auto &call : processes.calls) {
+            const QStringList &args = call.spec.arguments;
+            n += !call.detached && args.contains("-listmedia") && !args.contains("hfdc") && !args.contains("ide") &&
+                 !args.contains("whtscsi");
+        }
+        return n;
+    }
     bool started() const {
         for (const auto &call : processes.calls)
             if (call.detached)
@@ -301,7 +312,7 @@ private slots:
         QCOMPARE(program.dialogs.boxes.size(), 1);
         const auto box = program.dialogs.boxes.first();
         QCOMPARE(box.title, QString("Verify!"));
-        QCOMPARE(box.choices, (QStringList{"Launch Anyway", "Cancel"}));
+        QCOMPARE(box.choices, (QStringList{"Launch Anyway", "Cancel", "Find ROM Sets..."}));
         QVERIFY2(box.text.contains("The ROM set 'ti99_4a' of the " + ti994a + " is missing"), qPrintable(box.text));
         QVERIFY(box.text.contains("The ROM set 'ti99_hfdc' of the " + hfdc + " in slot 8 is missing"));
         QVERIFY(!program.started());
@@ -397,11 +408,12 @@ private slots:
         const QString checked = program.dialogs.boxes[0].text;
         QVERIFY2(checked.startsWith(heading) && checked.contains(said), qPrintable(checked));
 
-        if (!stops)
-            program.dialogs.choiceAnswers << 1; // Cancel
+        program.dialogs.choiceAnswers << (stops ? 0 : 1); // OK, or Cancel
         testing::click(program.widget<QPushButton>("buttonlaunch"));
         QCOMPARE(program.dialogs.boxes.size(), 2);
         const auto launched = program.dialogs.boxes[1];
+        // The console's set is missing in every row: both boxes offer to find it.
+        QCOMPARE(launched.choices.last(), QString("Find ROM Sets..."));
         const QString opening = stops ? "The emulator was not started.\n\n" : heading;
         QCOMPARE(launched.title, QString(stops ? "Error!" : "Verify!"));
         QVERIFY2(launched.text.startsWith(opening), qPrintable(launched.text));
@@ -514,6 +526,8 @@ private slots:
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
         QVERIFY(program.dialogs.boxes.isEmpty());
         const int cold = program.waitedRuns();
+        // The system's cartridge extensions were asked at the system change; a check does not ask them.
+        const int checkRuns = cold - program.cartridgeQuestionRuns();
         QVERIFY(cold > 0);
         program.window->statusBar()->clearMessage();
         testing::click(check);
@@ -541,7 +555,7 @@ private slots:
         const int before = program.waitedRuns();
         testing::click(check);
         QCOMPARE(program.status(), QString("The emulator accepts this configuration."));
-        QCOMPARE(program.waitedRuns(), before + cold);
+        QCOMPARE(program.waitedRuns(), before + checkRuns);
         QVERIFY(program.dialogs.problems().isEmpty());
     }
     // "Accepted" is said of the form as it was checked: the form's next change takes it away, another message

@@ -60,8 +60,8 @@ private slots:
 void TestGuiDiskDialogs::catalogShowsTheDisk() {
     media::DiskCatalog catalog =
         media::diskCatalog(media::newDiskImage(media::newDiskFormats().at(2), QStringLiteral("GAMES")));
-    catalog.files << media::DiskFile{QStringLiteral("PARSEC"), QStringLiteral("PROGRAM"), 0, 33, 8212, true, 2, 2}
-                  << media::DiskFile{QStringLiteral("README"), QStringLiteral("DIS/VAR"), 80, 3, 700, false, 1, 3};
+    catalog.files << media::DiskFile{QStringLiteral("PARSEC"), QStringLiteral("PROGRAM"), 0, 33, 8212, true, 2, 2, {}}
+                  << media::DiskFile{QStringLiteral("README"), QStringLiteral("DIS/VAR"), 80, 3, 700, false, 1, 3, {}};
     catalog.problems << QStringLiteral("File README: its data chain holds 2 sectors of its 3.");
     DiskCatalogDialog dialog(catalog, QStringLiteral("/disks/games.dsk"));
     QCOMPARE(dialog.objectName(), QStringLiteral("diskCatalogDialog"));

@@ -114,6 +114,8 @@ private slots:
     void catalogFollowsTheImage();
     void catalogFollowsTheDiskFolderAndTheRow();
     void catalogShowsTheFiles();
+    void catalogNamesTheDamage_data();
+    void catalogNamesTheDamage();
     void newDiskOffersWhatTheDriveHolds_data();
     void newDiskOffersWhatTheDriveHolds();
     void newDiskWritesAndNamesTheImage_data();
@@ -203,6 +205,53 @@ void TestGuiDiskRows::catalogShowsTheFiles() {
                                         });
     QCOMPARE(volume, QStringLiteral("GAMES"));
     QCOMPARE(problems, QString());
+    QCOMPARE(names, (QStringList{"PARSEC", "README", "SCORES"}));
+    QVERIFY(w.problems().isEmpty());
+}
+
+// A damaged disk whose volume block is sound is still shown, with a line for each damage: the controllers read
+// what is there, and the user learns what is lost or at risk.
+void TestGuiDiskRows::catalogNamesTheDamage_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("damage");
+    const QByteArray games = gamesDisk(); // 720 sectors
+    QTest::newRow("cut off inside a sector") << games.left(100000)
+                                             << "The image is cut off: it ends after 390 of the volume's 720 sectors, "
+                                                "so 330 sectors are missing (sector 390 is there in part).";
+    QTest::newRow("cut off at a sector") << games.left(719 * 256)
+                                         << "The image is cut off: it ends after 719 of the volume's 720 sectors, "
+                                            "so 1 sector is missing.";
+    // The bitmap's bit of a sector: byte 0x38 + sector / 8, bit sector % 8.
+    QByteArray freed = games;
+    for (int sector : {10, 11, 21, 30})
+        freed[0x38 + sector / 8] = char(freed.at(0x38 + sector / 8) & ~(1 << (sector % 8)));
+    QTest::newRow("used sectors marked free")
+        << freed
+        << "The allocation bitmap marks sectors 10 to 11 and 21 free, which file PARSEC uses.\n"
+           "The allocation bitmap marks sector 30 free, which file SCORES uses.";
+    QByteArray block = games;
+    block[0x38] = char(block.at(0x38) & ~1);
+    QTest::newRow("volume block marked free")
+        << block << "The allocation bitmap marks sector 0 free, which the volume block and the file index use.";
+}
+
+void TestGuiDiskRows::catalogNamesTheDamage() {
+    QFETCH(QByteArray, image);
+    QFETCH(QString, damage);
+    Window w;
+    QVERIFY(testing::writeTestFile(w.disks + QStringLiteral("/damaged.dsk"), image));
+    w.setImage(1, QStringLiteral("damaged.dsk"));
+    QVERIFY(w.catalog(1)->isEnabled());
+    QString problems;
+    QStringList names;
+    w.whileOpen<gui::DiskCatalogDialog>(w.catalog(1), QStringLiteral("diskCatalogDialog"),
+                                        [&](gui::DiskCatalogDialog &d) {
+                                            problems = d.findChild<QLabel *>(QStringLiteral("catalogProblems"))->text();
+                                            auto *files = d.findChild<QTableWidget *>(QStringLiteral("catalogFiles"));
+                                            for (int row = 0; row < files->rowCount(); ++row)
+                                                names << files->item(row, gui::DiskCatalogDialog::Name)->text();
+                                        });
+    QCOMPARE(problems, damage);
     QCOMPARE(names, (QStringList{"PARSEC", "README", "SCORES"}));
     QVERIFY(w.problems().isEmpty());
 }

@@ -112,8 +112,9 @@ void LaunchOptionsTest::floppyDriveOptions_data() {
     geneve.image[1] = "x";
     geneve.diskFolder.clear();
     const QString h = " -peb:slot8 hfdc -peb:slot8:hfdc:";
+    // With no folder the name stays bare, never a file at the root: Check and Launch name it.
     QTest::newRow("one-character image, empty disk folder")
-        << geneve << QStringList{h + "f1 35hd -flop1 \"/x\"", h + "f2 35hd", h + "f3 35hd", h + "f4 35hd"};
+        << geneve << QStringList{h + "f1 35hd -flop1 \"x\"", h + "f2 35hd", h + "f3 35hd", h + "f4 35hd"};
 
     storage::FloppyDrives noType = drives(io, "Myarc Disk Controller Card", QString());
     noType.image[1] = "a.dsk";

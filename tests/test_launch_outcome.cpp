@@ -6,11 +6,13 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,6 +78,8 @@ private slots:
     void percentSignsStayAsTheyAre();
     void signalsAndOtherEnds();
     void launchesSideBySide();
+    void crashIsExplainedFromTheLog_data();
+    void crashIsExplainedFromTheLog();
     void showLogLeavesTheBoxUp();
     void logViewUsableBesideTheRealBox();
     void emulatorOutlivesItsWatcher();
@@ -118,7 +122,7 @@ void LaunchOutcomeTest::missingRomsThroughTheWindow() {
     const QString log = QString::fromLocal8Bit(p.readFile("logs/1log.txt"));
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
     QVERIFY(log.contains("\nProgram: " + mame + "\n"));
-    QVERIFY(log.contains("\nCommand: " + mame + " ti99_4a "));
+    QVERIFY(log.contains("\nCommand: '" + mame + "' 'ti99_4a' "));
     QVERIFY(log.contains("hfdc_dsr.u34 NOT FOUND (tried in ti99_hfdc ti99_4a)"));
     QVERIFY(p.dialogs.problems().isEmpty());
 }
@@ -303,6 +307,67 @@ void LaunchOutcomeTest::signalsAndOtherEnds() {
     QCOMPARE(launch::durationText(400), QString("0.4 s"));
     QCOMPARE(launch::durationText(75000), QString("1 min 15 s"));
     QCOMPARE(launch::durationText(3723000), QString("1 h 2 min"));
+}
+
+// An end by a signal, or a cartridge load MAME refused, explained from the log in the form's terms: the device
+// MAME was starting, the images it had opened, and a cartridge file it cannot load (the file was sound at the
+// check, and changed before MAME read it).
+void LaunchOutcomeTest::crashIsExplainedFromTheLog_data() {
+    QTest::addColumn<bool>("junk"); // the cartridge file overwritten before the end
+    QTest::addColumn<bool>("signalled");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("log"); // after MAME's line that it opened the cartridge
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("reason"); // in the status bar
+    const QByteArray starting = "Starting TI-99/4A Home Computer (US) ':'\n  (missing dependencies; rescheduling)\n"
+                                "Starting Texas Instruments TMS9900 ':maincpu'\n";
+    const QString crashed = "MAME stopped on signal 11 (Segmentation fault). It crashed while starting the " + ti994a +
+                            " before the machine ran: the log ends as it starts the Texas Instruments TMS9900 of the "
+                            "console. It had opened the images of cartridge 1 (<cart>).";
+    const QString junkText = "no cartridge MAME can load: it is no zip archive, as an .rpk cartridge is.";
+    QTest::newRow("a crash as the processor starts")
+        << false << true << 11 << starting << QStringList{crashed} << "stopped on signal 11";
+    QTest::newRow("a crash on a cartridge of junk")
+        << true << true << 11 << starting
+        << QStringList{crashed, "The file of cartridge 1, <cart>, is " + junkText +
+                                    " This MAME can crash on such a file; choose another for cartridge 1."}
+        << "crashed on the file of cartridge 1";
+    QTest::newRow("a load refused")
+        << true << false << 4 << QByteArray("Fatal error: Device TI-99 cartridge load failed: Invalid image\n")
+        << QStringList{"MAME could not load the image <cart> in cartridge 1: Invalid image.", "The file is " + junkText}
+        << "cannot load the image in cartridge 1";
+}
+
+void LaunchOutcomeTest::crashIsExplainedFromTheLog() {
+    QFETCH(bool, junk);
+    QFETCH(bool, signalled);
+    QFETCH(int, status);
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, said);
+    QFETCH(QString, reason);
+    TestProgram p;
+    Main &w = startWith(p, mame);
+    const QString cart = p.path("carts/game.rpk");
+    QVERIFY(testing::writeTestCartridge(cart));
+    w.form()->lineEditcartdir->setText(p.path("carts"));
+    p.widget<QLineEdit>("lineEditcart1")->setText("game.rpk");
+    testing::click(p.widget<QPushButton>("buttonlaunch"));
+    QCOMPARE(p.processes.running.size(), 1);
+    if (junk)
+        QVERIFY(testing::writeTestFile(cart, QByteArray(4096, 'x')));
+    QFile file(p.path("logs/1log.txt"));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(":gromport:single:cartridge: opened image file " + cart.toUtf8() + " with flags=00000001\n" + log);
+    file.close();
+    p.dialogs.choiceAnswers << 0; // OK
+    p.processes.end(0, status, signalled);
+    QVERIFY(testing::settle(p.window.get()));
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    const QString text = p.dialogs.boxes[0].text;
+    for (QString part : said)
+        QVERIFY2(text.contains(part.replace("<cart>", cart)), qPrintable(text));
+    QVERIFY2(statusText(w).endsWith(": " + reason), qPrintable(statusText(w)));
+    QVERIFY(p.dialogs.problems().isEmpty());
 }
 
 // A second launch while the first runs: each has its own log, each end is told on its own, a clean end

@@ -6,6 +6,7 @@
 #include "launch/script_export.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 
 #include <QCheckBox>
@@ -57,8 +58,10 @@ void apply(TestProgram &p, const QStringList &steps) {
 void makeImages(TestProgram &p, const QStringList &files) {
     for (const QString &file : files) {
         QVERIFY(QDir().mkpath(QFileInfo(p.path(file)).path()));
-        QVERIFY(p.writeFile(file, file.endsWith(".chd") ? QByteArray("MComprHD") + QByteArray(120, '\0')
-                                                        : QByteArray(360 * 1024, '\0')));
+        if (file.endsWith(".rpk"))
+            QVERIFY(testing::writeTestCartridge(p.path(file)));
+        else
+            QVERIFY(p.writeFile(file, file.endsWith(".chd") ? testing::emptyChd() : QByteArray(360 * 1024, '\0')));
     }
 }
 
@@ -442,7 +445,7 @@ void LaunchPreviewTest::exportBatchFile() {
     QVERIFY(p.dialogs.fileDialogs.last().filter.contains("*.bat"));
     QString refusal;
     QCOMPARE(p.readFile("start.bat"), launch::batchFile(arguments, w.state().mmdir, &refusal));
-    QVERIFY(p.readFile("start.bat").contains("/it's 100%%.rpk\""));
+    QVERIFY(p.readFile("start.bat").contains("\"it's 100%%.rpk\""));
 
     // A name the batch file cannot carry: said so, no file chosen, nothing written.
     QFile::remove(file);

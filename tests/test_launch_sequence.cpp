@@ -5,6 +5,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/loop_watch.h"
+#include "support/test_files.h"
 #include "ui_brambix.h"
 #include "ui_media_page.h"
 
@@ -132,7 +133,7 @@ void LaunchSequenceTest::workedExample() {
 
 void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     TestProgram p;
-    Main &w = startTi994a(p);
+    startTi994a(p);
     for (int i = 0; i < 3; ++i)
         pressLaunch(p);
     const QList<host::ProcessSpec> specs = started(p);
@@ -154,7 +155,8 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     QVERIFY2(log.startsWith("Brambix launch, "), qPrintable(log));
     QVERIFY(log.contains("\nProgram: " + mame + "\n"));
     QVERIFY(log.contains("\nFolder:  " + p.path("emu") + "\n"));
-    QVERIFY(log.contains("\nCommand: " + w.launchBar().lastCommand().line() + " -verbose\n"));
+    // Quoted as the Command field shows it, so a copy from either runs the same.
+    QVERIFY2(log.contains("\nCommand: " + p.widget<QLineEdit>("lineEditcommand")->text() + "\n"), qPrintable(log));
 
     // After a restart the numbers go on: no earlier log is emptied, also not one out of order.
     QVERIFY(p.writeFile("logs/7log.txt", "old run"));
@@ -283,7 +285,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     w.state().mexec = recorder;
     testing::mediaPage(w.form())->lineEditcart1->setText("Extended Basic.rpk");
     w.form()->lineEditcartdir->setText(p.path("my carts"));
-    QVERIFY(p.writeFile("my carts/Extended Basic.rpk", QByteArray()));
+    QVERIFY(testing::writeTestCartridge(p.path("my carts/Extended Basic.rpk")));
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
     p.processes.forward = host::realServices().processes;
@@ -441,7 +443,10 @@ void LaunchSequenceTest::startFailureIsReported() {
     QCOMPARE(p.dialogs.boxes.size(), 1);
     QCOMPARE(p.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(p.dialogs.boxes[0].title, QString("Error!"));
-    QCOMPARE(p.dialogs.boxes[0].text, "Could not start " + mame + ": No such file or directory");
+    // The executable named, and where to set another, by the field's own caption.
+    QCOMPARE(p.dialogs.boxes[0].text, "Could not start the emulator executable " + mame +
+                                          ": No such file or directory. Set it in \"Emulator executable\" on the "
+                                          "Settings tab, or install MAME on the Install tab.");
 
     // No executable set: said so, rather than starting the driver name.
     p.window->state().mexec.clear();

@@ -345,14 +345,17 @@ void TestSavedForm::invalidNamesAreRefused() {
     Main &window = program.start();
     QVERIFY(QDir(program.path("favorites")).mkdir("sub"));
     program.dialogs.textAnswers.enqueue(name);
+    program.dialogs.textAnswers.enqueue(std::nullopt); // asked again with the name kept; cancelled
     window.favorites()._butsavecfg(false);
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
+    QCOMPARE(program.dialogs.textStarts, (QStringList{QString(), name}));
     QCOMPARE(program.dialogs.boxes.size(), 1);
     QCOMPARE(program.dialogs.boxes[0].icon, gui::Dialogs::Icon::Warning);
     QCOMPARE(program.dialogs.boxes[0].title, QStringLiteral("Error!"));
-    QCOMPARE(
-        program.dialogs.boxes[0].text,
-        QStringLiteral("Invalid favorite name: it must not contain / \\ : * ? < > | or double quotes, nor be . or .."));
+    const QString told = program.dialogs.boxes[0].text;
+    QVERIFY2(told.startsWith("The favorite name \"" + name + "\" cannot be used: it ") &&
+                 told.endsWith(". Type another."),
+             qPrintable(told));
     QCOMPARE(QDir(program.path("favorites")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
     QVERIFY(QDir(program.path("favorites/sub")).isEmpty());
     QVERIFY(!QFileInfo::exists(program.path("x.xml")));

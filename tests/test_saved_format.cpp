@@ -664,12 +664,14 @@ void TestSavedFormat::favoriteNames_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("lower-cased") << "Fav3" << true << "fav3.xml";
+    QTest::newRow("a quick-load name as the keys load it") << "Fav3" << true << "fav3.xml";
+    QTest::newRow("the last quick-load name") << "FAV12.xml" << true << "fav12.xml";
+    QTest::newRow("no quick-load name past F12") << "Fav13" << true << "Fav13.xml";
     QTest::newRow("typed extension taken off") << "fav1.xml" << true << "fav1.xml";
-    QTest::newRow("typed extension of any case") << "My Parsec.XmL" << true << "my parsec.xml";
+    QTest::newRow("typed extension of any case, the case kept") << "My Parsec.XmL" << true << "My Parsec.xml";
     QTest::newRow("only one extension taken off") << "a.xml.xml" << true << "a.xml.xml";
     QTest::newRow("extension inside the name") << "x.xmlish" << true << "x.xmlish.xml";
-    QTest::newRow("blanks, ampersand, non-ASCII") << "My Geneve & Ü" << true << "my geneve & ü.xml";
+    QTest::newRow("blanks, ampersand, non-ASCII") << "My Geneve & Ü" << true << "My Geneve & Ü.xml";
     QTest::newRow("leading dot") << ".hidden" << true << ".hidden.xml";
     for (const char *bad : {"../x", "a/b", "a\\b", "c:x", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", ".", "..", ".XML"})
         QTest::newRow(bad) << bad << false << QString();

@@ -67,7 +67,7 @@ void TestStorageChoosers::everyChooserFillsItsField_data() {
     QTest::addColumn<bool>("fullPath");
     QTest::addColumn<bool>("cancelEmpties");
     QTest::addColumn<QString>("filter"); // the row's own kinds first, every file beside them
-    const QString cartridges = QStringLiteral("Cartridges (*.rpk *.zip *.bin);;All Files (*)");
+    const QString cartridges = QStringLiteral("Cartridges (*.rpk);;Software-list sets (*.zip);;All Files (*)");
     const QString floppies = QStringLiteral("Floppy disk images (*.dsk *.dtk *.hfe *.mfi);;All Files (*)");
     const QString hardDisks = QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)");
     for (int n = 1; n <= 4; ++n) {

@@ -268,7 +268,12 @@ void TestTiDisk::damage_data() {
     setWord(lying, 0x0A, 1440);
     QTest::newRow("volume block larger than the image")
         << lying << ""
-        << "The volume block gives 1440 sectors, the image holds 720." << 1;
+        << "The image is cut off: it ends after 720 of the volume's 1440 sectors, so 720 sectors are missing." << 1;
+    QByteArray tooLarge = diskWith({good});
+    setWord(tooLarge, 0x0A, 360);
+    QTest::newRow("volume block smaller than the image")
+        << tooLarge << ""
+        << "The volume block gives 360 sectors, the image holds 720." << 1;
 }
 
 void TestTiDisk::damage() {

@@ -1,6 +1,8 @@
 #include "emulator/failure_facts.h"
 
 #include "emulator/mame.h"
+#include "launch/general_options.h"
+#include "media/image_checks.h"
 
 #include <algorithm>
 
@@ -66,6 +68,18 @@ launch::EmulatorFacts emulatorFacts(const launch::Failure &failure, const cmdlin
     case FailureKind::UnknownOption:
     case FailureKind::UnknownSystem:
         facts.version = mame.version();
+        break;
+    case FailureKind::Signal:
+    case FailureKind::ImageLoad:
+        // A cartridge file MAME cannot load makes it fail, or crash.
+        for (const Piece &piece : command.pieces()) {
+            const QString file = piece.arguments().value(1);
+            if (piece.origin().kind != Origin::Cartridge || launch::isSoftwareListName(file) || file.isEmpty())
+                continue;
+            const QString reason = media::cartridgeProblem(file);
+            if (!reason.isEmpty())
+                facts.unreadableCartridges.insert(file, reason);
+        }
         break;
     default:
         break;

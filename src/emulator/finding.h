@@ -12,6 +12,8 @@ struct Finding {
         ImageMissing, // an image or cartridge file that is not there
         ImageNotFile, // a folder, a fifo, a device
         SharedImage,  // one file in two drives
+        NoFolder,     // a bare name in a row whose folder is not set
+        NotCartridge, // a cartridge file the emulator cannot read as one
         // The media the emulator would take but not read.
         DriveTooSmall, // a drive type that cannot hold its image
         TooDense,      // an image recorded more densely than its controller reads
@@ -34,7 +36,10 @@ struct Finding {
     QString text; // one paragraph, in the form's terms
     Kind kind = Kind::NotAsked;
 
-    bool stops() const { return kind == Kind::ImageMissing || kind == Kind::ImageNotFile || kind == Kind::SharedImage; }
+    bool stops() const {
+        return kind == Kind::ImageMissing || kind == Kind::ImageNotFile || kind == Kind::SharedImage ||
+               kind == Kind::NoFolder || kind == Kind::NotCartridge;
+    }
 };
 
 } // namespace emulator

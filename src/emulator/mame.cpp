@@ -726,6 +726,12 @@ QString Mame::hardDiskMedium(const QStringList &systemAndSlotArguments) {
     return output ? parseHardDiskMedium(*output) : QString();
 }
 
+QStringList Mame::cartridgeExtensions(const QStringList &systemAndSlotArguments) {
+    const std::optional<QByteArray> output =
+        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
+    return output ? parseCartridgeExtensions(*output) : QStringList();
+}
+
 QStringList Mame::romStampFiles(const QString &set) {
     QStringList files;
     for (const QString &folder : searchPaths().romPath)
@@ -898,18 +904,33 @@ QStringList parseListMedia(const QByteArray &output) {
     return names;
 }
 
-QStringList parseFloppyExtensions(const QByteArray &output) {
-    // "flop1" .. "flop5", or "flop" for a single drive
-    static const QRegularExpression floppy(QStringLiteral("^flop\\d*$"));
+namespace {
+
+// The extensions of every medium whose brief name matches, each once, in MAME's order.
+QStringList mediaExtensions(const QByteArray &output, const QRegularExpression &brief) {
     QStringList extensions;
     for (const MediaRow &row : mediaRows(output)) {
-        if (!floppy.match(row.brief).hasMatch())
+        if (!brief.match(row.brief).hasMatch())
             continue;
         for (const QString &extension : row.extensions)
             if (!extensions.contains(extension))
                 extensions << extension;
     }
     return extensions;
+}
+
+} // namespace
+
+QStringList parseFloppyExtensions(const QByteArray &output) {
+    // "flop1" .. "flop5", or "flop" for a single drive
+    static const QRegularExpression floppy(QStringLiteral("^flop\\d*$"));
+    return mediaExtensions(output, floppy);
+}
+
+QStringList parseCartridgeExtensions(const QByteArray &output) {
+    // "cart", or "cart1" .. "cart4" with the multi-cartridge expander
+    static const QRegularExpression cartridge(QStringLiteral("^cart\\d*$"));
+    return mediaExtensions(output, cartridge);
 }
 
 QString parseHardDiskMedium(const QByteArray &output) {

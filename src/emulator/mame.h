@@ -92,6 +92,8 @@ public:
     // The name MAME numbers the hard disk media of this configuration by ("hard" for "-hard1"), from
     // -listmedia; empty when it has none or does not answer.
     QString hardDiskMedium(const QStringList &systemAndSlotArguments);
+    // The same for the cartridge port ("rpk").
+    QStringList cartridgeExtensions(const QStringList &systemAndSlotArguments);
     QList<RomAudit> verifyRoms(const QStringList &sets); // -verifyroms per set
     QString error() const;                               // why the last call got no answer (not found, timed out ...)
     SystemSets systemSets(const QString &system);        // from -listxml
@@ -177,6 +179,8 @@ QStringList parseListMedia(const QByteArray &output);
 QStringList parseFloppyExtensions(const QByteArray &output);
 // The brief name, without its number, of the first medium in the -listmedia table that takes CHD files.
 QString parseHardDiskMedium(const QByteArray &output);
+// The extensions of the cartridge slots ("(cart)", "(cart1)", ...), each once.
+QStringList parseCartridgeExtensions(const QByteArray &output);
 QList<RomAudit> parseVerifyRoms(const QByteArray &output);
 SystemSets parseListXml(const QByteArray &output, const QString &system);
 QHash<QString, QStringList> parseListRoms(const QByteArray &output);

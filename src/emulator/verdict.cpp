@@ -31,6 +31,10 @@ Finding::Kind kindOf(media::MediaProblem::Kind kind) {
         return Finding::Kind::TooDense;
     case media::MediaProblem::Kind::NotChd:
         return Finding::Kind::NotChd;
+    case media::MediaProblem::Kind::NoFolder:
+        return Finding::Kind::NoFolder;
+    case media::MediaProblem::Kind::NotCartridge:
+        return Finding::Kind::NotCartridge;
     }
     return Finding::Kind::ImageMissing;
 }
@@ -192,14 +196,29 @@ QString Verdict::text() const {
     return texts.join(QStringLiteral("\n\n"));
 }
 
-QStringList learnFloppyExtensions(host::Processes &processes, const CheckRequest &request) {
+namespace {
+
+// What one -listmedia question about the form's command gives, asked with the arguments `of` picks from it.
+QStringList mediaExtensionsOf(host::Processes &processes, const CheckRequest &request,
+                              QStringList (Mame::*ask)(const QStringList &),
+                              QStringList (*of)(const cmdline::Command &)) {
     if (request.executable.trimmed().isEmpty())
         return {};
     const launch::BuiltCommand built = launch::buildCommand(request.form);
     if (built.command.arguments().size() < 2)
         return {};
     Mame mame(processes, request.executable, request.folder, request.cacheFolder);
-    return mame.floppyExtensions(floppyArguments(built.command));
+    return (mame.*ask)(of(built.command));
+}
+
+} // namespace
+
+QStringList learnFloppyExtensions(host::Processes &processes, const CheckRequest &request) {
+    return mediaExtensionsOf(processes, request, &Mame::floppyExtensions, &floppyArguments);
+}
+
+QStringList learnCartridgeExtensions(host::Processes &processes, const CheckRequest &request) {
+    return mediaExtensionsOf(processes, request, &Mame::cartridgeExtensions, &offerArguments);
 }
 
 machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckRequest &request) {

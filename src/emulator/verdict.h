@@ -53,6 +53,10 @@ machine::EmulatorOffers learnFormOffers(host::Processes &processes, const CheckR
 // Hexbus unit's); empty when it has none or MAME does not answer.
 QStringList learnFloppyExtensions(host::Processes &processes, const CheckRequest &request);
 
+// The file extensions the system's cartridge port takes in this MAME; empty when it has none or MAME does not
+// answer.
+QStringList learnCartridgeExtensions(host::Processes &processes, const CheckRequest &request);
+
 // Learns the offers, builds the command with them and judges it. Blocks while MAME is asked (a cold check
 // takes a few tenths of a second, a hanging MAME its time-out): run it away from the window.
 CheckResult checkConfiguration(host::Processes &processes, const CheckRequest &request);

@@ -24,7 +24,7 @@ public:
     virtual QMessageBox::StandardButton ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) = 0;
-    // Text input; returns false when cancelled.
+    // Text input, beginning with *text; returns false when cancelled.
     virtual bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
     // Return the empty string when cancelled. `filter` as QFileDialog takes it; empty: every file.
     virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir,

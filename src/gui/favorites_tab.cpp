@@ -7,6 +7,7 @@
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSignalBlocker>
@@ -83,6 +84,17 @@ void FavoritesTab::_getfavs() {
     }
 }
 
+QString FavoritesTab::sameFavoriteName(const QString &fileName) const {
+    const QDir folder(m_ui->lineEditbxdir->text() + QStringLiteral("/favorites"));
+    // The same name first, a name that differs in case only after.
+    if (QFileInfo::exists(folder.filePath(fileName)))
+        return fileName;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return name;
+    return QString();
+}
+
 void FavoritesTab::openFavorite(const QString &fileName) {
     m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
     const int item = m_ui->comboloadsystem->findText(fileName);
@@ -129,26 +141,38 @@ void FavoritesTab::_butsavecfg(bool) {
                                          " Save \"fav#\", where # = 1 - 12 for QUICKLOAD using F1 - F12 keys.\n"
                                          "\n"
                                          "Input Filename:\n");
+    // An unusable name is told why and asked again, the typed name kept to be mended.
     QString name;
-    if (!m_services.dialogs->getText(m_window, QStringLiteral("Save System Configuration"), label, &name) ||
-        name.isEmpty())
-        return;
-    if (!saved::isValidFavoriteName(name)) {
+    for (;;) {
+        if (!m_services.dialogs->getText(m_window, QStringLiteral("Save System Configuration"), label, &name) ||
+            name.isEmpty())
+            return;
+        const QString problem = saved::favoriteNameProblem(name);
+        if (problem.isEmpty())
+            break;
         m_services.dialogs->tell(
             m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-            QStringLiteral(
-                "Invalid favorite name: it must not contain / \\ : * ? < > | or double quotes, nor be . or .."));
-        return;
+            QStringLiteral("The favorite name \"%1\" cannot be used: %2. Type another.").arg(name, problem));
     }
     const QString fileName = saved::favoriteFileName(name);
     const QString path = saved::favoritePath(folder, fileName);
-    if (QFileInfo::exists(path) &&
-        m_services.dialogs->question(m_window, QStringLiteral("Favorite already exist!   "),
-                                     QStringLiteral("Do you want to overwrite?"), QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) != QMessageBox::Yes)
+    // Names that differ only in case are one file on Windows and macOS: the favorites folder holds one of them
+    // wherever it is copied, and the list shows one item.
+    const QString existing = sameFavoriteName(fileName);
+    const QString existingPath = existing.isEmpty() ? QString() : saved::favoritePath(folder, existing);
+    const QString overwrite = existing.isEmpty() || existing == fileName
+                                  ? QStringLiteral("Do you want to overwrite?")
+                                  : QStringLiteral("The favorite %1 differs from %2 only in case, and is replaced by "
+                                                   "it. Do you want to overwrite?")
+                                        .arg(existing, fileName);
+    if (!existing.isEmpty() &&
+        m_services.dialogs->question(m_window, QStringLiteral("Favorite already exist!   "), overwrite,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!writeFavorite(path, saved::favoriteFileText(favorite)))
         return;
+    if (!existingPath.isEmpty() && existing != fileName)
+        QFile::remove(existingPath);
 
     // Rebuild the list; making the new item current loads the file just written back into the form.
     m_ui->comboloadsystem->clear();

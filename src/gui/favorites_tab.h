@@ -32,6 +32,8 @@ private:
     void connectSaved();
     // A warning about a favorite file (or with `note` an information).
     void tellFavorite(const QString &text, bool note = false);
+    // The favorite file of this name, or of one that differs from it only in case; empty when there is none.
+    QString sameFavoriteName(const QString &fileName) const;
 
     HdToolsTab &m_hdTools; // the reset of the whole form empties its fields too
 };

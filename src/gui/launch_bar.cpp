@@ -147,22 +147,36 @@ void LaunchBar::_buttoncheck(bool) {
                                  QStringLiteral("Choose a system first."));
         return;
     }
+    if (!typedEmulatorSettled(QStringLiteral("Check")))
+        return;
     // The verdict is on the form as it was pressed; a change meanwhile is not what was checked.
     checkConfiguration([this, checked = formStamp()](const emulator::CheckResult &result) {
         if (result.verdict.isEmpty()) {
             sayOfForm(QStringLiteral("The emulator accepts this configuration."), checked);
             return;
         }
-        if (!result.verdict.lacksRomSets()) {
-            m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict));
-            return;
-        }
-        const int chosen =
-            m_services.dialogs->choose(m_window, Icon::Warning, QStringLiteral("Verify!"), checkBoxText(result.verdict),
-                                       {QStringLiteral("OK"), QStringLiteral("Find ROM Sets...")}, 0, 0);
-        if (chosen == 1)
-            m_romSets->open();
+        chooseOnVerdict(QStringLiteral("Verify!"), checkBoxText(result.verdict), result.verdict, {QStringLiteral("OK")},
+                        0, 0);
     });
+}
+
+int LaunchBar::chooseOnVerdict(const QString &title, const QString &text, const emulator::Verdict &verdict,
+                               const QStringList &buttons, int defaultIndex, int escapeIndex) {
+    if (!verdict.lacksRomSets()) {
+        if (buttons.size() == 1) {
+            m_services.dialogs->tell(m_window, Icon::Warning, title, text);
+            return 0;
+        }
+        return m_services.dialogs->choose(m_window, Icon::Warning, title, text, buttons, defaultIndex, escapeIndex);
+    }
+    const int chosen = m_services.dialogs->choose(m_window, Icon::Warning, title, text,
+                                                  buttons + QStringList{QStringLiteral("Find ROM Sets...")},
+                                                  defaultIndex, escapeIndex);
+    if (chosen == buttons.size()) {
+        m_romSets->open();
+        return -1;
+    }
+    return chosen;
 }
 
 QString LaunchBar::checkBoxText(const emulator::Verdict &verdict) const {
@@ -192,6 +206,34 @@ bool LaunchBar::startChild(const host::ProcessSpec &spec) {
     return false;
 }
 
+bool LaunchBar::typedEmulatorSettled(const QString &action) {
+    // The executable and the emulator folder in force change only when the settings are saved, so that a path
+    // half typed starts nothing; one typed but not saved is asked about rather than passed over.
+    const QString typedExecutable = m_ui->lineEditmexec->text(), typedFolder = m_ui->lineEditmmdir->text();
+    QStringList changed;
+    if (!typedExecutable.isEmpty() && typedExecutable != m_state.mexec)
+        changed << QStringLiteral("the emulator executable %1 (in force: %2)")
+                       .arg(typedExecutable, m_state.mexec.isEmpty() ? QStringLiteral("none") : m_state.mexec);
+    if (!typedFolder.isEmpty() && typedFolder != m_state.mmdir)
+        changed << QStringLiteral("the emulator folder %1 (in force: %2)")
+                       .arg(typedFolder, m_state.mmdir.isEmpty() ? QStringLiteral("none") : m_state.mmdir);
+    if (changed.isEmpty())
+        return true;
+    const int chosen = m_services.dialogs->choose(
+        m_window, Icon::Question, QStringLiteral("Verify!"),
+        QStringLiteral("The %1 tab holds %2, not saved yet. %3 with the typed one? Save Settings keeps it for the "
+                       "next start too.")
+            .arg(tabTitleOf(m_ui->lineEditmexec), launch::joinedAnd(changed), action),
+        {QStringLiteral("Use Typed"), QStringLiteral("Keep in Force"), QStringLiteral("Cancel")}, 0, 2);
+    if (chosen == 0) {
+        host::Settings inForce = m_parts.settings->current();
+        inForce.mexec = typedExecutable.isEmpty() ? inForce.mexec : typedExecutable;
+        inForce.mmdir = typedFolder.isEmpty() ? inForce.mmdir : typedFolder;
+        m_parts.settings->put(inForce);
+    }
+    return chosen == 0 || chosen == 1;
+}
+
 void LaunchBar::_buttonLaunch(bool) {
     // A favorite with an index outside the system list leaves no system: there is no command to start.
     if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
@@ -203,6 +245,8 @@ void LaunchBar::_buttonLaunch(bool) {
     // The verdict below builds the command with the names of the MAME it starts: the form is only made ready.
     prepareForm();
 
+    if (!typedEmulatorSettled(QStringLiteral("Launch")))
+        return;
     // Without an executable the command would start with the driver name as its program.
     if (s.mexec.trimmed().isEmpty()) {
         m_services.dialogs->tell(
@@ -223,18 +267,15 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
 
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("The emulator was not started.\n\n") + verdict.text() +
-                                     romSetsHint(verdict));
+        chooseOnVerdict(QStringLiteral("Error!"),
+                        QStringLiteral("The emulator was not started.\n\n") + verdict.text() + romSetsHint(verdict),
+                        verdict, {QStringLiteral("OK")}, 0, 0);
         return;
     }
-    if (verdict.asksBeforeLaunch()) {
-        const int choice = m_services.dialogs->choose(
-            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Verify!"), checkBoxText(verdict),
-            {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1);
-        if (choice != 0)
-            return;
-    }
+    if (verdict.asksBeforeLaunch() &&
+        chooseOnVerdict(QStringLiteral("Verify!"), checkBoxText(verdict), verdict,
+                        {QStringLiteral("Launch Anyway"), QStringLiteral("Cancel")}, 1, 1) != 0)
+        return;
     // Asked only for a TIPI card the command sends: one this MAME lacks connects to nothing.
     const auto &pieces = result.built.command.pieces();
     if (std::any_of(pieces.begin(), pieces.end(), [](const cmdline::Piece &piece) {
@@ -294,9 +335,9 @@ bool LaunchBar::startEmulator() {
     }
     const QStringList arguments = launch::startedArguments(m_command);
     QString error;
-    const QString log =
-        launch::createLog(programFolder, logHeader(arguments, s.mmdir, m_command.line() + QStringLiteral(" -verbose")),
-                          &error, &m_nextLog);
+    const QString log = launch::createLog(
+        programFolder, logHeader(arguments, s.mmdir, shownArguments(m_command).join(QLatin1Char(' '))), &error,
+        &m_nextLog);
     if (log.isEmpty()) {
         m_services.dialogs->tell(
             m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
@@ -308,8 +349,10 @@ bool LaunchBar::startEmulator() {
     const host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
     EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
     if (!m_running->start(spec, run, &error)) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Could not start ") + spec.program + QStringLiteral(": ") + error);
+        m_services.dialogs->tell(
+            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
+            withPlaceToSetEmulator(m_ui, QStringLiteral("Could not start the emulator executable %1: %2.")
+                                             .arg(QDir::toNativeSeparators(spec.program), error)));
         return false;
     }
     m_window->statusBar()->showMessage(QStringLiteral("Running %1 in MAME").arg(run.systemDisplay));
@@ -397,9 +440,7 @@ void LaunchBar::updatePreview() {
     forgetWhatNoLongerHolds();
     const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
     const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
-    // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same.
-    const QStringList quoted =
-        chosen ? launch::scriptArguments(launch::startedArguments(command), isWindows(m_state)) : QStringList();
+    const QStringList quoted = chosen ? shownArguments(command) : QStringList();
     const QString line = quoted.join(QLatin1Char(' '));
     QLineEdit *field = m_ui->lineEditcommand;
     if (field->text() != line) {
@@ -429,6 +470,12 @@ void LaunchBar::forgetWhatNoLongerHolds() {
     if (m_window->statusBar()->currentMessage() == m_saidOfForm)
         m_window->statusBar()->clearMessage();
     m_saidOfForm.clear();
+}
+
+QStringList LaunchBar::shownArguments(const cmdline::Command &command) const {
+    // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same. The field
+    // and the log show this one form.
+    return launch::scriptArguments(launch::startedArguments(command), isWindows(m_state));
 }
 
 void LaunchBar::_buttoncopycommand(bool) {

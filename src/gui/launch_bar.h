@@ -78,6 +78,15 @@ private:
     void checkConfiguration(std::function<void(const emulator::CheckResult &)> then);
     void setChecking(bool on);
     QString checkBoxText(const emulator::Verdict &verdict) const;
+    // An executable or emulator folder typed on the Settings tab but not in force: asked whether `action` uses
+    // it; false when cancelled.
+    bool typedEmulatorSettled(const QString &action);
+    // The quoted arguments the command field and the log show.
+    QStringList shownArguments(const cmdline::Command &command) const;
+    // A box on the verdict with `buttons`, and "Find ROM Sets..." after them when sets are missing, which
+    // opens the ROM Sets dialog; the index of the button chosen among `buttons`, else -1.
+    int chooseOnVerdict(const QString &title, const QString &text, const emulator::Verdict &verdict,
+                        const QStringList &buttons, int defaultIndex, int escapeIndex);
     // The closing line of a box that names missing ROM sets; empty when none is missing.
     QString romSetsHint(const emulator::Verdict &verdict) const;
     void prepareForm();                                  // the print job and serial bridge without their card

@@ -104,30 +104,40 @@ void MediaTab::_cartselect(const QString &) {
 
 void MediaTab::chooseCartridge(int row) {
     const QString folder = m_ui->lineEditcartdir->text();
-    const QString path = m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select Cartridge File"),
-                                                             storage::rowChooserFolder(m_cartEdit[row]->text(), folder),
-                                                             storage::chooserFilter(storage::RowKind::Cartridge));
+    const QString path = m_services.dialogs->getOpenFileName(
+        m_window, QStringLiteral("Select Cartridge File"), storage::rowChooserFolder(m_cartEdit[row]->text(), folder),
+        storage::chooserFilter(storage::RowKind::Cartridge, m_cartridgeExtensions));
     if (QFileInfo(path).fileName().isEmpty())
         return;
     m_cartEdit[row]->setText(storage::cartridgeFieldText(path, folder));
 }
 
+void MediaTab::learnExtensions(QStringList (*learn)(host::Processes &, const emulator::CheckRequest &),
+                               QStringList &into, quint64 &asked) {
+    const quint64 question = ++asked;
+    const emulator::CheckRequest request = checkRequest();
+    host::Processes *processes = m_services.processes;
+    askEmulator([learn, processes, request, question, &into, &asked]() -> std::function<void()> {
+        const QStringList extensions = learn(*processes, request);
+        return [extensions, question, &into, &asked] {
+            if (question == asked)
+                into = extensions;
+        };
+    });
+}
+
 void MediaTab::learnFloppyExtensions() {
-    const quint64 asked = ++m_floppyAsked;
     // Without a controller or the Hexbus unit there are no floppy drives to ask about.
     if (!machine::controllerCard(m_slot[8]->currentText()) && !m_ui->checkBoxhexbusfloppy->isChecked()) {
+        ++m_floppyAsked;
         m_floppyExtensions.clear();
         return;
     }
-    const emulator::CheckRequest request = checkRequest();
-    host::Processes *processes = m_services.processes;
-    askEmulator([this, processes, request, asked]() -> std::function<void()> {
-        const QStringList extensions = emulator::learnFloppyExtensions(*processes, request);
-        return [this, extensions, asked] {
-            if (asked == m_floppyAsked)
-                m_floppyExtensions = extensions;
-        };
-    });
+    learnExtensions(&emulator::learnFloppyExtensions, m_floppyExtensions, m_floppyAsked);
+}
+
+void MediaTab::learnCartridgeExtensions() {
+    learnExtensions(&emulator::learnCartridgeExtensions, m_cartridgeExtensions, m_cartridgeAsked);
 }
 
 void MediaTab::chooseFloppy(int drive) {

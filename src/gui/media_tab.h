@@ -58,6 +58,8 @@ public:
     // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
     // floppy choosers; a later question overtakes an earlier one.
     void learnFloppyExtensions();
+    // The same for the cartridge choosers, after a system change.
+    void learnCartridgeExtensions();
 
 signals:
     void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
@@ -90,6 +92,11 @@ private:
     QTimer *m_diskRowTimer = nullptr;
     QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
+    QStringList m_cartridgeExtensions; // what this MAME's cartridge port of the system takes; empty while unknown
+    quint64 m_cartridgeAsked = 0;
+    // Asks `learn` away from the window and keeps its answer in `into` unless a later question overtook it.
+    void learnExtensions(QStringList (*learn)(host::Processes &, const emulator::CheckRequest &), QStringList &into,
+                         quint64 &asked);
     std::unique_ptr<Ui::MediaPage> m_page;
 };
 

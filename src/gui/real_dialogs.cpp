@@ -62,7 +62,7 @@ public:
     }
     bool getText(QWidget *parent, const QString &title, const QString &label, QString *text) override {
         bool ok = false;
-        *text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+        *text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, *text, &ok);
         return ok;
     }
     QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir,

@@ -78,6 +78,7 @@ void SystemTab::formChanged(const form::FormState &before, const form::FormState
         // The refilled slot lists show what this MAME lacks for the new system.
         learnOffers();
         markOfferedCards();
+        m_media.learnCartridgeExtensions();
     }
     if (ran.slot8 || ran.hexbusFloppy)
         m_media.learnFloppyExtensions();

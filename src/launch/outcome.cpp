@@ -165,11 +165,50 @@ const FailureLine *failureLine(const QString &trimmed) {
         {FailureKind::NoDisplay, QRegularExpression(QStringLiteral("^Could not initialize SDL (.*)$"))},
         {FailureKind::ImageLoad,
          QRegularExpression(QStringLiteral("^Fatal error: Device (.+) load \\(-\\S+ (.*)\\) failed: (.*)$"))},
+        // The TI cartridge port names no option: the file is the one it opened last.
+        {FailureKind::ImageLoad, QRegularExpression(QStringLiteral("^Fatal error: Device (.+) load failed: (.*)$"))},
     };
     for (const FailureLine &line : lines)
         if (line.pattern.match(trimmed).hasMatch())
             return &line;
     return nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The images MAME opened and, when its log ends as a device starts, that device.
+void readProgress(const QStringList &lines, Failure *f) {
+    static const QRegularExpression opened(QStringLiteral("^\\S+: opened image file (.+) with flags="));
+    static const QRegularExpression starting(QStringLiteral("^Starting (.+) '([^']*)'$"));
+    QString last;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        const QRegularExpressionMatch m = opened.match(line);
+        if (m.hasMatch())
+            f->openedImages << m.captured(1);
+        if (!line.isEmpty() && line != QLatin1String("(missing dependencies; rescheduling)"))
+            last = line;
+    }
+    const QRegularExpressionMatch m = starting.match(last);
+    if (m.hasMatch()) {
+        f->startingDevice = m.captured(1);
+        f->startingTag = m.captured(2);
+    }
+}
+
+// Where a device of MAME's tag sits, in the form's words.
+QString placeOfTag(const QString &tag, const cmdline::Command &command, const QString &systemDisplay) {
+    if (tag.startsWith(QLatin1String(":gromport")))
+        return QStringLiteral("in the cartridge port");
+    static const QRegularExpression slot(QStringLiteral("^:(\\S*peb:slot\\d+)"));
+    const QRegularExpressionMatch m = slot.match(tag);
+    if (m.hasMatch())
+        for (const cmdline::Piece &piece : command.pieces())
+            if (piece.arguments().value(0) == QLatin1Char('-') + m.captured(1))
+                return QStringLiteral("of ") + originName(piece.origin(), systemDisplay);
+    return QStringLiteral("of the console");
 }
 
 } // namespace
@@ -185,6 +224,7 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log) {
     for (int i = qMax(0, lines.size() - lastLineCount - 1); i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty())
             f.lastLines << lines[i];
+    readProgress(lines, &f);
     if (end.signalled) {
         f.kind = FailureKind::Signal;
         return f;
@@ -229,8 +269,13 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log) {
             break;
         case FailureKind::ImageLoad:
             f.device = m.captured(1);
-            f.file = m.captured(2);
-            f.imageReason = m.captured(3);
+            if (m.lastCapturedIndex() == 3) {
+                f.file = m.captured(2);
+                f.imageReason = m.captured(3);
+            } else {
+                f.file = f.openedImages.value(f.openedImages.size() - 1);
+                f.imageReason = m.captured(2);
+            }
             break;
         default:
             break;
@@ -239,6 +284,41 @@ Failure readFailure(const host::ProcessEnd &end, const QByteArray &log) {
     }
     return f;
 }
+
+namespace {
+
+// What the log shows of where MAME crashed, in the form's terms: the device it was starting, the images it had
+// opened, and a cartridge file among them that it cannot load.
+QString crashText(const Failure &failure, const cmdline::Command &command, const QString &systemDisplay,
+                  const EmulatorFacts &facts, QString *shortReason) {
+    QString text;
+    if (!failure.startingDevice.isEmpty())
+        text +=
+            QStringLiteral(" It crashed while starting the %1 before the machine ran: the log ends as it starts "
+                           "the %2 %3.")
+                .arg(systemDisplay, failure.startingDevice, placeOfTag(failure.startingTag, command, systemDisplay));
+    QStringList opened;
+    QString unreadable;
+    for (const QString &file : failure.openedImages) {
+        const cmdline::Piece *piece = pieceWithArgument(command, file);
+        if (!piece)
+            continue;
+        const QString part = originName(piece->origin(), systemDisplay);
+        opened << QStringLiteral("%1 (%2)").arg(part, file);
+        const QString reason = facts.unreadableCartridges.value(file);
+        if (!reason.isEmpty() && unreadable.isEmpty()) {
+            unreadable = QStringLiteral("\n\nThe file of %1, %2, is no cartridge MAME can load: %3. This MAME can "
+                                        "crash on such a file; choose another for %1.")
+                             .arg(part, file, reason);
+            *shortReason = QStringLiteral("crashed on the file of ") + part;
+        }
+    }
+    if (!opened.isEmpty())
+        text += QStringLiteral(" It had opened the images of %1.").arg(joinedAnd(opened));
+    return text + unreadable;
+}
+
+} // namespace
 
 Explanation explain(const Failure &failure, const cmdline::Command &command, const QString &systemDisplay,
                     const EmulatorFacts &facts) {
@@ -308,6 +388,9 @@ Explanation explain(const Failure &failure, const cmdline::Command &command, con
         e.text = cannot + QStringLiteral("MAME could not load the image %1 in %2: %3.\n\nChoose another image for "
                                          "%2, or check that the file exists and is readable.")
                               .arg(failure.file, drive, failure.imageReason);
+        const QString reason = facts.unreadableCartridges.value(failure.file);
+        if (!reason.isEmpty())
+            e.text += QStringLiteral(" The file is no cartridge MAME can load: %1.").arg(reason);
         e.shortReason = QStringLiteral("cannot load the image in ") + drive;
         break;
     }
@@ -324,6 +407,7 @@ Explanation explain(const Failure &failure, const cmdline::Command &command, con
         e.text = QStringLiteral("MAME stopped on signal %1 (%2).")
                      .arg(QString::number(failure.status), QString::fromLocal8Bit(name));
         e.shortReason = QStringLiteral("stopped on signal %1").arg(failure.status);
+        e.text += crashText(failure, command, systemDisplay, facts, &e.shortReason);
         break;
     }
     case FailureKind::Other:

@@ -46,6 +46,10 @@ struct Failure {
     QString device, file, imageReason; // an image that could not be loaded
     QString displayReason;             // what SDL said when it found no display
     QStringList lastLines;             // the end of the log
+    QStringList openedImages;          // the files MAME said it opened, in order
+    // When the log ends as MAME starts a device: that device's description and tag ("Texas Instruments
+    // TMS9900", ":maincpu"); empty otherwise.
+    QString startingDevice, startingTag;
 };
 
 // The failure an emulator run's end and log show; FailureKind::None for a clean exit.
@@ -70,6 +74,7 @@ struct EmulatorFacts {
     QString version;
     // The installer has a URL index, so its Install tab can fetch ROM sets; else the ROM Sets dialog is named.
     bool urlIndex = true;
+    QHash<QString, QString> unreadableCartridges; // a cartridge file of the command -> why MAME cannot load it
 };
 
 struct Explanation {

@@ -5,7 +5,9 @@
 #include "launch/general_options.h"
 #include "launch/outcome.h"
 #include "machine/catalogue.h"
+#include "media/image_checks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -178,6 +180,15 @@ QString capitalised(QString text) {
     return text;
 }
 
+// A name the row joins to its folder when the folder is not set: the file could be anywhere.
+QString noFolderText(bool cartridge, const QString &drive, const QString &name) {
+    const QString setting = cartridge ? QStringLiteral("Cartridge folder") : QStringLiteral("Disk folder");
+    return QStringLiteral("%1 holds the name %2 without a folder, and no %3 is set, so no file is known to give "
+                          "the emulator. Set it in \"%4\" on the Settings tab, or choose the file with the row's "
+                          "button.")
+        .arg(capitalised(drive), name, setting.toLower(), setting);
+}
+
 QString sameFileKey(const QString &path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
@@ -268,8 +279,7 @@ QString betterDriveType(const QStringList &offered, const QString &current, cons
 }
 
 bool chdHeaderOk(const QString &path) {
-    QFile file;
-    return host::openRegular(file, path) == host::OpenFailure::None && file.read(8) == "MComprHD";
+    return chdProblem(path).isEmpty();
 }
 
 QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form) {
@@ -298,6 +308,12 @@ QList<MediaProblem> mediaProblems(const launch::Configuration &form) {
         MediaProblem p;
         p.drive = image.drive;
         p.path = image.path;
+        if (QDir::isRelativePath(image.path) && (image.cartridge || image.floppy)) {
+            p.kind = MediaProblem::Kind::NoFolder;
+            p.text = noFolderText(image.cartridge, image.drive, image.path);
+            problems << p;
+            continue;
+        }
         const QString key = sameFileKey(image.path);
         if (driveOfFile.contains(key)) {
             p.kind = MediaProblem::Kind::SharedImage;
@@ -321,13 +337,15 @@ QList<MediaProblem> mediaProblems(const launch::Configuration &form) {
             problems << p;
             continue;
         }
-        if (image.cartridge)
-            continue;
-        if (!image.floppy) {
-            if (!chdHeaderOk(image.path)) {
-                p.kind = MediaProblem::Kind::NotChd;
-                p.text =
-                    QStringLiteral("The image of %1 is not a CHD hard disk image: %2").arg(image.drive, image.path);
+        // A cartridge or hard disk file the emulator would not open, and why.
+        if (image.cartridge || !image.floppy) {
+            const QString problem = image.cartridge ? cartridgeProblem(image.path) : chdProblem(image.path);
+            if (!problem.isEmpty()) {
+                p.kind = image.cartridge ? MediaProblem::Kind::NotCartridge : MediaProblem::Kind::NotChd;
+                p.text = (image.cartridge
+                              ? QStringLiteral("The cartridge file of %1 is no cartridge MAME can load: %2: %3.")
+                              : QStringLiteral("The image of %1 is not a CHD hard disk image MAME can open: %2: %3."))
+                             .arg(image.drive, image.path, problem);
                 problems << p;
             }
             continue;

@@ -71,20 +71,25 @@ QList<DriveTypeChange> driveTypeChanges(const launch::Configuration &form);
 
 struct MediaProblem {
     enum class Kind {
-        Missing,     // the image file is not there
-        NotFile,     // a folder, a fifo, a device: nothing the emulator can load as an image
-        SharedImage, // one file in two drives
-        Unfit,       // a floppy image the drive type cannot hold
-        TooDense,    // a floppy image recorded more densely than its controller reads
-        NotChd,      // a hard disk image that is no CHD
+        Missing,      // the image file is not there
+        NotFile,      // a folder, a fifo, a device: nothing the emulator can load as an image
+        SharedImage,  // one file in two drives
+        Unfit,        // a floppy image the drive type cannot hold
+        TooDense,     // a floppy image recorded more densely than its controller reads
+        NotChd,       // a hard disk image that is no CHD
+        NoFolder,     // a bare name in a row whose folder is not set
+        NotCartridge, // a cartridge file the emulator cannot read as one
     };
     Kind kind = Kind::Missing;
     QString drive; // as the form names it (a cartridge's row as well)
     QString path;
     QString text; // one sentence for the box
-    // Missing files, ones that are no files, and a file in two drives stop the launch; the rest the user may launch
-    // anyway.
-    bool refuses() const { return kind == Kind::Missing || kind == Kind::NotFile || kind == Kind::SharedImage; }
+    // Missing files, ones that are no files, a name with no folder, a file in two drives and a cartridge the
+    // emulator cannot read stop the launch; the rest the user may launch anyway.
+    bool refuses() const {
+        return kind == Kind::Missing || kind == Kind::NotFile || kind == Kind::SharedImage || kind == Kind::NoFolder ||
+               kind == Kind::NotCartridge;
+    }
 };
 
 // What is wrong with the media the form's command names, drive by drive in command order, cartridge files

@@ -1,12 +1,14 @@
 #include "media/ti_disk.h"
 
 #include "host/files.h"
+#include "launch/outcome.h"
 #include "machine/catalogue.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace media {
@@ -120,12 +122,58 @@ void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *f
             return;
         }
         ++file->clusters;
+        file->runs.append({start, length});
         covered = highest + 1;
     }
     if (covered != file->sectors)
         *problems << QStringLiteral("File %1: its data chain holds %2 of its %3.")
                          .arg(file->name, plural(covered, "sector"))
                          .arg(file->sectors);
+}
+
+// "5", "5 and 9", "5 to 7, 9 and 12 to 20": sorted sectors as runs.
+QString sectorRuns(QList<int> sectors) {
+    std::sort(sectors.begin(), sectors.end());
+    QStringList runs;
+    for (int i = 0; i < sectors.size();) {
+        int j = i;
+        while (j + 1 < sectors.size() && sectors[j + 1] == sectors[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(sectors[i]) : QStringLiteral("%1 to %2").arg(sectors[i]).arg(sectors[j]));
+        i = j + 1;
+    }
+    return launch::joinedAnd(runs);
+}
+
+// Sectors in use that the allocation bitmap marks free: a controller would give them to the next file written,
+// overwriting what is there.
+void bitmapMarksUsedFree(const QByteArray &vib, int unit, DiskCatalog &c) {
+    const auto markedFree = [&](int sector) {
+        const int u = sector / unit;
+        return u < bitmapUnits && !(byteAt(vib, bitmapStart + u / 8) >> (u % 8) & 1);
+    };
+    QList<int> system;
+    for (int sector : {0, 1})
+        if (markedFree(sector))
+            system << sector;
+    if (!system.isEmpty())
+        c.problems << QStringLiteral("The allocation bitmap marks %1 free, which the volume block and the file "
+                                     "index use.")
+                          .arg(system.size() == 1 ? QStringLiteral("sector %1").arg(system[0])
+                                                  : QStringLiteral("sectors 0 and 1"));
+    for (const DiskFile &file : qAsConst(c.files)) {
+        QList<int> free;
+        if (markedFree(file.descriptorSector))
+            free << file.descriptorSector;
+        for (const QPair<int, int> &run : file.runs)
+            for (int sector = run.first; sector < run.first + run.second; ++sector)
+                if (markedFree(sector))
+                    free << sector;
+        if (!free.isEmpty())
+            c.problems << QStringLiteral("The allocation bitmap marks %1 %2 free, which file %3 uses.")
+                              .arg(free.size() == 1 ? QStringLiteral("sector") : QStringLiteral("sectors"),
+                                   sectorRuns(free), file.name);
+    }
 }
 
 void readVolume(const QByteArray &image, DiskCatalog *c) {
@@ -150,10 +198,23 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
         c->error = QStringLiteral("The volume block gives the disk %1.").arg(plural(c->totalSectors, "sector"));
         return;
     }
-    if (c->totalSectors != imageSectors)
+    if (c->totalSectors > imageSectors) {
+        // What is there is read; what the image lacks is named.
+        const bool partial = image.size() % sectorSize != 0;
+        c->problems << QStringLiteral("The image is cut off: it ends after %1 of the volume's %2 sectors, so %3 "
+                                      "missing%4.")
+                           .arg(imageSectors)
+                           .arg(c->totalSectors)
+                           .arg(c->totalSectors - imageSectors == 1
+                                    ? QStringLiteral("1 sector is")
+                                    : QStringLiteral("%1 sectors are").arg(c->totalSectors - imageSectors))
+                           .arg(partial ? QStringLiteral(" (sector %1 is there in part)").arg(imageSectors)
+                                        : QString());
+    } else if (c->totalSectors != imageSectors) {
         c->problems << QStringLiteral("The volume block gives %1, the image holds %2.")
                            .arg(plural(c->totalSectors, "sector"))
                            .arg(imageSectors);
+    }
     const int disk = qMin(c->totalSectors, imageSectors);
 
     const int unit = allocationUnit(c->totalSectors);
@@ -202,6 +263,7 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
     }
     if (!ended && wordAt(index, 2 * indexEntries) != 0)
         c->problems << QStringLiteral("The file index is not ended by a zero.");
+    bitmapMarksUsedFree(vib, unit, *c);
 }
 
 // Where each ID field of a track dump's track points to its sector's data: the byte after the data mark.
@@ -306,7 +368,8 @@ DiskCatalog diskCatalog(const QByteArray &image) {
         readVolume(*sectors, &c);
         return c;
     }
-    if (image.size() % sectorSize != 0 && !g) {
+    // A sector dump cut off inside a sector is still read when its volume block is there.
+    if (image.size() % sectorSize != 0 && !g && !volumeBlockSound(image.left(sectorSize))) {
         c.error = QStringLiteral("A file of %1 bytes is neither a TI sector dump nor a track dump.").arg(image.size());
         return c;
     }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ struct DiskFile {
     bool isProtected = false;
     int clusters = 0; // runs of consecutive sectors its data is kept in
     int descriptorSector = 0;
+    QList<QPair<int, int>> runs; // its data chain's clusters as read: first sector, sector count
 };
 
 struct DiskCatalog {

@@ -152,19 +152,31 @@ QString withoutExtension(const QString &name) {
 
 } // namespace
 
-bool isValidFavoriteName(const QString &name) {
-    if (name == QLatin1String(".") || name == QLatin1String("..") || withoutExtension(name).isEmpty())
-        return false;
+QString favoriteNameProblem(const QString &name) {
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("it names a folder, not a file");
+    if (withoutExtension(name).isEmpty())
+        return QStringLiteral("it is only the extension; type the name without .xml");
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : name) {
         if (forbidden.contains(c))
-            return false;
+            return QStringLiteral("it holds %1, and a file name may not hold any of / \\ : * ? < > | or double "
+                                  "quotes")
+                .arg(c);
     }
-    return true;
+    return QString();
+}
+
+bool isValidFavoriteName(const QString &name) {
+    return favoriteNameProblem(name).isEmpty();
 }
 
 QString favoriteFileName(const QString &name) {
-    return withoutExtension(name).toLower() + QStringLiteral(".xml");
+    const QString bare = withoutExtension(name);
+    // The keys load these names exactly; on a file system that tells case apart "FAV3.xml" would not be found.
+    static const QRegularExpression quickLoad(QStringLiteral("^fav([1-9]|1[0-2])$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return (quickLoad.match(bare).hasMatch() ? bare.toLower() : bare) + QStringLiteral(".xml");
 }
 
 QString favoritePath(const QString &programFolder, const QString &fileName) {

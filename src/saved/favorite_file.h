@@ -155,12 +155,14 @@ bool parseFavorite(const QByteArray &data, StoredFavorite *favorite, QString *er
 bool readFavoriteFile(const QString &path, StoredFavorite *favorite, QString *error,
                       QList<SkippedElement> *skipped = nullptr);
 
-// A typed favorite name that would leave the favorites folder, is no valid file name on Windows, or is only the
-// extension.
+// Why a typed favorite name cannot be a favorite's file: it would leave the favorites folder, is no valid file
+// name on Windows, or is only the extension. Empty for a good name.
+QString favoriteNameProblem(const QString &name);
 bool isValidFavoriteName(const QString &name);
 
-// The file name of a typed name: the name in lower case + ".xml" ("Fav3" gives "fav3.xml"); a typed ".xml" of
-// any case is taken off first ("Fav3.XML" gives "fav3.xml" too).
+// The file name of a typed name: the name as typed + ".xml" ("My Parsec" gives "My Parsec.xml"); a typed ".xml"
+// of any case is taken off first. The quick-load names of F1 to F12 are always "fav1.xml" to "fav12.xml", as
+// the keys load them ("FAV3" gives "fav3.xml").
 QString favoriteFileName(const QString &name);
 
 // Where a favorite file lives: program folder + "/favorites/" + file name.

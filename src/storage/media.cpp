@@ -43,7 +43,9 @@ bool isInFolder(const QString &filePath, const QString &folder) {
 }
 
 QString mediaPath(const QString &folder, const QString &field) {
-    if (QDir::isAbsolutePath(field))
+    // Without a folder a name has no place: it stays bare, for the check to name, rather than becoming a file
+    // at the root.
+    if (QDir::isAbsolutePath(field) || folder.isEmpty())
         return field;
     // MAME runs in the emulator folder: a folder given relative to this program's own is made whole here.
     const QString joined = folder + QLatin1Char('/') + field;
@@ -63,21 +65,31 @@ QString rowChooserFolder(const QString &field, const QString &folderSetting) {
     return host::dialogStartFolder(file, chooserStartFolder(folderSetting));
 }
 
-QString chooserFilter(RowKind kind, const QStringList &floppyExtensions) {
+namespace {
+
+QString patterns(const QStringList &extensions) {
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    return patterns.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString chooserFilter(RowKind kind, const QStringList &mameExtensions) {
     // The common floppy formats first, then the rest this MAME's drives take; All Files keeps others at hand.
     switch (kind) {
     case RowKind::Cartridge:
-        return QStringLiteral("Cartridges (*.rpk *.zip *.bin);;All Files (*)");
+        // A chosen .zip becomes the name of a software-list set, which MAME finds in its ROM path.
+        return QStringLiteral("Cartridges (%1);;Software-list sets (*.zip);;All Files (*)")
+            .arg(patterns(mameExtensions.isEmpty() ? QStringList{QStringLiteral("rpk")} : mameExtensions));
     case RowKind::Floppy: {
         QStringList extensions{QStringLiteral("dsk"), QStringLiteral("dtk"), QStringLiteral("hfe"),
                                QStringLiteral("mfi")};
-        QStringList patterns;
-        for (const QString &extension : floppyExtensions)
+        for (const QString &extension : mameExtensions)
             if (!extensions.contains(extension, Qt::CaseInsensitive))
                 extensions << extension;
-        for (const QString &extension : extensions)
-            patterns << QStringLiteral("*.") + extension;
-        return QStringLiteral("Floppy disk images (%1);;All Files (*)").arg(patterns.join(QLatin1Char(' ')));
+        return QStringLiteral("Floppy disk images (%1);;All Files (*)").arg(patterns(extensions));
     }
     case RowKind::HardDisk:
         return QStringLiteral("Hard disk images (*.chd *.hd);;All Files (*)");

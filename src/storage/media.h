@@ -18,7 +18,7 @@ QString floppyFieldText(const QString &chosenPath, const QString &diskFolder);
 bool isInFolder(const QString &filePath, const QString &folder);
 
 // A field's file as the emulator gets it: a full path as it is, a name joined to its folder, a relative folder
-// taken from this program's working folder (MAME runs in its own).
+// taken from this program's working folder (MAME runs in its own). With no folder a name stays as it is.
 QString mediaPath(const QString &folder, const QString &field);
 
 // The folder a chooser opens in: the settings value, or the home folder when that is empty.
@@ -31,7 +31,8 @@ QString rowChooserFolder(const QString &field, const QString &folderSetting);
 // The kinds of image a row takes, for its chooser.
 enum class RowKind { Cartridge, Floppy, HardDisk };
 // The chooser's filter for a row: the row's own kinds first, every file beside them.
-// Floppy rows add the extensions this MAME's floppy drives take, when known, to the common ones.
-QString chooserFilter(RowKind kind, const QStringList &floppyExtensions = {});
+// Floppy rows add the extensions this MAME's floppy drives take, when known, to the common ones; cartridge rows
+// offer what this MAME's cartridge port takes, or ".rpk" while that is not known.
+QString chooserFilter(RowKind kind, const QStringList &mameExtensions = {});
 
 } // namespace storage

@@ -227,8 +227,8 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     ui->lineEditcartdir->setText(program.path("my carts"));
     ui->lineEditdiskdir->setText(program.path("my disks"));
     // The launch refuses media that are not there and asks about hard disks that are no CHD: every image and
-    // cartridge file the walk names exists, the floppies of no geometry a check knows, the hard disks with a CHD's
-    // mark.
+    // cartridge file the walk names exists, the floppies of no geometry a check knows, the hard disks CHDs and the
+    // cartridges zip archives with a layout.
     for (int n = 1; n <= 4; ++n)
         writeTestFile(program.path(QStringLiteral("my disks/disk %1.dsk").arg(n)), QByteArray());
     QStringList hardDisks{"hfdc 1", "scsi 0", "scsi 3", "scsi 6", "lineEditidehd1", "lineEditidehd2"};
@@ -237,9 +237,9 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     for (int id = 0; id <= 6; ++id)
         hardDisks << QStringLiteral("lineEditscsi%1").arg(id);
     for (const QString &name : hardDisks)
-        writeTestFile(program.path("my disks/") + name + QStringLiteral(".chd"), "MComprHD");
+        writeTestFile(program.path("my disks/") + name + QStringLiteral(".chd"), emptyChd());
     for (const char *name : {"Extended Basic.rpk", "parsec.rpk"})
-        writeTestFile(program.path("my carts/") + name, QByteArray());
+        writeTestCartridge(program.path("my carts/") + name);
 }
 
 void walkConfigurations(TestProgram &program, const std::function<void(const QString &label)> &launch) {

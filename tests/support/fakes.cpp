@@ -28,6 +28,7 @@ QMessageBox::StandardButton FakeDialogs::ask(QWidget *, Icon icon, const QString
 
 bool FakeDialogs::getText(QWidget *, const QString &title, const QString &label, QString *text) {
     textDialogs.append({title, label});
+    textStarts.append(*text);
     if (textAnswers.isEmpty()) {
         unexpected << QStringLiteral("unanswered text input: %1").arg(title);
         return false;
@@ -108,6 +109,7 @@ void FakeDialogs::clear() {
     boxes.clear();
     fileDialogs.clear();
     textDialogs.clear();
+    textStarts.clear();
     answers.clear();
     textAnswers.clear();
     fileAnswers.clear();

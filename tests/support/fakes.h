@@ -51,6 +51,7 @@ public:
     QList<Box> boxes;
     QList<FileDialog> fileDialogs;
     QList<QPair<QString, QString>> textDialogs; // title, label
+    QStringList textStarts;                     // the text each began with
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> textAnswers; // nullopt: cancelled
     QQueue<QString> fileAnswers;                // empty: cancelled

@@ -1,5 +1,7 @@
 #include "support/test_files.h"
 
+#include "support/test_archives.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +34,34 @@ QStringList folderTree(const QString &folder, bool withContents) {
     }
     found.sort();
     return found;
+}
+
+QByteArray emptyChd() {
+    QByteArray header(124, '\0');
+    header.replace(0, 8, "MComprHD");
+    setWord(header, 10, 124); // the header's length and version, big-endian 32-bit
+    setWord(header, 14, 5);
+    setWord(header, 46, 124);  // the (empty) map right after the header
+    setWord(header, 58, 4096); // hunk bytes
+    setWord(header, 62, 256);  // unit bytes
+    return header;
+}
+
+bool writeTestCartridge(const QString &path) {
+    const QByteArray layout = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<romset version=\"1.0\">\n"
+                              "  <resources><rom id=\"romimage\" file=\"game.bin\"/></resources>\n"
+                              "  <configuration><pcb type=\"standard\"><socket id=\"rom_socket\" uses=\"romimage\"/>"
+                              "</pcb></configuration>\n"
+                              "</romset>\n";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A zip whatever the name ends in: the archive writer picks the format by the name.
+    const QString zip = path + QStringLiteral(".zip");
+    if (!writeTestArchive(zip, {TestEntry(QStringLiteral("layout.xml"), layout),
+                                TestEntry(QStringLiteral("game.bin"), QByteArray(8192, '\0'))}))
+        return false;
+    QFile::remove(path);
+    return QFile::rename(zip, path);
 }
 
 QByteArray sectorDump(int tracks, int sides, int sectorsPerTrack, int density, bool block0) {

@@ -16,6 +16,11 @@ QByteArray readTestFile(const QString &path);
 // Every path below the folder, relative and sorted; links are listed, not followed. With contents, each
 // file's path carries its bytes, so that any change shows.
 QStringList folderTree(const QString &folder, bool withContents = false);
+// The smallest CHD MAME opens: a version 5 header of an empty, uncompressed disk.
+QByteArray emptyChd();
+// A cartridge as MAME's loader takes it: a zip archive with one ROM and the layout.xml that names it.
+bool writeTestCartridge(const QString &path);
+
 // A TI disk image as a sector dump of 256-byte sectors; with `block0`, sector 0 is a volume information block
 // that says so.
 QByteArray sectorDump(int tracks, int sides, int sectorsPerTrack, int density, bool block0 = true);
