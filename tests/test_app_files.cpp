@@ -165,7 +165,7 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
     testing::click(program.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between
     QCOMPARE(program.dialogs.boxes.last().text, problem);
-    for (const auto &call : program.processes.calls)
+    for (const auto &call : program.processes.callsNow())
         QVERIFY(!call.detached); // nothing started; the check before the start only asks the emulator
     QVERIFY(program.dialogs.problems().isEmpty());
 }

@@ -38,7 +38,7 @@ struct MameProgram : TestProgram {
         window->state().mexec = mame;
     }
     bool started() const {
-        for (const auto &call : processes.calls)
+        for (const auto &call : processes.callsNow())
             if (call.detached)
                 return true;
         return false;

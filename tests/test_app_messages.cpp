@@ -202,7 +202,7 @@ void AppMessagesTest::typedExecutableIsAskedAbout() {
     p.window->state().mexec = "/usr/games/mame";
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
     p.widget<QLineEdit>("lineEditmexec")->setText("/opt/typed/mame");
-    p.processes.calls.clear();
+    p.processes.clearCalls();
     p.dialogs.choiceAnswers << choice;
     testing::click(p.widget<QPushButton>(button));
     QVERIFY(!p.dialogs.boxes.isEmpty());
@@ -211,7 +211,7 @@ void AppMessagesTest::typedExecutableIsAskedAbout() {
                      "saved yet. %1 with the typed one? Save Settings keeps it for the next start too.")
                  .arg(button == "buttoncheck" ? "Check" : "Launch"));
     // Only the executable chosen is asked (an executable that answers nothing may have been asked already).
-    for (const auto &call : p.processes.calls)
+    for (const auto &call : p.processes.callsNow())
         QCOMPARE(call.spec.program, used);
     if (used == "/opt/typed/mame")
         QVERIFY(!p.processes.calls.isEmpty());

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(program.dialogs.boxes[0].choices, choices);
         QVERIFY(program.dialog());
         QCOMPARE(program.rows().value(0), "the " + ti994a + " | ti99_4a | not found");
-        for (const auto &call : program.processes.calls)
+        for (const auto &call : program.processes.callsNow())
             QVERIFY(!call.detached);
         QVERIFY(program.dialogs.problems().isEmpty());
     }

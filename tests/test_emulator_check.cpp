@@ -59,7 +59,7 @@ struct MameProgram : TestProgram {
     QString romFolder() const { return homeFolder.path() + "/mame/roms"; }
     int waitedRuns() const {
         int n = 0;
-        for (const auto &call : processes.calls)
+        for (const auto &call : processes.callsNow())
             n += !call.detached;
         return n;
     }
@@ -67,7 +67,7 @@ struct MameProgram : TestProgram {
     // controllers, whose drives' media the check asks about as well.
     int cartridgeQuestionRuns() const {
         int n = 0;
-        for (const auto &call : processes.calls) {
+        for (const auto &call : processes.callsNow()) {
             const QStringList &args = call.spec.arguments;
             n += !call.detached && args.contains("-listmedia") && !args.contains("hfdc") && !args.contains("ide") &&
                  !args.contains("whtscsi");
@@ -75,7 +75,7 @@ struct MameProgram : TestProgram {
         return n;
     }
     bool started() const {
-        for (const auto &call : processes.calls)
+        for (const auto &call : processes.callsNow())
             if (call.detached)
                 return true;
         return false;
@@ -438,7 +438,7 @@ private slots:
         QVERIFY2(!program.dialogs.boxes[0].text.contains("floppy drive"), qPrintable(program.dialogs.boxes[0].text));
         QVERIFY(program.started());
         host::ProcessSpec spec;
-        for (const auto &call : program.processes.calls)
+        for (const auto &call : program.processes.callsNow())
             if (call.detached)
                 spec = call.spec;
         QCOMPARE(spec.workingDirectory, program.path("emu"));

@@ -1050,7 +1050,7 @@ void TestInstallMirror::installationFaults() {
     QCOMPARE(made, fault == QLatin1String("link tiimagetool") ? 1 : 0);
     QCOMPARE(homeAfter, homeBefore);
     const QString realE = QFileInfo(e).canonicalFilePath();
-    for (const testing::FakeProcesses::Call &call : p->processes.calls) {
+    for (const testing::FakeProcesses::Call &call : p->processes.callsNow()) {
         const QString folder = QFileInfo(call.spec.arguments.value(2)).canonicalFilePath();
         if (call.spec.program == QLatin1String("chmod"))
             QVERIFY2(folder.startsWith(realE + QLatin1Char('/')), qPrintable(call.spec.arguments.join(' ')));
@@ -1144,7 +1144,7 @@ void TestInstallMirror::otherPlatforms() {
     QVERIFY(testing::readTestFile(e + QStringLiteral("mame.ini")).contains("rompath                   roms;carts"));
 
     QStringList chmodded;
-    for (const testing::FakeProcesses::Call &call : p->processes.calls) {
+    for (const testing::FakeProcesses::Call &call : p->processes.callsNow()) {
         if (call.spec.program == QLatin1String("chmod")) {
             QCOMPARE(call.spec.arguments.mid(0, 2), (QStringList{QStringLiteral("-R"), QStringLiteral("+x")}));
             const QString folder = QDir(install).relativeFilePath(call.spec.arguments.value(2));

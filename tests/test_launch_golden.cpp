@@ -41,11 +41,11 @@ void LaunchGoldenTest::commandsAsRecorded() {
     testing::walkConfigurations(program, [&](const QString &label) {
         if (testing::sendsTipiCard(window))
             program.dialogs.answers << QMessageBox::Yes;
-        program.processes.calls.clear();
+        program.processes.clearCalls();
         const QStringList preview = window.commandPreview().command.arguments();
         testing::click(program.widget<QPushButton>("buttonlaunch"));
         lines << "# " + label << "cmd " + portable(window.launchBar().lastCommand().line());
-        for (const auto &call : program.processes.calls) {
+        for (const auto &call : program.processes.callsNow()) {
             if (call.spec.program == mame && call.detached) { // not the check's questions to the emulator
                 lines << "args\t" + portable(call.spec.arguments.join('\t'));
                 // What a preview shows is what the launch then starts.

@@ -381,7 +381,7 @@ void LaunchOutcomeTest::launchesSideBySide() {
     QCOMPARE(p.processes.running.size(), 2);
     QCOMPARE(w.launchBar().runningEmulators(), 2);
     QList<testing::FakeProcesses::Call> starts; // without the check's questions before each start
-    for (const auto &call : p.processes.calls)
+    for (const auto &call : p.processes.callsNow())
         if (call.detached)
             starts << call;
     QCOMPARE(starts.size(), 2);

@@ -55,7 +55,7 @@ void pressLaunch(TestProgram &p) {
 
 QList<host::ProcessSpec> started(const TestProgram &p) {
     QList<host::ProcessSpec> specs;
-    for (const auto &call : p.processes.calls) {
+    for (const auto &call : p.processes.callsNow()) {
         if (call.detached)
             specs << call.spec;
     }
@@ -161,7 +161,7 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
     // After a restart the numbers go on: no earlier log is emptied, also not one out of order.
     QVERIFY(p.writeFile("logs/7log.txt", "old run"));
     QDir::setCurrent(p.path());
-    p.processes.calls.clear();
+    p.processes.clearCalls();
     startTi994a(p);
     pressLaunch(p);
     QCOMPARE(started(p).size(), 1);
@@ -361,7 +361,7 @@ void LaunchSequenceTest::serialBridge() {
 
     // The bridge's time to listen passes with the window turning: the press comes from within a measured loop.
     p.waits.bridgeDelayMs = 2000;
-    p.processes.calls.clear();
+    p.processes.clearCalls();
     testing::LoopWatch watch;
     watch.start();
     QTimer::singleShot(0, p.widget<QPushButton>("buttonlaunch"), &QPushButton::click);
@@ -450,7 +450,7 @@ void LaunchSequenceTest::startFailureIsReported() {
 
     // No executable set: said so, rather than starting the driver name.
     p.window->state().mexec.clear();
-    p.processes.calls.clear();
+    p.processes.clearCalls();
     pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.last().text,
              QString("Could not start the emulator: no emulator executable is set. Set it in \"Emulator "
@@ -461,7 +461,7 @@ void LaunchSequenceTest::startFailureIsReported() {
     // A bridge that cannot start stops the launch before the emulator.
     p.processes.failingPrograms.clear();
     p.processes.failingPrograms["java"] = "not found";
-    p.processes.calls.clear();
+    p.processes.clearCalls();
     p.serialPorts.ports = QStringList{"/dev/ttyS0"};
     chooseRs232(p);
     p.widget<QCheckBox>("checkboxsb")->setChecked(true);
@@ -567,7 +567,7 @@ void LaunchSequenceTest::noSystemStartsNothing() {
     TestProgram p;
     startTi994a(p);
     p.widget<QComboBox>("comborom")->setCurrentIndex(-1);
-    p.processes.calls.clear();                  // the questions to the emulator that choosing the system asked
+    p.processes.clearCalls();                   // the questions to the emulator that choosing the system asked
     p.window->launchBar()._buttonLaunch(false); // the button is closed then; its handler must still be safe
     QVERIFY(p.processes.calls.isEmpty());
     QCOMPARE(p.dialogs.boxes.size(), 1);

@@ -196,12 +196,12 @@ void MameCommandsTest::launch(const QString &label) {
         m_program.dialogs.choiceAnswers << 0;
     if (testing::sendsTipiCard(*m_window))
         m_program.dialogs.answers << QMessageBox::Yes;
-    m_program.processes.calls.clear();
+    m_program.processes.clearCalls();
     QPushButton *button = m_program.widget<QPushButton>("buttonlaunch");
     QVERIFY2(button->isEnabled(), qPrintable(label));
     testing::click(button);
     QVERIFY2(m_program.dialogs.problems().isEmpty(), qPrintable(m_program.dialogs.problems().join('\n')));
-    for (const auto &call : m_program.processes.calls) {
+    for (const auto &call : m_program.processes.callsNow()) {
         if (call.spec.program == mame && call.detached) // not the check's questions to the emulator
             m_runs << Run{label + QStringLiteral(": ") + m_window->launchBar().lastCommand().line(), call.spec, label};
     }

@@ -228,7 +228,7 @@ struct DiskProgram : TestProgram {
     void launch() { testing::click(widget<QPushButton>(QStringLiteral("buttonlaunch"))); }
     QList<host::ProcessSpec> started() const {
         QList<host::ProcessSpec> specs;
-        for (const auto &call : processes.calls)
+        for (const auto &call : processes.callsNow())
             if (call.detached && call.spec.program == mame)
                 specs << call.spec;
         return specs;

@@ -174,7 +174,7 @@ struct SoftwareProgram : TestProgram {
 
     int showConfigRuns() const {
         int n = 0;
-        for (const auto &call : processes.calls)
+        for (const auto &call : processes.callsNow())
             n += call.spec.arguments.contains(QStringLiteral("-showconfig"));
         return n;
     }

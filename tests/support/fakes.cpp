@@ -117,8 +117,21 @@ void FakeDialogs::clear() {
     unexpected.clear();
 }
 
+void FakeProcesses::clearCalls() {
+    const QMutexLocker lock(&m_runs);
+    calls.clear();
+}
+
+QList<FakeProcesses::Call> FakeProcesses::callsNow() const {
+    const QMutexLocker lock(&m_runs);
+    return calls;
+}
+
 bool FakeProcesses::startDetached(const host::ProcessSpec &spec, QString *error) {
-    calls.append({spec, true});
+    {
+        const QMutexLocker lock(&m_runs);
+        calls.append({spec, true});
+    }
     if (failingPrograms.contains(spec.program)) {
         if (error)
             *error = failingPrograms.value(spec.program);
@@ -155,7 +168,10 @@ host::ProcessResult FakeProcesses::run(const host::ProcessSpec &spec, int msecs)
 
 bool FakeProcesses::startWatched(const host::ProcessSpec &spec, QObject *context, host::EndHandler ended,
                                  QString *error) {
-    calls.append({spec, true, true});
+    {
+        const QMutexLocker lock(&m_runs);
+        calls.append({spec, true, true});
+    }
     if (failingPrograms.contains(spec.program)) {
         if (error)
             *error = failingPrograms.value(spec.program);

@@ -102,9 +102,12 @@ public:
     bool startWatched(const host::ProcessSpec &spec, QObject *context, host::EndHandler ended, QString *error) override;
     // Ends the running watched process `index` (of `running`) as the real one would report it.
     void end(int index, int exitCode, bool signalled = false, qint64 elapsedMs = 100);
+    // `calls` emptied, and a copy of it, while the emulator's thread may still be recording a question.
+    void clearCalls();
+    QList<Call> callsNow() const;
 
 private:
-    QMutex m_runs; // around `calls` for waited runs
+    mutable QMutex m_runs; // around `calls`, which the emulator's thread appends to
 };
 
 class FakeSerialPorts : public host::SerialPorts {
