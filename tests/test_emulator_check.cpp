@@ -219,27 +219,17 @@ private slots:
             << "This MAME 0.251 has no medium '-flop1' in this configuration, which floppy drive 1 asks for; it "
                "offers: cart, cass1, cass2."
             << false;
-        QTest::newRow("hard disk of a card not chosen")
-            << ti994a
-            << cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
-                   .arg("-ioport:peb:slot8:hfdc:h1")
-                   .arg("generic")
-                   .arg("-hard1")
-                   .quotedArg("/disks/hd.chd")
-            << "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, which hard disk 1 of "
-               "the Myarc HFDC asks for."
-            << false;
+        const cmdline::Piece otherCardsDisk = cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
+                                                  .arg("-ioport:peb:slot8:hfdc:h1")
+                                                  .arg("generic")
+                                                  .arg("-hard1")
+                                                  .quotedArg("/disks/hd.chd");
+        const QString noSuchSlot = "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, "
+                                   "which hard disk 1 of the Myarc HFDC asks for.";
+        QTest::newRow("hard disk of a card not chosen") << ti994a << otherCardsDisk << noSuchSlot << false;
         // MAME names the first option it refuses, here the one at once after the system.
         QTest::newRow("hard disk of a card not chosen, right after the system")
-            << ti994a
-            << cmdline::Piece(cmdline::Origin::HardDisk, 1, "HFDC")
-                   .arg("-ioport:peb:slot8:hfdc:h1")
-                   .arg("generic")
-                   .arg("-hard1")
-                   .quotedArg("/disks/hd.chd")
-            << "This MAME 0.251 has no slot 'ioport:peb:slot8:hfdc:h1' in this configuration, which hard disk 1 of "
-               "the Myarc HFDC asks for."
-            << true;
+            << ti994a << otherCardsDisk << noSuchSlot << true;
     }
     void refusalsNamedAsTheFormNamesThem() {
         QFETCH(QString, system);
