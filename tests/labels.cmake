@@ -3,11 +3,12 @@
 # A test not named below is fast.
 
 # The other releases' MAMEs, each in a Debian chroot that make test builds as root.
-set(BRAMBIX_PEER_TESTS test_mame_commands_0.276 test_mame_commands_sid test_emulator_versions)
+set(BRAMBIX_PEER_TESTS test_mame_commands_0.276 test_mame_commands_sid test_live_machine_0.276
+    test_live_machine_sid test_emulator_versions)
 # Builds for other machines: the Raspberry Pi's whole build, the Windows shortcut code.
 set(BRAMBIX_CROSS_TESTS cross_rpi_build shortcut_windows_compile)
 # Many seconds each: hundreds of questions to the real MAME, real archives and ROM sets, a loopback mirror.
-set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_emulator_check test_emulator_mame test_install_mirror
+set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_live_machine_0.251 test_emulator_check test_emulator_mame test_install_mirror
     test_machine_catalogue test_roms)
 # The real window, offscreen.
 set(BRAMBIX_GUI_TESTS
