@@ -17,8 +17,13 @@ struct Failure;
 class LogView;
 } // namespace launch
 
+namespace live {
+class RunningMachine;
+}
+
 namespace gui {
 
+class LiveControls;
 class OptionsTab;
 class RomSetsOpener;
 class SystemTab;
@@ -64,6 +69,11 @@ public:
     void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                     const launch::EmulatorFacts &facts, bool cut);
     int runningEmulators() const { return m_running->count(); }
+    RunningEmulators &running() { return *m_running; }
+    LiveControls &liveControls() { return *m_live; }
+    // What a launch of this command starts: its arguments with the script that lets the window talk to the
+    // running machine.
+    QStringList startArguments(const cmdline::Command &command) const;
     // The ROM Sets dialog on the form's configuration.
     RomSetsOpener &romSets() { return *m_romSets; }
     // Schedules one preview update at the next event-loop turn for every change before it.
@@ -82,6 +92,10 @@ private:
     QString romSetsHint(const emulator::Verdict &verdict) const;
     void prepareForm();                                  // the print job and serial bridge without their card
     void takeCommand(const launch::BuiltCommand &built); // the command of the next start, printed
+    // The running machine of this start, its channel in the spec's environment; null (the reason in
+    // m_liveError) when it has none.
+    live::RunningMachine *liveMachine(const QString &programFolder, const EmulatorRun &run,
+                                      const QStringList &arguments, host::ProcessSpec *spec);
 
     SystemTab &m_system;
     OptionsTab &m_options;
@@ -89,9 +103,11 @@ private:
     int m_nextLog = 0;           // the number of the next log file, 0 until the logs folder was looked at
     cmdline::Command m_command;
     int m_checksRunning = 0;
+    QString m_liveError;
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;
     std::unique_ptr<RomSetsOpener> m_romSets;
+    std::unique_ptr<LiveControls> m_live;
 };
 
 } // namespace gui

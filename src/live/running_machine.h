@@ -39,6 +39,12 @@ public:
     // What the start adds to MAME's environment so the script finds its channel and the user's script.
     QStringList environment(const QString &userScript) const;
     QString systemName() const { return m_systemName; }
+    // The name its saved states go under: the favorite's, or the system's driver.
+    QString stateName() const { return m_stateName; }
+    void setStateName(const QString &name) { m_stateName = name; }
+    // The arguments it was started with, for the boot check.
+    QStringList startedArguments() const { return m_arguments; }
+    void setStartedArguments(const QStringList &arguments) { m_arguments = arguments; }
     QString channelFolder() const { return m_channel ? m_channel->folder() : QString(); }
     // True once the script has told the machine MAME built.
     bool isReady() const { return m_ready; }
@@ -67,7 +73,8 @@ private:
     void sendNext();
     void answerAll(const QString &why);
 
-    QString m_systemName;
+    QString m_systemName, m_stateName;
+    QStringList m_arguments;
     std::unique_ptr<Channel> m_channel;
     QTimer *m_poll;
     MachineReport m_machine;
