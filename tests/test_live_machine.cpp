@@ -2,9 +2,9 @@
 // check, and the real MAME (BRAMBIX_MAME names another release) on stand-in ROMs, its drives changed while
 // it runs and its own image list read back.
 
-#include "host/watched_start.h"
 #include "live/boot_check.h"
 #include "live/running_machine.h"
+#include "support/live_mame.h"
 #include "support/stand_in_roms.h"
 
 #include <QDir>
@@ -13,17 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/stat.h>
 
 namespace {
 
 const QString mame = qEnvironmentVariable("BRAMBIX_MAME", QStringLiteral("/usr/games/mame"));
-// Headless MAME 0.251 ends with signal 11 before its first frame in about half of its starts on stand-in
-// ROMs, with or without a script (0.276 and 0.289 do not): such a start is made again, up to 20 times.
-constexpr int startAttempts = 20;
-// A bound for MAME's own steps, many seconds: a 2-core machine under load starts a machine slowly.
-constexpr int patienceMs = 60000;
+constexpr int patienceMs = testing::mamePatienceMs;
 
 const QByteArray helloOf4a = "brambix-live 1\n"
                              "notifier register_frame_done\n"
@@ -43,120 +38,6 @@ void makeDisk(const QString &path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(92160)); // single-sided, single density, 40 tracks
-}
-
-// A MAME started as the launch starts it, with the channel; ended through the channel, or by its process
-// number with KILL when it does not heed that.
-class Started {
-public:
-    Started(const QString &folder, const QStringList &machine) : m_folder(folder) {
-        QString error;
-        std::unique_ptr<live::Channel> channel = live::Channel::open({folder}, &error);
-        if (!channel)
-            qFatal("no channel: %s", qPrintable(error));
-        if (!live::writeScript(folder, &error))
-            qFatal("no script: %s", qPrintable(error));
-        QDir().mkpath(folder + "/temp");
-        m_machine = std::make_unique<live::RunningMachine>("TI-99/4A", std::move(channel));
-        arguments = live::withScript(machine, folder);
-        host::ProcessSpec spec;
-        spec.program = mame;
-        spec.arguments =
-            arguments.mid(1) + QStringList{"-rompath", folder + "/roms", "-video", "none", "-sound", "none"};
-        spec.workingDirectory = folder;
-        spec.outputFile = folder + "/log.txt";
-        spec.errorToOutputFile = true;
-        const QProcessEnvironment headless = testing::headlessMame(folder + "/roms/.home");
-        for (const char *name : {"HOME", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
-            spec.environment << QString(name) + "=" + headless.value(name);
-        spec.environment += m_machine->environment(QString());
-        m_started = host::startWatchedProcess(
-            spec, m_machine.get(),
-            [this](const host::ProcessEnd &end) {
-                m_ended = true;
-                m_end = end;
-                m_machine->processEnded();
-            },
-            &error);
-        if (!m_started)
-            qFatal("MAME did not start: %s", qPrintable(error));
-    }
-    ~Started() {
-        if (!m_ended && m_machine->isReady())
-            m_machine->request({"exit"}, nullptr);
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_ended && clock.elapsed() < 15000)
-            QTest::qWait(20);
-        if (!m_ended && m_machine->machine().pid > 1) {
-            ::kill(pid_t(m_machine->machine().pid), SIGKILL);
-            while (!m_ended && clock.elapsed() < 30000)
-                QTest::qWait(20);
-        }
-    }
-    bool waitReady() {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_machine->isReady() && !m_ended && clock.elapsed() < patienceMs)
-            QTest::qWait(10);
-        return m_machine->isReady();
-    }
-    bool crashedAtStart() const { return m_ended && m_end.signalled && m_end.exitCode == SIGSEGV; }
-    // Sends a request and waits for its answer.
-    live::Reply ask(const QStringList &words) {
-        bool answered = false;
-        live::Reply reply;
-        m_machine->request(words, [&](const live::Reply &r) {
-            reply = r;
-            answered = true;
-        });
-        waitFor(answered);
-        return reply;
-    }
-    live::Reply setDrive(const QString &brief, const QString &path) {
-        bool answered = false;
-        live::Reply reply;
-        m_machine->setDrive(brief, path, [&](const live::Reply &r) {
-            reply = r;
-            answered = true;
-        });
-        waitFor(answered);
-        return reply;
-    }
-    void waitFor(const bool &flag) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!flag && clock.elapsed() < patienceMs)
-            QTest::qWait(5);
-    }
-    QString log() const {
-        QFile file(m_folder + "/log.txt");
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
-    live::RunningMachine &machine() { return *m_machine; }
-    bool ended() const { return m_ended; }
-    QStringList arguments;
-
-private:
-    QString m_folder;
-    std::unique_ptr<live::RunningMachine> m_machine;
-    bool m_started = false, m_ended = false;
-    host::ProcessEnd m_end;
-};
-
-// A machine running with its channel; null after saying why not.
-std::unique_ptr<Started> startMachine(const QString &folder, const QStringList &machine) {
-    for (int attempt = 1; attempt <= startAttempts; ++attempt) {
-        auto run = std::make_unique<Started>(folder, machine);
-        if (run->waitReady())
-            return run;
-        if (!run->crashedAtStart() || attempt == startAttempts) {
-            qWarning().noquote() << "MAME did not report its machine:" << run->log();
-            return nullptr;
-        }
-        qInfo("MAME's start %d ended with signal 11 before its first frame", attempt);
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -344,9 +225,9 @@ void LiveMachineTest::drivesAndControls() {
     QString error;
     QVERIFY2(testing::makeStandInRoms(mame, machine.mid(1), folder + "/roms", &error), qPrintable(error));
 
-    std::unique_ptr<Started> started = startMachine(folder, machine);
+    std::unique_ptr<testing::LiveMame> started = testing::startLiveMame(mame, folder, machine);
     QVERIFY(started);
-    Started &run = *started;
+    testing::LiveMame &run = *started;
     const live::MachineReport &built = run.machine().machine();
     qInfo("%s: notifier %s", qPrintable(mame), qPrintable(built.notifier));
     QVERIFY(!built.notifier.isEmpty() && built.notifier != "none");
@@ -418,7 +299,7 @@ void LiveMachineTest::bootCheckOfRealMachines() {
     const QStringList machine = tiWithDisks(options);
     QString error;
     QVERIFY2(testing::makeStandInRoms(mame, machine.mid(1), folder + "/roms", &error), qPrintable(error));
-    std::unique_ptr<Started> run = startMachine(folder, machine);
+    std::unique_ptr<testing::LiveMame> run = testing::startLiveMame(mame, folder, machine);
     QVERIFY(run);
     QCOMPARE(live::bootDifferences(run->arguments, run->machine().machine()), QStringList());
 }

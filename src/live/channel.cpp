@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -64,10 +67,22 @@ Channel::~Channel() {
 }
 
 bool Channel::putRequest(const QByteArray &line, QString *error) {
-    QSaveFile file(m_folder + QStringLiteral("/request"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+    // Whole by the rename; not synced to the disk, as nothing of it must outlive the run, and a sync would
+    // cost a frame or more.
+    QFile scratch(m_folder + QStringLiteral("/request.part"));
+    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate) || scratch.write(line) != line.size() ||
+        !scratch.flush()) {
         if (error)
-            *error = file.errorString();
+            *error = scratch.errorString();
+        scratch.remove();
+        return false;
+    }
+    scratch.close();
+    if (std::rename(QFile::encodeName(scratch.fileName()).constData(),
+                    QFile::encodeName(m_folder + QStringLiteral("/request")).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        scratch.remove();
         return false;
     }
     return true;
