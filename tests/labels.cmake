@@ -4,7 +4,7 @@
 
 # The other releases' MAMEs, each in a Debian chroot that make test builds as root.
 set(BRAMBIX_PEER_TESTS test_mame_commands_0.276 test_mame_commands_sid test_live_machine_0.276
-    test_live_machine_sid test_emulator_versions)
+    test_live_machine_sid test_live_machine_0.228 test_emulator_versions)
 # Builds for other machines: the Raspberry Pi's whole build, the Windows shortcut code.
 set(BRAMBIX_CROSS_TESTS cross_rpi_build shortcut_windows_compile)
 # Many seconds each: hundreds of questions to the real MAME, real archives and ROM sets, a loopback mirror.

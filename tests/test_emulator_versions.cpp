@@ -6,6 +6,7 @@
 #include "emulator/preflight.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
+#include "live/running_machine.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
@@ -208,7 +209,7 @@ private slots:
                                                           version + "."),
                      qPrintable(p.dialogs.boxes.last().text));
             QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
-            QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+            QCOMPARE(p.processes.calls.last().spec.arguments, live::withScript(args.mid(1) << "-verbose", p.path()));
         } else {
             QVERIFY(p.dialogs.boxes.isEmpty());
         }

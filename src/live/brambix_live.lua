@@ -193,7 +193,11 @@ local function frame()
         started = true
         put("hello", table.concat(state_lines(), "\n") .. "\n")
     end
-    poll()
+    -- Guarded: a fault in one request must not end the channel (and 0.228 answered nothing without it).
+    local ok, err = pcall(poll)
+    if not ok then
+        print("Brambix: " .. tostring(err))
+    end
 end
 
 -- The subscription must be kept, or the notifier ends with it.
@@ -203,6 +207,10 @@ if emu.add_machine_frame_notifier then
 elseif emu.register_frame_done then
     notifier = "register_frame_done"
     emu.register_frame_done(frame)
+    -- Where frames stop while the machine is paused, a periodic call still hears Resume.
+    if emu.register_periodic then
+        emu.register_periodic(frame)
+    end
 end
 
 run_user_script()

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <utility>
 
 namespace testing {
 
@@ -76,25 +78,18 @@ bool LiveMame::crashedAtStart() const {
 }
 
 live::Reply LiveMame::ask(const QStringList &words) {
-    bool answered = false;
-    live::Reply reply;
-    m_machine->request(words, [&](const live::Reply &r) {
-        reply = r;
-        answered = true;
-    });
-    waitFor(answered);
-    return reply;
+    // Shared with the answer, which may come after this has given up waiting.
+    auto answer = std::make_shared<std::pair<bool, live::Reply>>();
+    m_machine->request(words, [answer](const live::Reply &r) { *answer = {true, r}; });
+    waitFor(answer->first);
+    return answer->second;
 }
 
 live::Reply LiveMame::setDrive(const QString &brief, const QString &path) {
-    bool answered = false;
-    live::Reply reply;
-    m_machine->setDrive(brief, path, [&](const live::Reply &r) {
-        reply = r;
-        answered = true;
-    });
-    waitFor(answered);
-    return reply;
+    auto answer = std::make_shared<std::pair<bool, live::Reply>>();
+    m_machine->setDrive(brief, path, [answer](const live::Reply &r) { *answer = {true, r}; });
+    waitFor(answer->first);
+    return answer->second;
 }
 
 void LiveMame::waitFor(const bool &flag) {

@@ -10,7 +10,8 @@ namespace testing {
 QProcessEnvironment headlessMame(const QString &home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("offscreen"));
+    // SDL's dummy driver: 0.228's SDL has no offscreen one.
+    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     return environment;
 }
