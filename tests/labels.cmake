@@ -8,8 +8,8 @@ set(BRAMBIX_PEER_TESTS test_mame_commands_0.276 test_mame_commands_sid test_live
 # Builds for other machines: the Raspberry Pi's whole build, the Windows shortcut code.
 set(BRAMBIX_CROSS_TESTS cross_rpi_build shortcut_windows_compile)
 # Many seconds each: hundreds of questions to the real MAME, real archives and ROM sets, a loopback mirror.
-set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_live_machine_0.251 test_emulator_check test_emulator_mame test_install_mirror
-    test_machine_catalogue test_roms)
+set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_live_machine_0.251 test_emulator_check test_emulator_mame
+    test_install_mirror test_machine_catalogue test_roms)
 # The real window, offscreen.
 set(BRAMBIX_GUI_TESTS
     test_app_feedback test_app_files test_app_form test_app_keyboard test_app_layout test_app_layout_75dpi
