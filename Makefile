@@ -109,6 +109,7 @@ benchmark: build
 	    home=$$(mktemp -d) && HOME=$$home BRAMBIX_MAME=$$m $(BUILD_DIR)/bench/bench_emulator; rm -rf "$$home"; }; done
 	$(BUILD_DIR)/bench/bench_start
 	$(BUILD_DIR)/bench/bench_roms
+	$(BUILD_DIR)/bench/bench_live
 
 # Every tab on a fixed configuration into $(BUILD_DIR)/screenshots: on a 1024x768 screen, on 1366x768 at
 # 125 % and at 150 % (the screen 1024x768 in Qt's units). Offscreen; QT_QPA_PLATFORM=xcb with DISPLAY set

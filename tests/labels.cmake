@@ -3,11 +3,13 @@
 # A test not named below is fast.
 
 # The other releases' MAMEs, each in a Debian chroot that make test builds as root.
-set(BRAMBIX_PEER_TESTS test_mame_commands_0.228 test_mame_commands_0.276 test_mame_commands_sid test_emulator_versions)
+set(BRAMBIX_PEER_TESTS test_mame_commands_0.228 test_mame_commands_0.276 test_mame_commands_sid
+    test_live_machine_0.228 test_live_machine_0.276 test_live_machine_sid test_emulator_versions)
 # Builds for other machines: the Raspberry Pi's whole build, the Windows shortcut code.
 set(BRAMBIX_CROSS_TESTS cross_rpi_build shortcut_windows_compile)
 # Many seconds each: hundreds of questions to the real MAME, real archives and ROM sets, a loopback mirror.
-set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_app_media_checks test_emulator_check test_emulator_mame
+set(BRAMBIX_SLOW_TESTS test_mame_commands_0.251 test_live_machine_0.251 test_app_media_checks test_emulator_check
+    test_emulator_mame
     test_install_mirror test_machine_catalogue test_roms)
 # The real window, offscreen.
 set(BRAMBIX_GUI_TESTS
@@ -15,7 +17,7 @@ set(BRAMBIX_GUI_TESTS
     test_app_framed_1366x768_125 test_app_framed_1920x1080_150 test_app_keyboard test_app_layout test_app_layout_75dpi
     test_app_layout_125 test_app_layout_150 test_app_messages test_app_rom_sets test_app_startup test_emulator_check
     test_emulator_versions test_gui_disk_rows test_hdtools_chdman test_hdtools_handlers test_install_mirror
-    test_launch_golden test_launch_outcome test_launch_preview test_launch_sequence test_machine_slots
+    test_launch_golden test_launch_outcome test_live_window test_launch_preview test_launch_sequence test_machine_slots
     test_machine_system test_machine_tipi test_mame_commands_0.228 test_mame_commands_0.251 test_mame_commands_0.276
     test_mame_commands_sid
     test_media_disks test_media_software test_saved_form test_saved_roundtrip test_storage_choosers

@@ -7,6 +7,7 @@
 #include "emulator/verdict.h"
 #include "launch/builder.h"
 #include "launch/outcome.h"
+#include "live/running_machine.h"
 #include "machine/catalogue.h"
 #include "machine/tipi.h"
 #include "support/fakes.h"
@@ -212,7 +213,7 @@ private slots:
                                                           version + "."),
                      qPrintable(p.dialogs.boxes.last().text));
             QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
-            QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+            QCOMPARE(p.processes.calls.last().spec.arguments, live::withScript(args.mid(1) << "-verbose", p.path()));
         } else {
             QVERIFY(p.dialogs.boxes.isEmpty());
         }
@@ -386,8 +387,12 @@ private slots:
         testing::click(p.widget<QPushButton>("buttonlaunch"));
         QCOMPARE(p.dialogs.boxes.size(), 2);
         QVERIFY2(p.dialogs.boxes[1].text.contains(note), qPrintable(p.dialogs.boxes[1].text));
-        QVERIFY(!p.processes.calls.isEmpty() && p.processes.calls.last().detached);
-        QCOMPARE(p.processes.calls.last().spec.arguments, args.mid(1) << "-verbose");
+        const QList<testing::FakeProcesses::Call> calls = p.processes.callsNow();
+        QVERIFY(!calls.isEmpty() && calls.last().detached);
+        // The running machine's script comes last, after the command.
+        const QStringList started = calls.last().spec.arguments;
+        QCOMPARE(started.value(started.size() - 2), QString("-autoboot_script"));
+        QCOMPARE(started.mid(0, started.size() - 2), args.mid(1) << "-verbose");
         QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
     }
 

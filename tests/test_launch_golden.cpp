@@ -3,6 +3,7 @@
 // the emulator shows here as a line of the diff. BRAMBIX_UPDATE_GOLDEN=1 writes the file anew (review the diff before
 // committing it).
 #include "launch/builder.h"
+#include "live/running_machine.h"
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -47,9 +48,13 @@ void LaunchGoldenTest::commandsAsRecorded() {
         lines << "# " + label << "cmd " + portable(window.launchBar().lastCommand().line());
         for (const auto &call : program.processes.callsNow()) {
             if (call.spec.program == mame && call.detached) { // not the check's questions to the emulator
-                lines << "args\t" + portable(call.spec.arguments.join('\t'));
+                // The script that talks to the running machine comes last, the same for every command.
+                const QStringList arguments = call.spec.arguments.mid(0, call.spec.arguments.size() - 2);
+                QCOMPARE(call.spec.arguments.mid(arguments.size()),
+                         (QStringList{"-autoboot_script", live::scriptPath(program.path())}));
+                lines << "args\t" + portable(arguments.join('\t'));
                 // What a preview shows is what the launch then starts.
-                QCOMPARE(QStringList(call.spec.program) + call.spec.arguments, preview + QStringList("-verbose"));
+                QCOMPARE(QStringList(call.spec.program) + arguments, preview + QStringList("-verbose"));
             }
         }
     });

@@ -4,6 +4,7 @@
 #include "launch/builder.h"
 #include "launch/job_files.h"
 #include "launch/script_export.h"
+#include "live/running_machine.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/test_files.h"
@@ -253,7 +254,8 @@ void LaunchPreviewTest::previewIsWhatTheLaunchStarts() {
         boxes << box.title + ": " + box.text;
     QVERIFY2(!p.processes.calls.isEmpty(), qPrintable(boxes.join('\n')));
     const host::ProcessSpec started = p.processes.calls.last().spec;
-    QCOMPARE(QStringList{started.program} + started.arguments, arguments + QStringList{"-verbose"});
+    QCOMPARE(QStringList{started.program} + started.arguments,
+             live::withScript(arguments + QStringList{"-verbose"}, p.path()));
     QCOMPARE(shellWords(field), QStringList{started.program} + started.arguments);
     QCOMPARE(field, launch::scriptCommandLine(QStringList{started.program} + started.arguments, false));
 }
@@ -270,7 +272,7 @@ void LaunchPreviewTest::followsEveryChange() {
 
     apply(p, {"comborom=TI-99/4A Home Computer US"});
     QVERIFY(shown(p).startsWith("'" + p.path("my mame/mame") + "' 'ti99_4a' "));
-    QVERIFY(shown(p).endsWith(" '-verbose'"));
+    QVERIFY(shown(p).endsWith(" '-verbose' '-autoboot_script' '" + p.path("temp/brambix-live.lua") + "'"));
     QVERIFY(ui->buttoncopycommand->isEnabled());
     QVERIFY(ui->buttonexportscript->isEnabled());
 
@@ -317,7 +319,7 @@ void LaunchPreviewTest::copy() {
     apply(p, {"lineEditcart1=my cart.rpk"});
     w.form()->buttoncopycommand->click();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             launch::scriptCommandLine(launch::startedArguments(w.commandPreview().command), false));
+             launch::scriptCommandLine(w.launchBar().startArguments(w.commandPreview().command), false));
     QVERIFY(QGuiApplication::clipboard()->text().contains("my cart.rpk"));
     QVERIFY(!w.statusBar()->currentMessage().isEmpty());
 }

@@ -128,7 +128,8 @@ void LaunchSequenceTest::workedExample() {
              "-video opengl");
     QCOMPARE(started(p).size(), 1);
     QCOMPARE(started(p)[0].arguments, (QStringList{"ti99_4a", "-gromport", "single", "-joyport", "twinjoy", "-ioport",
-                                                   "peb", "-uimodekey", "SCRLOCK", "-video", "opengl", "-verbose"}));
+                                                   "peb", "-uimodekey", "SCRLOCK", "-video", "opengl", "-verbose",
+                                                   "-autoboot_script", p.path("temp/brambix-live.lua")}));
 }
 
 void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
@@ -143,7 +144,8 @@ void LaunchSequenceTest::countsLaunchesIntoLogFiles() {
         QVERIFY(QFileInfo::exists(p.path(QString("logs/%1log.txt").arg(n))));
         QCOMPARE(spec.program, mame);
         QCOMPARE(spec.arguments.first(), QString("ti99_4a"));
-        QCOMPARE(spec.arguments.last(), QString("-verbose"));
+        QCOMPARE(spec.arguments.mid(spec.arguments.size() - 3),
+                 (QStringList{"-verbose", "-autoboot_script", p.path("temp/brambix-live.lua")}));
         QCOMPARE(spec.workingDirectory, p.path("emu"));
         QCOMPARE(spec.outputFile, p.path(QString("logs/%1log.txt").arg(n)));
         QVERIFY(spec.errorToOutputFile);

@@ -3,6 +3,7 @@
 // option or slot option is unknown. The commands are built through the real window and the Launch button,
 // taken from the process seam as split, and run in parallel in empty temporary working folders.
 // BRAMBIX_MAME names another emulator to judge them (a MAME of another release, tests/peers/).
+#include "live/running_machine.h"
 #include "support/configuration_walk.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -235,7 +236,12 @@ void MameCommandsTest::everyCommandIsAccepted() {
     QStringList differing;
     int changed = 0;
     for (const Run &run : qAsConst(m_runs)) {
-        const QString args = run.spec.arguments.join('\t').replace(m_program.path(), QStringLiteral("<program>"));
+        // The script that talks to the running machine ends every command alike: the record leaves it out.
+        const QStringList arguments = run.spec.arguments.mid(0, run.spec.arguments.size() - 2);
+        if (run.spec.arguments.mid(arguments.size()) !=
+            QStringList{QStringLiteral("-autoboot_script"), live::scriptPath(m_program.path())})
+            QFAIL(qPrintable("no script at the end of the command of " + run.configuration));
+        const QString args = arguments.join('\t').replace(m_program.path(), QStringLiteral("<program>"));
         if (recorded.value(run.configuration) == args)
             continue;
         ++changed;

@@ -7,6 +7,7 @@
 #include "emulator/verdict.h"
 #include "gui/emulator_thread.h"
 #include "gui/form_places.h"
+#include "gui/live_controls.h"
 #include "gui/log_view.h"
 #include "gui/options_tab.h"
 #include "gui/radio_pair.h"
@@ -20,6 +21,7 @@
 #include "launch/job_files.h"
 #include "launch/outcome.h"
 #include "launch/script_export.h"
+#include "live/running_machine.h"
 #include "machine/catalogue.h"
 #include "outside/emulator.h"
 #include "outside/tiimagetool.h"
@@ -94,7 +96,7 @@ QString commandTip(const cmdline::Command &command, const QStringList &quoted) {
 LaunchBar::LaunchBar(FormParts &parts, SystemTab &system, OptionsTab &options)
     : FormTab(parts), m_system(system), m_options(options),
       m_running(new RunningEmulators(*parts.services.processes, parts.window)),
-      m_romSets(std::make_unique<RomSetsOpener>(parts)) {
+      m_romSets(std::make_unique<RomSetsOpener>(parts)), m_live(std::make_unique<LiveControls>(parts, *m_running)) {
     connect(m_running, &RunningEmulators::ended, this, &LaunchBar::emulatorEnded);
     connectLaunch();
 }
@@ -333,7 +335,7 @@ bool LaunchBar::startEmulator() {
                                      .arg(s.mmdir));
         return false;
     }
-    const QStringList arguments = launch::startedArguments(m_command);
+    const QStringList arguments = startArguments(m_command);
     QString error;
     const QString log = launch::createLog(
         programFolder, logHeader(arguments, s.mmdir, shownArguments(m_command).join(QLatin1Char(' '))), &error,
@@ -346,17 +348,51 @@ bool LaunchBar::startEmulator() {
         return false;
     }
 
-    const host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
+    host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
     EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
-    if (!m_running->start(spec, run, &error)) {
+    live::RunningMachine *machine = liveMachine(programFolder, run, arguments, &spec);
+    if (!m_running->start(spec, run, &error, machine)) {
         m_services.dialogs->tell(
             m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
             withPlaceToSetEmulator(m_ui, QStringLiteral("Could not start the emulator executable %1: %2.")
                                              .arg(QDir::toNativeSeparators(spec.program), error)));
         return false;
     }
-    m_window->statusBar()->showMessage(QStringLiteral("Running %1 in MAME").arg(run.systemDisplay));
+    if (machine)
+        m_live->started(machine);
+    m_window->statusBar()->showMessage(
+        QStringLiteral("Running %1 in MAME").arg(run.systemDisplay) +
+        (machine ? QString() : QStringLiteral(", without the controls: ") + m_liveError));
     return true;
+}
+
+QStringList LaunchBar::startArguments(const cmdline::Command &command) const {
+    return live::withScript(launch::startedArguments(command), m_ui->lineEditbxdir->text());
+}
+
+live::RunningMachine *LaunchBar::liveMachine(const QString &programFolder, const EmulatorRun &run,
+                                             const QStringList &arguments, host::ProcessSpec *spec) {
+    QString error;
+    std::unique_ptr<live::Channel> channel;
+    if (live::writeScript(programFolder, &error))
+        channel = live::Channel::open(
+            live::channelBases(m_services.host ? m_services.host->environment(QStringLiteral("XDG_RUNTIME_DIR"))
+                                               : QString(),
+                               programFolder),
+            &error);
+    if (!channel) {
+        // The machine runs all the same; the script finds no channel and does nothing.
+        m_liveError = error;
+        return nullptr;
+    }
+    auto *machine = new live::RunningMachine(run.systemDisplay, std::move(channel));
+    QString userScript;
+    live::withScript(launch::startedArguments(m_command), programFolder, &userScript);
+    spec->environment += machine->environment(userScript);
+    machine->setStartedArguments(arguments);
+    const QString favorite = QFileInfo(m_state.myfile).completeBaseName();
+    machine->setStateName(favorite.isEmpty() ? arguments.value(1) : favorite);
+    return machine;
 }
 
 void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &end) {
@@ -475,7 +511,7 @@ void LaunchBar::forgetWhatNoLongerHolds() {
 QStringList LaunchBar::shownArguments(const cmdline::Command &command) const {
     // Exactly what the launch starts, quoted as an exported script quotes it: a copy runs the same. The field
     // and the log show this one form.
-    return launch::scriptArguments(launch::startedArguments(command), isWindows(m_state));
+    return launch::scriptArguments(startArguments(command), isWindows(m_state));
 }
 
 void LaunchBar::_buttoncopycommand(bool) {

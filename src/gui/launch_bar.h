@@ -17,8 +17,13 @@ struct Failure;
 class LogView;
 } // namespace launch
 
+namespace live {
+class RunningMachine;
+}
+
 namespace gui {
 
+class LiveControls;
 class OptionsTab;
 class RomSetsOpener;
 class SystemTab;
@@ -64,6 +69,11 @@ public:
     void explainEnd(const EmulatorRun &run, const host::ProcessEnd &end, const launch::Failure &failure,
                     const launch::EmulatorFacts &facts, bool cut);
     int runningEmulators() const { return m_running->count(); }
+    RunningEmulators &running() { return *m_running; }
+    LiveControls &liveControls() { return *m_live; }
+    // What a launch of this command starts: its arguments with the script that lets the window talk to the
+    // running machine.
+    QStringList startArguments(const cmdline::Command &command) const;
     // The ROM Sets dialog on the form's configuration.
     RomSetsOpener &romSets() { return *m_romSets; }
     // Schedules one preview update at the next event-loop turn for every change before it.
@@ -102,6 +112,10 @@ private:
     // `text` in the status bar while the form stays `said`: its next change takes it away.
     void sayOfForm(const QString &text, const FormStamp &said);
     void forgetWhatNoLongerHolds();
+    // The running machine of this start, its channel in the spec's environment; null (the reason in
+    // m_liveError) when it has none.
+    live::RunningMachine *liveMachine(const QString &programFolder, const EmulatorRun &run,
+                                      const QStringList &arguments, host::ProcessSpec *spec);
 
     SystemTab &m_system;
     OptionsTab &m_options;
@@ -109,11 +123,13 @@ private:
     int m_nextLog = 0;           // the number of the next log file, 0 until the logs folder was looked at
     cmdline::Command m_command;
     int m_checksRunning = 0;
+    QString m_liveError;
     bool m_previewPending = false;
     QPointer<launch::LogView> m_logView;
     std::unique_ptr<RomSetsOpener> m_romSets;
     QString m_saidOfForm; // the status bar's message about the form `m_saidOf`, empty for none
     FormStamp m_saidOf;
+    std::unique_ptr<LiveControls> m_live;
 };
 
 } // namespace gui

@@ -9,6 +9,7 @@
 #include "gui/hd_tools_tab.h"
 #include "gui/install_tab.h"
 #include "gui/launch_bar.h"
+#include "gui/live_controls.h"
 #include "gui/media_tab.h"
 #include "gui/options_tab.h"
 #include "gui/quick_load_keys.h"
@@ -81,6 +82,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_options = std::make_unique<gui::OptionsTab>(m_parts);
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
+    connect(m_media.get(), &gui::MediaTab::floppyRowSet, &m_launch->liveControls(), &gui::LiveControls::floppyRowSet);
     connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
                                  const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };

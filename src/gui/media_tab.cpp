@@ -147,8 +147,10 @@ void MediaTab::chooseFloppy(int drive) {
                                             storage::rowChooserFolder(m_dskImage[drive]->text(), folder),
                                             storage::chooserFilter(storage::RowKind::Floppy, m_floppyExtensions));
     m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         floppyImageChosen(drive);
+        emit floppyRowSet(drive, floppyImagePath(drive));
+    }
 }
 
 void MediaTab::_butcart1(bool) {
@@ -201,18 +203,22 @@ void MediaTab::_clearc4(bool) {
 
 void MediaTab::_cleard1(bool) {
     m_dskImage[1]->clear();
+    emit floppyRowSet(1, QString());
 }
 
 void MediaTab::_cleard2(bool) {
     m_dskImage[2]->clear();
+    emit floppyRowSet(2, QString());
 }
 
 void MediaTab::_cleard3(bool) {
     m_dskImage[3]->clear();
+    emit floppyRowSet(3, QString());
 }
 
 void MediaTab::_cleard4(bool) {
     m_dskImage[4]->clear();
+    emit floppyRowSet(4, QString());
 }
 
 void MediaTab::connectMedia() {
@@ -442,6 +448,7 @@ void MediaTab::newDisk(int drive) {
     m_dskImage[drive]->setText(storage::floppyFieldText(dialog.writtenPath(), diskFolder));
     readDiskRows();
     floppyImageChosen(drive);
+    emit floppyRowSet(drive, floppyImagePath(drive));
 }
 
 } // namespace gui

@@ -63,6 +63,8 @@ public:
 
 signals:
     void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
+    // The user chose, cleared or made the image of floppy row `drive`: `imagePath` as the emulator gets it.
+    void floppyRowSet(int drive, const QString &imagePath);
 
 private:
     void connectStorage();

@@ -48,6 +48,12 @@ void prepare(QProcess &process, const ProcessSpec &spec) {
         if (spec.errorToOutputFile)
             process.setStandardErrorFile(spec.outputFile, QIODevice::Append);
     }
+    if (!spec.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : spec.environment)
+            environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(environment);
+    }
 }
 
 class QtProcesses : public Processes {

@@ -31,6 +31,7 @@ struct ProcessSpec {
     qint64 outputLimit = defaultOutputLimit;
     // A waited run ends its process group as soon as this is raised (from any thread).
     const std::atomic_bool *cancel = nullptr;
+    QStringList environment = {}; // "NAME=value" entries over the program's own environment
 };
 
 struct ProcessResult {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -88,6 +89,8 @@ struct SpawnParts {
     QByteArray program, folder, output;
     std::vector<QByteArray> words;
     std::vector<char *> argv;
+    std::vector<QByteArray> environment;
+    std::vector<char *> envp;
 };
 
 SpawnParts partsOf(const ProcessSpec &spec) {
@@ -101,6 +104,20 @@ SpawnParts partsOf(const ProcessSpec &spec) {
     for (QByteArray &word : p.words)
         p.argv.push_back(word.data());
     p.argv.push_back(nullptr);
+    // The program's environment with the spec's entries in place of any of the same name.
+    std::vector<QByteArray> names;
+    for (const QString &entry : spec.environment) {
+        p.environment.push_back(entry.toLocal8Bit());
+        names.push_back(p.environment.back().left(p.environment.back().indexOf('=') + 1));
+    }
+    for (char **e = environ; e && *e; ++e) {
+        const QByteArray entry(*e);
+        if (std::none_of(names.begin(), names.end(), [&](const QByteArray &n) { return entry.startsWith(n); }))
+            p.environment.push_back(entry);
+    }
+    for (QByteArray &entry : p.environment)
+        p.envp.push_back(entry.data());
+    p.envp.push_back(nullptr);
     return p;
 }
 
@@ -141,8 +158,9 @@ int spawn(const ProcessSpec &spec, pid_t *pid) {
     flags |= POSIX_SPAWN_SETSID;
 #endif
     posix_spawnattr_setflags(&attributes, flags);
-    const int rc = search ? posix_spawnp(pid, p.program.constData(), &actions, &attributes, p.argv.data(), environ)
-                          : posix_spawn(pid, p.program.constData(), &actions, &attributes, p.argv.data(), environ);
+    const int rc = search
+                       ? posix_spawnp(pid, p.program.constData(), &actions, &attributes, p.argv.data(), p.envp.data())
+                       : posix_spawn(pid, p.program.constData(), &actions, &attributes, p.argv.data(), p.envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 #else
@@ -162,7 +180,8 @@ int spawn(const ProcessSpec &spec, pid_t *pid) {
                 dup2(output, 2);
         }
         if (p.folder.isEmpty() || chdir(p.folder.constData()) == 0)
-            search ? execvp(p.program.constData(), p.argv.data()) : execv(p.program.constData(), p.argv.data());
+            search ? execvpe(p.program.constData(), p.argv.data(), p.envp.data())
+                   : execve(p.program.constData(), p.argv.data(), p.envp.data());
         const int e = errno;
         (void)!write(report[1], &e, sizeof e);
         _exit(127);

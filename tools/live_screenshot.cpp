@@ -1,0 +1,97 @@
+// The window with a running machine, for a screenshot: the real Main with the real MAME on stand-in ROMs, a
+// TI-99/4A with the TI disk controller, launched; then a disk chosen in DSK2 from the rows. Prints READY
+// once the status bar says what the drive holds, keeps both up for the given seconds, then quits the machine.
+//
+//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS]
+// The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
+// "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
+
+#include "gui/launch_bar.h"
+#include "gui/running_emulators.h"
+#include "live/running_machine.h"
+#include "media/ti_disk.h"
+#include "support/fakes.h"
+#include "support/form_driver.h"
+#include "support/stand_in_roms.h"
+#include "ui_brambix.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString disks = QString::fromLocal8Bit(argv[1]);
+    const int seconds = argc > 2 ? atoi(argv[2]) : 20;
+    QDir().mkpath(disks);
+    for (const char *name : {"boot", "games"})
+        media::writeNewDisk(disks + "/" + name + ".dsk", media::newDiskFormats().first(), QString(name).toUpper(),
+                            true);
+    const QString home = qEnvironmentVariable("HOME"); // before the fixture's own
+    testing::TestProgram p;
+    p.processes.forward = host::realServices().processes;
+    Main &w = p.start();
+    const QString emu = p.path("emu");
+    QDir().mkpath(emu);
+    QString error;
+    if (!testing::makeStandInRoms("/usr/games/mame", {"ti99_4a", "-ioport", "peb", "-ioport:peb:slot8", "tifdc"},
+                                  home + "/mame/roms", &error))
+        qFatal("%s", qPrintable(error));
+    w.form()->lineEditmmdir->setText(emu);
+    w.form()->lineEditmexec->setText("/usr/games/mame");
+    w.form()->lineEditdiskdir->setText(disks);
+    w.state().mmdir = emu;
+    w.state().mexec = "/usr/games/mame";
+    w.resize(1280, 700);
+    w.show();
+    testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
+    testing::pick(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card");
+    p.dialogs.fileAnswers << disks + "/boot.dsk";
+    testing::click(p.widget<QPushButton>("buttondsk1"));
+    gui::RunningEmulators &running = w.launchBar().running();
+    // MAME 0.251 on stand-in ROMs ends with signal 11 at many starts: launched again until one runs.
+    for (int attempt = 0; attempt < 20 && !(running.followed() && running.followed()->isReady()); ++attempt) {
+        // Past the check, which stand-in ROMs do not pass: the command built and started as Launch does.
+        w.launchBar()._combologic();
+        w.launchBar().startEmulator();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && running.count() > 0 && !(running.followed() && running.followed()->isReady()))
+            QTest::qWait(20);
+        if (running.count() == 0)
+            QTest::qWait(1000); // the end's explanation
+    }
+    if (!running.followed() || !running.followed()->isReady()) {
+        for (const auto &box : p.dialogs.boxes)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(box.title), qPrintable(box.text));
+        std::fprintf(stderr, "%s\n", qPrintable(w.statusBar()->currentMessage()));
+        qFatal("no machine ran");
+    }
+    std::printf("%s\n", qPrintable(w.statusBar()->currentMessage()));
+    std::fflush(stdout);
+    p.showTab("tabMedia");
+    p.dialogs.fileAnswers << disks + "/games.dsk";
+    testing::click(p.widget<QPushButton>("buttondsk2"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!w.statusBar()->currentMessage().startsWith("DSK2 of the running") && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    w.raise(); // above MAME's window, which opened last
+    w.activateWindow();
+    QTest::qWait(500);
+    std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
+    std::fflush(stdout);
+    QTest::qWait(seconds * 1000);
+    running.followed()->request({"exit"}, nullptr);
+    clock.restart();
+    while (running.count() > 0 && clock.elapsed() < 20000)
+        QTest::qWait(50);
+    return 0;
+}
