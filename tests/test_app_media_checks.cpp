@@ -3,6 +3,7 @@
 // zip archive and layout, and the cartridge chooser's kinds as this MAME's cartridge port gives them.
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/real_mame_program.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
@@ -29,20 +30,8 @@ const QString mame = QStringLiteral("/usr/games/mame");
 const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
 
 // The real MAME with a home folder of its own, and no ROMs: every check names the console's set as well.
-struct MameProgram : TestProgram {
-    MameProgram() : home("HOME", QFile::encodeName(homeFolder.path())) {
-        processes.forward = host::realServices().processes;
-        start();
-        QDir().mkpath(path("emu"));
-        window->state().mmdir = path("emu");
-        window->state().mexec = mame;
-    }
-    bool started() const {
-        for (const auto &call : processes.callsNow())
-            if (call.detached)
-                return true;
-        return false;
-    }
+struct MameProgram : testing::RealMameProgram {
+    MameProgram() : RealMameProgram("emu", mame) {}
     // Check's box, answered OK; empty when there was none.
     QString check() {
         dialogs.boxes.clear();
@@ -52,8 +41,6 @@ struct MameProgram : TestProgram {
     }
     // The caption of a Settings field as the user reads it.
     QString caption(const QString &label) const { return widget<QLabel>(label)->text().remove('&').remove(':'); }
-    QTemporaryDir homeFolder;
-    testing::ScopedEnv home;
 };
 
 // chdman's own verdict on a file: its exit status from "chdman info".

@@ -6,6 +6,7 @@
 #include "roms/mame_ini.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/real_mame_program.h"
 #include "support/scoped_env.h"
 #include "support/test_files.h"
 
@@ -35,14 +36,8 @@ const QString hfdc = QStringLiteral("Myarc Hard/Floppy Disk Controller Card");
 const QString findRomSets = QStringLiteral("Find ROM Sets...");
 
 // The real MAME with a home folder of its own: Debian's mame.ini puts $HOME/mame/roms first in its ROM path.
-struct MameProgram : TestProgram {
-    MameProgram() : home("HOME", QFile::encodeName(homeFolder.path())) {
-        processes.forward = host::realServices().processes;
-        start();
-        window->state().mmdir = path();
-        window->state().mexec = mame;
-    }
-    QString romFolder() const { return homeFolder.path() + "/mame/roms"; }
+struct MameProgram : testing::RealMameProgram {
+    MameProgram() : RealMameProgram(QString(), mame) {}
     gui::RomSetsDialog *dialog() const { return window->findChild<gui::RomSetsDialog *>("romSetsDialog"); }
     // The rows of the dialog's set list: owner | set | status.
     QStringList rows() const {
@@ -54,9 +49,6 @@ struct MameProgram : TestProgram {
         }
         return rows;
     }
-
-    QTemporaryDir homeFolder;
-    testing::ScopedEnv home;
 };
 
 } // namespace

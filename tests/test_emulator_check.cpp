@@ -8,6 +8,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/loop_watch.h"
+#include "support/real_mame_program.h"
 #include "support/scoped_env.h"
 #include "support/test_archives.h"
 #include "support/test_files.h"
@@ -48,15 +49,8 @@ void writeBlankConsoleRoms(const QString &romFolder) {
 }
 
 // The real MAME in a home folder of its own: Debian's mame.ini puts $HOME/mame/roms first in the ROM path.
-struct MameProgram : TestProgram {
-    MameProgram() : home("HOME", QFile::encodeName(homeFolder.path())) {
-        processes.forward = host::realServices().processes;
-        start();
-        QDir().mkpath(path("emu"));
-        window->state().mmdir = path("emu");
-        window->state().mexec = mame;
-    }
-    QString romFolder() const { return homeFolder.path() + "/mame/roms"; }
+struct MameProgram : testing::RealMameProgram {
+    MameProgram() : RealMameProgram("emu", mame) {}
     int waitedRuns() const {
         int n = 0;
         for (const auto &call : processes.callsNow())
@@ -74,16 +68,7 @@ struct MameProgram : TestProgram {
         }
         return n;
     }
-    bool started() const {
-        for (const auto &call : processes.callsNow())
-            if (call.detached)
-                return true;
-        return false;
-    }
     QString status() const { return window->statusBar()->currentMessage(); }
-
-    QTemporaryDir homeFolder;
-    testing::ScopedEnv home;
 };
 
 // A stand-in for MAME: the shell `case` patterns given (of the arguments between blanks), else the real one.

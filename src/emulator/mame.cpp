@@ -708,28 +708,27 @@ SlotOffers Mame::slotOffers(const QStringList &systemAndSlotArguments) {
     return output ? memoized<SlotOffers>(*output, QString(), [&] { return parseListSlots(*output); }) : SlotOffers();
 }
 
-QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {
+// One -listmedia answer, read as each caller needs it; nothing when MAME does not answer.
+template <class T> T Mame::readListMedia(const QStringList &systemAndSlotArguments, T (*read)(const QByteArray &)) {
     const std::optional<QByteArray> output =
         listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
-    return output ? parseListMedia(*output) : QStringList();
+    return output ? read(*output) : T();
+}
+
+QStringList Mame::mediaOptions(const QStringList &systemAndSlotArguments) {
+    return readListMedia(systemAndSlotArguments, &parseListMedia);
 }
 
 QStringList Mame::floppyExtensions(const QStringList &systemAndSlotArguments) {
-    const std::optional<QByteArray> output =
-        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
-    return output ? parseFloppyExtensions(*output) : QStringList();
+    return readListMedia(systemAndSlotArguments, &parseFloppyExtensions);
 }
 
 QString Mame::hardDiskMedium(const QStringList &systemAndSlotArguments) {
-    const std::optional<QByteArray> output =
-        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
-    return output ? parseHardDiskMedium(*output) : QString();
+    return readListMedia(systemAndSlotArguments, &parseHardDiskMedium);
 }
 
 QStringList Mame::cartridgeExtensions(const QStringList &systemAndSlotArguments) {
-    const std::optional<QByteArray> output =
-        listing(systemAndSlotArguments + QStringList{QStringLiteral("-listmedia")});
-    return output ? parseCartridgeExtensions(*output) : QStringList();
+    return readListMedia(systemAndSlotArguments, &parseCartridgeExtensions);
 }
 
 QStringList Mame::romStampFiles(const QString &set) {

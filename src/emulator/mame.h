@@ -142,6 +142,7 @@ private:
     Answer ask(const QStringList &arguments, const QStringList &stampFiles = {});
     // The standard output of a listing MAME gave with status 0; nothing (and error() says why) otherwise.
     std::optional<QByteArray> listing(const QStringList &arguments);
+    template <class T> T readListMedia(const QStringList &systemAndSlotArguments, T (*read)(const QByteArray &));
     // Files whose state a ROM audit of `set` depends on: where MAME looks for it in the ROM path.
     QStringList romStampFiles(const QString &set);
 
