@@ -88,85 +88,99 @@ def make_certificates(folder):
     return p("ca.pem"), p("server.pem"), p("server.key")
 
 
-def report(title, unit_size, ours, theirs, their_name):
-    """Medians over the rounds; the peak memory is the highest of any round."""
+def report(title, unit_size, ours, theirs, their_name, goal):
+    """Medians over the rounds; the peak memory is the highest of any round. The ratio is of speeds: above 1,
+    Brambix is the faster."""
     median = lambda runs, field: statistics.median(getattr(r, field) for r in runs)
     rate = lambda runs: unit_size / median(runs, "seconds") / MIB
     print("%s (median of %d):" % (title, len(ours)))
     for name, runs in ((their_name, theirs), ("brambix", ours)):
         print("  %-9s %8.1f MiB/s   CPU %5.2f s   context switches %7d   peak memory %6.1f MiB" %
               (name, rate(runs), median(runs, "cpu"), median(runs, "switches"), max(r.peak for r in runs)))
-    print("  ratio brambix/%s: %.2f" % (their_name, rate(ours) / rate(theirs)))
+    ratio = rate(ours) / rate(theirs)
+    print("  ratio brambix/%s: %.2f%s (goal >= %.2fx)" % (their_name, ratio, "" if ratio >= goal else "  BELOW GOAL",
+                                                        goal))
+
+
+def downloads(tool, work):
+    ca, cert, key = make_certificates(work)
+    root = os.path.join(work, "site")
+    os.makedirs(root)
+    server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tests", "support", "https_mirror.py"),
+                               "--root", root, "--cert", cert, "--key", key],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        port = server.stdout.readline().split()[1]
+        env = dict(os.environ, BRAMBIX_CA_FILE=ca)
+        for size in (512 * MIB, 2048 * MIB):
+            name = "big%d.bin" % (size // MIB)
+            with open(os.path.join(root, name), "wb") as big:
+                for _ in range(size // (16 * MIB)):
+                    big.write(os.urandom(16 * MIB))
+            url = "https://127.0.0.1:%s/%s" % (port, name)
+            target = os.path.join(work, "download.bin")
+            curl, ours = [], []
+            for _ in range(DOWNLOAD_ROUNDS):
+                curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
+                os.remove(target)
+                ours.append(run([tool, "download", url, target], env))
+                if os.path.getsize(target) != size:
+                    sys.exit("the download is incomplete")
+                os.remove(target)
+            os.remove(os.path.join(root, name))
+            report("Download of %d MiB over HTTPS from 127.0.0.1" % (size // MIB), size, ours, curl, "curl",
+                   0.95)
+    finally:
+        server.stdin.close()
+        server.wait(timeout=10)
+
+
+def unpacking(tool, work):
+    # A tree of 256 MiB: half random, half text, in files of 1 to 4 MiB.
+    tree = os.path.join(work, "tree")
+    os.makedirs(os.path.join(tree, "text"))
+    os.makedirs(os.path.join(tree, "binary"))
+    total, n = 0, 0
+    line = b"readconfig                1 rompath roms;carts the quick brown fox 0123456789\n"
+    while total < 256 * MIB:
+        chunk = (1 + n % 4) * MIB
+        if n % 2:
+            data = os.urandom(chunk)
+            folder = "binary"
+        else:
+            data = (line * (chunk // len(line) + 1))[:chunk]
+            folder = "text"
+        with open(os.path.join(tree, folder, "file%04d" % n), "wb") as out:
+            out.write(data)
+        total += chunk
+        n += 1
+    archive = os.path.join(work, "tree.tar.gz")
+    subprocess.run(["bsdtar", "-czf", archive, "-C", tree, "."], check=True)
+    shutil.rmtree(tree)
+    bsdtar, ours = [], []
+    # Side by side: the two take turns on the same archive, each into a fresh folder.
+    for _ in range(ROUNDS):
+        for runs, command in ((bsdtar, ["bsdtar", "-xf", archive, "-C"]), (ours, [tool, "unpack", archive])):
+            out = os.path.join(work, "out")
+            os.makedirs(out)
+            runs.append(run(command + [out]))
+            shutil.rmtree(out)
+    report("Unpacking of a %d MiB tar.gz (%d files, %d MiB compressed)" %
+           (total // MIB, n, os.path.getsize(archive) // MIB), total, ours, bsdtar, "bsdtar", 0.9)
 
 
 def main():
+    """BENCH_ONLY=download or BENCH_ONLY=unpack runs only that part."""
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
     tool = os.path.join(build, "bench", "bench_install")
     if not os.path.exists(tool):
         sys.exit("%s is missing: build first (make build)" % tool)
+    only = os.environ.get("BENCH_ONLY", "")
     with tempfile.TemporaryDirectory(prefix="brambix-bench-") as work:
-        ca, cert, key = make_certificates(work)
-        root = os.path.join(work, "site")
-        os.makedirs(root)
-        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tests", "support", "https_mirror.py"),
-                                   "--root", root, "--cert", cert, "--key", key],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        try:
-            port = server.stdout.readline().split()[1]
-            env = dict(os.environ, BRAMBIX_CA_FILE=ca)
-            for size in (512 * MIB, 2048 * MIB):
-                name = "big%d.bin" % (size // MIB)
-                with open(os.path.join(root, name), "wb") as big:
-                    for _ in range(size // (16 * MIB)):
-                        big.write(os.urandom(16 * MIB))
-                url = "https://127.0.0.1:%s/%s" % (port, name)
-                target = os.path.join(work, "download.bin")
-                curl, ours = [], []
-                for _ in range(DOWNLOAD_ROUNDS):
-                    curl.append(run(["curl", "-sS", "--fail", "--cacert", ca, "-o", target, url]))
-                    os.remove(target)
-                    ours.append(run([tool, "download", url, target], env))
-                    if os.path.getsize(target) != size:
-                        sys.exit("the download is incomplete")
-                    os.remove(target)
-                os.remove(os.path.join(root, name))
-                report("Download of %d MiB over HTTPS from 127.0.0.1" % (size // MIB), size, ours, curl, "curl")
-        finally:
-            server.stdin.close()
-            server.wait(timeout=10)
-        if os.environ.get("BENCH_ONLY") == "download":
-            return
-
-        # A tree of 256 MiB: half random, half text, in files of 1 to 4 MiB.
-        tree = os.path.join(work, "tree")
-        os.makedirs(os.path.join(tree, "text"))
-        os.makedirs(os.path.join(tree, "binary"))
-        total, n = 0, 0
-        line = b"readconfig                1 rompath roms;carts the quick brown fox 0123456789\n"
-        while total < 256 * MIB:
-            chunk = (1 + n % 4) * MIB
-            if n % 2:
-                data = os.urandom(chunk)
-                folder = "binary"
-            else:
-                data = (line * (chunk // len(line) + 1))[:chunk]
-                folder = "text"
-            with open(os.path.join(tree, folder, "file%04d" % n), "wb") as out:
-                out.write(data)
-            total += chunk
-            n += 1
-        archive = os.path.join(work, "tree.tar.gz")
-        subprocess.run(["bsdtar", "-czf", archive, "-C", tree, "."], check=True)
-        shutil.rmtree(tree)
-        bsdtar, ours = [], []
-        for _ in range(ROUNDS):
-            for runs, command in ((bsdtar, ["bsdtar", "-xf", archive, "-C"]), (ours, [tool, "unpack", archive])):
-                out = os.path.join(work, "out")
-                os.makedirs(out)
-                runs.append(run(command + [out]))
-                shutil.rmtree(out)
-        report("Unpacking of a %d MiB tar.gz (%d files, %d MiB compressed)" %
-               (total // MIB, n, os.path.getsize(archive) // MIB), total, ours, bsdtar, "bsdtar")
+        if only in ("", "download"):
+            downloads(tool, work)
+        if only in ("", "unpack"):
+            unpacking(tool, work)
 
 
 if __name__ == "__main__":

@@ -1,20 +1,20 @@
 #include "install/archive.h"
 
 #include "host/files.h"
+#include "install/gzip_stream.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,14 +47,15 @@ QString sizeText(qint64 bytes) {
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-ReadArchive openForReading(const QString &path, QString *error) {
+// A .tar.gz is read through `gzip`, which inflates it and checks its trailers; a zip straight from the file.
+ReadArchive openForReading(const QString &path, GzipStream *gzip, QString *error) {
     ReadArchive reader(archive_read_new(), archive_read_free);
-    switch (archiveFormat(path)) {
+    const ArchiveFormat format = archiveFormat(path);
+    switch (format) {
     case ArchiveFormat::Zip:
         archive_read_support_format_zip(reader.get());
         break;
     case ArchiveFormat::TarGz:
-        archive_read_support_filter_gzip(reader.get());
         archive_read_support_format_tar(reader.get());
         break;
     case ArchiveFormat::Unknown:
@@ -67,65 +68,20 @@ ReadArchive openForReading(const QString &path, QString *error) {
         *error = QStringLiteral("%1 is not a regular file").arg(path);
         return ReadArchive(nullptr, archive_read_free);
     }
+    if (format == ArchiveFormat::TarGz) {
+        if (!gzip->open(path, error))
+            return ReadArchive(nullptr, archive_read_free);
+        if (gzip->openArchive(reader.get()) != ARCHIVE_OK) {
+            *error = gzip->problem().isEmpty() ? archiveError(reader.get()) : gzip->problem();
+            return ReadArchive(nullptr, archive_read_free);
+        }
+        return reader;
+    }
     if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kBlock) != ARCHIVE_OK) {
         *error = archiveError(reader.get());
         return ReadArchive(nullptr, archive_read_free);
     }
     return reader;
-}
-
-// Why the gzip stream of a .tar.gz is damaged, read to its end: libarchive's gzip reader stops at the tar's
-// end marker and does not compare the trailer's CRC-32 and length, so a damaged release would unpack as
-// complete. zlib's inflate checks both for every member. Empty when whole (or cancelled: `cancelled` says).
-QString gzipProblem(const QString &path, const std::atomic<bool> *cancel, bool *cancelled) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return QStringLiteral("the gzip reader cannot start");
-    const auto end = qScopeGuard([&] { inflateEnd(&stream); });
-    std::vector<unsigned char> in(kBlock), out(kBlock);
-    bool inMember = false; // between a member's first byte and its trailer
-    bool ended = false;    // at least one member ended with a matching trailer
-    while (true) {
-        if ((cancel && cancel->load()) || QThread::currentThread()->isInterruptionRequested()) {
-            *cancelled = true;
-            return QStringLiteral("cancelled");
-        }
-        const qint64 got = file.read(reinterpret_cast<char *>(in.data()), qint64(in.size()));
-        if (got < 0)
-            return file.errorString();
-        if (got == 0)
-            break;
-        stream.next_in = in.data();
-        stream.avail_in = uInt(got);
-        while (stream.avail_in > 0) {
-            if (!inMember) {
-                // After a member: another member, or zeros some tools pad with; anything else is no gzip.
-                if (ended && stream.next_in[0] == 0) {
-                    ++stream.next_in;
-                    --stream.avail_in;
-                    continue;
-                }
-                inMember = true;
-            }
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_STREAM_END) {
-                inMember = false;
-                ended = true;
-                inflateReset(&stream);
-            } else if (status != Z_OK && status != Z_BUF_ERROR) {
-                const QString why = stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("damaged data");
-                return QStringLiteral("the gzip stream is damaged (%1)").arg(why);
-            }
-        }
-    }
-    if (inMember || !ended)
-        return QStringLiteral("the gzip stream ends early: its trailer (CRC-32 and length) is missing");
-    return QString();
 }
 
 // The same rule for every name from outside that becomes a path part: no "..", separator, drive or control
@@ -159,8 +115,9 @@ using host::nativePath;
 // What an entry is, by the kinds the unpacking knows.
 enum class Kind { Missing, Folder, File, Link, Other };
 
-// The target folder as this archive leaves it: what is on disk, with the symbolic links of the archive,
-// which are written only once every entry is known, laid over it.
+// The target folder as this archive leaves it: what is on disk, the entries staged so far, which replace it
+// once the archive has been read whole, and the symbolic links of the archive, which are written only once
+// every entry is known, laid over both.
 class TargetModel {
 public:
     struct Link {
@@ -170,32 +127,42 @@ public:
         bool live = true;  // false once refused or replaced by a later entry
     };
 
-    explicit TargetModel(const QString &root) : m_root(root) {}
+    TargetModel(const QString &root, const QString &stage) : m_root(root), m_stage(stage) {}
 
-    QString absolute(const QStringList &parts) const {
-        return parts.isEmpty() ? m_root : m_root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    // Where an entry is written: below the staging folder.
+    QString staged(const QStringList &parts) const { return below(m_stage, parts); }
+    QString target(const QStringList &parts) const { return below(m_root, parts); }
+    // Where what the path holds is now: staged, or still the target's own.
+    QString current(const QStringList &parts) const {
+        return kindAt(staged(parts)) != Kind::Missing ? staged(parts) : target(parts);
+    }
+    // Whether the path begins with the staging folder's name, which no entry may take.
+    bool inStage(const QStringList &parts) const {
+        return !parts.isEmpty() && key({parts.first()}) == key({m_stage.section(QLatin1Char('/'), -1)});
     }
 
-    // The kind on disk, without following a link; a link's text in *text.
+    // The kind as it will be, without following a link; a link's text in *text. A staged entry replaces the
+    // target's, and a staged folder hides what lies below a file or link of the target in its place.
     Kind onDisk(const QStringList &parts, QString *text = nullptr) const {
-        std::error_code ec;
-        const fs::path path = nativePath(absolute(parts));
-        const fs::file_status status = fs::symlink_status(path, ec);
-        switch (status.type()) {
-        case fs::file_type::not_found:
-        case fs::file_type::none:
-            return Kind::Missing;
-        case fs::file_type::directory:
-            return Kind::Folder;
-        case fs::file_type::regular:
-            return Kind::File;
-        case fs::file_type::symlink:
-            if (text)
-                *text = host::fromNativePath(fs::read_symlink(path, ec));
-            return Kind::Link;
-        default:
-            return Kind::Other;
+        if (const Kind kind = kindAt(staged(parts), text); kind != Kind::Missing)
+            return kind;
+        for (int n = 1; n < parts.size(); ++n) {
+            const QStringList folder = parts.mid(0, n);
+            const Kind kind = kindAt(staged(folder));
+            if (kind == Kind::Missing)
+                break;
+            if (kind != Kind::Folder || kindAt(target(folder)) != Kind::Folder)
+                return Kind::Missing;
         }
+        return kindAt(target(parts), text);
+    }
+
+    // Whether a file or link written here would have to replace a folder of the target that is not empty.
+    bool folderInTheWay(const QStringList &parts) const {
+        if (kindAt(staged(parts)) != Kind::Missing || onDisk(parts) != Kind::Folder)
+            return false;
+        std::error_code ec;
+        return !fs::is_empty(nativePath(target(parts)), ec) || ec;
     }
 
     Link *pendingLink(const QStringList &parts) {
@@ -284,6 +251,30 @@ public:
     }
 
 private:
+    static QString below(const QString &root, const QStringList &parts) {
+        return parts.isEmpty() ? root : root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    }
+
+    static Kind kindAt(const QString &path, QString *text = nullptr) {
+        std::error_code ec;
+        const fs::path at = nativePath(path);
+        switch (fs::symlink_status(at, ec).type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return Kind::Missing;
+        case fs::file_type::directory:
+            return Kind::Folder;
+        case fs::file_type::regular:
+            return Kind::File;
+        case fs::file_type::symlink:
+            if (text)
+                *text = host::fromNativePath(fs::read_symlink(at, ec));
+            return Kind::Link;
+        default:
+            return Kind::Other;
+        }
+    }
+
     // Names as the file system compares them.
     static QString key(const QStringList &parts) {
         const QString joined = parts.join(QLatin1Char('/'));
@@ -294,7 +285,7 @@ private:
 #endif
     }
 
-    QString m_root;
+    QString m_root, m_stage;
     std::vector<Link> m_links;
     QHash<QString, size_t> m_linkAt;
     QSet<QString> m_realFolders;
@@ -384,15 +375,19 @@ public:
         QFile::remove(m_file.fileName());
     }
 
-    QString symlink(const QString &path, const QString &text) {
+    // `published` is where the link goes once published: what it points to may be staged or there.
+    QString symlink(const QString &path, const QString &text, const QString &published) {
         if (QString why = makeRoom(path); !why.isEmpty())
             return why;
         std::error_code ec;
 #ifdef Q_OS_WIN
         // Windows tells links to folders from links to files.
-        if (fs::is_directory(nativePath(path).parent_path() / nativePath(text), ec))
+        if (fs::is_directory(nativePath(path).parent_path() / nativePath(text), ec) ||
+            fs::is_directory(nativePath(published).parent_path() / nativePath(text), ec))
             fs::create_directory_symlink(nativePath(text), nativePath(path), ec);
         else
+#else
+        Q_UNUSED(published)
 #endif
             fs::create_symlink(nativePath(text), nativePath(path), ec);
         return ec ? QString::fromStdString(ec.message()) : QString();
@@ -433,27 +428,37 @@ private:
 
 class Unpacker {
 public:
-    // Owners and the set-id and sticky bits are not restored; entries are written below the root, an
-    // absolute path, by checked parts only.
-    Unpacker(archive *reader, const QString &root, const UnpackOptions &options, qint64 archiveSize)
-        : m_reader(reader), m_writer(processUmask()), m_model(root), m_options(options),
+    // Owners and the set-id and sticky bits are not restored; entries are staged below the staging folder, an
+    // absolute path, by checked parts only. `gzip` is the stream the reader reads, for a tar.gz.
+    Unpacker(archive *reader, GzipStream *gzip, const QString &root, const QString &stage, const UnpackOptions &options,
+             qint64 archiveSize)
+        : m_reader(reader), m_gzip(gzip), m_writer(processUmask()), m_model(root, stage), m_options(options),
           m_ceiling(options.maxBytes >= 0 ? options.maxBytes : kUnpackLimit.maxBytes),
           m_bombBytes(std::max<qint64>(archiveSize, 0) * kUnpackLimit.bombRatio),
           m_free(options.freeBytes >= 0 ? options.freeBytes : QStorageInfo(root).bytesAvailable()),
-          m_archiveSize(archiveSize) {}
+          m_archiveSize(archiveSize), m_root(root), m_stage(stage) {}
 
+    // A damaged archive or a cancel leaves the target as it was; a stop at a limit publishes the entries
+    // before it, and an archive read whole publishes every entry that passed the checks.
     UnpackResult run() {
         archive_entry *entry = nullptr;
         int status;
         while ((status = archive_read_next_header(m_reader, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
             if (stopRequested() || !unpackEntry(entry))
-                return m_result;
+                break;
         }
-        if (status != ARCHIVE_EOF) {
-            m_result.error = archiveError(m_reader);
+        if (status == ARCHIVE_EOF && m_gzip && !m_gzip->finish([this] { return stopRequested(); }) &&
+            !m_result.cancelled)
+            readFailed();
+        else if (status != ARCHIVE_EOF && m_result.error.isEmpty())
+            readFailed();
+        if (m_damaged || m_result.cancelled)
             return m_result;
-        }
-        writeLinks();
+        if (m_result.error.isEmpty())
+            writeLinks();
+        publish(nativePath(m_stage), nativePath(m_root), {});
+        if (!m_result.error.isEmpty())
+            return m_result;
         if (!m_failures.isEmpty()) {
             m_result.error = QStringLiteral("entries not written: ") + m_failures.join(QStringLiteral(", "));
             return m_result;
@@ -461,6 +466,8 @@ public:
         m_result.ok = true;
         return m_result;
     }
+
+    bool published() const { return m_published; }
 
 private:
     bool stopRequested() {
@@ -477,11 +484,50 @@ private:
         m_failures << QStringLiteral("%1 (%2)").arg(name, reason);
     }
 
+    // The archive could not be read to its end, or its gzip stream is damaged: the gzip reader's reason
+    // first, as the tar reader only sees the stream end early.
+    void readFailed() {
+        m_damaged = true;
+        m_result.error = m_gzip && !m_gzip->problem().isEmpty() ? m_gzip->problem() : archiveError(m_reader);
+    }
+
+    // Moves the staged entries into the target: a folder into a folder of the target entry by entry, anything
+    // else in one step, replacing what is there.
+    void publish(const fs::path &from, const fs::path &to, const QStringList &parts) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const QString name = host::fromNativePath(it->path().filename());
+            const QStringList path = parts + QStringList{name};
+            const fs::path there = to / it->path().filename();
+            std::error_code status;
+            const fs::file_type staged = it->symlink_status(status).type();
+            const fs::file_type present = fs::symlink_status(there, status).type();
+            if (staged == fs::file_type::directory && present == fs::file_type::directory) {
+                publish(it->path(), there, path);
+                continue;
+            }
+            std::error_code done;
+            if (present == fs::file_type::directory && staged != fs::file_type::directory && !fs::remove(there, done)) {
+                refuse(path.join(QLatin1Char('/')), QStringLiteral("a folder is in the way"));
+                continue;
+            }
+            if (present != fs::file_type::not_found && present != fs::file_type::directory)
+                fs::remove(there, done);
+            fs::rename(it->path(), there, done);
+            if (done)
+                refuse(path.join(QLatin1Char('/')), QString::fromStdString(done.message()));
+            else
+                m_published = true;
+        }
+    }
+
     // Why the entry may not be written, or empty; *parts gets its checked path.
     QString unsafeReason(archive_entry *entry, QStringList *parts) {
         const char *rawPath = archive_entry_pathname(entry);
         if (!rawPath || !relativeParts(QFile::decodeName(rawPath), parts))
             return QStringLiteral("path outside the folder");
+        if (m_model.inStage(*parts))
+            return QStringLiteral("path of the unpacking's own folder");
         if (const QString link = m_model.linkOnTheWay(*parts); !link.isEmpty())
             return QStringLiteral("path goes through the symbolic link %1").arg(link);
         const unsigned type = archive_entry_filetype(entry);
@@ -525,16 +571,21 @@ private:
         m_model.replaced(parts);
         if (!hardlink && archive_entry_size_is_set(entry) && !withinLimits(archive_entry_size(entry)))
             return false;
-        const QString path = m_model.absolute(parts);
+        const QString path = m_model.staged(parts);
         const unsigned mode = unsigned(archive_entry_perm(entry));
+        const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+        if (!folder && m_model.folderInTheWay(parts)) {
+            refuse(name, QStringLiteral("a folder is in the way"));
+            return skipData();
+        }
         if (hardlink) {
             QStringList target;
             relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
-            if (const QString why = m_writer.hardlink(path, m_model.absolute(target)); !why.isEmpty())
+            if (const QString why = m_writer.hardlink(path, m_model.current(target)); !why.isEmpty())
                 refuse(name, why);
             return true;
         }
-        if (archive_entry_filetype(entry) == AE_IFDIR) {
+        if (folder) {
             if (const QString why = m_writer.folder(path, mode); !why.isEmpty())
                 refuse(name, why);
             return true;
@@ -552,18 +603,18 @@ private:
             if (const QString why = m_writer.block(block, size, offset); !why.isEmpty()) {
                 m_writer.abandonFile();
                 refuse(name, why);
-                return archive_read_data_skip(m_reader) == ARCHIVE_OK;
+                return skipData();
             }
             end = std::max<qint64>(end, offset + qint64(size));
             if (m_options.progress)
-                m_options.progress(m_unpacked + end, archive_filter_bytes(m_reader, -1));
+                m_options.progress(m_unpacked + end, m_gzip ? m_gzip->bytesRead() : archive_filter_bytes(m_reader, -1));
             if (stopRequested() || !withinLimits(end)) {
                 m_writer.abandonFile();
                 return false;
             }
         }
         if (copied != ARCHIVE_EOF) {
-            m_result.error = archiveError(m_reader);
+            readFailed();
             m_writer.abandonFile();
             return false;
         }
@@ -575,6 +626,14 @@ private:
         if (const QString why = m_writer.endFile(length, modified); !why.isEmpty())
             refuse(name, why);
         return true;
+    }
+
+    // The rest of an entry not written; false when the archive cannot be read on.
+    bool skipData() {
+        if (archive_read_data_skip(m_reader) == ARCHIVE_OK)
+            return true;
+        readFailed();
+        return false;
     }
 
     // False, with the reason, when the entry's bytes so far would take the unpacked size past a limit.
@@ -629,17 +688,22 @@ private:
                     QStringLiteral("symbolic link would replace the folder %1").arg(link.parts.join(QLatin1Char('/'))));
                 continue;
             }
-            if (const QString why = m_writer.symlink(m_model.absolute(link.parts), link.text); !why.isEmpty())
+            if (const QString why = m_writer.symlink(m_model.staged(link.parts), link.text, m_model.target(link.parts));
+                !why.isEmpty())
                 refuse(link.name, why);
         }
     }
 
     archive *m_reader;
+    GzipStream *m_gzip;
     DiskWriter m_writer;
     TargetModel m_model;
     const UnpackOptions &m_options;
     const qint64 m_ceiling, m_bombBytes, m_free, m_archiveSize;
+    const QString m_root, m_stage;
     qint64 m_unpacked = 0;
+    bool m_damaged = false;   // read errors: nothing is published
+    bool m_published = false; // something of the stage reached the target
     QStringList m_failures;
     UnpackResult m_result;
 };
@@ -685,19 +749,16 @@ unsigned processUmask() {
 UnpackResult munzip(const QString &archivePath, const QString &targetFolder, const UnpackOptions &options) {
     UnpackResult result;
     const QString archiveFile = QFileInfo(archivePath).absoluteFilePath();
-    ReadArchive reader = openForReading(archiveFile, &result.error);
-    const QFileInfo info(archiveFile);
-    // Checked whole before anything is written: a damaged release leaves nothing that looks installed. Also
-    // when libarchive refused it, which it may do without a reason.
-    if (archiveFormat(archiveFile) == ArchiveFormat::TarGz && info.isFile() && !info.isSymLink()) {
-        const QString problem = gzipProblem(archiveFile, options.cancel, &result.cancelled);
-        if (!problem.isEmpty()) {
-            result.error = problem;
-            return result;
-        }
-    }
+    GzipStream gzip;
+    ReadArchive reader = openForReading(archiveFile, &gzip, &result.error);
     if (!reader)
         return result;
+    // The folders made here go again when nothing reaches them: a damaged release leaves nothing that
+    // looks installed.
+    const QString wanted = QFileInfo(targetFolder).absoluteFilePath();
+    QString made; // the outermost folder made, empty when the target was there
+    for (QString up = wanted; !QFileInfo::exists(up) && QFileInfo(up).path() != up; up = QFileInfo(up).path())
+        made = up;
     if (!QDir().mkpath(targetFolder)) {
         result.error = QStringLiteral("cannot create the folder %1").arg(targetFolder);
         return result;
@@ -709,11 +770,29 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
         result.error = QStringLiteral("cannot enter the folder %1").arg(targetFolder);
         return result;
     }
-    return Unpacker(reader.get(), root, options, QFileInfo(archiveFile).size()).run();
+    // Staged inside the target, on its file system, so that publishing is a rename.
+    QTemporaryDir stage(root + QStringLiteral("/.unpacking-XXXXXX"));
+    if (!stage.isValid()) {
+        result.error = QStringLiteral("cannot write into the folder %1: %2").arg(targetFolder, stage.errorString());
+        return result;
+    }
+    stage.setAutoRemove(false);
+    const bool tarGz = archiveFormat(archiveFile) == ArchiveFormat::TarGz;
+    Unpacker unpacker(reader.get(), tarGz ? &gzip : nullptr, root, stage.path(), options,
+                      QFileInfo(archiveFile).size());
+    result = unpacker.run();
+    std::error_code ec;
+    fs::remove_all(nativePath(stage.path()), ec); // removes links, never what they point to
+    if (!result.ok && !made.isEmpty() && !unpacker.published()) {
+        for (QString up = wanted; QDir().rmdir(up) && up != made;)
+            up = QFileInfo(up).path();
+    }
+    return result;
 }
 
 bool getziprootdir(const QString &archivePath, QString *topFolder, QString *error) {
-    ReadArchive reader = openForReading(archivePath, error);
+    GzipStream gzip;
+    ReadArchive reader = openForReading(archivePath, &gzip, error);
     if (!reader)
         return false;
     QStringList folders;
