@@ -110,6 +110,10 @@ private slots:
     void unpackFailures();
     void unpackChecksGzipTrailer_data();
     void unpackChecksGzipTrailer();
+    void unpackDamagedPublishesNothing_data();
+    void unpackDamagedPublishesNothing();
+    void unpackOverAnEarlierInstall_data();
+    void unpackOverAnEarlierInstall();
     void stalePartialDownloads();
     void unpackLinkChains_data();
     void unpackLinkChains();
@@ -479,6 +483,111 @@ void TestInstallParts::unpackChecksGzipTrailer() {
         QVERIFY(!QFileInfo::exists(target));
     else
         QCOMPARE(testing::readTestFile(target + QStringLiteral("/mame/mame")), QByteArray("mame/mame"));
+}
+
+void TestInstallParts::unpackDamagedPublishesNothing_data() {
+    QTest::addColumn<QString>("archiveName");
+    QTest::addColumn<QString>("damage"); // what is done to the whole archive
+    QTest::addColumn<QString>("errorHas");
+
+    QTest::newRow("tar.gz cut inside its second file") << "mame.tar.gz"
+                                                       << "cut"
+                                                       << "the gzip stream ends early";
+    QTest::newRow("tar.gz with its CRC-32 changed") << "mame.tar.gz"
+                                                    << "crc"
+                                                    << "the gzip stream is damaged (incorrect data check)";
+    // Stored as it is, random data inflates without a complaint: the trailer alone tells.
+    QTest::newRow("tar.gz with a byte changed after its first files")
+        << "mame.tar.gz"
+        << "flip"
+        << "the gzip stream is damaged (incorrect data check)";
+    QTest::newRow("zip cut inside its second file") << "mame.zip"
+                                                    << "cut"
+                                                    << "";
+}
+
+// An archive found damaged only at its end, after its first entries were read, publishes none of them: the
+// earlier install in the target stays byte for byte as it was.
+void TestInstallParts::unpackDamagedPublishesNothing() {
+    QFETCH(QString, archiveName);
+    QFETCH(QString, damage);
+    QFETCH(QString, errorHas);
+    QTemporaryDir work;
+    const QString archive = work.path() + QLatin1Char('/') + archiveName;
+    QString error;
+    QVERIFY2(testing::writeToolArchive(archive,
+                                       {{QStringLiteral("mame/"), {}, 0755, TestEntry::Folder},
+                                        {QStringLiteral("mame/first.txt"), "new first"},
+                                        {QStringLiteral("mame/big.bin"), noise(1 << 20)},
+                                        {QStringLiteral("mame/new.txt"), "new"}},
+                                       &error),
+             qPrintable(error));
+    QByteArray bytes = testing::readTestFile(archive);
+    if (damage == QLatin1String("cut"))
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == QLatin1String("crc"))
+        bytes[bytes.size() - 8] = char(bytes[bytes.size() - 8] ^ 0x5a);
+    else
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+    QVERIFY(testing::writeTestFile(archive, bytes));
+
+    const QString target = work.path() + QStringLiteral("/target");
+    QVERIFY(testing::writeTestFile(target + QStringLiteral("/mame/first.txt"), "old first"));
+    QVERIFY(testing::writeTestFile(target + QStringLiteral("/keep.txt"), "keep"));
+    const QStringList before = testing::folderTree(target, true);
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY(!result.ok && !result.cancelled);
+    QVERIFY2(!result.error.isEmpty() && result.error.contains(errorHas), qPrintable(result.error));
+    QCOMPARE(testing::folderTree(target, true), before);
+}
+
+void TestInstallParts::unpackOverAnEarlierInstall_data() {
+    QTest::addColumn<QString>("archiveName");
+    QTest::newRow("tar.gz") << QStringLiteral("mame.tar.gz");
+    QTest::newRow("zip") << QStringLiteral("mame.zip");
+}
+
+// The archive's entries replace what an earlier install left in their places, and leave the rest.
+void TestInstallParts::unpackOverAnEarlierInstall() {
+    QFETCH(QString, archiveName);
+    QTemporaryDir work;
+    const QString target = work.path() + QStringLiteral("/target");
+    const QString outside = work.path() + QStringLiteral("/outside/keep.txt");
+    QVERIFY(testing::writeTestFile(outside, "keep"));
+    for (const char *file : {"mame/old.txt", "mame/docs/old.txt", "mame/full/stays.txt", "mame/was-file"})
+        QVERIFY(testing::writeTestFile(target + QLatin1Char('/') + QLatin1String(file), "old"));
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/mame/empty")));
+    QVERIFY(QFile::link(outside, target + QStringLiteral("/mame/was-link")));
+    const QString archive = work.path() + QLatin1Char('/') + archiveName;
+    QString error;
+    QVERIFY2(testing::writeToolArchive(archive,
+                                       {{QStringLiteral("mame/"), {}, 0755, TestEntry::Folder},
+                                        {QStringLiteral("mame/old.txt"), "new"},
+                                        {QStringLiteral("mame/docs/new.txt"), "new"},
+                                        {QStringLiteral("mame/empty"), "now a file"},
+                                        {QStringLiteral("mame/full"), "refused"},
+                                        {QStringLiteral("mame/was-link"), "now a file"},
+                                        {QStringLiteral("mame/was-file/"), {}, 0755, TestEntry::Folder},
+                                        {QStringLiteral("mame/was-file/inside.txt"), "new"}},
+                                       &error),
+             qPrintable(error));
+    const install::UnpackResult result = install::munzip(archive, target);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.refused, QStringList{QStringLiteral("mame/full")});
+    QVERIFY2(result.error.contains(QStringLiteral("mame/full (a folder is in the way)")), qPrintable(result.error));
+    QCOMPARE(
+        testing::folderTree(target, true),
+        (QStringList{QStringLiteral("mame"), QStringLiteral("mame/docs"),
+                     QStringLiteral("mame/docs/new.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
+                     QStringLiteral("mame/docs/old.txt=") + QString::fromLatin1(QByteArray("old").toBase64()),
+                     QStringLiteral("mame/empty=") + QString::fromLatin1(QByteArray("now a file").toBase64()),
+                     QStringLiteral("mame/full"),
+                     QStringLiteral("mame/full/stays.txt=") + QString::fromLatin1(QByteArray("old").toBase64()),
+                     QStringLiteral("mame/old.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
+                     QStringLiteral("mame/was-file"),
+                     QStringLiteral("mame/was-file/inside.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
+                     QStringLiteral("mame/was-link=") + QString::fromLatin1(QByteArray("now a file").toBase64())}));
+    QCOMPARE(testing::readTestFile(outside), QByteArray("keep"));
 }
 
 void TestInstallParts::stalePartialDownloads() {

@@ -157,14 +157,6 @@ public:
         return kindAt(target(parts), text);
     }
 
-    // Whether a file or link written here would have to replace a folder of the target that is not empty.
-    bool folderInTheWay(const QStringList &parts) const {
-        if (kindAt(staged(parts)) != Kind::Missing || onDisk(parts) != Kind::Folder)
-            return false;
-        std::error_code ec;
-        return !fs::is_empty(nativePath(target(parts)), ec) || ec;
-    }
-
     Link *pendingLink(const QStringList &parts) {
         const auto found = m_linkAt.constFind(key(parts));
         if (found == m_linkAt.constEnd() || !m_links[*found].live)
@@ -511,7 +503,8 @@ private:
                 refuse(path.join(QLatin1Char('/')), QStringLiteral("a folder is in the way"));
                 continue;
             }
-            if (present != fs::file_type::not_found && present != fs::file_type::directory)
+            // A file takes the place of a file or link in one step; a folder needs it gone first.
+            if (staged == fs::file_type::directory && present != fs::file_type::not_found)
                 fs::remove(there, done);
             fs::rename(it->path(), there, done);
             if (done)
@@ -574,10 +567,6 @@ private:
         const QString path = m_model.staged(parts);
         const unsigned mode = unsigned(archive_entry_perm(entry));
         const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-        if (!folder && m_model.folderInTheWay(parts)) {
-            refuse(name, QStringLiteral("a folder is in the way"));
-            return skipData();
-        }
         if (hardlink) {
             QStringList target;
             relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
