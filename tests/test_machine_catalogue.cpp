@@ -63,6 +63,7 @@ private slots:
     void systemsLookUp_data();
     void systemsLookUp();
     void bootRoms();
+    void commandLooksUpBothSystems();
     void itemListsKeepTheirIndices_data();
     void itemListsKeepTheirIndices();
     void slotFragments_data();
@@ -134,6 +135,24 @@ void TestMachineCatalogue::bootRoms() {
         QCOMPARE(slotPrefixForSrom(bootRomSrom(index)), QStringLiteral("-peb:"));
     }
     QVERIFY(slotPrefixForSrom(QStringLiteral("geneve")).isEmpty());
+}
+
+// The command's one walk through the catalogue finds each system as the two look-ups would, also when the
+// driver and the item name different systems and whichever of them comes first.
+void TestMachineCatalogue::commandLooksUpBothSystems() {
+    QStringList sroms = {QString(), QStringLiteral("nosuch"), bootRomSrom(2)};
+    QStringList displays = {QString(), selectItem};
+    for (const System &system : systems()) {
+        sroms << system.srom;
+        displays << system.display;
+    }
+    for (const QString &srom : sroms) {
+        for (const QString &display : displays) {
+            const CommandSystems found = commandSystems(srom, display);
+            QCOMPARE(found.driver, systemBySrom(srom));
+            QCOMPARE(found.chosen, systemByDisplay(display));
+        }
+    }
 }
 
 void TestMachineCatalogue::itemListsKeepTheirIndices_data() {

@@ -20,44 +20,43 @@ cmdline::Piece driverPiece(const QString &srom) {
     return piece;
 }
 
-// Whether this MAME has no such card in that slot.
-bool lacks(const Configuration &form, int slot, const QString &card) {
-    return !noCard(card) && machine::cardOption(form.srom, slot, card, form.offers).lacking;
+// Whether this MAME has no such card in that slot of the system.
+bool lacks(const machine::System *system, const Configuration &form, int slot, const QString &card) {
+    return !noCard(card) && machine::cardOption(system, slot, card, form.offers).lacking;
 }
 
-} // namespace
-
-storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
+// The pieces below take the system of form.srom, looked up once for the whole command.
+storage::HardDiskPieces hardDiskPiecesOf(const Configuration &form, const machine::System *system) {
     storage::HardDisks disks = form.disks;
-    disks.prefix = machine::hardDiskPrefixForSrom(form.srom);
+    disks.prefix = machine::hardDiskPrefixOf(system);
     // The drives of a card this MAME lacks hang off a slot option it would refuse.
-    if (lacks(form, 7, disks.slot7Card))
+    if (lacks(system, form, 7, disks.slot7Card))
         disks.slot7Card.clear();
-    if (lacks(form, 8, disks.slot8Card))
+    if (lacks(system, form, 8, disks.slot8Card))
         disks.slot8Card.clear();
-    disks.ideDrives = machine::hardDiskDrives(form.srom, 7, machine::ideCard, form.offers);
-    disks.scsiDrives = machine::hardDiskDrives(form.srom, 7, machine::scsiCard, form.offers);
-    disks.hfdcDrives = machine::hardDiskDrives(form.srom, 8, machine::hfdcCard, form.offers);
+    disks.ideDrives = machine::hardDiskDrives(system, 7, machine::ideCard, form.offers);
+    disks.scsiDrives = machine::hardDiskDrives(system, 7, machine::scsiCard, form.offers);
+    disks.hfdcDrives = machine::hardDiskDrives(system, 8, machine::hfdcCard, form.offers);
     if (!form.offers.hardDiskMedium.isEmpty())
         disks.medium = form.offers.hardDiskMedium;
     return storage::hardDiskPieces(disks);
 }
 
-std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut) {
+std::array<cmdline::Piece, 9> slotPiecesOf(const Configuration &form, const machine::System *system,
+                                           QList<LeftOutCard> *leftOut) {
     std::array<cmdline::Piece, 9> slot{};
-    const QString &srom = form.srom;
     for (int n = 2; n <= 7; ++n) {
         const QString &card = form.slotCard[n];
         if (noCard(card))
             continue;
         // Whichever step wrote the card's piece, it goes through what this MAME offers.
-        const machine::SlotOption option = machine::slotOption(srom, n, card, form.offers);
+        const machine::SlotOption option = machine::slotOption(system, n, card, form.offers);
         if (option.lacking && leftOut)
             leftOut->append({n, card});
         if (card == machine::tipiCard) {
             if (n >= 3 && n <= 6 && (form.tipiThisComputer || form.tipiNamedHost))
                 slot[n] =
-                    machine::tipiPiece(srom, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost, form.offers);
+                    machine::tipiPiece(system, n, form.tipiStep[n], form.tipiThisComputer, form.tipiHost, form.offers);
             continue;
         }
         if (option.word.isEmpty())
@@ -69,20 +68,33 @@ std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOu
     return slot;
 }
 
+} // namespace
+
+storage::HardDiskPieces hardDiskPieces(const Configuration &form) {
+    return hardDiskPiecesOf(form, machine::systemBySrom(form.srom));
+}
+
+std::array<cmdline::Piece, 9> slotPieces(const Configuration &form, QList<LeftOutCard> *leftOut) {
+    return slotPiecesOf(form, machine::systemBySrom(form.srom), leftOut);
+}
+
 BuiltCommand buildCommand(const Configuration &form) {
     BuiltCommand built;
-    const QString prefix = machine::slotPrefixForSrom(form.srom);
+    // The catalogue entered once for the whole command; every piece gets the systems found here.
+    const machine::CommandSystems systems = machine::commandSystems(form.srom, form.general.system);
+    const machine::System *system = systems.driver;
+    const QString prefix = machine::slotPrefixOf(system);
     // The RS232 card's ports and the serial bridge hang off a card this MAME may lack.
     bool rs232 = false;
     for (int n = 3; n <= 7; ++n)
-        rs232 = rs232 || (form.slotCard[n] == machine::rs232Card && !lacks(form, n, machine::rs232Card));
+        rs232 = rs232 || (form.slotCard[n] == machine::rs232Card && !lacks(system, form, n, machine::rs232Card));
 
-    const storage::HardDiskPieces hd = hardDiskPieces(form);
+    const storage::HardDiskPieces hd = hardDiskPiecesOf(form, system);
 
     storage::FloppyDrives floppy = form.floppy;
     floppy.prefix = prefix;
     floppy.card = form.ss8;
-    if (lacks(form, 8, form.ss8)) {
+    if (lacks(system, form, 8, form.ss8)) {
         built.leftOut.append({8, form.ss8});
         floppy.card.clear();
     }
@@ -95,7 +107,7 @@ BuiltCommand buildCommand(const Configuration &form) {
     general.dskImage = floppy.image;
     general.diskFolder = floppy.diskFolder;
     general.hexbusFloppyOffset = storage::controllerDriveCount(prefix, floppy.card);
-    const GeneralPieces options = generalPieces(general, form.lastWindowed);
+    const GeneralPieces options = generalPieces(general, form.lastWindowed, systems.chosen);
 
     CommandParts parts;
     parts.executable = cmdline::Piece(cmdline::Origin::Program)
@@ -110,7 +122,7 @@ BuiltCommand buildCommand(const Configuration &form) {
     parts.busMouse = options.busMouse;
     parts.hexbus = options.hexbus;
     parts.expansionBox = options.expansionBox;
-    parts.slot = slotPieces(form, &built.leftOut);
+    parts.slot = slotPiecesOf(form, system, &built.leftOut);
     if (rs232 && form.printJobChecked && !form.printJob.isEmpty())
         parts.printJob =
             cmdline::Piece(cmdline::Origin::PrintJob).arg(QStringLiteral("-parl")).quotedArg(form.printJob);
@@ -123,7 +135,7 @@ BuiltCommand buildCommand(const Configuration &form) {
     parts.keyboard = options.keyboard;
     parts.uiKey = options.uiKey;
 
-    built.group = commandGroupOf(general.system);
+    built.group = systems.chosen ? systems.chosen->commandGroup : CommandGroup::None;
     if (built.group != CommandGroup::None)
         built.command = assembleCommand(built.group, parts);
     return built;

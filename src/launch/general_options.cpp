@@ -89,6 +89,10 @@ QString cartridgeArgument(const QString &field, const QString &cartFolder) {
 }
 
 GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
+    return generalPieces(form, lastWindowed, machine::systemByDisplay(form.system));
+}
+
+GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed, const machine::System *system) {
     GeneralPieces p;
     p.uiKey = optionPiece(cmdline::Origin::UiKey, lookUp(uiKeys, form.uiKey));
     if (!form.emulatedKeyboard)
@@ -122,7 +126,6 @@ GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed) {
         p.expansionBox =
             cmdline::Piece(cmdline::Origin::ExpansionBox).arg(QStringLiteral("-ioport")).arg(QStringLiteral("peb"));
     p.joystick = optionPiece(cmdline::Origin::Joystick, lookUp(joysticks, form.joystick));
-    const machine::System *system = machine::systemByDisplay(form.system);
     if (form.mouse == QLatin1String("Geneve Bus Mouse") && system && !system->busMouseOption.isEmpty())
         p.busMouse =
             cmdline::Piece(cmdline::Origin::BusMouse).arg(system->busMouseOption).arg(QStringLiteral("busmouse"));

@@ -8,6 +8,10 @@
 #include <tuple>
 #include <vector>
 
+namespace machine {
+struct System;
+}
+
 namespace launch {
 
 // The widgets the general options are made from, as read at launch.
@@ -57,5 +61,7 @@ bool isSoftwareListName(const QString &field);
 // The general options of the form. The window option keeps its last value (`lastWindowed`) while neither
 // window-mode button is checked.
 GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed);
+// The same with the system of `form.system` looked up already (nullptr: none).
+GeneralPieces generalPieces(const GeneralForm &form, bool lastWindowed, const machine::System *system);
 
 } // namespace launch

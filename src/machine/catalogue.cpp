@@ -283,12 +283,19 @@ const System *systemByDisplay(const QString &display) {
 }
 
 const System *systemBySrom(const QString &srom) {
-    if (srom.isEmpty())
-        return nullptr;
-    for (const System &system : systems())
-        if (system.srom == srom || (system.hasBootRom && bootRomIndex(srom) >= 0))
-            return &system;
-    return nullptr;
+    return commandSystems(srom, QString()).driver;
+}
+
+CommandSystems commandSystems(const QString &srom, const QString &display) {
+    CommandSystems found;
+    const bool bootRom = !srom.isEmpty() && bootRomIndex(srom) >= 0;
+    for (const System &system : systems()) {
+        if (!found.driver && !srom.isEmpty() && (system.srom == srom || (system.hasBootRom && bootRom)))
+            found.driver = &system;
+        if (!found.chosen && !display.isEmpty() && system.display == display)
+            found.chosen = &system;
+    }
+    return found;
 }
 
 QString bootRomSrom(int index) {
@@ -314,12 +321,18 @@ QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QStrin
 }
 
 QString hardDiskPrefixForSrom(const QString &srom) {
-    const System *system = systemBySrom(srom);
-    return system ? system->hardDiskPrefix : ioportPeb;
+    return hardDiskPrefixOf(systemBySrom(srom));
 }
 
 QString slotPrefixForSrom(const QString &srom) {
-    const System *system = systemBySrom(srom);
+    return slotPrefixOf(systemBySrom(srom));
+}
+
+QString hardDiskPrefixOf(const System *system) {
+    return system ? system->hardDiskPrefix : ioportPeb;
+}
+
+QString slotPrefixOf(const System *system) {
     return system ? system->slotPrefix : QString();
 }
 
@@ -419,11 +432,15 @@ QString optionWord(CardTable table, int slot, const QString &card) {
 }
 
 SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
-    const CardTable table = cardTableForSrom(srom);
+    return slotOption(systemBySrom(srom), slot, card, offers);
+}
+
+SlotOption slotOption(const System *system, int slot, const QString &card, const EmulatorOffers &offers) {
+    const CardTable table = system ? system->cardTable : CardTable::None;
     const QStringList words = optionWords(table, slot, card);
     if (words.isEmpty())
         return {};
-    SlotOption option{slotPrefixForSrom(srom) + QStringLiteral("slot%1").arg(slot), words.first(),
+    SlotOption option{slotPrefixOf(system) + QStringLiteral("slot%1").arg(slot), words.first(),
                       bool(cardRow(card)->trailingBlank[column(table)] & at(slot))};
     const auto offered = offers.slotOptions.constFind(option.connector.mid(1));
     if (offered == offers.slotOptions.constEnd())
@@ -487,11 +504,15 @@ HardDiskDrives tableDrives(const HardDiskController &controller, const QString &
 } // namespace
 
 SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    return cardOption(systemBySrom(srom), slot, card, offers);
+}
+
+SlotOption cardOption(const System *system, int slot, const QString &card, const EmulatorOffers &offers) {
     if (slot != 8)
-        return slotOption(srom, slot, card, offers);
+        return slotOption(system, slot, card, offers);
     // The slot-8 controllers are in no card table: their word is the device name.
     const ControllerCard *controller = controllerCard(card);
-    const QString prefix = slotPrefixForSrom(srom);
+    const QString prefix = slotPrefixOf(system);
     if (!controller || prefix.isEmpty())
         return {};
     SlotOption option{prefix + QStringLiteral("slot8"), controller->device, false, false};
@@ -515,8 +536,12 @@ HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QStrin
 }
 
 HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers) {
+    return hardDiskDrives(systemBySrom(srom), slot, card, offers);
+}
+
+HardDiskDrives hardDiskDrives(const System *system, int slot, const QString &card, const EmulatorOffers &offers) {
     const HardDiskController *controller = hardDiskController(slot, card);
-    const SlotOption option = cardOption(srom, slot, card, offers);
+    const SlotOption option = cardOption(system, slot, card, offers);
     if (!controller || option.word.isEmpty())
         return {};
     const QString below = option.connector.mid(1) + QLatin1Char(':') + option.word + QLatin1Char(':');

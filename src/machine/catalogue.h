@@ -61,6 +61,14 @@ const QVector<System> &systems();
 const System *systemByDisplay(const QString &display);
 // Accepts every boot ROM form of the Geneve 9640; nullptr for the empty and unknown values.
 const System *systemBySrom(const QString &srom);
+// Both look-ups in one walk through the catalogue, for a command: the system its driver value names (as
+// systemBySrom) and the one its system item names (as systemByDisplay). The two agree on every form the
+// window makes; a configuration put together by other means may hold a driver of another system.
+struct CommandSystems {
+    const System *driver = nullptr;
+    const System *chosen = nullptr;
+};
+CommandSystems commandSystems(const QString &srom, const QString &display);
 // srom of the Geneve 9640 for boot ROM box index 0..2; empty for any other index.
 QString bootRomSrom(int index);
 // The srom with its boot ROM named as this MAME names that BIOS set (matched by its description, then by its
@@ -69,6 +77,9 @@ QString bootRomSrom(int index);
 QString bootRomSromFor(const QString &srom, const EmulatorOffers &offers, QString *lacking = nullptr);
 QString slotPrefixForSrom(const QString &srom);
 QString hardDiskPrefixForSrom(const QString &srom);
+// The same of a system looked up already (nullptr: none).
+QString slotPrefixOf(const System *system);
+QString hardDiskPrefixOf(const System *system);
 CardTable cardTableForSrom(const QString &srom);
 // Family of a comborom text; Family::Empty for "Select Item", empty or unknown text.
 Family familyOf(const QString &display);
@@ -121,9 +132,11 @@ struct SlotOption {
     bool lacking = false; // this MAME has no such card in that slot
 };
 SlotOption slotOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
+SlotOption slotOption(const System *system, int slot, const QString &card, const EmulatorOffers &offers = {});
 
 // The same for any card of slots 2 to 8: a slot-8 floppy controller by its device name.
 SlotOption cardOption(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers = {});
+SlotOption cardOption(const System *system, int slot, const QString &card, const EmulatorOffers &offers = {});
 
 // The slot fragment " <prefix>slotN <word>" (the Horizon RAM disk with a trailing blank where its table
 // says so); empty when the srom has no card table or the table gives the card no word in that slot.
@@ -141,6 +154,7 @@ struct HardDiskDrives {
     bool operator==(const HardDiskDrives &o) const { return connectors == o.connectors && device == o.device; }
 };
 HardDiskDrives hardDiskDrives(const QString &srom, int slot, const QString &card, const EmulatorOffers &offers);
+HardDiskDrives hardDiskDrives(const System *system, int slot, const QString &card, const EmulatorOffers &offers);
 // The names every release so far gives them, below the slot prefix ("-ioport:peb:").
 HardDiskDrives tableHardDiskDrives(const QString &prefix, int slot, const QString &card);
 

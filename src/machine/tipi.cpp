@@ -5,9 +5,9 @@
 
 namespace machine {
 
-cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host,
+cmdline::Piece tipiPiece(const System *system, int slot, TipiStep step, bool thisComputer, const QString &host,
                          const EmulatorOffers &offers) {
-    const SlotOption option = slotOption(srom, slot, tipiCard, offers);
+    const SlotOption option = slotOption(system, slot, tipiCard, offers);
     if (option.word.isEmpty())
         return cmdline::Piece();
     const bool cardChoice = step == TipiStep::CardChoice;
@@ -29,7 +29,7 @@ cmdline::Piece tipiPiece(const QString &srom, int slot, TipiStep step, bool this
 }
 
 QString tipiFragment(const QString &srom, int slot, TipiStep step, bool thisComputer, const QString &host) {
-    return tipiPiece(srom, slot, step, thisComputer, host).line();
+    return tipiPiece(systemBySrom(srom), slot, step, thisComputer, host).line();
 }
 
 } // namespace machine
