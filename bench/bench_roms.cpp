@@ -1,7 +1,7 @@
 // "Add ROM Files" on a folder of 2,000 files of 4 KiB to 1 MiB, a tenth of them inside zips, against
 // sha1sum over the same files as a child process: both read everything, Brambix hashing CRC-32 and SHA-1 in
 // one pass and opening the archives. The sides alternate; the report gives medians and the speed ratio
-// (target: Brambix at least 0.9 of sha1sum's). The catalog is the installed MAME's when it answers.
+// (goal: Brambix on one thread at least 0.95 of sha1sum's). The catalog is the installed MAME's when it answers.
 //
 //     bench/bench_roms [ROUNDS]
 #include "roms/catalog.h"
@@ -161,7 +161,8 @@ int main(int argc, char **argv) {
     std::printf("  brambix   %7.3f s  %8.1f MiB/s  (%d threads)\n", median(ours), mib / median(ours),
                 QThread::idealThreadCount());
     std::printf("  one thread %6.3f s  %8.1f MiB/s\n", median(oneThread), mib / median(oneThread));
-    std::printf("  speed ratio brambix/sha1sum: %.2f (target 0.9), with one thread %.2f\n",
-                median(theirs) / median(ours), median(theirs) / median(oneThread));
+    const double ratio = median(theirs) / median(oneThread);
+    std::printf("  ratio brambix/sha1sum on one thread: %.2f%s (goal >= 0.95x); with %d threads %.2f\n", ratio,
+                ratio >= 0.95 ? "" : "  BELOW GOAL", QThread::idealThreadCount(), median(theirs) / median(ours));
     return 0;
 }

@@ -3,11 +3,12 @@
 
 Serves a 512 MiB and a 2 GiB file from the local HTTPS mirror (tests/support/https_mirror.py, test CA made
 here) and downloads each with curl and with the installer's download step, alternately; then unpacks a large
-tar.gz with bsdtar -xf and with the installer's unpack step. Prints the median throughput and its ratio, CPU
-time, context switches and peak memory of each side. The download targets: median at least 0.95 of curl's,
-peak memory under 64 MiB whatever the size.
+tar.gz with bsdtar -xf and with the installer's unpack step, by turns. Prints the median throughput and its
+ratio against its goal, CPU time, context switches and peak memory of each side. The goals: downloads at least
+0.95 of curl's speed with peak memory under 64 MiB whatever the size, unpacking at least 0.9 of bsdtar's.
 
     python3 bench/run.py [BUILD_DIR]        (or: make benchmark)
+    BENCH_ONLY=download or BENCH_ONLY=unpack runs only that part.
 """
 import os
 import shutil
@@ -170,7 +171,6 @@ def unpacking(tool, work):
 
 
 def main():
-    """BENCH_ONLY=download or BENCH_ONLY=unpack runs only that part."""
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
     tool = os.path.join(build, "bench", "bench_install")
     if not os.path.exists(tool):
