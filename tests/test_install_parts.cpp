@@ -575,18 +575,15 @@ void TestInstallParts::unpackOverAnEarlierInstall() {
     QVERIFY(!result.ok);
     QCOMPARE(result.refused, QStringList{QStringLiteral("mame/full")});
     QVERIFY2(result.error.contains(QStringLiteral("mame/full (a folder is in the way)")), qPrintable(result.error));
+    const auto file = [](const char *path, const char *data) {
+        return QString::fromLatin1(path) + QLatin1Char('=') + QString::fromLatin1(QByteArray(data).toBase64());
+    };
     QCOMPARE(
         testing::folderTree(target, true),
-        (QStringList{QStringLiteral("mame"), QStringLiteral("mame/docs"),
-                     QStringLiteral("mame/docs/new.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
-                     QStringLiteral("mame/docs/old.txt=") + QString::fromLatin1(QByteArray("old").toBase64()),
-                     QStringLiteral("mame/empty=") + QString::fromLatin1(QByteArray("now a file").toBase64()),
-                     QStringLiteral("mame/full"),
-                     QStringLiteral("mame/full/stays.txt=") + QString::fromLatin1(QByteArray("old").toBase64()),
-                     QStringLiteral("mame/old.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
-                     QStringLiteral("mame/was-file"),
-                     QStringLiteral("mame/was-file/inside.txt=") + QString::fromLatin1(QByteArray("new").toBase64()),
-                     QStringLiteral("mame/was-link=") + QString::fromLatin1(QByteArray("now a file").toBase64())}));
+        (QStringList{QStringLiteral("mame"), QStringLiteral("mame/docs"), file("mame/docs/new.txt", "new"),
+                     file("mame/docs/old.txt", "old"), file("mame/empty", "now a file"), QStringLiteral("mame/full"),
+                     file("mame/full/stays.txt", "old"), file("mame/old.txt", "new"), QStringLiteral("mame/was-file"),
+                     file("mame/was-file/inside.txt", "new"), file("mame/was-link", "now a file")}));
     QCOMPARE(testing::readTestFile(outside), QByteArray("keep"));
 }
 

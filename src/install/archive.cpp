@@ -499,11 +499,12 @@ private:
                 continue;
             }
             std::error_code done;
-            if (present == fs::file_type::directory && staged != fs::file_type::directory && !fs::remove(there, done)) {
+            // A folder of the target gives way only when empty, as when unpacked in place.
+            if (present == fs::file_type::directory && !fs::remove(there, done)) {
                 refuse(path.join(QLatin1Char('/')), QStringLiteral("a folder is in the way"));
                 continue;
             }
-            // A file takes the place of a file or link in one step; a folder needs it gone first.
+            // A file takes the place of a file or link in one step; a folder needs the place emptied first.
             if (staged == fs::file_type::directory && present != fs::file_type::not_found)
                 fs::remove(there, done);
             fs::rename(it->path(), there, done);
@@ -566,7 +567,6 @@ private:
             return false;
         const QString path = m_model.staged(parts);
         const unsigned mode = unsigned(archive_entry_perm(entry));
-        const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
         if (hardlink) {
             QStringList target;
             relativeParts(QFile::decodeName(archive_entry_hardlink(entry)), &target);
@@ -574,7 +574,7 @@ private:
                 refuse(name, why);
             return true;
         }
-        if (folder) {
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
             if (const QString why = m_writer.folder(path, mode); !why.isEmpty())
                 refuse(name, why);
             return true;
