@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <filesystem>
 #include <utility>
 
 #include <sys/resource.h>
@@ -114,6 +116,7 @@ private slots:
     void unpackDamagedPublishesNothing();
     void unpackOverAnEarlierInstall_data();
     void unpackOverAnEarlierInstall();
+    void unpackRemovesStaleStaging();
     void stalePartialDownloads();
     void unpackLinkChains_data();
     void unpackLinkChains();
@@ -585,6 +588,33 @@ void TestInstallParts::unpackOverAnEarlierInstall() {
                      file("mame/full/stays.txt", "old"), file("mame/old.txt", "new"), QStringLiteral("mame/was-file"),
                      file("mame/was-file/inside.txt", "new"), file("mame/was-link", "now a file")}));
     QCOMPARE(testing::readTestFile(outside), QByteArray("keep"));
+}
+
+// A killed unpacking's staging folder goes with the next unpacking into that folder once untouched for a while;
+// no entry may take such a name, which a later unpacking would remove.
+void TestInstallParts::unpackRemovesStaleStaging() {
+    QTemporaryDir work;
+    const QString target = work.path() + QStringLiteral("/target");
+    const auto stage = [&](const char *name, int ageSecs) {
+        const QString folder = target + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY(testing::writeTestFile(folder + QStringLiteral("/mame/half.bin"), "half"));
+        std::filesystem::last_write_time(QFile::encodeName(folder).toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSecs));
+    };
+    stage(".unpacking-Ab12Cd", 3600);
+    stage(".unpacking-Ef34Gh", 30);  // another unpacking's, still at work
+    stage(".unpacking-stays", 3600); // not the staging folder's name
+    const QString archive = work.path() + QStringLiteral("/mame.tar.gz");
+    QVERIFY(testing::writeTestArchive(archive, entriesOf({"mame/", "mame/ok.txt", ".unpacking-Zz99Yy/evil.txt"})));
+    const install::UnpackResult result = install::munzip(archive, target);
+    QCOMPARE(result.refused, QStringList{QStringLiteral(".unpacking-Zz99Yy/evil.txt")});
+    QVERIFY2(result.error.contains(QStringLiteral("(name of the unpacking's staging folder)")),
+             qPrintable(result.error));
+    QCOMPARE(testing::folderTree(target),
+             (QStringList{QStringLiteral(".unpacking-Ef34Gh"), QStringLiteral(".unpacking-Ef34Gh/mame"),
+                          QStringLiteral(".unpacking-Ef34Gh/mame/half.bin"), QStringLiteral(".unpacking-stays"),
+                          QStringLiteral(".unpacking-stays/mame"), QStringLiteral(".unpacking-stays/mame/half.bin"),
+                          QStringLiteral("mame"), QStringLiteral("mame/ok.txt")}));
 }
 
 void TestInstallParts::stalePartialDownloads() {

@@ -36,6 +36,32 @@ using ReadArchive = std::unique_ptr<archive, int (*)(archive *)>;
 constexpr size_t kBlock = 1 << 20;
 constexpr int kMaxLinkHops = 40; // as the system's own limit for chains of links
 
+// The staging folder inside the target: this prefix and six characters. A killed unpacking leaves one,
+// which the next unpacking into that folder removes once it has been untouched for a while.
+const QString kStagePrefix = QStringLiteral(".unpacking-");
+constexpr int kStageNameLength = 17;
+constexpr int kStaleStageSecs = 600;
+
+bool isStageName(const QString &name) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive; // as the file system compares names
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return name.size() == kStageNameLength && name.startsWith(kStagePrefix, cs);
+}
+
+void removeStaleStages(const QString &root) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleStageSecs);
+    const QFileInfoList folders =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        std::error_code ec;
+        if (isStageName(folder.fileName()) && folder.lastModified().toUTC() < before)
+            fs::remove_all(host::nativePath(folder.absoluteFilePath()), ec); // removes links, never what they point to
+    }
+}
+
 QString archiveError(archive *a) {
     const char *text = archive_error_string(a);
     return text ? QString::fromUtf8(text) : QStringLiteral("unknown archive error");
@@ -136,10 +162,9 @@ public:
     QString current(const QStringList &parts) const {
         return kindAt(staged(parts)) != Kind::Missing ? staged(parts) : target(parts);
     }
-    // Whether the path begins with the staging folder's name, which no entry may take.
-    bool inStage(const QStringList &parts) const {
-        return !parts.isEmpty() && key({parts.first()}) == key({m_stage.section(QLatin1Char('/'), -1)});
-    }
+    // Whether the path begins with a staging folder's name, which no entry may take: it is this unpacking's, or
+    // one that a later unpacking removes.
+    static bool inStage(const QStringList &parts) { return !parts.isEmpty() && isStageName(parts.first()); }
 
     // The kind as it will be, without following a link; a link's text in *text. A staged entry replaces the
     // target's, and a staged folder hides what lies below a file or link of the target in its place.
@@ -520,8 +545,8 @@ private:
         const char *rawPath = archive_entry_pathname(entry);
         if (!rawPath || !relativeParts(QFile::decodeName(rawPath), parts))
             return QStringLiteral("path outside the folder");
-        if (m_model.inStage(*parts))
-            return QStringLiteral("path of the unpacking's own folder");
+        if (TargetModel::inStage(*parts))
+            return QStringLiteral("name of the unpacking's staging folder");
         if (const QString link = m_model.linkOnTheWay(*parts); !link.isEmpty())
             return QStringLiteral("path goes through the symbolic link %1").arg(link);
         const unsigned type = archive_entry_filetype(entry);
@@ -760,7 +785,8 @@ UnpackResult munzip(const QString &archivePath, const QString &targetFolder, con
         return result;
     }
     // Staged inside the target, on its file system, so that publishing is a rename.
-    QTemporaryDir stage(root + QStringLiteral("/.unpacking-XXXXXX"));
+    removeStaleStages(root);
+    QTemporaryDir stage(root + QLatin1Char('/') + kStagePrefix + QStringLiteral("XXXXXX"));
     if (!stage.isValid()) {
         result.error = QStringLiteral("cannot write into the folder %1: %2").arg(targetFolder, stage.errorString());
         return result;
