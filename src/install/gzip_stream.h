@@ -2,21 +2,30 @@
 
 // A gzip file inflated as it is read, for libarchive to read the tar inside it. libarchive's own gzip reader
 // stops with the tar's end marker and never compares the trailer's CRC-32 and length, so a damaged release
-// would pass for whole; this one checks every member's trailer, also of what follows the end marker.
+// would pass for whole; this one checks every member's trailer, also of what follows the end marker. The
+// inflating runs on a thread of its own, a few blocks ahead of the reader, so that it overlaps the writing
+// of what was inflated before.
 
 #include <QFile>
 #include <QString>
 
-#include <vector>
-
 #include <archive.h>
 #include <zlib.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace install {
 
 class GzipStream {
 public:
     GzipStream();
+    // Stops the inflating thread, wherever it is.
     ~GzipStream();
     GzipStream(const GzipStream &) = delete;
     GzipStream &operator=(const GzipStream &) = delete;
@@ -29,22 +38,34 @@ public:
     // The rest of the stream, read to its end after the tar's end marker: whether every member ended with a
     // matching trailer. `stop` is asked between blocks; false also when it says stop (problem() stays empty).
     template <typename Stop> bool finish(Stop stop) {
-        const char *block = nullptr;
+        const unsigned char *block = nullptr;
         for (qint64 got; (got = next(&block)) > 0;) {
             if (stop())
                 return false;
         }
-        return m_problem.isEmpty() && m_atEnd;
+        return m_problem.isEmpty();
     }
 
-    // Why the stream is damaged or ends early; empty while it is whole so far.
+    // Why the stream is damaged or ends early, once the reader has come to where it shows; empty till then.
     const QString &problem() const { return m_problem; }
     // Bytes of the file read so far.
-    qint64 bytesRead() const { return m_read; }
+    qint64 bytesRead() const { return m_read.load(); }
 
 private:
-    // The next block inflated into *block: its size, 0 at the file's end, -1 when damaged.
-    qint64 next(const char **block);
+    struct Block {
+        std::vector<unsigned char> data;
+        size_t size = 0;
+    };
+
+    enum class End { None, Whole, Early, Damaged };
+
+    // The inflating thread: fills free blocks until the file's end, damage or stop.
+    void inflateAll();
+    // Inflates into `block` until it is full (End::None) or the stream is over, telling how; *why for an end
+    // other than Whole.
+    End fill(Block &block, QString *why);
+    // The next inflated block into *block: its size, 0 at the end of the file, -1 when damaged.
+    qint64 next(const unsigned char **block);
     static la_ssize_t readCallback(archive *reader, void *self, const void **block);
 
     QFile m_file;
@@ -52,9 +73,22 @@ private:
     bool m_ready = false;    // inflate set up
     bool m_inMember = false; // between a member's first byte and its trailer
     bool m_ended = false;    // at least one member ended with a matching trailer
-    bool m_atEnd = false;    // the file read to its end with every member whole
-    qint64 m_read = 0;
-    std::vector<unsigned char> m_in, m_out;
+    std::atomic<qint64> m_read{0};
+    std::vector<unsigned char> m_in;
+
+    // Between the threads, under m_mutex.
+    std::array<Block, 4> m_blocks;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Block *> m_free;
+    std::deque<Block *> m_filled;
+    End m_end = End::None; // set once the inflating is over
+    QString m_why;         // the inflating's reason for an end other than Whole
+    bool m_stop = false;   // the reader is gone
+    std::thread m_thread;
+
+    // The reader's own.
+    Block *m_handedOut = nullptr;
     QString m_problem;
 };
 
