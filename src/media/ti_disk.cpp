@@ -17,8 +17,9 @@ namespace {
 
 constexpr int sectorSize = 256;
 constexpr int bitmapStart = 0x38;
-constexpr int bitmapEnd = 0xEC; // 180 bytes: 1440 allocation units
-constexpr int bitmapUnits = (bitmapEnd - bitmapStart) * 8;
+constexpr int bitmapUnits = (sectorSize - bitmapStart) * 8; // 200 bytes: 1600 allocation units
+// A new disk marks the units past its end only up to 1440, as the TI controllers format it.
+constexpr int formattedUnits = 1440;
 constexpr int indexEntries = 127;
 constexpr int chainStart = 0x1C;
 constexpr int chainEntries = (sectorSize - chainStart) / 3;
@@ -52,14 +53,6 @@ QString nameAt(const QByteArray &data, int offset) {
     return name;
 }
 
-// Large disks keep their bitmap in units of several sectors, so that it still fits its 1440 bits.
-int allocationUnit(int totalSectors) {
-    int unit = 1;
-    while ((totalSectors + unit - 1) / unit > bitmapUnits)
-        unit *= 2;
-    return unit;
-}
-
 QString fileType(int flags) {
     if (flags & flagProgram)
         return QStringLiteral("PROGRAM");
@@ -71,8 +64,9 @@ QString plural(int count, const char *one) {
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(one)).arg(count == 1 ? "" : "s");
 }
 
-// Reads one descriptor record; what does not add up goes to *problems.
-void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *file, QStringList *problems) {
+// Reads one descriptor record; what does not add up goes to *problems. The data chain counts allocation units of
+// `unit` sectors where it says where a cluster starts.
+void readFile(const QByteArray &image, int imageSectors, int unit, int sector, DiskFile *file, QStringList *problems) {
     const QByteArray fdr = image.mid(qint64(sector) * sectorSize, sectorSize);
     file->descriptorSector = sector;
     file->name = nameAt(fdr, 0);
@@ -96,7 +90,7 @@ void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *f
     for (int i = 0; i < chainEntries && covered < file->sectors; ++i) {
         const int at = chainStart + 3 * i;
         const int b0 = byteAt(fdr, at), b1 = byteAt(fdr, at + 1), b2 = byteAt(fdr, at + 2);
-        const int start = b0 | (b1 & 0x0F) << 8;
+        const int start = (b0 | (b1 & 0x0F) << 8) * unit;
         const int highest = b1 >> 4 | b2 << 4;
         if (start == 0 && highest == 0)
             break;
@@ -254,7 +248,7 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
             continue;
         }
         DiskFile file;
-        readFile(image, imageSectors, sector, &file, &c->problems);
+        readFile(image, imageSectors, unit, sector, &file, &c->problems);
         // The controllers search the index by halves, so a name out of order cannot be found.
         if (!previous.isNull() && file.name < previous)
             c->problems << QStringLiteral("The file index is out of order at %1.").arg(file.name);
@@ -304,6 +298,13 @@ bool volumeBlockSound(const QByteArray &vib) {
 }
 
 } // namespace
+
+int allocationUnit(int totalSectors) {
+    int unit = 1;
+    while ((totalSectors + unit - 1) / unit > bitmapUnits)
+        unit *= 2;
+    return unit;
+}
 
 std::optional<QByteArray> trackDumpSectors(const QByteArray &image, const DiskGeometry &g) {
     if (g.format != DiskGeometry::Format::TrackDump || g.tracks < 1 || g.sides != 2 || image.size() != g.size)
@@ -488,7 +489,7 @@ QByteArray newDiskImage(const NewDiskFormat &f, const QString &volumeName) {
     // Units past the disk's end are marked used, so no controller hands them out.
     const int unit = allocationUnit(total);
     const int units = (total + unit - 1) / unit;
-    for (int u = 0; u < bitmapUnits; ++u)
+    for (int u = 0; u < formattedUnits; ++u)
         if (u * unit < 2 || u >= units)
             image[bitmapStart + u / 8] = char(byteAt(image, bitmapStart + u / 8) | 1 << (u % 8));
     return image;

@@ -17,15 +17,15 @@ namespace media {
 
 // A TI file apart from any disk: its descriptor fields and its data sectors.
 struct TiFile {
-    QString name;            // TI name, 1-10 chars
-    QString type;            // "DIS/FIX", "DIS/VAR", "INT/FIX", "INT/VAR", "PROGRAM" (as DiskFile::type)
-    int recordLength = 0;    // 0 for PROGRAM
+    QString name;         // TI name, 1-10 chars
+    QString type;         // "DIS/FIX", "DIS/VAR", "INT/FIX", "INT/VAR", "PROGRAM" (as DiskFile::type)
+    int recordLength = 0; // 0 for PROGRAM
     bool isProtected = false;
-    quint8 flags = 0;        // the status byte as stored
+    quint8 flags = 0; // the status byte as stored
     int recordsPerSector = 0;
-    int eofOffset = 0;       // bytes used in the last sector (0 = whole)
-    int recordCount = 0;     // level-3 records (fixed) or sectors (variable), as the descriptor holds it
-    QByteArray data;         // whole 256-byte sectors
+    int eofOffset = 0;   // bytes used in the last sector (0 = whole)
+    int recordCount = 0; // level-3 records (fixed) or sectors (variable), as the descriptor holds it
+    QByteArray data;     // whole 256-byte sectors
 
     int sectors() const { return int(data.size() / 256); }
 };
@@ -91,5 +91,9 @@ struct DiskChange {
     DiskCatalog catalog; // the disk as written (ok), else as it was
 };
 DiskChange changeDisk(const QString &imagePath, const std::function<DiskEdit(const QByteArray &)> &edit);
+// The same with the writer given, as host::writeWholeFile() writes: tests put a failing or a lying one in.
+using DiskWriter = std::function<bool(const QString &path, const QByteArray &data, QString *error)>;
+DiskChange changeDisk(const QString &imagePath, const std::function<DiskEdit(const QByteArray &)> &edit,
+                      const DiskWriter &write);
 
 } // namespace media
