@@ -326,7 +326,8 @@ TiFileRead textAsDisVar80(const QByteArray &text, const QString &tiName, LongLin
                                  .arg(c, 2, 16, QLatin1Char('0'));
                 return read;
             }
-            if (c < 0x20 && c != '\t' && c != '\f' && c != '\r') {
+            // A carriage return only ends a line, before its line feed.
+            if (c < 0x20 && c != '\t' && c != '\f') {
                 read.error = QStringLiteral("Line %1 holds the control character 0x%2: this is no plain text.")
                                  .arg(i + 1)
                                  .arg(c, 2, 16, QLatin1Char('0'));
