@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // Without splitting the lines come back as they were, line ends made LF.
         if (longLines == media::LongLines::Refuse) {
             QByteArray expected = QByteArray(bytes).replace("\r\n", "\n");
+            // A carriage return at the very end ends the last line as a line feed would.
+            if (expected.endsWith('\r'))
+                expected[expected.size() - 1] = '\n';
             if (!expected.endsWith('\n'))
                 expected += '\n';
             fuzzing::require(*lines == expected, "text comes back as it went");
