@@ -74,28 +74,20 @@ QString readerScript() {
     return QStringLiteral(BRAMBIX_SOURCE_DIR "/tests/support/ti_disk_reader.py");
 }
 
-// The independent reader's listing of the disk file.
-QJsonObject listing(const QString &path) {
+// The independent reader's listing of the disk file, each file's data put into `folder` by index entry.
+QJsonObject listing(const QString &path, const QString &folder) {
     QProcess reader;
-    reader.start(QStringLiteral("python3"), {readerScript(), QStringLiteral("list"), path});
+    reader.start(QStringLiteral("python3"), {readerScript(), QStringLiteral("list"), path, folder});
     if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
         return QJsonObject{{QStringLiteral("failed"), QString::fromLocal8Bit(reader.readAllStandardError())}};
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
-// Every file's data as the independent reader follows its chain, into the folder by index entry.
-QString dumpAll(const QString &path, const QString &folder) {
-    QProcess reader;
-    reader.start(QStringLiteral("python3"), {readerScript(), QStringLiteral("dumpall"), path, folder});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return QStringLiteral("reader failed: ") + QString::fromLocal8Bit(reader.readAllStandardError());
-    return QString();
-}
-
 // What the disk must hold: the files by name. Compared with the independent reader's listing and its dumps,
 // with the program's catalog and with fileOnDisk(); both readers must find nothing wrong.
 QString checkDisk(const QString &path, const QMap<QString, TiFile> &expected) {
-    const QJsonObject list = listing(path);
+    QTemporaryDir scratch;
+    const QJsonObject list = listing(path, scratch.path());
     if (list.contains(QStringLiteral("failed")))
         return QStringLiteral("reader: ") + list.value(QStringLiteral("failed")).toString();
     const QJsonArray problems = list.value(QStringLiteral("problems")).toArray();
@@ -104,6 +96,10 @@ QString checkDisk(const QString &path, const QMap<QString, TiFile> &expected) {
     const media::DiskCatalog catalog = media::readDiskCatalog(path);
     if (!catalog.ok() || !catalog.problems.isEmpty())
         return QStringLiteral("catalog: ") + catalog.error + catalog.problems.join(QLatin1Char(' '));
+    // The media checks before a launch still read the geometry from the volume block.
+    const std::optional<media::DiskGeometry> g = media::readDiskGeometry(path);
+    if (!g || !g->fromVolumeBlock || g->size != catalog.imageSize || g->sectorsPerTrack != catalog.sectorsPerTrack)
+        return QStringLiteral("the geometry is no longer read from the volume block");
     if (catalog.freeSectors != list.value(QStringLiteral("freeSectors")).toInt())
         return QStringLiteral("free sectors: catalog %1, reader %2")
             .arg(catalog.freeSectors)
@@ -115,10 +111,6 @@ QString checkDisk(const QString &path, const QMap<QString, TiFile> &expected) {
             .arg(files.size())
             .arg(catalog.files.size());
     const QByteArray image = testing::readTestFile(path);
-    QTemporaryDir scratch;
-    const QString failed = dumpAll(path, scratch.path());
-    if (!failed.isEmpty())
-        return failed;
     // Both list in index order, which is the names' order.
     auto want = expected.constBegin();
     for (int i = 0; i < files.size(); ++i, ++want) {
@@ -186,6 +178,7 @@ private slots:
     void fragmented();
     void fullIndexAndScatteredRoom();
     void clustersInAllocationUnits();
+    void diskWrittenElsewhere();
     void badInput_data();
     void badInput();
     void refusedDisks_data();
@@ -560,6 +553,51 @@ void TestTiFiles::clustersInAllocationUnits() {
     TiFile hand = media::programFile(data, QStringLiteral("HAND"));
     const QString problem = checkDisk(path, {{hand.name, hand}});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A disk another writer made (descriptors from sector 2 on, data scattered, a file fragmented): its files stay as
+// they were through the changes, and MAME's floptool still takes it for a TI disk with its volume block.
+void TestTiFiles::diskWrittenElsewhere() {
+    using testing::tiFile;
+    QByteArray image = testing::diskWith({tiFile("FRAG", 0x01, 0, 9, 0, 0, {{50, 2}, {300, 4}, {700, 3}}),
+                                          tiFile("LIST", 0x00, 80, 4, 0, 10, {{20, 4}})});
+    for (const int sector : {50, 51, 300, 301, 302, 303, 700, 701, 702, 20, 21, 22, 23})
+        image.replace(sector * 256, 256, noise(256, quint32(sector)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("disk.dsk"));
+    QVERIFY(testing::writeTestFile(path, image));
+    QMap<QString, TiFile> on;
+    for (const QString &name : {QStringLiteral("FRAG"), QStringLiteral("LIST")}) {
+        QString why;
+        const std::optional<TiFile> f = media::fileOnDisk(image, name, &why);
+        QVERIFY2(f, qPrintable(why));
+        on.insert(name, *f);
+    }
+    QCOMPARE(on.value(QStringLiteral("FRAG")).data.mid(2 * 256, 256), image.mid(300 * 256, 256));
+    QString problem = checkDisk(path, on);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    const TiFile added = textFile(QStringLiteral("BOOK"), 400);
+    QVERIFY(media::changeDisk(path, adding({added})).ok);
+    on.insert(added.name, added);
+    QVERIFY(media::changeDisk(path, [](const QByteArray &image) {
+                return media::renameFile(image, QStringLiteral("LIST"), QStringLiteral("ALIST"));
+            }).ok);
+    TiFile list = on.take(QStringLiteral("LIST"));
+    list.name = QStringLiteral("ALIST");
+    on.insert(list.name, list);
+    QVERIFY(media::changeDisk(path, [](const QByteArray &image) {
+                return media::deleteFiles(image, {QStringLiteral("FRAG")});
+            }).ok);
+    on.remove(QStringLiteral("FRAG"));
+    problem = checkDisk(path, on);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QProcess floptool;
+    floptool.start(QStringLiteral("floptool"), {QStringLiteral("identify"), path});
+    QVERIFY(floptool.waitForFinished(60000));
+    const QString identified = QString::fromLocal8Bit(floptool.readAllStandardOutput());
+    QVERIFY2(identified.contains(QRegularExpression(QStringLiteral(R"(\.\+\+\+\. - ti99 )"))), qPrintable(identified));
 }
 
 void TestTiFiles::badInput_data() {

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """A TI disk sector dump read on its own, for the tests to hold the program's writer against.
 
-  ti_disk_reader.py list IMAGE            prints the volume and its files as JSON
-  ti_disk_reader.py dump IMAGE NAME OUT   writes the file's data sectors, in chain order, to OUT
-  ti_disk_reader.py dumpall IMAGE DIR     the same for every file, into DIR/<index entry number>
+  ti_disk_reader.py list IMAGE [DIR]      prints the volume and its files as JSON; with DIR, each file's data
+                                          sectors, in chain order, into DIR/<index entry number> as well
+  ti_disk_reader.py dump IMAGE NAME OUT   writes one file's data sectors to OUT
 
 The listing holds "problems": whatever on the disk does not add up (the bitmap, the index's order, sectors used
 twice), so that a test asks for none.
@@ -118,9 +118,13 @@ def read(image):
 
 
 def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == "list":
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "list":
         with open(sys.argv[2], "rb") as f:
-            listing, _ = read(f.read())
+            listing, image = read(f.read())
+        if len(sys.argv) == 4:
+            for i, entry in enumerate(listing["files"]):
+                with open("%s/%d" % (sys.argv[3], i), "wb") as out:
+                    out.write(b"".join(image[s * SECTOR:(s + n) * SECTOR] for s, n in entry["runs"]))
         print(json.dumps(listing, indent=1))
         return
     if len(sys.argv) == 5 and sys.argv[1] == "dump":
@@ -133,13 +137,6 @@ def main():
                     out.write(data)
                 return
         raise SystemExit("no file " + sys.argv[3])
-    if len(sys.argv) == 4 and sys.argv[1] == "dumpall":
-        with open(sys.argv[2], "rb") as f:
-            listing, image = read(f.read())
-        for i, entry in enumerate(listing["files"]):
-            with open("%s/%d" % (sys.argv[3], i), "wb") as out:
-                out.write(b"".join(image[s * SECTOR:(s + n) * SECTOR] for s, n in entry["runs"]))
-        return
     raise SystemExit(__doc__)
 
 
