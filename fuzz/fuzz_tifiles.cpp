@@ -1,10 +1,13 @@
 // TI files from outside: any bytes as a TIFILES file, as text and as a program, and what is taken put on a new
 // disk and read off it again.
-// Input: a head byte (bit 0: long lines split; bits 1-3: the geometry of the disk), then the file's bytes.
+// Input: a head byte (bit 0: long lines split; bits 1-3: the geometry of the disk; bit 4: the bytes are the disk
+// instead, filled out to that geometry's size, and the edits run on it), then the file's bytes.
 
 #include "fuzz_support.h"
 #include "media/ti_disk.h"
 #include "media/ti_files.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -36,12 +39,51 @@ void throughDisk(const media::TiFile &file, int head) {
                      "deleting the file frees what it took");
 }
 
+// Edits of any disk: refused with a reason, or an image of the same size in which the catalog finds no damage,
+// with the file index as the edit leaves it.
+void editsOf(const QByteArray &bytes, int head) {
+    const QList<media::NewDiskFormat> &formats = media::newDiskFormats();
+    const media::NewDiskFormat &format = formats.at((head >> 1 & 0x07) % formats.size());
+    const QByteArray disk = bytes.leftJustified(int(format.size()), '\0', true);
+    const media::DiskCatalog before = media::diskCatalog(disk);
+    const auto holds = [&disk](const media::DiskEdit &edit) {
+        fuzzing::require(edit.ok != !edit.error.isEmpty(), "an edit is made or refused with a reason");
+        if (edit.ok) {
+            const media::DiskCatalog after = media::diskCatalog(edit.image);
+            fuzzing::require(edit.image.size() == disk.size() && after.ok() && after.problems.isEmpty(),
+                             "an edited disk keeps its size and stays whole");
+        }
+        return edit.ok ? std::optional<media::DiskCatalog>(media::diskCatalog(edit.image)) : std::nullopt;
+    };
+    const std::optional<media::DiskCatalog> added = holds(
+        media::addFiles(disk, {media::programFile("hello", QStringLiteral("ADDED"))}, media::OnExisting::Replace));
+    if (added)
+        fuzzing::require(std::any_of(added->files.begin(), added->files.end(),
+                                     [](const media::DiskFile &f) { return f.name == QLatin1String("ADDED"); }),
+                         "an added file is listed");
+    if (before.files.isEmpty())
+        return;
+    const QString first = before.files.first().name;
+    const std::optional<media::DiskCatalog> gone = holds(media::deleteFiles(disk, {first}));
+    if (gone)
+        fuzzing::require(gone->files.size() == before.files.size() - 1, "a deleted file is no longer listed");
+    holds(media::renameFile(disk, first, QStringLiteral("RENAMED")));
+    holds(media::setProtected(disk, {first}, true));
+    QString error;
+    const std::optional<media::TiFile> file = media::fileOnDisk(disk, first, &error);
+    fuzzing::require(bool(file) == error.isEmpty(), "a file comes off a disk or is refused with a reason");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzing::InputReader in(data, size);
     const int head = in.byte();
     const QByteArray bytes = in.bytes(size);
+    if (head & 0x10) {
+        editsOf(bytes, head);
+        return 0;
+    }
 
     const media::TiFileRead read = media::readTiFiles(bytes);
     fuzzing::require(bool(read.file) == read.error.isEmpty(), "a TIFILES file is read or refused with a reason");
