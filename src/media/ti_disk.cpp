@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -17,8 +19,9 @@ namespace {
 
 constexpr int sectorSize = 256;
 constexpr int bitmapStart = 0x38;
-constexpr int bitmapEnd = 0xEC; // 180 bytes: 1440 allocation units
-constexpr int bitmapUnits = (bitmapEnd - bitmapStart) * 8;
+constexpr int bitmapUnits = (sectorSize - bitmapStart) * 8; // 200 bytes: 1600 allocation units
+// A new disk marks the units past its end only up to 1440, as the TI controllers format it.
+constexpr int formattedUnits = 1440;
 constexpr int indexEntries = 127;
 constexpr int chainStart = 0x1C;
 constexpr int chainEntries = (sectorSize - chainStart) / 3;
@@ -52,14 +55,6 @@ QString nameAt(const QByteArray &data, int offset) {
     return name;
 }
 
-// Large disks keep their bitmap in units of several sectors, so that it still fits its 1440 bits.
-int allocationUnit(int totalSectors) {
-    int unit = 1;
-    while ((totalSectors + unit - 1) / unit > bitmapUnits)
-        unit *= 2;
-    return unit;
-}
-
 QString fileType(int flags) {
     if (flags & flagProgram)
         return QStringLiteral("PROGRAM");
@@ -71,8 +66,9 @@ QString plural(int count, const char *one) {
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(one)).arg(count == 1 ? "" : "s");
 }
 
-// Reads one descriptor record; what does not add up goes to *problems.
-void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *file, QStringList *problems) {
+// Reads one descriptor record; what does not add up goes to *problems. The data chain counts allocation units of
+// `unit` sectors where it says where a cluster starts.
+void readFile(const QByteArray &image, int imageSectors, int unit, int sector, DiskFile *file, QStringList *problems) {
     const QByteArray fdr = image.mid(qint64(sector) * sectorSize, sectorSize);
     file->descriptorSector = sector;
     file->name = nameAt(fdr, 0);
@@ -96,7 +92,7 @@ void readFile(const QByteArray &image, int imageSectors, int sector, DiskFile *f
     for (int i = 0; i < chainEntries && covered < file->sectors; ++i) {
         const int at = chainStart + 3 * i;
         const int b0 = byteAt(fdr, at), b1 = byteAt(fdr, at + 1), b2 = byteAt(fdr, at + 2);
-        const int start = b0 | (b1 & 0x0F) << 8;
+        const int start = (b0 | (b1 & 0x0F) << 8) * unit;
         const int highest = b1 >> 4 | b2 << 4;
         if (start == 0 && highest == 0)
             break;
@@ -173,6 +169,41 @@ void bitmapMarksUsedFree(const QByteArray &vib, int unit, DiskCatalog &c) {
             c.problems << QStringLiteral("The allocation bitmap marks %1 %2 free, which file %3 uses.")
                               .arg(free.size() == 1 ? QStringLiteral("sector") : QStringLiteral("sectors"),
                                    sectorRuns(free), file.name);
+    }
+}
+
+// Sectors that two files hold, or a file and the volume block or index: a change to one overwrites the other,
+// and deleting one frees what the other still uses.
+void sectorsUsedTwice(DiskCatalog &c) {
+    QHash<int, int> owner; // sector -> file index, -1 for the volume block and the index
+    owner.insert(0, -1);
+    owner.insert(1, -1);
+    QMap<QPair<int, int>, QList<int>> shared; // (first owner, second) -> sectors
+    const auto claim = [&](int sector, int file) {
+        const auto it = owner.constFind(sector);
+        if (it == owner.constEnd())
+            owner.insert(sector, file);
+        else
+            shared[{it.value(), file}] << sector;
+    };
+    for (int i = 0; i < c.files.size(); ++i) {
+        const DiskFile &file = c.files.at(i);
+        claim(file.descriptorSector, i);
+        for (const QPair<int, int> &run : file.runs)
+            for (int sector = run.first; sector < run.first + run.second; ++sector)
+                claim(sector, i);
+    }
+    for (auto it = shared.constBegin(); it != shared.constEnd(); ++it) {
+        const QString sectors = QStringLiteral("%1 %2").arg(
+            it.value().size() == 1 ? QStringLiteral("sector") : QStringLiteral("sectors"), sectorRuns(it.value()));
+        if (it.key().first == it.key().second) {
+            c.problems << QStringLiteral("File %1 uses %2 twice.").arg(c.files.at(it.key().first).name, sectors);
+            continue;
+        }
+        const QString first = it.key().first < 0 ? QStringLiteral("the volume block or the file index")
+                                                 : QStringLiteral("file %1").arg(c.files.at(it.key().first).name);
+        c.problems << QStringLiteral("File %1 uses %2, which %3 uses too.")
+                          .arg(c.files.at(it.key().second).name, sectors, first);
     }
 }
 
@@ -254,7 +285,7 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
             continue;
         }
         DiskFile file;
-        readFile(image, imageSectors, sector, &file, &c->problems);
+        readFile(image, imageSectors, unit, sector, &file, &c->problems);
         // The controllers search the index by halves, so a name out of order cannot be found.
         if (!previous.isNull() && file.name < previous)
             c->problems << QStringLiteral("The file index is out of order at %1.").arg(file.name);
@@ -264,6 +295,7 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
     if (!ended && wordAt(index, 2 * indexEntries) != 0)
         c->problems << QStringLiteral("The file index is not ended by a zero.");
     bitmapMarksUsedFree(vib, unit, *c);
+    sectorsUsedTwice(*c);
 }
 
 // Where each ID field of a track dump's track points to its sector's data: the byte after the data mark.
@@ -304,6 +336,13 @@ bool volumeBlockSound(const QByteArray &vib) {
 }
 
 } // namespace
+
+int allocationUnit(int totalSectors) {
+    int unit = 1;
+    while ((totalSectors + unit - 1) / unit > bitmapUnits)
+        unit *= 2;
+    return unit;
+}
 
 std::optional<QByteArray> trackDumpSectors(const QByteArray &image, const DiskGeometry &g) {
     if (g.format != DiskGeometry::Format::TrackDump || g.tracks < 1 || g.sides != 2 || image.size() != g.size)
@@ -488,7 +527,7 @@ QByteArray newDiskImage(const NewDiskFormat &f, const QString &volumeName) {
     // Units past the disk's end are marked used, so no controller hands them out.
     const int unit = allocationUnit(total);
     const int units = (total + unit - 1) / unit;
-    for (int u = 0; u < bitmapUnits; ++u)
+    for (int u = 0; u < formattedUnits; ++u)
         if (u * unit < 2 || u >= units)
             image[bitmapStart + u / 8] = char(byteAt(image, bitmapStart + u / 8) | 1 << (u % 8));
     return image;

@@ -56,6 +56,11 @@ QString describeCatalogFormat(const DiskCatalog &catalog);
 // A line for a field's tooltip: "Volume GAMES, 12 files", or the catalog's error.
 QString catalogSummary(const DiskCatalog &catalog);
 
+// Sectors per allocation unit: the bitmap's 1600 bits each stand for a unit, so a disk of 1601 to 3200 sectors
+// counts in units of 2, one of up to 6400 in units of 4. A file's data chain says where its clusters start in
+// units too; the file index and the sector counts stay in sectors.
+int allocationUnit(int totalSectors);
+
 // The sectors of a track dump in logical order, as a sector dump holds them; nothing when a track lacks a
 // sector or the size is no track dump's. Side 1 counts from the last track inwards, as the TI controllers do.
 std::optional<QByteArray> trackDumpSectors(const QByteArray &image, const DiskGeometry &geometry);
