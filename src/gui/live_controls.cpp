@@ -18,8 +18,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <cstdio>
-
 namespace gui {
 
 namespace {
@@ -99,6 +97,11 @@ void LiveControls::refresh() {
     }
     m_button->setToolTip(followed ? QStringLiteral("Control the running %1").arg(followed->systemName())
                                   : QStringLiteral("Control a machine once it runs"));
+    // One just started keeps the rows where they are until it reports.
+    if (on)
+        emit followedDrives(live::floppyFiles(followed->machine()));
+    else if (!followed)
+        emit noneFollowed();
 }
 
 void LiveControls::say(const QString &text) {
@@ -139,6 +142,7 @@ void LiveControls::floppyRowSet(int drive, const QString &path) {
         say(QStringLiteral("%1 is in %2 of the running %3 already: one image goes in one drive")
                 .arg(QFileInfo(path).fileName(), other.toUpper().replace(QStringLiteral("FLOP"), QStringLiteral("DSK")),
                      machine->systemName()));
+        refresh(); // the row shows what the drive holds again
         return;
     }
     QPointer<LiveControls> self(this);
@@ -150,6 +154,7 @@ void LiveControls::floppyRowSet(int drive, const QString &path) {
             self->say(QStringLiteral("DSK%1 of the running %2 did not take %3: %4")
                           .arg(drive)
                           .arg(system, QFileInfo(path).fileName(), reply.error));
+            self->refresh();
             return;
         }
         const live::Image *image = reply.machine.image(brief);
@@ -183,19 +188,18 @@ void LiveControls::saveState() {
     if (!machine)
         return;
     const QString file = stateFile(machine->stateName());
-    QDir().mkpath(QFileInfo(file).path());
-    // Saved under a scratch name and put in place only when whole: a full disk leaves the last state as it was.
-    const QString scratch = file + QStringLiteral(".new");
-    ask({QStringLiteral("savestate"), scratch}, [file, scratch](live::RunningMachine &m, const live::Reply &r) {
-        if (!r.ok || std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(file).constData()) != 0) {
-            QFile::remove(scratch);
-            return QStringLiteral("Could not save the state of the running %1 in %2: %3. The state saved before "
-                                  "is kept.")
-                .arg(m.systemName(), QDir::toNativeSeparators(file),
-                     r.ok ? QStringLiteral("it could not be put in place") : r.error);
-        }
-        return QStringLiteral("The state of the running %1 is saved in %2.")
-            .arg(m.systemName(), QDir::toNativeSeparators(file));
+    QPointer<LiveControls> self(this);
+    QPointer<live::RunningMachine> target(machine);
+    machine->saveState(file, [self, target, file](const live::Reply &r) {
+        if (!self || !target)
+            return;
+        if (!r.ok)
+            self->say(QStringLiteral("Could not save the state of the running %1 in %2: %3. The state saved before "
+                                     "is kept.")
+                          .arg(target->systemName(), QDir::toNativeSeparators(file), r.error));
+        else
+            self->say(QStringLiteral("The state of the running %1 is saved in %2.")
+                          .arg(target->systemName(), QDir::toNativeSeparators(file)));
     });
 }
 
