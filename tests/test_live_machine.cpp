@@ -44,6 +44,12 @@ void makeDisk(const QString &path) {
     QVERIFY(file.resize(92160)); // single-sided, single density, 40 tracks
 }
 
+// What the reply says the drive holds; a drive it does not name is said so.
+QString held(const live::Reply &reply, const QString &brief) {
+    const live::Image *image = reply.machine.image(brief);
+    return image ? image->file : "(no drive " + brief + ")";
+}
+
 QByteArray contents(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -260,21 +266,21 @@ void LiveMachineTest::drivesAndControls() {
     // question to MAME says the same.
     live::Reply reply = run.setDrive("flop2", folder + "/b.dsk");
     QVERIFY2(reply.ok, qPrintable(reply.error + run.log()));
-    QCOMPARE(reply.machine.image("flop2")->file, folder + "/b.dsk");
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
     reply = run.setDrive("flop1", folder + "/c.dsk");
     QVERIFY2(reply.ok, qPrintable(reply.error));
     reply = run.setDrive("flop2", QString());
     QVERIFY2(reply.ok, qPrintable(reply.error));
     reply = run.ask({"state"});
     QVERIFY(reply.ok);
-    QCOMPARE(reply.machine.image("flop1")->file, folder + "/c.dsk");
-    QCOMPARE(reply.machine.image("flop2")->file, QString());
+    QCOMPARE(held(reply, "flop1"), folder + "/c.dsk");
+    QCOMPARE(held(reply, "flop2"), QString());
 
     // A drive that refuses an image says so in MAME's words and keeps what it held.
     reply = run.setDrive("flop1", folder + "/missing.dsk");
     QVERIFY(!reply.ok);
     QVERIFY(reply.error.startsWith("MAME"));
-    QCOMPARE(reply.machine.image("flop1")->file, folder + "/c.dsk");
+    QCOMPARE(held(reply, "flop1"), folder + "/c.dsk");
 
     // The controls.
     reply = run.ask({"pause"});
@@ -384,11 +390,11 @@ void LiveMachineTest::notAnsweringInTime() {
     run->machine().setAnswerLimit(live::answerLimitMs);
     reply = run->setDrive("flop2", folder + "/b.dsk");
     QVERIFY2(reply.ok, qPrintable(reply.error + run->log()));
-    QCOMPARE(reply.machine.image("flop2")->file, folder + "/b.dsk");
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
     reply = run->ask({"state"});
     QVERIFY(reply.ok);
     QVERIFY(!reply.machine.paused); // the pause given up was not run later
-    QCOMPARE(reply.machine.image("flop2")->file, folder + "/b.dsk");
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
 }
 
 // A state saved on a disk too full for it: the failure is told, the state saved before stays whole, and a
