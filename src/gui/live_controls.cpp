@@ -81,7 +81,11 @@ void LiveControls::refresh() {
     for (QAction *action : {m_pause, m_reset, m_save, m_load, m_screenshot, m_quit})
         action->setEnabled(on);
     m_pause->setText(on && followed->machine().paused ? QStringLiteral("Res&ume") : QStringLiteral("&Pause"));
-    m_follow->clear();
+    // Not deleted at once: a pick is rebuilt from inside its own action's signal.
+    for (QAction *old : m_follow->actions()) {
+        m_follow->removeAction(old);
+        old->deleteLater();
+    }
     const QList<live::RunningMachine *> machines = m_running.machines();
     m_follow->setEnabled(machines.size() > 1);
     int n = 0;
@@ -91,8 +95,10 @@ void LiveControls::refresh() {
         pick->setChecked(machine == followed);
         QPointer<live::RunningMachine> target(machine);
         connect(pick, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_running.follow(target);
+            if (!target)
+                return;
+            m_running.follow(target);
+            say(QStringLiteral("The floppy rows show the drives of the running %1.").arg(target->systemName()));
         });
     }
     m_button->setToolTip(followed ? QStringLiteral("Control the running %1").arg(followed->systemName())
