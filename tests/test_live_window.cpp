@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -309,7 +310,12 @@ void LiveWindowTest::followsTheLastStarted() {
 
     // Picked from the menu, the first one is followed: its drives fill the rows, and Catalog shows the disk
     // in its drive.
-    running.follow(running.machines().first());
+    QMenu *follow = t.p.widget<QToolButton>("buttonmachine")->menu()->findChildren<QMenu *>().value(0);
+    QVERIFY(follow && follow->isEnabled());
+    QCOMPARE(follow->actions().size(), 2);
+    follow->actions().first()->trigger();
+    QCOMPARE(running.followed(), running.machines().first());
+    QCOMPARE(t.status(), QString("The floppy rows show the drives of the running TI-99/4A Home Computer US."));
     QCOMPARE(t.row(1), t.disk("a"));
     QCOMPARE(t.row(2), QString());
     t.chooseDisk(2, t.disk("work"));

@@ -1,8 +1,9 @@
 // The window with a running machine, for a screenshot: the real Main with the real MAME on stand-in ROMs, a
 // TI-99/4A with the TI disk controller, launched; then a disk chosen in DSK2 from the rows. Prints READY
 // once the status bar says what the drive holds, keeps both up for the given seconds, then quits the machine.
-// Each machine that reports prints UP. With "follow", a second machine (the EU console, another disk in DSK1) is launched after it, and the first
-// is picked again in the Machine menu, which stays open on its Follow list: the rows show the first's drives.
+// Each machine that reports prints UP. With "follow", a second machine (the EU console, another disk in DSK1) is
+// launched after it, and the first is picked again in the Machine menu, which stays open on its Follow list: the rows
+// show the first's drives.
 //
 //     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS [follow]]
 // The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
@@ -101,9 +102,8 @@ int main(int argc, char **argv) {
     while (!w.statusBar()->currentMessage().startsWith("DSK2 of the running") && clock.elapsed() < 20000)
         QTest::qWait(20);
     if (follow) {
-        if (!testing::makeStandInRoms("/usr/games/mame",
-                                      {"ti99_4ae", "-ioport", "peb", "-ioport:peb:slot8", "tifdc"}, home + "/mame/roms",
-                                      &error))
+        if (!testing::makeStandInRoms("/usr/games/mame", {"ti99_4ae", "-ioport", "peb", "-ioport:peb:slot8", "tifdc"},
+                                      home + "/mame/roms", &error))
             qFatal("%s", qPrintable(error));
         // Named in the form as a favorite would name them: the rows' buttons would change the running drives.
         testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer EU");

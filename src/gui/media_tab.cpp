@@ -237,9 +237,9 @@ void MediaTab::showMachineDrives(const QStringList &files) {
     m_rowsFollow = true;
     for (int drive = 1; drive <= 4; ++drive) {
         m_heldFiles[drive] = files.value(drive - 1);
-        const QString text =
-            m_heldFiles[drive].isEmpty() ? QString()
-                                         : storage::floppyFieldText(m_heldFiles[drive], m_ui->lineEditdiskdir->text());
+        const QString text = m_heldFiles[drive].isEmpty()
+                                 ? QString()
+                                 : storage::floppyFieldText(m_heldFiles[drive], m_ui->lineEditdiskdir->text());
         if (m_dskImage[drive]->text() != text)
             setRowText(drive, text);
     }

@@ -101,8 +101,8 @@ private:
     std::array<QString, 5> m_readPath{};           // the image each row was last read from
     std::array<bool, 5> m_readable{};              // that image holds a TI volume in a sector dump
     QTimer *m_diskRowTimer = nullptr;
-    bool m_rowsFollow = false;           // the rows show a running machine's drives
-    std::array<QString, 5> m_formRows{}; // the form's own row texts meanwhile
+    bool m_rowsFollow = false;            // the rows show a running machine's drives
+    std::array<QString, 5> m_formRows{};  // the form's own row texts meanwhile
     std::array<QString, 5> m_heldFiles{}; // what that machine's drives hold, by its report
     bool m_settingRow = false;
     QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown

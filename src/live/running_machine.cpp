@@ -114,7 +114,8 @@ void RunningMachine::saveState(const QString &file, Answer answer) {
         Reply saved = reply;
         if (saved.ok && std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(file).constData()) != 0) {
             saved.ok = false;
-            saved.error = QStringLiteral("it could not be put in place: ") + QString::fromLocal8Bit(std::strerror(errno));
+            saved.error =
+                QStringLiteral("it could not be put in place: ") + QString::fromLocal8Bit(std::strerror(errno));
         }
         if (!saved.ok)
             QFile::remove(scratch);
@@ -211,8 +212,9 @@ void RunningMachine::poll() {
 }
 
 void RunningMachine::timedOut() {
-    const QString why = QStringLiteral("MAME did not answer in %1 seconds; the machine may be paused in its menu or hung")
-                            .arg(m_answerLimitMs / 1000.0);
+    const QString why =
+        QStringLiteral("MAME did not answer in %1 seconds; the machine may be paused in its menu or hung")
+            .arg(m_answerLimitMs / 1000.0);
     if (!m_ready) {
         answerAll(why);
         return;
