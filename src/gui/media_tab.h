@@ -104,8 +104,8 @@ private:
     bool m_rowsFollow = false;            // the rows show a running machine's drives
     std::array<QString, 5> m_formRows{};  // the form's own row texts meanwhile
     std::array<QString, 5> m_heldFiles{}; // what that machine's drives hold, by its report
-    bool m_settingRow = false;
-    QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
+    bool m_settingRow = false;            // a row set as the drive, or by its own buttons: no change of the form
+    QStringList m_floppyExtensions;       // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
     QStringList m_cartridgeExtensions; // what this MAME's cartridge port of the system takes; empty while unknown
     quint64 m_cartridgeAsked = 0;

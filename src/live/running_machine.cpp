@@ -1,5 +1,6 @@
 #include "live/running_machine.h"
 
+#include "host/files.h"
 #include "live/script_text.h"
 
 #include <QDir>
@@ -7,10 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace live {
 
@@ -112,10 +109,10 @@ void RunningMachine::saveState(const QString &file, Answer answer) {
     QDir().mkpath(QFileInfo(file).path());
     request({QStringLiteral("savestate"), scratch}, [file, scratch, answer](const Reply &reply) {
         Reply saved = reply;
-        if (saved.ok && std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(file).constData()) != 0) {
+        QString why;
+        if (saved.ok && !host::replaceFile(scratch, file, &why)) {
             saved.ok = false;
-            saved.error =
-                QStringLiteral("it could not be put in place: ") + QString::fromLocal8Bit(std::strerror(errno));
+            saved.error = QStringLiteral("it could not be put in place: ") + why;
         }
         if (!saved.ok)
             QFile::remove(scratch);
