@@ -55,9 +55,21 @@ QByteArray contents(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The process's state letter in /proc ('T' once stopped).
+char processState(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    const int end = line.lastIndexOf(')'); // after the program's name, which may hold blanks
+    return end > 0 && end + 2 < line.size() ? line[end + 2] : '?';
+}
+
+// A signal to MAME by its process number; a stop is waited for, so nothing is taken after it is sent.
 void signal(testing::LiveMame &run, int number) {
-    QVERIFY(run.machine().machine().pid > 1);
-    QCOMPARE(::kill(pid_t(run.machine().machine().pid), number), 0);
+    const qint64 pid = run.machine().machine().pid;
+    QVERIFY(pid > 1);
+    QCOMPARE(::kill(pid_t(pid), number), 0);
+    if (number == SIGSTOP)
+        QTRY_COMPARE(processState(pid), 'T');
 }
 
 } // namespace
