@@ -6,55 +6,25 @@
 #include "shortcut/shortcut.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
+#include "support/small_disk.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 using testing::readTestFile;
+using testing::SmallDisk;
 using testing::TestProgram;
 using testing::writeTestFile;
 
 namespace {
 
 const QString kNoSpace = QStringLiteral("No space left on device");
-
-bool runQuietly(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A 64 KiB tmpfs on a folder (read-only when asked), unmounted again at the end.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString &folder, bool readOnly = false) : m_folder(folder) {
-        const QString options = readOnly ? QStringLiteral("ro,size=64k") : QStringLiteral("size=64k");
-        m_mounted =
-            geteuid() == 0 && runQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", folder});
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            runQuietly(QStringLiteral("umount"), {"-l", m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    // Takes all the space that is left (dd stops with an error once the disk is full).
-    void fill() const {
-        QProcess::execute(QStringLiteral("dd"), {"if=/dev/zero", "of=" + m_folder + "/filler", "bs=1k", "status=none"});
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 #define REQUIRE_SMALL_DISK(disk)                                                                                       \
     if (!(disk).mounted())                                                                                             \

@@ -5,6 +5,7 @@
 #include "live/boot_check.h"
 #include "live/running_machine.h"
 #include "support/live_mame.h"
+#include "support/small_disk.h"
 #include "support/stand_in_roms.h"
 
 #include <QDir>
@@ -13,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,34 @@ void makeDisk(const QString &path) {
     QVERIFY(file.resize(92160)); // single-sided, single density, 40 tracks
 }
 
+// What the reply says the drive holds; a drive it does not name is said so.
+QString held(const live::Reply &reply, const QString &brief) {
+    const live::Image *image = reply.machine.image(brief);
+    return image ? image->file : "(no drive " + brief + ")";
+}
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process's state letter in /proc ('T' once stopped).
+char processState(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    const int end = line.lastIndexOf(')'); // after the program's name, which may hold blanks
+    return end > 0 && end + 2 < line.size() ? line[end + 2] : '?';
+}
+
+// A signal to MAME by its process number; a stop is waited for, so nothing is taken after it is sent.
+void signal(testing::LiveMame &run, int number) {
+    const qint64 pid = run.machine().machine().pid;
+    QVERIFY(pid > 1);
+    QCOMPARE(::kill(pid_t(pid), number), 0);
+    if (number == SIGSTOP)
+        QTRY_COMPARE(processState(pid), 'T');
+}
+
 } // namespace
 
 class LiveMachineTest : public QObject {
@@ -57,8 +89,13 @@ private slots:
     void drivesAndControls();
     void bootCheckOfRealMachines_data();
     void bootCheckOfRealMachines();
+    void killedWhileAsked();
+    void notAnsweringInTime();
+    void fullDiskWhileSaving();
 
 private:
+    // A TI-99/4A with its disk controller and disks a.dsk and b.dsk in `folder`, running on stand-in ROMs.
+    std::unique_ptr<testing::LiveMame> startTi(const QString &folder, const QStringList &options);
     QTemporaryDir m_folder;
     QString m_version;
 };
@@ -241,21 +278,21 @@ void LiveMachineTest::drivesAndControls() {
     // question to MAME says the same.
     live::Reply reply = run.setDrive("flop2", folder + "/b.dsk");
     QVERIFY2(reply.ok, qPrintable(reply.error + run.log()));
-    QCOMPARE(reply.machine.image("flop2")->file, folder + "/b.dsk");
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
     reply = run.setDrive("flop1", folder + "/c.dsk");
     QVERIFY2(reply.ok, qPrintable(reply.error));
     reply = run.setDrive("flop2", QString());
     QVERIFY2(reply.ok, qPrintable(reply.error));
     reply = run.ask({"state"});
     QVERIFY(reply.ok);
-    QCOMPARE(reply.machine.image("flop1")->file, folder + "/c.dsk");
-    QCOMPARE(reply.machine.image("flop2")->file, QString());
+    QCOMPARE(held(reply, "flop1"), folder + "/c.dsk");
+    QCOMPARE(held(reply, "flop2"), QString());
 
     // A drive that refuses an image says so in MAME's words and keeps what it held.
     reply = run.setDrive("flop1", folder + "/missing.dsk");
     QVERIFY(!reply.ok);
     QVERIFY(reply.error.startsWith("MAME"));
-    QCOMPARE(reply.machine.image("flop1")->file, folder + "/c.dsk");
+    QCOMPARE(held(reply, "flop1"), folder + "/c.dsk");
 
     // The controls.
     reply = run.ask({"pause"});
@@ -302,6 +339,106 @@ void LiveMachineTest::bootCheckOfRealMachines() {
     std::unique_ptr<testing::LiveMame> run = testing::startLiveMame(mame, folder, machine);
     QVERIFY(run);
     QCOMPARE(live::bootDifferences(run->arguments, run->machine().machine()), QStringList());
+}
+
+std::unique_ptr<testing::LiveMame> LiveMachineTest::startTi(const QString &folder, const QStringList &options) {
+    QDir().mkpath(folder);
+    makeDisk(folder + "/a.dsk");
+    makeDisk(folder + "/b.dsk");
+    const QStringList machine = tiWithDisks(options);
+    QString error;
+    if (!testing::makeStandInRoms(mame, machine.mid(1), folder + "/roms", &error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return testing::startLiveMame(mame, folder, machine);
+}
+
+// MAME ends by its process number while a request waits: the request is answered so, the disks are as they
+// were, and what is asked after is answered at once.
+void LiveMachineTest::killedWhileAsked() {
+    const QString folder = m_folder.path() + "/killed";
+    std::unique_ptr<testing::LiveMame> run = startTi(folder, {"-flop1", folder + "/a.dsk"});
+    QVERIFY(run);
+    const QByteArray before = contents(folder + "/a.dsk");
+    const QString channel = run->machine().channelFolder();
+    // Stopped, so the request is sure to be on its way when MAME ends; a stopped MAME heeds no TERM.
+    signal(*run, SIGSTOP);
+    auto answer = std::make_shared<std::pair<bool, live::Reply>>();
+    run->send({"load", run->machine().machine().image("flop2")->tag, folder + "/b.dsk"}, answer);
+    QTRY_VERIFY(QFileInfo::exists(channel + "/request"));
+    QVERIFY(!answer->first);
+    run->kill();
+    QVERIFY(run->ended());
+    QVERIFY(answer->first);
+    QCOMPARE(answer->second.error, QString("MAME ended before it answered"));
+    QCOMPARE(contents(folder + "/a.dsk"), before);
+    QVERIFY(!QFileInfo::exists(channel));
+    QCOMPARE(run->ask({"state"}).error, QString("MAME has ended"));
+}
+
+// A stopped MAME answers nothing: the request is answered when its time is up, and taken back. Once MAME
+// goes on, the next request gets its own answer, never the late one of the request given up.
+void LiveMachineTest::notAnsweringInTime() {
+    const QString folder = m_folder.path() + "/stopped";
+    std::unique_ptr<testing::LiveMame> run = startTi(folder, {"-flop1", folder + "/a.dsk"});
+    QVERIFY(run);
+    const QString channel = run->machine().channelFolder();
+    run->machine().setAnswerLimit(300);
+    signal(*run, SIGSTOP);
+    live::Reply reply = run->ask({"pause"});
+    signal(*run, SIGCONT);
+    QVERIFY(!reply.ok);
+    QVERIFY2(reply.error.startsWith("MAME did not answer") &&
+                 reply.error.endsWith("the machine may be paused in its menu or hung"),
+             qPrintable(reply.error));
+    QVERIFY(!QFileInfo::exists(channel + "/request"));
+    // The answer a slow script would give the pause after all, left where the next answer is looked for.
+    QFile late(channel + "/reply");
+    QVERIFY(late.open(QIODevice::WriteOnly));
+    late.write("brambix-live 1\nid " + QByteArray::number(reply.id) + "\nok\npaused 1\n");
+    late.close();
+
+    run->machine().setAnswerLimit(live::answerLimitMs);
+    reply = run->setDrive("flop2", folder + "/b.dsk");
+    QVERIFY2(reply.ok, qPrintable(reply.error + run->log()));
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
+    reply = run->ask({"state"});
+    QVERIFY(reply.ok);
+    QVERIFY(!reply.machine.paused); // the pause given up was not run later
+    QCOMPARE(held(reply, "flop2"), folder + "/b.dsk");
+}
+
+// A state saved on a disk too full for it: the failure is told, the state saved before stays whole, and a
+// save works again once there is room.
+void LiveMachineTest::fullDiskWhileSaving() {
+    const QString folder = m_folder.path() + "/full";
+    const QString states = folder + "/states";
+    QDir().mkpath(states);
+    // Mounted before MAME starts, so a MAME in a folder of its own sees it too.
+    testing::SmallDisk disk(states, false, "1m");
+    if (!disk.mounted())
+        QSKIP("needs root to mount a small tmpfs for the states; a full disk while a state is saved is not checked");
+    std::unique_ptr<testing::LiveMame> run = startTi(folder, {"-flop1", folder + "/a.dsk"});
+    QVERIFY(run);
+    const QString state = states + "/ti99_4a.sta";
+    live::Reply reply = run->saveState(state);
+    QVERIFY2(reply.ok, qPrintable(reply.error + run->log()));
+    const QByteArray before = contents(state);
+    QVERIFY(!before.isEmpty());
+
+    disk.fill();
+    reply = run->saveState(state);
+    QVERIFY(!reply.ok);
+    QVERIFY2(reply.error.contains("ti99_4a.sta.new"), qPrintable(reply.error));
+    QCOMPARE(contents(state), before);
+    QCOMPARE(QDir(states).entryList(QDir::Files), (QStringList{"filler", "ti99_4a.sta"}));
+
+    QVERIFY(QFile::remove(states + "/filler"));
+    reply = run->saveState(state);
+    QVERIFY2(reply.ok, qPrintable(reply.error));
+    reply = run->ask({"loadstate", state});
+    QVERIFY2(reply.ok, qPrintable(reply.error));
 }
 
 QTEST_MAIN(LiveMachineTest)

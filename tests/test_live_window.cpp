@@ -7,15 +7,18 @@
 #include "gui/running_emulators.h"
 #include "live/running_machine.h"
 #include "media/ti_disk.h"
+#include "storage/media.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -103,6 +106,27 @@ public:
         return line;
     }
     QString status() const { return w.statusBar()->currentMessage(); }
+    // The file floppy row `drive` names; empty for an empty row.
+    QString row(int drive) const {
+        const QString text = p.widget<QLineEdit>(QString("lineEditdsk%1").arg(drive))->text();
+        return text.isEmpty() ? QString() : storage::mediaPath(w.form()->lineEditdiskdir->text(), text);
+    }
+    // The title of the catalog Catalog opens for row `drive`, closed again.
+    QString catalogTitle(int drive) {
+        auto *button = p.widget<QPushButton>(QString("buttoncatalog%1").arg(drive));
+        QString title;
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }, boundMs))
+            return title;
+        QObject guard; // no late turn of the timer once this returns
+        QTimer::singleShot(0, &guard, [&] {
+            if (auto *dialog = w.findChild<QDialog *>("diskCatalogDialog")) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        button->click();
+        return title;
+    }
     QAction *action(const QString &name) const { return w.findChild<QAction *>(name); }
 
     TestProgram p;
@@ -119,6 +143,7 @@ private slots:
     void rowsActOnTheRunningMachine();
     void controls();
     void followsTheLastStarted();
+    void timeLimit();
 };
 
 void LiveWindowTest::bootCheck() {
@@ -169,9 +194,10 @@ void LiveWindowTest::rowsActOnTheRunningMachine() {
     QTRY_COMPARE_WITH_TIMEOUT(
         t.status(), QString("DSK2 of the running TI-99/4A Home Computer US holds GAMES (games.dsk)"), boundMs);
 
-    // The same image in a second drive is refused before MAME is asked.
+    // The same image in a second drive is refused before MAME is asked; the row shows the drive again.
     t.chooseDisk(1, t.disk("games"));
     QVERIFY(t.status().startsWith("games.dsk is in DSK2 of the running"));
+    QCOMPARE(t.row(1), QString());
     QTest::qWait(20);
     QVERIFY(!QFileInfo::exists(folder + "/request"));
 
@@ -182,6 +208,7 @@ void LiveWindowTest::rowsActOnTheRunningMachine() {
         reply(request, "error MAME: Unable to identify the image format", report({}, t.disk("games"))));
     QTRY_VERIFY_WITH_TIMEOUT(t.status().contains("did not take work.dsk: MAME: Unable to identify the image format"),
                              boundMs);
+    QCOMPARE(t.row(1), QString());
 
     // Cleared: the drive is emptied.
     testing::click(t.p.widget<QPushButton>("buttoncleard2"));
@@ -263,29 +290,84 @@ void LiveWindowTest::controls() {
 
 void LiveWindowTest::followsTheLastStarted() {
     Window t;
+    t.chooseDisk(1, t.disk("work"));
     const QString first = t.launch();
     const QString second = t.launch();
-    put(first, "hello", hello({}, {}));
+    put(first, "hello", hello(t.disk("a"), {}));
     put(second, "hello", hello({}, {}));
     gui::RunningEmulators &running = t.w.launchBar().running();
     QCOMPARE(running.machines().size(), 2);
     QCOMPARE(running.followed(), running.machines().last());
     QTRY_VERIFY_WITH_TIMEOUT(running.followed()->isReady() && running.machines().first()->isReady(), boundMs);
+    // The rows show what the followed machine's drives hold.
+    QCOMPARE(t.row(1), QString());
     t.chooseDisk(2, t.disk("games"));
     QVERIFY(!t.takeRequest(second).isEmpty());
     QVERIFY(!QFileInfo::exists(first + "/request"));
     put(second, "reply", reply("1", "ok", report({}, t.disk("games"))));
     QTRY_VERIFY_WITH_TIMEOUT(t.status().startsWith("DSK2"), boundMs);
+    QCOMPARE(t.row(2), t.disk("games"));
 
-    // Picked from the menu, the first one is followed; when it ends, the other one again.
-    running.follow(running.machines().first());
-    t.chooseDisk(1, t.disk("work"));
+    // Picked from the menu, the first one is followed: its drives fill the rows, and Catalog shows the disk
+    // in its drive.
+    QMenu *follow = t.p.widget<QToolButton>("buttonmachine")->menu()->findChildren<QMenu *>().value(0);
+    QVERIFY(follow && follow->isEnabled());
+    QCOMPARE(follow->actions().size(), 2);
+    follow->actions().first()->trigger();
+    QCOMPARE(running.followed(), running.machines().first());
+    QCOMPARE(t.status(), QString("The floppy rows show the drives of the running TI-99/4A Home Computer US."));
+    QCOMPARE(t.row(1), t.disk("a"));
+    QCOMPARE(t.row(2), QString());
+    t.chooseDisk(2, t.disk("work"));
     QVERIFY(!t.takeRequest(first).isEmpty());
+    // A name put in a row by anything but its buttons (a favorite loaded) is the form's; the drive keeps its
+    // disk, and Catalog shows that one.
+    t.p.widget<QLineEdit>("lineEditdsk1")->setText(t.disk("games"));
+    t.p.widget<QLineEdit>("lineEditdsk4")->setText(t.disk("a"));
+    QCOMPARE(t.catalogTitle(1), QString("Catalog of a.dsk"));
+
+    // When it ends, the other one is followed again; when that ends too, the rows are the form's.
     t.p.processes.end(0, 0);
     QCOMPARE(running.machines().size(), 1);
     QCOMPARE(running.followed(), running.machines().first());
+    QCOMPARE(t.row(1), QString());
+    QCOMPARE(t.row(2), t.disk("games"));
+    QCOMPARE(t.catalogTitle(2), QString("Catalog of games.dsk"));
     t.p.processes.end(0, 0);
     QVERIFY(!running.followed());
+    QCOMPARE(t.row(1), t.disk("games"));
+    QCOMPARE(t.row(2), QString());
+    QCOMPARE(t.row(4), t.disk("a"));
+    QCOMPARE(t.catalogTitle(1), QString("Catalog of games.dsk"));
+    QVERIFY2(t.p.dialogs.problems().isEmpty(), qPrintable(t.p.dialogs.problems().join('\n')));
+}
+
+// A machine that does not answer: the request is answered when its time is up and taken back, the window goes
+// on, and the late answer is not taken for the next request's.
+void LiveWindowTest::timeLimit() {
+    Window t;
+    const QString folder = t.launch();
+    put(folder, "hello", hello({}, {}));
+    QTRY_VERIFY_WITH_TIMEOUT(t.action("actionmachinepause")->isEnabled(), boundMs);
+    live::RunningMachine *machine = t.w.launchBar().running().followed();
+    machine->setAnswerLimit(50);
+    t.chooseDisk(2, t.disk("games"));
+    QTRY_VERIFY_WITH_TIMEOUT(t.status().contains("did not take games.dsk: MAME did not answer in 0.05 seconds; the "
+                                                 "machine may be paused in its menu or hung"),
+                             boundMs);
+    QVERIFY(!QFileInfo::exists(folder + "/request"));
+    QCOMPARE(t.row(2), QString());
+
+    machine->setAnswerLimit(live::answerLimitMs);
+    put(folder, "reply", reply("1", "ok", report({}, t.disk("games"))));
+    t.action("actionmachinepause")->trigger();
+    const QString request = t.takeRequest(folder);
+    QCOMPARE(request, QString("2\tpause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder + "/reply"), boundMs); // passed over
+    put(folder, "reply", reply(request, "ok", report({}, t.disk("games"), true)));
+    QTRY_COMPARE_WITH_TIMEOUT(t.status(), QString("The running TI-99/4A Home Computer US is paused."), boundMs);
+    QCOMPARE(t.row(2), t.disk("games")); // what the late answer told of the drive is true all the same
+    t.p.processes.end(0, 0);
     QVERIFY2(t.p.dialogs.problems().isEmpty(), qPrintable(t.p.dialogs.problems().join('\n')));
 }
 

@@ -1,10 +1,15 @@
 // The window with a running machine, for a screenshot: the real Main with the real MAME on stand-in ROMs, a
 // TI-99/4A with the TI disk controller, launched; then a disk chosen in DSK2 from the rows. Prints READY
 // once the status bar says what the drive holds, keeps both up for the given seconds, then quits the machine.
+// Each machine that reports prints UP. With "follow", a second machine (the EU console, another disk in DSK1) is
+// launched after it, and the first is picked again in the Machine menu, which stays open on its Follow list: the rows
+// show the first's drives.
 //
-//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS]
+//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS [follow]]
 // The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
 // "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
+// MAME's warning that the ROMs are incorrect holds it all the same, until a key is pressed in its window
+// (`xdotool search --name MAME windowactivate --sync key space` until UP is printed).
 
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
@@ -17,9 +22,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstdio>
@@ -30,8 +38,9 @@ int main(int argc, char **argv) {
         return 2;
     const QString disks = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? atoi(argv[2]) : 20;
+    const bool follow = argc > 3 && QByteArray(argv[3]) == "follow";
     QDir().mkpath(disks);
-    for (const char *name : {"boot", "games"})
+    for (const char *name : {"boot", "games", "work"})
         media::writeNewDisk(disks + "/" + name + ".dsk", media::newDiskFormats().first(), QString(name).toUpper(),
                             true);
     const QString home = qEnvironmentVariable("HOME"); // before the fixture's own
@@ -57,23 +66,32 @@ int main(int argc, char **argv) {
     testing::click(p.widget<QPushButton>("buttondsk1"));
     gui::RunningEmulators &running = w.launchBar().running();
     // MAME 0.251 on stand-in ROMs ends with signal 11 at many starts: launched again until one runs.
-    for (int attempt = 0; attempt < 20 && !(running.followed() && running.followed()->isReady()); ++attempt) {
-        // Past the check, which stand-in ROMs do not pass: the command built and started as Launch does.
-        w.launchBar()._combologic();
-        w.launchBar().startEmulator();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000 && running.count() > 0 && !(running.followed() && running.followed()->isReady()))
-            QTest::qWait(20);
-        if (running.count() == 0)
-            QTest::qWait(1000); // the end's explanation
-    }
-    if (!running.followed() || !running.followed()->isReady()) {
-        for (const auto &box : p.dialogs.boxes)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        std::fprintf(stderr, "%s\n", qPrintable(w.statusBar()->currentMessage()));
-        qFatal("no machine ran");
-    }
+    const auto launch = [&] {
+        const int before = running.machines().size();
+        const auto up = [&] {
+            return running.machines().size() > before && running.followed() && running.followed()->isReady();
+        };
+        for (int attempt = 0; attempt < 20 && !up(); ++attempt) {
+            // Past the check, which stand-in ROMs do not pass: the command built and started as Launch does.
+            w.launchBar()._combologic();
+            w.launchBar().startEmulator();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 30000 && running.machines().size() > before && !up())
+                QTest::qWait(20);
+            if (running.machines().size() == before)
+                QTest::qWait(1000); // the end's explanation
+        }
+        if (!up()) {
+            for (const auto &box : p.dialogs.boxes)
+                std::fprintf(stderr, "%s: %s\n", qPrintable(box.title), qPrintable(box.text));
+            std::fprintf(stderr, "%s\n", qPrintable(w.statusBar()->currentMessage()));
+            qFatal("no machine ran");
+        }
+        std::printf("UP %s\n", qPrintable(running.followed()->systemName()));
+        std::fflush(stdout);
+    };
+    launch();
     std::printf("%s\n", qPrintable(w.statusBar()->currentMessage()));
     std::fflush(stdout);
     p.showTab("tabMedia");
@@ -83,13 +101,40 @@ int main(int argc, char **argv) {
     clock.start();
     while (!w.statusBar()->currentMessage().startsWith("DSK2 of the running") && clock.elapsed() < 20000)
         QTest::qWait(20);
+    if (follow) {
+        if (!testing::makeStandInRoms("/usr/games/mame", {"ti99_4ae", "-ioport", "peb", "-ioport:peb:slot8", "tifdc"},
+                                      home + "/mame/roms", &error))
+            qFatal("%s", qPrintable(error));
+        // Named in the form as a favorite would name them: the rows' buttons would change the running drives.
+        testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer EU");
+        p.widget<QLineEdit>("lineEditdsk1")->setText(disks + "/work.dsk");
+        p.widget<QLineEdit>("lineEditdsk2")->clear();
+        launch();
+    }
     w.raise(); // above MAME's window, which opened last
     w.activateWindow();
     QTest::qWait(500);
-    std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
-    std::fflush(stdout);
-    QTest::qWait(seconds * 1000);
-    running.followed()->request({"exit"}, nullptr);
+    if (follow) {
+        auto *button = p.widget<QToolButton>("buttonmachine");
+        QMenu *menu = button->menu();
+        QMenu *list = menu->findChildren<QMenu *>().value(0);
+        QTimer::singleShot(300, menu, [&] {
+            list->actions().value(0)->trigger(); // the first machine, as the user picks it
+            menu->setActiveAction(list->menuAction());
+            QTimer::singleShot(800, menu, [&] {
+                std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
+                std::fflush(stdout);
+                QTimer::singleShot(seconds * 1000, menu, &QMenu::close);
+            });
+        });
+        button->showMenu();
+    } else {
+        std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
+        std::fflush(stdout);
+        QTest::qWait(seconds * 1000);
+    }
+    for (live::RunningMachine *machine : running.machines())
+        machine->request({"exit"}, nullptr);
     clock.restart();
     while (running.count() > 0 && clock.elapsed() < 20000)
         QTest::qWait(50);

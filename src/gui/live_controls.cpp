@@ -18,8 +18,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <cstdio>
-
 namespace gui {
 
 namespace {
@@ -83,7 +81,11 @@ void LiveControls::refresh() {
     for (QAction *action : {m_pause, m_reset, m_save, m_load, m_screenshot, m_quit})
         action->setEnabled(on);
     m_pause->setText(on && followed->machine().paused ? QStringLiteral("Res&ume") : QStringLiteral("&Pause"));
-    m_follow->clear();
+    // Not deleted at once: a pick is rebuilt from inside its own action's signal.
+    for (QAction *old : m_follow->actions()) {
+        m_follow->removeAction(old);
+        old->deleteLater();
+    }
     const QList<live::RunningMachine *> machines = m_running.machines();
     m_follow->setEnabled(machines.size() > 1);
     int n = 0;
@@ -93,12 +95,19 @@ void LiveControls::refresh() {
         pick->setChecked(machine == followed);
         QPointer<live::RunningMachine> target(machine);
         connect(pick, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_running.follow(target);
+            if (!target)
+                return;
+            m_running.follow(target);
+            say(QStringLiteral("The floppy rows show the drives of the running %1.").arg(target->systemName()));
         });
     }
     m_button->setToolTip(followed ? QStringLiteral("Control the running %1").arg(followed->systemName())
                                   : QStringLiteral("Control a machine once it runs"));
+    // One just started keeps the rows where they are until it reports.
+    if (on)
+        emit followedDrives(live::floppyFiles(followed->machine()));
+    else if (!followed)
+        emit noneFollowed();
 }
 
 void LiveControls::say(const QString &text) {
@@ -139,6 +148,7 @@ void LiveControls::floppyRowSet(int drive, const QString &path) {
         say(QStringLiteral("%1 is in %2 of the running %3 already: one image goes in one drive")
                 .arg(QFileInfo(path).fileName(), other.toUpper().replace(QStringLiteral("FLOP"), QStringLiteral("DSK")),
                      machine->systemName()));
+        refresh(); // the row shows what the drive holds again
         return;
     }
     QPointer<LiveControls> self(this);
@@ -150,6 +160,7 @@ void LiveControls::floppyRowSet(int drive, const QString &path) {
             self->say(QStringLiteral("DSK%1 of the running %2 did not take %3: %4")
                           .arg(drive)
                           .arg(system, QFileInfo(path).fileName(), reply.error));
+            self->refresh();
             return;
         }
         const live::Image *image = reply.machine.image(brief);
@@ -183,19 +194,18 @@ void LiveControls::saveState() {
     if (!machine)
         return;
     const QString file = stateFile(machine->stateName());
-    QDir().mkpath(QFileInfo(file).path());
-    // Saved under a scratch name and put in place only when whole: a full disk leaves the last state as it was.
-    const QString scratch = file + QStringLiteral(".new");
-    ask({QStringLiteral("savestate"), scratch}, [file, scratch](live::RunningMachine &m, const live::Reply &r) {
-        if (!r.ok || std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(file).constData()) != 0) {
-            QFile::remove(scratch);
-            return QStringLiteral("Could not save the state of the running %1 in %2: %3. The state saved before "
-                                  "is kept.")
-                .arg(m.systemName(), QDir::toNativeSeparators(file),
-                     r.ok ? QStringLiteral("it could not be put in place") : r.error);
-        }
-        return QStringLiteral("The state of the running %1 is saved in %2.")
-            .arg(m.systemName(), QDir::toNativeSeparators(file));
+    QPointer<LiveControls> self(this);
+    QPointer<live::RunningMachine> target(machine);
+    machine->saveState(file, [self, target, file](const live::Reply &r) {
+        if (!self || !target)
+            return;
+        if (!r.ok)
+            self->say(QStringLiteral("Could not save the state of the running %1 in %2: %3. The state saved before "
+                                     "is kept.")
+                          .arg(target->systemName(), QDir::toNativeSeparators(file), r.error));
+        else
+            self->say(QStringLiteral("The state of the running %1 is saved in %2.")
+                          .arg(target->systemName(), QDir::toNativeSeparators(file)));
     });
 }
 

@@ -41,6 +41,13 @@ public:
     // Where a state of this name is kept, in the program folder.
     QString stateFile(const QString &name) const;
 
+signals:
+    // The floppy rows show what the followed machine's drives hold ([0] DSK1's file, empty for none), told
+    // anew whenever that machine or its report changes.
+    void followedDrives(const QStringList &files);
+    // No machine is followed any more: the rows are the form's again.
+    void noneFollowed();
+
 private:
     void refresh();
     void say(const QString &text);

@@ -83,6 +83,9 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
     connect(m_media.get(), &gui::MediaTab::floppyRowSet, &m_launch->liveControls(), &gui::LiveControls::floppyRowSet);
+    connect(&m_launch->liveControls(), &gui::LiveControls::followedDrives, m_media.get(),
+            &gui::MediaTab::showMachineDrives);
+    connect(&m_launch->liveControls(), &gui::LiveControls::noneFollowed, m_media.get(), &gui::MediaTab::showFormDrives);
     connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
                                  const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };

@@ -146,7 +146,7 @@ void MediaTab::chooseFloppy(int drive) {
         m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select Floppy Disk Image"),
                                             storage::rowChooserFolder(m_dskImage[drive]->text(), folder),
                                             storage::chooserFilter(storage::RowKind::Floppy, m_floppyExtensions));
-    m_dskImage[drive]->setText(storage::floppyFieldText(path, folder));
+    setRowText(drive, storage::floppyFieldText(path, folder));
     if (!path.isEmpty()) {
         floppyImageChosen(drive);
         emit floppyRowSet(drive, floppyImagePath(drive));
@@ -202,23 +202,57 @@ void MediaTab::_clearc4(bool) {
 }
 
 void MediaTab::_cleard1(bool) {
-    m_dskImage[1]->clear();
-    emit floppyRowSet(1, QString());
+    clearFloppy(1);
 }
 
 void MediaTab::_cleard2(bool) {
-    m_dskImage[2]->clear();
-    emit floppyRowSet(2, QString());
+    clearFloppy(2);
 }
 
 void MediaTab::_cleard3(bool) {
-    m_dskImage[3]->clear();
-    emit floppyRowSet(3, QString());
+    clearFloppy(3);
 }
 
 void MediaTab::_cleard4(bool) {
-    m_dskImage[4]->clear();
-    emit floppyRowSet(4, QString());
+    clearFloppy(4);
+}
+
+void MediaTab::clearFloppy(int drive) {
+    setRowText(drive, QString());
+    emit floppyRowSet(drive, QString());
+}
+
+void MediaTab::setRowText(int drive, const QString &text) {
+    const bool was = m_settingRow;
+    m_settingRow = true;
+    m_dskImage[drive]->setText(text);
+    m_settingRow = was;
+}
+
+void MediaTab::showMachineDrives(const QStringList &files) {
+    page();
+    if (!m_rowsFollow)
+        for (int drive = 1; drive <= 4; ++drive)
+            m_formRows[drive] = m_dskImage[drive]->text();
+    m_rowsFollow = true;
+    for (int drive = 1; drive <= 4; ++drive) {
+        m_heldFiles[drive] = files.value(drive - 1);
+        const QString text = m_heldFiles[drive].isEmpty()
+                                 ? QString()
+                                 : storage::floppyFieldText(m_heldFiles[drive], m_ui->lineEditdiskdir->text());
+        if (m_dskImage[drive]->text() != text)
+            setRowText(drive, text);
+    }
+}
+
+void MediaTab::showFormDrives() {
+    if (!m_rowsFollow)
+        return;
+    m_rowsFollow = false;
+    for (int drive = 1; drive <= 4; ++drive) {
+        m_heldFiles[drive].clear();
+        setRowText(drive, m_formRows[drive]);
+    }
 }
 
 void MediaTab::connectMedia() {
@@ -233,7 +267,12 @@ void MediaTab::connectMedia() {
     }
     for (int drive = 1; drive <= 4; ++drive) {
         connect(m_dskType[drive], &QComboBox::currentTextChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
-        connect(m_dskImage[drive], &QLineEdit::textChanged, this, [this, drive] { forgetDriveTypeNote(drive); });
+        connect(m_dskImage[drive], &QLineEdit::textChanged, this, [this, drive](const QString &text) {
+            forgetDriveTypeNote(drive);
+            // A favorite loaded or a name typed while a machine is followed changes the form, not the drive.
+            if (m_rowsFollow && !m_settingRow)
+                m_formRows[drive] = text;
+        });
         // Only the user's own choice is judged at once; the rest waits for Check and Launch.
         connect(m_dskType[drive], QOverload<int>::of(&QComboBox::activated), this,
                 [this, drive] { driveTypeSet(drive); });
@@ -410,7 +449,9 @@ void MediaTab::showCatalog(int drive) {
     readDiskRows();
     if (!catalogOpen(drive))
         return;
-    DiskCatalogDialog dialog(floppyImagePath(drive), m_window);
+    // The disk in the followed machine's drive, as MAME reports it, whatever the row was typed to.
+    const QString held = m_rowsFollow ? m_heldFiles[drive] : QString();
+    DiskCatalogDialog dialog(held.isEmpty() ? floppyImagePath(drive) : held, m_window);
     dialog.exec();
 }
 
@@ -445,7 +486,7 @@ void MediaTab::newDisk(int drive) {
         return;
     // The same name may have held another image before.
     m_readPath[drive].clear();
-    m_dskImage[drive]->setText(storage::floppyFieldText(dialog.writtenPath(), diskFolder));
+    setRowText(drive, storage::floppyFieldText(dialog.writtenPath(), diskFolder));
     readDiskRows();
     floppyImageChosen(drive);
     emit floppyRowSet(drive, floppyImagePath(drive));

@@ -55,6 +55,12 @@ public:
     // After the user sets a drive type: whether it holds the row's image, said in the status bar.
     void driveTypeSet(int drive);
 
+    // While a running machine is followed, the floppy rows show what its drives hold (`files`, [0] DSK1's);
+    // the form's own values wait, and take a change made meanwhile by anything but the rows' own buttons.
+    void showMachineDrives(const QStringList &files);
+    // The rows are the form's again.
+    void showFormDrives();
+
     // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
     // floppy choosers; a later question overtakes an earlier one.
     void learnFloppyExtensions();
@@ -83,6 +89,9 @@ private:
     QList<media::NewDiskFormat> rowFormats(int drive) const;
     void showCatalog(int drive);
     void newDisk(int drive);
+    void clearFloppy(int drive);
+    // The text of a row set as the followed machine's drive, or by the row's buttons, which change that drive.
+    void setRowText(int drive, const QString &text);
 
     std::array<QPushButton *, 5> m_softwareList{}; // buttonswlist1..4
     std::array<QString, 5> m_driveTypeNote{};      // what the status bar was told of each drive's type
@@ -92,7 +101,11 @@ private:
     std::array<QString, 5> m_readPath{};           // the image each row was last read from
     std::array<bool, 5> m_readable{};              // that image holds a TI volume in a sector dump
     QTimer *m_diskRowTimer = nullptr;
-    QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
+    bool m_rowsFollow = false;            // the rows show a running machine's drives
+    std::array<QString, 5> m_formRows{};  // the form's own row texts meanwhile
+    std::array<QString, 5> m_heldFiles{}; // what that machine's drives hold, by its report
+    bool m_settingRow = false;            // a row set as the drive, or by its own buttons: no change of the form
+    QStringList m_floppyExtensions;       // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
     QStringList m_cartridgeExtensions; // what this MAME's cartridge port of the system takes; empty while unknown
     quint64 m_cartridgeAsked = 0;

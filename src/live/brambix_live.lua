@@ -164,14 +164,21 @@ local function poll()
             reply(pending_save.id, "MAME wrote no state to " .. pending_save.file)
             pending_save = nil
         end
+        -- One reply file at a time: the next request waits for the save's.
+        return
     end
-    local file = io.open(dir .. "/request", "r")
+    -- Taken by a rename, so a request put while this one is read is never removed unread.
+    local taken = dir .. "/request.taken"
+    if not os.rename(dir .. "/request", taken) then
+        return
+    end
+    local file = io.open(taken, "r")
     if not file then
         return
     end
     local line = file:read("*l") or ""
     file:close()
-    os.remove(dir .. "/request")
+    os.remove(taken)
     local words = fields(line)
     local id = tonumber(words[1]) or 0
     local action = actions[words[2] or ""]

@@ -92,6 +92,10 @@ bool Channel::hasRequest() const {
     return QFileInfo::exists(m_folder + QStringLiteral("/request"));
 }
 
+void Channel::withdrawRequest() {
+    QFile::remove(m_folder + QStringLiteral("/request"));
+}
+
 bool Channel::take(const QString &name, QByteArray *data) {
     QFile file(m_folder + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly))

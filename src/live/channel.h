@@ -23,6 +23,8 @@ public:
     // Puts the request whole: the script never sees half of it. False with *error when it cannot be written.
     bool putRequest(const QByteArray &line, QString *error);
     bool hasRequest() const;
+    // Takes back a request the script has not taken yet; one it took is answered late, if ever.
+    void withdrawRequest();
     // Takes the reply or hello file out of the folder; false when there is none. One larger than a report
     // can be is left unread and removed.
     bool take(const QString &name, QByteArray *data);

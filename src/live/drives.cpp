@@ -8,6 +8,15 @@ QString floppyBrief(int drive) {
     return QStringLiteral("flop%1").arg(drive);
 }
 
+QStringList floppyFiles(const MachineReport &machine) {
+    QStringList files;
+    for (int drive = 1; drive <= 4; ++drive) {
+        const Image *image = machine.image(floppyBrief(drive));
+        files << (image ? image->file : QString());
+    }
+    return files;
+}
+
 QString driveHolding(const MachineReport &machine, const QString &path, const QString &brief) {
     if (path.isEmpty())
         return QString();

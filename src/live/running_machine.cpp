@@ -1,8 +1,10 @@
 #include "live/running_machine.h"
 
+#include "host/files.h"
 #include "live/script_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
@@ -44,9 +46,12 @@ QStringList withScript(QStringList arguments, const QString &programFolder, QStr
 }
 
 RunningMachine::RunningMachine(const QString &systemName, std::unique_ptr<Channel> channel, QObject *parent)
-    : QObject(parent), m_systemName(systemName), m_channel(std::move(channel)), m_poll(new QTimer(this)) {
+    : QObject(parent), m_systemName(systemName), m_channel(std::move(channel)), m_poll(new QTimer(this)),
+      m_limit(new QTimer(this)) {
     m_poll->setInterval(pollMs);
     connect(m_poll, &QTimer::timeout, this, &RunningMachine::poll);
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, &RunningMachine::timedOut);
     m_poll->start(); // until the script says hello
 }
 
@@ -78,6 +83,8 @@ void RunningMachine::request(const QStringList &words, Answer answer) {
     pending.line = fields.join(QLatin1Char('\t')).toUtf8() + '\n';
     pending.answer = std::move(answer);
     m_queue.push_back(std::move(pending));
+    if (!m_ready && m_queue.size() == 1)
+        m_limit->start(m_answerLimitMs);
     sendNext();
 }
 
@@ -95,6 +102,23 @@ void RunningMachine::setDrive(const QString &brief, const QString &path, Answer 
     request(path.isEmpty() ? QStringList{QStringLiteral("unload"), tag}
                            : QStringList{QStringLiteral("load"), tag, QFileInfo(path).absoluteFilePath()},
             std::move(answer));
+}
+
+void RunningMachine::saveState(const QString &file, Answer answer) {
+    const QString scratch = file + QStringLiteral(".new");
+    QDir().mkpath(QFileInfo(file).path());
+    request({QStringLiteral("savestate"), scratch}, [file, scratch, answer](const Reply &reply) {
+        Reply saved = reply;
+        QString why;
+        if (saved.ok && !host::replaceFile(scratch, file, &why)) {
+            saved.ok = false;
+            saved.error = QStringLiteral("it could not be put in place: ") + why;
+        }
+        if (!saved.ok)
+            QFile::remove(scratch);
+        if (answer)
+            answer(saved);
+    });
 }
 
 void RunningMachine::sendNext() {
@@ -122,6 +146,7 @@ void RunningMachine::sendNext() {
     }
     m_sent = true;
     m_poll->start();
+    m_limit->start(m_answerLimitMs);
 }
 
 void RunningMachine::poll() {
@@ -143,24 +168,36 @@ void RunningMachine::poll() {
         m_machine = hello.machine;
         m_ready = true;
         m_poll->stop();
+        m_limit->stop();
         emit ready();
         sendNext();
         return;
     }
-    if (!m_sent || !m_channel->take(QStringLiteral("reply"), &data))
+    if (!m_channel->take(QStringLiteral("reply"), &data))
         return;
     Reply reply;
     QString why;
     const bool read = readReply(data, &reply, &why);
+    if (read && (reply.hello || !m_sent || reply.id != m_queue.front().id)) {
+        // The late answer to a request given up on: what it says of the machine is true, but it answers no
+        // request waiting now.
+        if (!reply.hello && reply.id < m_nextId) {
+            m_machine = reply.machine;
+            emit changed();
+        }
+        return;
+    }
+    if (!m_sent)
+        return;
     Pending done = std::move(m_queue.front());
     m_queue.pop_front();
     m_sent = false;
     m_poll->stop();
-    if (!read || reply.hello || reply.id != done.id) {
+    m_limit->stop();
+    if (!read) {
         reply = Reply();
         reply.id = done.id;
-        reply.error = read ? QStringLiteral("the running machine answered another request")
-                           : QStringLiteral("the running machine's answer was unreadable (%1)").arg(why);
+        reply.error = QStringLiteral("the running machine's answer was unreadable (%1)").arg(why);
     } else {
         m_machine = reply.machine;
     }
@@ -171,10 +208,36 @@ void RunningMachine::poll() {
     sendNext();
 }
 
+void RunningMachine::timedOut() {
+    const QString why =
+        QStringLiteral("MAME did not answer in %1 seconds; the machine may be paused in its menu or hung")
+            .arg(m_answerLimitMs / 1000.0);
+    if (!m_ready) {
+        answerAll(why);
+        return;
+    }
+    if (!m_sent || m_queue.empty() || !m_channel)
+        return;
+    // Not left for MAME to act on later, when nobody waits for it any more.
+    m_channel->withdrawRequest();
+    Pending given = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_sent = false;
+    // A late answer waits in the folder until the next request is out, and is passed over then.
+    m_poll->stop();
+    Reply reply;
+    reply.id = given.id;
+    reply.error = why;
+    if (given.answer)
+        given.answer(reply);
+    sendNext();
+}
+
 void RunningMachine::answerAll(const QString &why) {
     std::deque<Pending> queue;
     queue.swap(m_queue);
     m_sent = false;
+    m_limit->stop();
     for (Pending &pending : queue) {
         Reply reply;
         reply.id = pending.id;

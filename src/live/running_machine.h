@@ -24,9 +24,14 @@ bool writeScript(const QString &programFolder, QString *error);
 // out into *userScript, for the script to run after its own start.
 QStringList withScript(QStringList arguments, const QString &programFolder, QString *userScript = nullptr);
 
+// How long a request waits for MAME's answer, by default: a frame or two is the rule, a state save on a slow
+// disk a few seconds.
+constexpr int answerLimitMs = 10000;
+
 // One MAME started from this window, as far as its script tells: the machine it built, what its drives
 // hold, and the requests on their way to it. Requests go one at a time, in order; each is answered on the
-// window's thread, also when MAME ends first.
+// window's thread, also when MAME ends first or does not answer in time. A reply names the request it
+// answers: one that comes after its request was given up is not taken for the next.
 class RunningMachine : public QObject {
     Q_OBJECT
 
@@ -51,9 +56,16 @@ public:
     bool hasEnded() const { return m_ended; }
     const MachineReport &machine() const { return m_machine; }
 
+    // Past this a request is answered that MAME did not answer; a machine that never said hello fails
+    // every request waiting for it.
+    void setAnswerLimit(int ms) { m_answerLimitMs = ms; }
+
     void request(const QStringList &words, Answer answer);
     // The drive MAME names `brief` ("flop2") gets the file, or is emptied for an empty path.
     void setDrive(const QString &brief, const QString &path, Answer answer);
+    // The machine's state saved in `file`, which takes the place of the one there only once whole: a full
+    // disk or a failed save leaves the state saved before as it was.
+    void saveState(const QString &file, Answer answer);
 
     // MAME has ended: what is on its way is answered so, the channel goes.
     void processEnded();
@@ -72,11 +84,14 @@ private:
     void poll();
     void sendNext();
     void answerAll(const QString &why);
+    void timedOut();
 
     QString m_systemName, m_stateName;
     QStringList m_arguments;
     std::unique_ptr<Channel> m_channel;
     QTimer *m_poll;
+    QTimer *m_limit; // runs while the first request waits: for its answer, or for the hello before it goes
+    int m_answerLimitMs = answerLimitMs;
     MachineReport m_machine;
     std::deque<Pending> m_queue; // the first is on its way once sent
     bool m_sent = false;

@@ -77,26 +77,46 @@ bool LiveMame::crashedAtStart() const {
     return m_ended && m_end.signalled && m_end.exitCode == SIGSEGV;
 }
 
-live::Reply LiveMame::ask(const QStringList &words) {
+live::Reply LiveMame::answerOf(const std::function<void(live::RunningMachine::Answer)> &send) {
     // Shared with the answer, which may come after this has given up waiting.
     auto answer = std::make_shared<std::pair<bool, live::Reply>>();
-    m_machine->request(words, [answer](const live::Reply &r) { *answer = {true, r}; });
-    waitFor(answer->first);
+    send([answer](const live::Reply &r) { *answer = {true, r}; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!answer->first && clock.elapsed() < mamePatienceMs)
+        QTest::qWait(1);
     return answer->second;
+}
+
+live::Reply LiveMame::ask(const QStringList &words) {
+    return answerOf([&](live::RunningMachine::Answer a) { m_machine->request(words, std::move(a)); });
 }
 
 live::Reply LiveMame::setDrive(const QString &brief, const QString &path) {
-    auto answer = std::make_shared<std::pair<bool, live::Reply>>();
-    m_machine->setDrive(brief, path, [answer](const live::Reply &r) { *answer = {true, r}; });
-    waitFor(answer->first);
-    return answer->second;
+    return answerOf([&](live::RunningMachine::Answer a) { m_machine->setDrive(brief, path, std::move(a)); });
 }
 
-void LiveMame::waitFor(const bool &flag) {
+live::Reply LiveMame::saveState(const QString &file) {
+    return answerOf([&](live::RunningMachine::Answer a) { m_machine->saveState(file, std::move(a)); });
+}
+
+void LiveMame::send(const QStringList &words, std::shared_ptr<std::pair<bool, live::Reply>> answer) {
+    m_machine->request(words, [answer](const live::Reply &r) { *answer = {true, r}; });
+}
+
+void LiveMame::kill() {
+    const pid_t pid = pid_t(m_machine->machine().pid);
+    if (m_ended || pid <= 1)
+        return;
+    ::kill(pid, SIGTERM);
     QElapsedTimer clock;
     clock.start();
-    while (!flag && clock.elapsed() < mamePatienceMs)
-        QTest::qWait(1);
+    while (!m_ended && clock.elapsed() < 3000)
+        QTest::qWait(10);
+    if (!m_ended)
+        ::kill(pid, SIGKILL);
+    while (!m_ended && clock.elapsed() < mamePatienceMs)
+        QTest::qWait(10);
 }
 
 QString LiveMame::log() const {

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace testing {
 
@@ -28,16 +30,21 @@ public:
     bool waitReady();
     // Ended by signal 11 before the script said hello.
     bool crashedAtStart() const;
-    // Sends a request, or sets a drive, and waits for the answer.
+    // Sends a request, sets a drive or saves the state, and waits for the answer.
     live::Reply ask(const QStringList &words);
     live::Reply setDrive(const QString &brief, const QString &path);
+    live::Reply saveState(const QString &file);
+    // Sends `words` without waiting; the answer lands in *answer, its flag set.
+    void send(const QStringList &words, std::shared_ptr<std::pair<bool, live::Reply>> answer);
+    // Ended by its process number: TERM, then KILL after a grace.
+    void kill();
     QString log() const;
     live::RunningMachine &machine() { return *m_machine; }
     bool ended() const { return m_ended; }
     QStringList arguments; // as started, the script's among them
 
 private:
-    void waitFor(const bool &flag);
+    live::Reply answerOf(const std::function<void(live::RunningMachine::Answer)> &send);
     QString m_folder;
     std::unique_ptr<live::RunningMachine> m_machine;
     bool m_ended = false;
