@@ -410,7 +410,14 @@ void MediaTab::showCatalog(int drive) {
     readDiskRows();
     if (!catalogOpen(drive))
         return;
-    DiskCatalogDialog dialog(floppyImagePath(drive), m_window);
+    DiskCatalogDialog dialog(floppyImagePath(drive), m_services.dialogs, m_diskDrives, m_window);
+    // Each row showing the changed disk is read again: its tip names the volume and counts the files.
+    connect(&dialog, &DiskCatalogDialog::diskChanged, this, [this](const QString &path) {
+        for (int row = 1; row <= 4; ++row)
+            if (m_readPath[row] == path)
+                m_readPath[row].clear();
+        readDiskRows();
+    });
     dialog.exec();
 }
 

@@ -17,6 +17,8 @@ class MediaPage;
 
 namespace gui {
 
+class DiskDrives;
+
 // The Cartridges & Floppies tab: the cartridge rows, the floppy drive rows the controller opens, their
 // choosers and the software list.
 class MediaTab : public FormTab {
@@ -55,6 +57,9 @@ public:
     // After the user sets a drive type: whether it holds the row's image, said in the status bar.
     void driveTypeSet(int drive);
 
+    // The running machines' drives, which the catalog empties for a change of a disk they hold.
+    void setDiskDrives(DiskDrives *drives) { m_diskDrives = drives; }
+
     // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
     // floppy choosers; a later question overtakes an earlier one.
     void learnFloppyExtensions();
@@ -92,6 +97,7 @@ private:
     std::array<QString, 5> m_readPath{};           // the image each row was last read from
     std::array<bool, 5> m_readable{};              // that image holds a TI volume in a sector dump
     QTimer *m_diskRowTimer = nullptr;
+    DiskDrives *m_diskDrives = nullptr;
     QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
     QStringList m_cartridgeExtensions; // what this MAME's cartridge port of the system takes; empty while unknown
