@@ -50,14 +50,9 @@ QString listed(const QStringList &names) {
     return names.join(QStringLiteral(", "));
 }
 
-// The image as the edits take it; larger than any TI disk is no disk of this catalog.
+// The image as the edits take it; far larger than any TI disk is no disk of this catalog.
 QByteArray readImage(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        return {};
-    }
-    return file.read(64 * 1024 * 1024);
+    return host::readRegularFile(path, 16 * 1024 * 1024, error).value_or(QByteArray());
 }
 
 const QString addTitle = QStringLiteral("Add Files");
@@ -595,9 +590,11 @@ void DiskCatalogDialog::extract() {
             return out;
         },
         [this, folder](const Extracted &out) {
-            QString text = out.written == 1 ? QStringLiteral("Extracted 1 file to %1.")
-                                            : QStringLiteral("Extracted %2 files to %1.").arg(out.written);
-            text = text.arg(QDir::toNativeSeparators(folder));
+            QString text = out.written == 0 ? QStringLiteral("Nothing was extracted.")
+                                            : QStringLiteral("Extracted %1 to %2.")
+                                                  .arg(out.written == 1 ? QStringLiteral("1 file")
+                                                                        : QStringLiteral("%1 files").arg(out.written),
+                                                       QDir::toNativeSeparators(folder));
             if (!out.failures.isEmpty())
                 text += QLatin1Char(' ') + out.failures.join(QLatin1Char(' '));
             setBusy(false, text);
