@@ -216,6 +216,8 @@ void DiskCatalogDialog::showCatalog(const media::DiskCatalog &catalog, const QSt
         m_files->setItem(row, Bytes, number(f.bytes));
         m_files->setItem(row, Protected, cell(f.isProtected ? QStringLiteral("yes") : QString()));
     }
+    if (catalog.ok())
+        fitColumns();
     for (int row = 0; row < catalog.files.size(); ++row)
         if (select.contains(catalog.files.at(row).name))
             m_files->selectionModel()->select(m_files->model()->index(row, 0),
@@ -223,15 +225,23 @@ void DiskCatalogDialog::showCatalog(const media::DiskCatalog &catalog, const QSt
     updateButtons();
 }
 
-void DiskCatalogDialog::fitToFiles() {
-    if (!m_catalog.ok())
-        return;
+void DiskCatalogDialog::fitColumns() {
+    // Every column in view: a name added later may be wider than those the dialog opened with. Measured with
+    // the last column at its own width, which then stretches to the table's edge again.
+    QHeaderView *header = m_files->horizontalHeader();
+    header->setStretchLastSection(false);
     m_files->resizeColumnsToContents();
-    // Opens with every column and up to a dozen files in view, not at the table's small default.
     int width = 2 * m_files->frameWidth() + m_files->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < ColumnCount; ++column)
         width += m_files->columnWidth(column);
-    m_files->setMinimumWidth(width);
+    header->setStretchLastSection(true);
+    m_files->setMinimumWidth(qMax(width, m_files->minimumWidth()));
+}
+
+void DiskCatalogDialog::fitToFiles() {
+    if (!m_catalog.ok())
+        return;
+    // Opens with up to a dozen files in view, not at the table's small default.
     const int rows = qMin(int(m_catalog.files.size()), 12);
     const int tableHeight = 2 * m_files->frameWidth() + m_files->horizontalHeader()->sizeHint().height() +
                             (rows > 0 ? rows * m_files->rowHeight(0) : 0);

@@ -61,6 +61,7 @@ private:
 
     void build();
     void showCatalog(const media::DiskCatalog &catalog, const QStringList &select = {});
+    void fitColumns();
     void fitToFiles();
     void updateButtons();
     // Why the disk's files cannot be changed now; empty when they can.
