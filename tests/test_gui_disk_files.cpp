@@ -8,6 +8,7 @@
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
 #include "live/running_machine.h"
+#include "media/disk_images.h"
 #include "media/ti_files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -517,6 +518,8 @@ void TestGuiDiskFiles::runningMachineThroughTheWindow() {
                          " was emptied for the change and holds WORK (work.dsk) again.");
     QCOMPARE(requests, (QStringList{"unload " + tag, "load " + tag + " " + disk}));
     QVERIFY(p.widget<QLineEdit>("lineEditdsk1")->toolTip().endsWith("Volume WORK, 1 file"));
+    // Check judges the disk as it did: the same geometry in the same drive.
+    QCOMPARE(media::mediaProblems(w.configuration()).size(), 0);
     p.processes.end(0, 0);
     QVERIFY2(p.dialogs.problems().isEmpty(), qPrintable(p.dialogs.problems().join('\n')));
 }
