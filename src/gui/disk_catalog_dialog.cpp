@@ -15,11 +15,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QTableWidget>
 #include <QThread>
 #include <QUrl>
@@ -668,7 +666,7 @@ void DiskCatalogDialog::change(const Edit &edit, const QString &done, const QStr
     }
     if (held.isEmpty()) {
         setBusy(true, QStringLiteral("Writing the disk..."));
-        write(edit, done, select, held);
+        write(edit, done, select, {});
         return;
     }
     // Tried in memory first: a change the disk refuses never empties a running machine's drive.
@@ -688,78 +686,31 @@ void DiskCatalogDialog::change(const Edit &edit, const QString &done, const QStr
                 setBusy(false, QStringLiteral("Nothing was changed: %1").arg(error));
                 return;
             }
-            setDrives(
-                held, QString(), true, [this, edit, done, select, held](int emptied, const QStringList &failures) {
-                    if (failures.isEmpty()) {
-                        write(edit, done, select, held);
-                        return;
-                    }
-                    const QString refused =
-                        QStringLiteral("Nothing was changed: %1 could not be emptied for the change (%2).")
-                            .arg(held.at(emptied).text(), failures.first());
-                    // The drives emptied before the refusal get the disk back.
-                    setDrives(held.mid(0, emptied), m_path, false, [this, refused](int, const QStringList &again) {
-                        setBusy(false,
-                                again.isEmpty() ? refused : refused + QLatin1Char(' ') + again.join(QLatin1Char(' ')));
-                    });
-                });
+            changeWithDrivesEmptied(
+                *m_drives, held, m_path,
+                [this, edit, done, select](DiskChanged changed) { write(edit, done, select, changed); },
+                [this](const QString &status) { setBusy(false, status); }, this);
         });
 }
 
 void DiskCatalogDialog::write(const Edit &edit, const QString &done, const QStringList &select,
-                              const QList<DiskDrives::Drive> &held) {
+                              const DiskChanged &changed) {
     const QString path = m_path;
     away<media::DiskChange>(
         [path, edit] { return media::changeDisk(path, edit); },
-        [this, done, select, held](const media::DiskChange &result) {
+        [this, done, select, changed](const media::DiskChange &result) {
             // What the file holds now, written or not.
             showCatalog(result.ok ? result.catalog : media::readDiskCatalog(m_path), select);
             if (result.ok)
                 emit diskChanged(m_path);
             const QString said = result.ok ? done : QStringLiteral("Nothing was changed: %1").arg(result.error);
-            if (held.isEmpty()) {
+            if (!changed) {
                 setBusy(false, said);
                 return;
             }
-            setDrives(held, m_path, false, [this, said, held](int, const QStringList &failures) {
-                QStringList again;
-                for (const DiskDrives::Drive &drive : held)
-                    again << drive.text();
-                const QString volume = m_catalog.ok() ? m_catalog.volumeName : QString();
-                const QString name = QFileInfo(m_path).fileName();
-                QString text = said + QLatin1Char(' ') +
-                               QStringLiteral("%1 %2 emptied for the change")
-                                   .arg(again.join(QStringLiteral(" and ")),
-                                        held.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-                if (failures.isEmpty())
-                    text += QStringLiteral(" and %1 %2 again.")
-                                .arg(held.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
-                                     volume.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(volume, name));
-                else
-                    text += QStringLiteral(" but did not take the disk again: %1. Load it from the floppy row.")
-                                .arg(failures.join(QStringLiteral("; ")));
-                setBusy(false, text);
-            });
+            const QString name = QFileInfo(m_path).fileName();
+            changed(said, m_catalog.ok() ? QStringLiteral("%1 (%2)").arg(m_catalog.volumeName, name) : name);
         });
-}
-
-void DiskCatalogDialog::setDrives(const QList<DiskDrives::Drive> &drives, const QString &path, bool stopAtFailure,
-                                  std::function<void(int count, const QStringList &failures)> then, int from,
-                                  QStringList failures) {
-    if (from >= drives.size() || (stopAtFailure && !failures.isEmpty())) {
-        then(stopAtFailure && !failures.isEmpty() ? from - 1 : from, failures);
-        return;
-    }
-    QPointer<DiskCatalogDialog> self(this);
-    const DiskDrives::Drive drive = drives.at(from);
-    m_drives->set(drive, path, [self, drives, path, stopAtFailure, then, from, failures, drive](const QString &error) {
-        if (!self)
-            return;
-        QStringList now = failures;
-        if (!error.isEmpty())
-            now << (stopAtFailure ? error : QStringLiteral("%1: %2").arg(drive.text(), error));
-        self->setDrives(drives, path, stopAtFailure, then, from + 1, now);
-    });
 }
 
 } // namespace gui

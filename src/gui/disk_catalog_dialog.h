@@ -81,12 +81,8 @@ private:
     // The edit made on the file, the drives of running machines that hold it emptied first and loaded again
     // after; `done` says what changed, `select` the files to select afterwards.
     void change(const Edit &edit, const QString &done, const QStringList &select);
-    void write(const Edit &edit, const QString &done, const QStringList &select, const QList<DiskDrives::Drive> &held);
-    // Sets the drives one after another to `path`; `then` gets the first `count` that took it, and the failures.
-    // With `stopAtFailure` none after a failure is tried.
-    void setDrives(const QList<DiskDrives::Drive> &drives, const QString &path, bool stopAtFailure,
-                   std::function<void(int count, const QStringList &failures)> then, int from = 0,
-                   QStringList failures = {});
+    // Writes the edit; `changed`, when given, is told what was said, and the drives are loaded again.
+    void write(const Edit &edit, const QString &done, const QStringList &select, const DiskChanged &changed);
     // Runs `work` off the window's thread, then `then` with its result on it.
     template <class T> void away(std::function<T()> work, std::function<void(const T &)> then);
 

@@ -35,6 +35,16 @@ public:
     virtual void set(const Drive &drive, const QString &path, Done done) = 0;
 };
 
+// A change of the disk at `path` while the drives `held` hold it: they are emptied one after another, `change`
+// runs once all are, and they are loaded again after it, written or not; `change` calls what it is given with
+// its own sentence and the name the disk shows now ("WORK (work.dsk)"). When a drive cannot be emptied, those
+// emptied before get the disk back and `change` does not run. `finished` gets the status line. Nothing more
+// runs once `context` is gone.
+using DiskChanged = std::function<void(const QString &said, const QString &heldAs)>;
+void changeWithDrivesEmptied(DiskDrives &drives, const QList<DiskDrives::Drive> &held, const QString &path,
+                             std::function<void(DiskChanged changed)> change,
+                             std::function<void(const QString &status)> finished, QObject *context);
+
 // The machines this window started, as they report their drives.
 class RunningDrives : public DiskDrives {
 public:
