@@ -396,6 +396,7 @@ void TestGuiDiskFiles::damagedDiskIsNotChanged() {
 }
 
 void TestGuiDiskFiles::runningMachineDrive_data() {
+    QTest::addColumn<int>("drives");          // holding the disk: DSK1, DSK2
     QTest::addColumn<QString>("notReady");    // the drives' error before anything is asked
     QTest::addColumn<QStringList>("answers"); // the drive's answer to each call
     QTest::addColumn<int>("sectors");         // of the file added: 400 does not fit
@@ -404,22 +405,28 @@ void TestGuiDiskFiles::runningMachineDrive_data() {
     QTest::addColumn<QString>("status");
     const QString system = QStringLiteral("DSK1 of the running TI-99/4A Home Computer US");
     QTest::newRow("emptied and loaded again")
-        << "" << QStringList() << 1 << QStringList{"flop1 <- (empty)", "flop1 <- work.dsk"} << true
+        << 1 << "" << QStringList() << 1 << QStringList{"flop1 <- (empty)", "flop1 <- work.dsk"} << true
         << "Added ZAP. " + system + " was emptied for the change and holds WORK (work.dsk) again.";
     QTest::newRow("drive refuses to empty")
-        << "" << QStringList{"MAME: busy"} << 1 << QStringList{"flop1 <- (empty)"} << false
+        << 1 << "" << QStringList{"MAME: busy"} << 1 << QStringList{"flop1 <- (empty)"} << false
         << "Nothing was changed: " + system + " could not be emptied for the change (MAME: busy).";
     QTest::newRow("drive does not take it back")
-        << "" << QStringList{"", "MAME: no"} << 1 << QStringList{"flop1 <- (empty)", "flop1 <- work.dsk"} << true
+        << 1 << "" << QStringList{"", "MAME: no"} << 1 << QStringList{"flop1 <- (empty)", "flop1 <- work.dsk"} << true
         << "Added ZAP. " + system + " was emptied for the change but did not take the disk again: " + system +
                ": MAME: no. Load it from the floppy row.";
-    QTest::newRow("machine not ready") << "The running X has not told yet" << QStringList() << 1 << QStringList()
+    QTest::newRow("machine not ready") << 1 << "The running X has not told yet" << QStringList() << 1 << QStringList()
                                        << false << "Nothing was changed: The running X has not told yet";
+    QTest::newRow("second drive refuses: the first gets the disk back")
+        << 2 << "" << QStringList{"", "MAME: busy"} << 1
+        << QStringList{"flop1 <- (empty)", "flop2 <- (empty)", "flop1 <- work.dsk"} << false
+        << "Nothing was changed: DSK2 of the running TI-99/4A Home Computer US could not be emptied for the change "
+           "(MAME: busy).";
     QTest::newRow("refused change leaves the drive alone")
-        << "" << QStringList() << 400 << QStringList() << false << "Nothing was changed: The disk lacks room";
+        << 1 << "" << QStringList() << 400 << QStringList() << false << "Nothing was changed: The disk lacks room";
 }
 
 void TestGuiDiskFiles::runningMachineDrive() {
+    QFETCH(int, drives);
     QFETCH(QString, notReady);
     QFETCH(QStringList, answers);
     QFETCH(int, sectors);
@@ -429,7 +436,8 @@ void TestGuiDiskFiles::runningMachineDrive() {
     Disk d;
     const QByteArray before = testing::readTestFile(d.path);
     QObject machine;
-    d.drives.held = {{&machine, ti994a, QStringLiteral("flop1")}};
+    for (int drive = 1; drive <= drives; ++drive)
+        d.drives.held << gui::DiskDrives::Drive{&machine, ti994a, QStringLiteral("flop%1").arg(drive)};
     d.drives.notReady = notReady;
     d.drives.answers = answers;
     d.drives.answerLater = true;
