@@ -7,6 +7,7 @@
 #include "gui/disk_drives.h"
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
+#include "live/channel.h"
 #include "live/running_machine.h"
 #include "media/disk_images.h"
 #include "media/ti_files.h"
@@ -151,6 +152,7 @@ private slots:
     void damagedDiskIsNotChanged();
     void runningMachineDrive_data();
     void runningMachineDrive();
+    void runningDrivesFindTheDisk();
     void runningMachineThroughTheWindow();
     void runningMameTakesTheDiskBack();
 };
@@ -447,6 +449,39 @@ void TestGuiDiskFiles::runningMachineDrive() {
     QCOMPARE(testing::readTestFile(d.path) != before, changed);
     QCOMPARE(d.shown(), changed ? QStringList{"ZAP"} : QStringList());
     QVERIFY2(d.problems().isEmpty(), qPrintable(d.problems().join('\n')));
+}
+
+// The real drives of a machine: before its first report its command names what it holds, after it the report;
+// the disk is found by any name that leads to it.
+void TestGuiDiskFiles::runningDrivesFindTheDisk() {
+    QTemporaryDir dir;
+    const QString disk = dir.filePath("work.dsk"), other = dir.filePath("other.dsk"), link = dir.filePath("link.dsk");
+    QVERIFY(testing::writeTestFile(disk, "disk") && testing::writeTestFile(other, "other"));
+    QVERIFY(QFile::link(disk, link));
+    QString error;
+    std::unique_ptr<live::Channel> channel = live::Channel::open({dir.path()}, &error);
+    QVERIFY2(channel, qPrintable(error));
+    const QString folder = channel->folder();
+    live::RunningMachine machine(ti994a, std::move(channel));
+    machine.setStartedArguments({"mame", "ti99_4a", "-flop1", disk});
+    gui::RunningDrives drives([&machine] { return QList<live::RunningMachine *>{&machine}; });
+
+    QVERIFY(drives.holding(other, &error).isEmpty());
+    QVERIFY(error.isEmpty());
+    QVERIFY(drives.holding(link, &error).isEmpty());
+    QVERIFY2(error.startsWith("The running " + ti994a + " has not told yet"), qPrintable(error));
+
+    QVERIFY(testing::writeTestFile(folder + "/hello.part", "brambix-live 1\nnotifier register_frame_done\npaused 0\n"
+                                                           "image\t:ioport:peb:slot8:tifdc:1:525dd\tflop2\t" +
+                                                               disk.toUtf8() + "\n"));
+    QVERIFY(QFile::rename(folder + "/hello.part", folder + "/hello"));
+    QVERIFY(QTest::qWaitFor([&machine] { return machine.isReady(); }, boundMs));
+    error.clear();
+    const QList<gui::DiskDrives::Drive> held = drives.holding(link, &error);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().text(), "DSK2 of the running " + ti994a);
+    QVERIFY(drives.holding(other, &error).isEmpty());
 }
 
 // The window's own drives: a machine launched from the form with the disk in DSK1, the test playing its
