@@ -141,6 +141,7 @@ class TestGuiDiskFiles : public QObject {
 
 private slots:
     void addsTiFilesAndText();
+    void asksOnlyTheNamesThatClash();
     void asksAboutWhatIsNoPlainFile_data();
     void asksAboutWhatIsNoPlainFile();
     void asksAboutANameOnTheDisk_data();
@@ -180,6 +181,20 @@ void TestGuiDiskFiles::addsTiFilesAndText() {
     QVERIFY(c.problems.isEmpty());
     QCOMPARE(media::disVarText(*d.onDisk("README")), readme);
     QCOMPARE(media::tiFilesBytes(*d.onDisk("PARSEC")), testing::readTestFile(parsec));
+    QVERIFY2(d.problems().isEmpty(), qPrintable(d.problems().join('\n')));
+}
+
+// Of several files, each takes the name offered; the second to be offered README is asked another.
+void TestGuiDiskFiles::asksOnlyTheNamesThatClash() {
+    Disk d;
+    d.dialogs.textAnswers << QStringLiteral("README.2") << QStringLiteral("README2");
+    QVERIFY(d.add({d.host("readme.txt", readme), d.host("readme.md", "# Notes\n"), d.host("notes", "a\n")}));
+    QCOMPARE(d.dialogs.textDialogs.first().second,
+             QStringLiteral("Another file added now is named README.\nName on the disk for readme.md:"));
+    QCOMPARE(d.dialogs.textDialogs.last().second,
+             media::tiNameProblem("README.2") + QStringLiteral("\nName on the disk for readme.md:"));
+    QCOMPARE(d.shown(), (QStringList{"NOTES", "README", "README2"}));
+    QCOMPARE(media::disVarText(*d.onDisk("README2")), QByteArray("# Notes\n"));
     QVERIFY2(d.problems().isEmpty(), qPrintable(d.problems().join('\n')));
 }
 

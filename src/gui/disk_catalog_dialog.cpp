@@ -433,9 +433,7 @@ void DiskCatalogDialog::addRead(const QList<HostRead> &reads) {
         // a name the rules refuse is asked.
         QString problem = media::tiNameProblem(file->name);
         auto taken = [&files](const QString &name) {
-            return std::any_of(files.begin(), files.end(), [&name](const media::TiFile &f) {
-                return f.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            return std::any_of(files.begin(), files.end(), [&name](const media::TiFile &f) { return f.name == name; });
         };
         if (problem.isEmpty() && taken(file->name))
             problem = QStringLiteral("Another file added now is named %1.").arg(file->name);
