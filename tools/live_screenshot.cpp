@@ -1,11 +1,14 @@
 // The window with a running machine, for a screenshot: the real Main with the real MAME on stand-in ROMs, a
 // TI-99/4A with the TI disk controller, launched; then a disk chosen in DSK2 from the rows. Prints READY
 // once the status bar says what the drive holds, keeps both up for the given seconds, then quits the machine.
+// With "catalog", DSK2's catalog is opened then and a text file added through it while the machine holds the disk.
 //
-//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS]
+//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS [catalog]]
 // The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
 // "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
+// MAME's warning about the stand-in ROMs waits for a key in its window (xdotool windowfocus, then key Return).
 
+#include "gui/disk_catalog_dialog.h"
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
 #include "live/running_machine.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -30,6 +34,7 @@ int main(int argc, char **argv) {
         return 2;
     const QString disks = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? atoi(argv[2]) : 20;
+    const bool catalog = argc > 3 && QByteArray(argv[3]) == "catalog";
     QDir().mkpath(disks);
     for (const char *name : {"boot", "games"})
         media::writeNewDisk(disks + "/" + name + ".dsk", media::newDiskFormats().first(), QString(name).toUpper(),
@@ -86,9 +91,33 @@ int main(int argc, char **argv) {
     w.raise(); // above MAME's window, which opened last
     w.activateWindow();
     QTest::qWait(500);
-    std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
-    std::fflush(stdout);
-    QTest::qWait(seconds * 1000);
+    if (catalog) {
+        const QString notes = disks + "/notes.txt";
+        QFile file(notes);
+        if (!file.open(QIODevice::WriteOnly) || file.write("High scores of the week\n") < 0)
+            qFatal("no notes");
+        file.close();
+        QTimer::singleShot(300, [&] {
+            auto *dialog = w.findChild<gui::DiskCatalogDialog *>("diskCatalogDialog");
+            if (!dialog)
+                qFatal("the catalog did not open");
+            p.dialogs.fileAnswers << notes;
+            p.dialogs.textAnswers << "NOTES";
+            dialog->findChild<QPushButton *>("buttonaddfiles")->click();
+            if (!QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 30000))
+                qFatal("the file was not added");
+            QTest::qWait(300);
+            std::printf("READY %s\n", qPrintable(dialog->findChild<QLabel *>("catalogStatus")->text()));
+            std::fflush(stdout);
+            QTest::qWait(seconds * 1000);
+            dialog->reject();
+        });
+        testing::click(p.widget<QPushButton>("buttoncatalog2"));
+    } else {
+        std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
+        std::fflush(stdout);
+        QTest::qWait(seconds * 1000);
+    }
     running.followed()->request({"exit"}, nullptr);
     clock.restart();
     while (running.count() > 0 && clock.elapsed() < 20000)
