@@ -7,7 +7,8 @@
 #   make benchmark  installer download/unpack against curl and bsdtar (bench/run.py), start-up beside a bare
 #                   window (bench/startup.py), the command builder and a system change (bench/bench_launch),
 #                   the software-list dialog's first and second open (bench/bench_media), identifying ROM
-#                   files against sha1sum (bench/bench_roms)
+#                   files against sha1sum (bench/bench_roms), 127 TI files onto a disk and off it against
+#                   plain files (bench/bench_tifiles)
 #   make fuzz  installs clang, builds the fuzz targets in build-fuzz; FUZZ_SECONDS=600 also runs them
 #   make test-sanitize  builds and runs every test with AddressSanitizer and UBSan in build-asan
 #   make screenshots  every tab of the window at 1024x768, at 1366x768 at 125 % and at 150 % as PNG files in
@@ -109,6 +110,7 @@ benchmark: build
 	    home=$$(mktemp -d) && HOME=$$home BRAMBIX_MAME=$$m $(BUILD_DIR)/bench/bench_emulator; rm -rf "$$home"; }; done
 	$(BUILD_DIR)/bench/bench_start
 	$(BUILD_DIR)/bench/bench_roms
+	$(BUILD_DIR)/bench/bench_tifiles
 	$(BUILD_DIR)/bench/bench_live
 
 # Every tab on a fixed configuration into $(BUILD_DIR)/screenshots: on a 1024x768 screen, on 1366x768 at

@@ -264,6 +264,16 @@ void TestTiDisk::damage_data() {
                                         << ""
                                         << "The file index is out of order at APPLE." << 2;
 
+    // Deleting either would free what the other still holds.
+    QTest::newRow("two files in the same sectors")
+        << diskWith({file("AONE", 0x01, 0, 3, 0, 0, {{40, 3}}), file("BTWO", 0x01, 0, 2, 0, 0, {{41, 2}})}) << ""
+        << "File BTWO uses sectors 41 to 42, which file AONE uses too." << 2;
+    QTest::newRow("a file over another's descriptor")
+        << diskWith({file("AONE", 0x01, 0, 1, 0, 0, {{40, 1}}), file("BTWO", 0x01, 0, 2, 0, 0, {{2, 2}})}) << ""
+        << "File BTWO uses sector 2, which file AONE uses too." << 2;
+    QTest::newRow("a file over its own descriptor") << diskWith({file("SELF", 0x01, 0, 2, 0, 0, {{2, 2}})}) << ""
+                                                    << "File SELF uses sector 2 twice." << 1;
+
     QByteArray lying = diskWith({good});
     setWord(lying, 0x0A, 1440);
     QTest::newRow("volume block larger than the image")

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -170,6 +172,41 @@ void bitmapMarksUsedFree(const QByteArray &vib, int unit, DiskCatalog &c) {
     }
 }
 
+// Sectors that two files hold, or a file and the volume block or index: a change to one overwrites the other,
+// and deleting one frees what the other still uses.
+void sectorsUsedTwice(DiskCatalog &c) {
+    QHash<int, int> owner; // sector -> file index, -1 for the volume block and the index
+    owner.insert(0, -1);
+    owner.insert(1, -1);
+    QMap<QPair<int, int>, QList<int>> shared; // (first owner, second) -> sectors
+    const auto claim = [&](int sector, int file) {
+        const auto it = owner.constFind(sector);
+        if (it == owner.constEnd())
+            owner.insert(sector, file);
+        else
+            shared[{it.value(), file}] << sector;
+    };
+    for (int i = 0; i < c.files.size(); ++i) {
+        const DiskFile &file = c.files.at(i);
+        claim(file.descriptorSector, i);
+        for (const QPair<int, int> &run : file.runs)
+            for (int sector = run.first; sector < run.first + run.second; ++sector)
+                claim(sector, i);
+    }
+    for (auto it = shared.constBegin(); it != shared.constEnd(); ++it) {
+        const QString sectors = QStringLiteral("%1 %2").arg(
+            it.value().size() == 1 ? QStringLiteral("sector") : QStringLiteral("sectors"), sectorRuns(it.value()));
+        if (it.key().first == it.key().second) {
+            c.problems << QStringLiteral("File %1 uses %2 twice.").arg(c.files.at(it.key().first).name, sectors);
+            continue;
+        }
+        const QString first = it.key().first < 0 ? QStringLiteral("the volume block or the file index")
+                                                 : QStringLiteral("file %1").arg(c.files.at(it.key().first).name);
+        c.problems << QStringLiteral("File %1 uses %2, which %3 uses too.")
+                          .arg(c.files.at(it.key().second).name, sectors, first);
+    }
+}
+
 void readVolume(const QByteArray &image, DiskCatalog *c) {
     const int imageSectors = int(image.size() / sectorSize);
     const QByteArray vib = image.left(sectorSize);
@@ -258,6 +295,7 @@ void readVolume(const QByteArray &image, DiskCatalog *c) {
     if (!ended && wordAt(index, 2 * indexEntries) != 0)
         c->problems << QStringLiteral("The file index is not ended by a zero.");
     bitmapMarksUsedFree(vib, unit, *c);
+    sectorsUsedTwice(*c);
 }
 
 // Where each ID field of a track dump's track points to its sector's data: the byte after the data mark.

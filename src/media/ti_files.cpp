@@ -24,6 +24,7 @@ constexpr qint64 largestFile = 5760LL * sectorSize + headerSize;
 // A disk image is read whole; nothing far above the largest one is a TI disk.
 constexpr qint64 largestImage = 2 * 1024 * 1024;
 constexpr int textRecord = 80;
+constexpr int maxFileSectors = 4096;
 
 constexpr int flagProgram = 0x01;
 constexpr int flagInternal = 0x02;
@@ -109,8 +110,10 @@ QString fileProblem(const TiFile &file) {
         return QStringLiteral("%1 has no TI file type.").arg(file.type);
     if (file.data.size() % sectorSize != 0)
         return QStringLiteral("File %1 is no whole number of sectors.").arg(file.name);
-    if (file.data.size() > largestFile)
-        return QStringLiteral("File %1 is larger than any TI disk.").arg(file.name);
+    // The data chain counts a file's sectors in 12 bits.
+    if (file.sectors() > maxFileSectors)
+        return QStringLiteral("File %1 has %2; a file on a TI disk has 4096 at most.")
+            .arg(file.name, plural(file.sectors(), "sector"));
     if (file.type != QLatin1String("PROGRAM") && (file.recordLength < 1 || file.recordLength > 255))
         return QStringLiteral("File %1 has records of %2 bytes; a TI disk keeps records of 1 to 255.")
             .arg(file.name)
@@ -323,7 +326,8 @@ TiFileRead textAsDisVar80(const QByteArray &text, const QString &tiName, LongLin
                                  .arg(c, 2, 16, QLatin1Char('0'));
                 return read;
             }
-            if (c < 0x20 && c != '\t' && c != '\f' && c != '\r') {
+            // A carriage return only ends a line, before its line feed.
+            if (c < 0x20 && c != '\t' && c != '\f') {
                 read.error = QStringLiteral("Line %1 holds the control character 0x%2: this is no plain text.")
                                  .arg(i + 1)
                                  .arg(c, 2, 16, QLatin1Char('0'));
@@ -456,8 +460,11 @@ HostFileRead readHostFile(const QString &path, LongLines longLines, bool otherAs
         return read;
     }
     read.couldBeProgram = true;
-    read.error = QStringLiteral("%1 is neither a TIFILES file nor plain text (%2)")
-                     .arg(shown, text.error.left(text.error.size() - 1).replace(0, 1, text.error.left(1).toLower()));
+    // "Line 3 holds ...: this is no plain text." told as the reason why.
+    QString why = text.error.section(QLatin1String(": this is no plain text"), 0, 0);
+    if (!why.isEmpty())
+        why[0] = why.at(0).toLower();
+    read.error = QStringLiteral("%1 is neither a TIFILES file nor plain text: %2.").arg(shown, why);
     return read;
 }
 

@@ -67,7 +67,11 @@ struct HostFileRead {
 };
 HostFileRead readHostFile(const QString &path, LongLines longLines, bool otherAsProgram);
 
-// Edits of a disk image held in memory; each returns the whole new image or the reason nothing changed.
+// Edits of a disk image held in memory; each returns the whole new image or the reason nothing changed. Only a
+// sector dump whose catalog lists no damage is edited. Adding refuses, before anything is placed: a name given
+// twice, a file of more than 4096 sectors, more files than the index's 127, less room than the files need (the
+// sectors needed and free named), and a file the free room would split into more pieces than its descriptor
+// lists (76). A protected file is neither replaced, deleted nor renamed.
 struct DiskEdit {
     bool ok = false;
     QString error;
@@ -79,7 +83,7 @@ DiskEdit addFiles(const QByteArray &image, const QList<TiFile> &files, OnExistin
 DiskEdit deleteFiles(const QByteArray &image, const QStringList &names);
 DiskEdit renameFile(const QByteArray &image, const QString &from, const QString &to);
 DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool isProtected);
-// A file of the disk with its data sectors in order; nothing with *error.
+// A file of the disk with its data sectors in order, as the catalog follows its chain; nothing with *error.
 std::optional<TiFile> fileOnDisk(const QByteArray &image, const QString &name, QString *error);
 
 // The same on a file: refuses a disk whose catalog lists damage, a track dump it cannot write back, a link;
