@@ -150,6 +150,7 @@ private slots:
     void renamesProtectsDeletes();
     void dropAddsFiles();
     void fullDiskIsLeftAsItIs();
+    void damagedDiskIsNotChanged_data();
     void damagedDiskIsNotChanged();
     void runningMachineDrive_data();
     void runningMachineDrive();
@@ -385,23 +386,40 @@ void TestGuiDiskFiles::fullDiskIsLeftAsItIs() {
     QVERIFY2(d.problems().isEmpty(), qPrintable(d.problems().join('\n')));
 }
 
+void TestGuiDiskFiles::damagedDiskIsNotChanged_data() {
+    QTest::addColumn<bool>("trackDump"); // else damage the catalog lists
+    QTest::addColumn<QString>("locked");
+    QTest::addColumn<bool>("extract");
+    QTest::newRow("damaged") << false << "The disk is damaged" << true;
+    QTest::newRow("track dump") << true << "This disk is a track dump" << false;
+}
+
 void TestGuiDiskFiles::damagedDiskIsNotChanged() {
+    QFETCH(bool, trackDump);
+    QFETCH(QString, locked);
+    QFETCH(bool, extract);
     // README's data chain holds one sector of its two: damage the catalog lists.
     QByteArray image = testing::diskWith({testing::tiFile("PARSEC", 0x01, 0, 2, 0x20, 0, {{10, 2}}),
-                                          testing::tiFile("README", 0x80, 80, 2, 0x40, 2, {{31, 1}})},
+                                          testing::tiFile("README", 0x80, 80, 2, 0x40, 2, {{31, trackDump ? 2 : 1}})},
                                          1);
     Disk d;
     QVERIFY(testing::writeTestFile(d.path, image));
+    if (trackDump) {
+        QString output;
+        QVERIFY(QFile::rename(d.path, d.path + ".sectors"));
+        QVERIFY2(testing::convertToTrackDump(d.path + ".sectors", d.path, &output), qPrintable(output));
+        image = testing::readTestFile(d.path);
+    }
     d.open();
-    QVERIFY(!media::readDiskCatalog(d.path).problems.isEmpty());
+    QCOMPARE(d.shown(), (QStringList{"PARSEC", "README"}));
     d.select({"PARSEC"});
     for (const char *name : {"buttonaddfiles", "buttonrename", "buttondelete", "buttonprotect"})
         QVERIFY2(!d.button(name)->isEnabled(), name);
-    auto *locked = d.widget<QLabel>("catalogLocked");
-    QVERIFY(!locked->isHidden());
-    QVERIFY(locked->text().startsWith("The disk is damaged"));
-    // What can be read is still taken off.
-    QVERIFY(d.button("buttonextract")->isEnabled());
+    auto *lockedLabel = d.widget<QLabel>("catalogLocked");
+    QVERIFY(!lockedLabel->isHidden());
+    QVERIFY2(lockedLabel->text().startsWith(locked), qPrintable(lockedLabel->text()));
+    // What can be read off a damaged sector dump is still taken off.
+    QCOMPARE(d.button("buttonextract")->isEnabled(), extract);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(d.host("ZAP", tiFilesProgram("ZAP", 1)))});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
