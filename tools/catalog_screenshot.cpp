@@ -4,7 +4,7 @@
 //
 //     DISPLAY=:N tools/catalog_screenshot FOLDER [SECONDS]
 
-#include "gui/disk_catalog_dialog.h"
+#include "catalog_steps.h"
 #include "machine/catalogue.h"
 #include "media/ti_files.h"
 #include "support/fakes.h"
@@ -13,13 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QtTest>
-
-#include <cstdio>
 
 namespace {
 
@@ -61,21 +56,7 @@ int main(int argc, char **argv) {
     p.widget<QLineEdit>("lineEditdsk1")->setText(disk);
     QCoreApplication::processEvents();
 
-    QTimer::singleShot(300, [&] {
-        auto *dialog = w.findChild<gui::DiskCatalogDialog *>("diskCatalogDialog");
-        if (!dialog)
-            qFatal("the catalog did not open");
-        p.dialogs.fileAnswers << folder + "/parsec.tfi\n" + folder + "/read me.txt";
-        p.dialogs.textAnswers << "README";
-        dialog->findChild<QPushButton *>("buttonaddfiles")->click();
-        if (!QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 20000))
-            qFatal("the files were not added");
-        QTest::qWait(300);
-        std::printf("READY %s\n", qPrintable(dialog->findChild<QLabel *>("catalogStatus")->text()));
-        std::fflush(stdout);
-        QTest::qWait(seconds * 1000);
-        dialog->reject();
-    });
-    testing::click(p.widget<QPushButton>("buttoncatalog1"));
+    addThroughCatalog(p, p.widget<QPushButton>("buttoncatalog1"), folder + "/parsec.tfi\n" + folder + "/read me.txt",
+                      {"README"}, seconds);
     return 0;
 }

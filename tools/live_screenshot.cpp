@@ -8,7 +8,7 @@
 // "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
 // MAME's warning about the stand-in ROMs waits for a key in its window (xdotool windowfocus, then key Return).
 
-#include "gui/disk_catalog_dialog.h"
+#include "catalog_steps.h"
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
 #include "live/running_machine.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -97,22 +96,7 @@ int main(int argc, char **argv) {
         if (!file.open(QIODevice::WriteOnly) || file.write("High scores of the week\n") < 0)
             qFatal("no notes");
         file.close();
-        QTimer::singleShot(300, [&] {
-            auto *dialog = w.findChild<gui::DiskCatalogDialog *>("diskCatalogDialog");
-            if (!dialog)
-                qFatal("the catalog did not open");
-            p.dialogs.fileAnswers << notes;
-            p.dialogs.textAnswers << "NOTES";
-            dialog->findChild<QPushButton *>("buttonaddfiles")->click();
-            if (!QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 30000))
-                qFatal("the file was not added");
-            QTest::qWait(300);
-            std::printf("READY %s\n", qPrintable(dialog->findChild<QLabel *>("catalogStatus")->text()));
-            std::fflush(stdout);
-            QTest::qWait(seconds * 1000);
-            dialog->reject();
-        });
-        testing::click(p.widget<QPushButton>("buttoncatalog2"));
+        addThroughCatalog(p, p.widget<QPushButton>("buttoncatalog2"), notes, {"NOTES"}, seconds);
     } else {
         std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
         std::fflush(stdout);
