@@ -16,7 +16,7 @@ set(BRAMBIX_GUI_TESTS
     test_app_feedback test_app_files test_app_form test_app_media_checks test_app_framed_1024x768_100 test_app_framed_1366x768_100
     test_app_framed_1366x768_125 test_app_framed_1920x1080_150 test_app_keyboard test_app_layout test_app_layout_75dpi
     test_app_layout_125 test_app_layout_150 test_app_messages test_app_rom_sets test_app_startup test_emulator_check
-    test_emulator_versions test_gui_disk_rows test_hdtools_chdman test_hdtools_handlers test_install_mirror
+    test_emulator_versions test_gui_disk_files test_gui_disk_rows test_hdtools_chdman test_hdtools_handlers test_install_mirror
     test_launch_golden test_launch_outcome test_live_window test_launch_preview test_launch_sequence test_machine_slots
     test_machine_system test_machine_tipi test_mame_commands_0.228 test_mame_commands_0.251 test_mame_commands_0.276
     test_mame_commands_sid

@@ -7,6 +7,7 @@
 #include "gui/rom_sets_dialog.h"
 #include "gui/software_dialog.h"
 #include "media/software_list.h"
+#include "media/ti_files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
@@ -97,6 +98,7 @@ void AppFramedTest::dialogsOpenFramedOnScreen_data() {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("ROM Sets") << "romSetsDialog";
     QTest::newRow("catalog of a disk with 126 damaged files") << "diskCatalogDialog";
+    QTest::newRow("catalog with its file buttons, 127 files") << "diskCatalogFiles";
     QTest::newRow("New Disk") << "newDiskDialog";
     QTest::newRow("Software List") << "softwarelist";
     QTest::newRow("Launch Log") << "logview";
@@ -123,6 +125,17 @@ void AppFramedTest::dialogsOpenFramedOnScreen() {
         testing::click(p.widget<QPushButton>("buttonromsets"));
     } else if (dialog == QLatin1String("diskCatalogDialog")) {
         own = std::make_unique<gui::DiskCatalogDialog>(damagedCatalog(), p.path("damaged.dsk"), &w);
+    } else if (dialog == QLatin1String("diskCatalogFiles")) {
+        QList<media::TiFile> files;
+        for (int n = 1; n <= 127; ++n)
+            files << media::programFile(QByteArray(100, 'x'), QStringLiteral("FILE%1").arg(n));
+        const media::DiskEdit full =
+            media::addFiles(media::newDiskImage(media::newDiskFormats().at(2), QStringLiteral("FULL")), files,
+                            media::OnExisting::Refuse);
+        QVERIFY2(full.ok, qPrintable(full.error));
+        QVERIFY(p.writeFile("full.dsk", full.image));
+        own = std::make_unique<gui::DiskCatalogDialog>(p.path("full.dsk"), &p.dialogs, nullptr, &w);
+        dialog = QStringLiteral("diskCatalogDialog");
     } else if (dialog == QLatin1String("newDiskDialog")) {
         own = std::make_unique<gui::NewDiskDialog>(media::newDiskFormats(), p.path(), nullptr, nullptr, &w);
     } else if (dialog == QLatin1String("softwarelist")) {
@@ -145,7 +158,8 @@ void AppFramedTest::dialogsOpenFramedOnScreen() {
     qInfo("%s framed %s", qPrintable(dialog), qPrintable(rectText(shown->frameGeometry())));
 
     // The damage list scrolls within the dialog.
-    if (auto *problems = shown->findChild<QLabel *>(QStringLiteral("catalogProblems"))) {
+    auto *problems = shown->findChild<QLabel *>(QStringLiteral("catalogProblems"));
+    if (problems && !problems->text().isEmpty()) {
         QScrollArea *area = nullptr;
         for (QWidget *up = problems->parentWidget(); up && !area; up = up->parentWidget())
             area = qobject_cast<QScrollArea *>(up);

@@ -1,16 +1,18 @@
 // The window with a running machine, for a screenshot: the real Main with the real MAME on stand-in ROMs, a
 // TI-99/4A with the TI disk controller, launched; then a disk chosen in DSK2 from the rows. Prints READY
 // once the status bar says what the drive holds, keeps both up for the given seconds, then quits the machine.
+// With "catalog", DSK2's catalog is opened then and a text file added through it while the machine holds the disk.
 // Each machine that reports prints UP. With "follow", a second machine (the EU console, another disk in DSK1) is
 // launched after it, and the first is picked again in the Machine menu, which stays open on its Follow list: the rows
 // show the first's drives.
 //
-//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS [follow]]
+//     DISPLAY=:N HOME=<scratch> tools/live_screenshot DISK-FOLDER [SECONDS [follow|catalog]]
 // The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
 // "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
 // MAME's warning that the ROMs are incorrect holds it all the same, until a key is pressed in its window
 // (`xdotool search --name MAME windowactivate --sync key space` until UP is printed).
 
+#include "catalog_steps.h"
 #include "gui/launch_bar.h"
 #include "gui/running_emulators.h"
 #include "live/running_machine.h"
@@ -39,6 +41,7 @@ int main(int argc, char **argv) {
     const QString disks = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? atoi(argv[2]) : 20;
     const bool follow = argc > 3 && QByteArray(argv[3]) == "follow";
+    const bool catalog = argc > 3 && QByteArray(argv[3]) == "catalog";
     QDir().mkpath(disks);
     for (const char *name : {"boot", "games", "work"})
         media::writeNewDisk(disks + "/" + name + ".dsk", media::newDiskFormats().first(), QString(name).toUpper(),
@@ -128,6 +131,13 @@ int main(int argc, char **argv) {
             });
         });
         button->showMenu();
+    } else if (catalog) {
+        const QString notes = disks + "/notes.txt";
+        QFile file(notes);
+        if (!file.open(QIODevice::WriteOnly) || file.write("High scores of the week\n") < 0)
+            qFatal("no notes");
+        file.close();
+        addThroughCatalog(p, p.widget<QPushButton>("buttoncatalog2"), notes, {"NOTES"}, seconds);
     } else {
         std::printf("READY %s\n", qPrintable(w.statusBar()->currentMessage()));
         std::fflush(stdout);

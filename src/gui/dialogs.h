@@ -29,6 +29,9 @@ public:
     // Return the empty string when cancelled. `filter` as QFileDialog takes it; empty: every file.
     virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir,
                                     const QString &filter = QString()) = 0;
+    // As getOpenFileName() for several files at once; empty when cancelled.
+    virtual QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &dir,
+                                         const QString &filter = QString()) = 0;
     // `dir` may name the suggested file; `filter` as QFileDialog takes it ("Shell scripts (*.sh)"). Without
     // `confirmOverwrite` the caller asks about an existing file itself.
     virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,

@@ -3,6 +3,7 @@
 #include "gui/about.h"
 #include "gui/accessibility.h"
 #include "gui/app.h"
+#include "gui/disk_drives.h"
 #include "gui/emulator_thread.h"
 #include "gui/favorites_tab.h"
 #include "gui/hard_disks_tab.h"
@@ -86,6 +87,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(&m_launch->liveControls(), &gui::LiveControls::followedDrives, m_media.get(),
             &gui::MediaTab::showMachineDrives);
     connect(&m_launch->liveControls(), &gui::LiveControls::noneFollowed, m_media.get(), &gui::MediaTab::showFormDrives);
+    m_diskDrives = std::make_unique<gui::RunningDrives>([this] { return m_launch->running().machines(); });
+    m_media->setDiskDrives(m_diskDrives.get());
     connect(&m_settingsStore, &host::SettingsStore::changed, m_launch.get(), &gui::LaunchBar::schedulePreview);
     m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
                                  const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };

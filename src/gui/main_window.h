@@ -14,6 +14,7 @@ class Main;
 }
 
 namespace gui {
+class DiskDrives;
 class EmulatorThread;
 class FavoritesTab;
 class HardDisksTab;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<gui::SystemTab> m_system;
     std::unique_ptr<gui::OptionsTab> m_options;
     std::unique_ptr<gui::LaunchBar> m_launch;
+    std::unique_ptr<gui::DiskDrives> m_diskDrives; // the running machines' drives, for the disk catalog
     std::unique_ptr<gui::HdToolsTab> m_hdTools;
     std::unique_ptr<gui::FavoritesTab> m_favorites;
     std::unique_ptr<gui::InstallTab> m_install;

@@ -451,7 +451,15 @@ void MediaTab::showCatalog(int drive) {
         return;
     // The disk in the followed machine's drive, as MAME reports it, whatever the row was typed to.
     const QString held = m_rowsFollow ? m_heldFiles[drive] : QString();
-    DiskCatalogDialog dialog(held.isEmpty() ? floppyImagePath(drive) : held, m_window);
+    DiskCatalogDialog dialog(held.isEmpty() ? floppyImagePath(drive) : held, m_services.dialogs, m_diskDrives,
+                             m_window);
+    // Each row showing the changed disk is read again: its tip names the volume and counts the files.
+    connect(&dialog, &DiskCatalogDialog::diskChanged, this, [this](const QString &path) {
+        for (int row = 1; row <= 4; ++row)
+            if (m_readPath[row] == path)
+                m_readPath[row].clear();
+        readDiskRows();
+    });
     dialog.exec();
 }
 

@@ -17,6 +17,8 @@ class MediaPage;
 
 namespace gui {
 
+class DiskDrives;
+
 // The Cartridges & Floppies tab: the cartridge rows, the floppy drive rows the controller opens, their
 // choosers and the software list.
 class MediaTab : public FormTab {
@@ -60,6 +62,8 @@ public:
     void showMachineDrives(const QStringList &files);
     // The rows are the form's again.
     void showFormDrives();
+    // The running machines' drives, which the catalog empties for a change of a disk they hold.
+    void setDiskDrives(DiskDrives *drives) { m_diskDrives = drives; }
 
     // Asks, away from the window, which file kinds the floppy drives of the form as it is now take, for the
     // floppy choosers; a later question overtakes an earlier one.
@@ -105,7 +109,8 @@ private:
     std::array<QString, 5> m_formRows{};  // the form's own row texts meanwhile
     std::array<QString, 5> m_heldFiles{}; // what that machine's drives hold, by its report
     bool m_settingRow = false;            // a row set as the drive, or by its own buttons: no change of the form
-    QStringList m_floppyExtensions;       // what this MAME's floppy drives of the form take; empty while unknown
+    DiskDrives *m_diskDrives = nullptr;
+    QStringList m_floppyExtensions; // what this MAME's floppy drives of the form take; empty while unknown
     quint64 m_floppyAsked = 0;
     QStringList m_cartridgeExtensions; // what this MAME's cartridge port of the system takes; empty while unknown
     quint64 m_cartridgeAsked = 0;

@@ -69,6 +69,10 @@ public:
                             const QString &filter = QString()) override {
         return QFileDialog::getOpenFileName(parent, title, dir, filter);
     }
+    QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &dir,
+                                 const QString &filter = QString()) override {
+        return QFileDialog::getOpenFileNames(parent, title, dir, filter);
+    }
     QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
                             bool confirmOverwrite = true) override {
         return QFileDialog::getSaveFileName(parent, title, dir, filter, nullptr,

@@ -47,6 +47,16 @@ QString FakeDialogs::getOpenFileName(QWidget *, const QString &title, const QStr
     return fileAnswers.dequeue();
 }
 
+QStringList FakeDialogs::getOpenFileNames(QWidget *, const QString &title, const QString &dir, const QString &filter) {
+    fileDialogs.append({QStringLiteral("open files"), title, dir, filter});
+    if (fileAnswers.isEmpty()) {
+        unexpected << QStringLiteral("unanswered file dialog: %1").arg(title);
+        return {};
+    }
+    const QString answer = fileAnswers.dequeue();
+    return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
+}
+
 QString FakeDialogs::getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter,
                                      bool confirmOverwrite) {
     fileDialogs.append({QStringLiteral("save"), title, dir, filter, confirmOverwrite});

@@ -42,7 +42,7 @@ public:
         int stayIndex = -1;       // of chooseStaying(): the button that acts without closing the box
     };
     struct FileDialog {
-        QString kind; // "open", "save" or "folder"
+        QString kind; // "open", "open files", "save" or "folder"
         QString title, dir;
         QString filter;                // of an open or a save dialog
         bool confirmOverwrite = false; // of a save dialog: the chooser itself asks about an existing file
@@ -64,6 +64,9 @@ public:
     bool getText(QWidget *, const QString &title, const QString &label, QString *text) override;
     QString getOpenFileName(QWidget *, const QString &title, const QString &dir,
                             const QString &filter = QString()) override;
+    // Answers from `fileAnswers` too: the files of one answer on lines of their own.
+    QStringList getOpenFileNames(QWidget *, const QString &title, const QString &dir,
+                                 const QString &filter = QString()) override;
     QString getSaveFileName(QWidget *, const QString &title, const QString &dir, const QString &filter,
                             bool confirmOverwrite = true) override;
     QString getExistingDirectory(QWidget *, const QString &title, const QString &dir) override;
