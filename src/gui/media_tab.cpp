@@ -243,6 +243,8 @@ void MediaTab::showMachineDrives(const QStringList &files) {
         if (m_dskImage[drive]->text() != text)
             setRowText(drive, text);
     }
+    // Told by the machine, not typed: no burst of keys to wait for.
+    readDiskRows();
 }
 
 void MediaTab::showFormDrives() {
@@ -425,11 +427,11 @@ bool MediaTab::catalogOpen(int drive) const {
     return m_dskImage[drive]->isEnabled() && m_readable[drive];
 }
 
-void MediaTab::readDiskRows() {
+void MediaTab::readDiskRows(bool again) {
     m_diskRowTimer->stop();
     for (int drive = 1; drive <= 4; ++drive) {
         const QString path = floppyImagePath(drive);
-        if (path == m_readPath[drive])
+        if (!again && path == m_readPath[drive])
             continue;
         m_readPath[drive] = path;
         QString tip = m_imageTip[drive];
@@ -453,13 +455,9 @@ void MediaTab::showCatalog(int drive) {
     const QString held = m_rowsFollow ? m_heldFiles[drive] : QString();
     DiskCatalogDialog dialog(held.isEmpty() ? floppyImagePath(drive) : held, m_services.dialogs, m_diskDrives,
                              m_window);
-    // Each row showing the changed disk is read again: its tip names the volume and counts the files.
-    connect(&dialog, &DiskCatalogDialog::diskChanged, this, [this](const QString &path) {
-        for (int row = 1; row <= 4; ++row)
-            if (m_readPath[row] == path)
-                m_readPath[row].clear();
-        readDiskRows();
-    });
+    // Every row is read again: a followed machine's rows may name the disk by another path, or have been
+    // emptied and set again while its drive was.
+    connect(&dialog, &DiskCatalogDialog::diskChanged, this, [this] { readDiskRows(true); });
     dialog.exec();
 }
 

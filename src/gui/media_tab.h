@@ -87,7 +87,7 @@ private:
     // Re-reads, soon, the images whose rows changed; `msecs` lets a burst of typing end first.
     void diskRowsChanged(int msecs);
     // Reads each row's image when its path changed since it was last read.
-    void readDiskRows();
+    void readDiskRows(bool again = false);    // `again`: every row, also one naming the image it was read from
     QString floppyImagePath(int drive) const; // as the emulator gets it; empty for an empty field
     bool catalogOpen(int drive) const;
     QList<media::NewDiskFormat> rowFormats(int drive) const;
