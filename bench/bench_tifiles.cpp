@@ -107,13 +107,19 @@ int main(int argc, char **argv) {
         const std::optional<QByteArray> image = host::readRegularFile(disk, 2 << 20, &error);
         if (!image)
             return 1;
+        QList<QPair<QString, QByteArray>> extracted;
         for (const media::DiskFile &f : media::diskCatalog(*image).files) {
             const std::optional<media::TiFile> file = media::fileOnDisk(*image, f.name, &error);
-            if (!file || !host::writeWholeFile(out + QLatin1Char('/') + media::hostNameFromTi(f.name),
-                                               media::tiFilesBytes(*file), &error)) {
+            if (!file) {
                 std::fprintf(stderr, "extracting failed: %s\n", qPrintable(error));
                 return 1;
             }
+            extracted.append({out + QLatin1Char('/') + media::hostNameFromTi(f.name), media::tiFilesBytes(*file)});
+        }
+        QStringList failures;
+        if (host::writeWholeFiles(extracted, &failures) != fileCount) {
+            std::fprintf(stderr, "extracting failed: %s\n", qPrintable(failures.join(QLatin1Char('\n'))));
+            return 1;
         }
         extract.push_back(msSince(timer));
 

@@ -300,6 +300,21 @@ void TestGuiDiskFiles::extractsBothWays() {
              QStringLiteral("A file of this name is already there: READ_ME.txt. Replace?"));
     QCOMPARE(testing::readTestFile(out + "/READ_ME.txt"), QByteArray("mine"));
     QCOMPARE(d.status(), QStringLiteral("Nothing was extracted."));
+
+    // A folder in the way of one file, replaced when asked: that one fails with its reason, the others are
+    // written, and no scratch file is left behind.
+    const QString way = d.dir.filePath(QStringLiteral("way"));
+    QVERIFY(testing::writeTestFile(way + "/PARSEC/keep", "kept"));
+    QVERIFY(testing::writeTestFile(way + "/READ_ME", "old"));
+    d.select({"PARSEC", "READ/ME"});
+    d.dialogs.fileAnswers << way;
+    d.dialogs.choiceAnswers << 0 << 0; // TIFILES; replace
+    QVERIFY(d.click("buttonextract"));
+    QVERIFY2(d.status().startsWith(QStringLiteral("Extracted 1 file to %1. PARSEC: ").arg(way)),
+             qPrintable(d.status()));
+    QCOMPARE(testing::folderTree(way), (QStringList{"PARSEC", "PARSEC/keep", "READ_ME"}));
+    QCOMPARE(testing::readTestFile(way + "/PARSEC/keep"), QByteArray("kept"));
+    QCOMPARE(media::readTiFiles(testing::readTestFile(way + "/READ_ME")).file->data, d.onDisk("READ/ME")->data);
     QVERIFY2(d.problems().isEmpty(), qPrintable(d.problems().join('\n')));
 }
 

@@ -581,6 +581,7 @@ void DiskCatalogDialog::extract() {
                 out.failures << error;
                 return out;
             }
+            QList<QPair<QString, QByteArray>> files;
             for (const Target &t : targets) {
                 const std::optional<media::TiFile> file = media::fileOnDisk(image, t.name, &error);
                 std::optional<QByteArray> bytes;
@@ -588,11 +589,12 @@ void DiskCatalogDialog::extract() {
                     bytes = t.text ? media::disVarText(*file) : std::optional<QByteArray>(media::tiFilesBytes(*file));
                 if (file && !bytes)
                     error = QStringLiteral("%1 is no DIS/VAR file.").arg(t.name);
-                if (!bytes || !host::writeWholeFile(t.path, *bytes, &error))
-                    out.failures << error;
+                if (bytes)
+                    files.append({t.path, *bytes});
                 else
-                    ++out.written;
+                    out.failures << error;
             }
+            out.written = host::writeWholeFiles(files, &out.failures);
             return out;
         },
         [this, folder](const Extracted &out) {

@@ -315,6 +315,71 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
+int writeWholeFiles(const QList<QPair<QString, QByteArray>> &files, QStringList *failures) {
+    struct Scratch {
+        QString path, scratch;
+    };
+    QList<Scratch> written;
+    QStringList folders;
+    const auto failed = [failures](const QString &path, const QString &why) {
+        failures->append(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why));
+    };
+    for (const auto &[path, data] : files) {
+        const QString folder = QFileInfo(path).absolutePath();
+        QTemporaryFile file(folder + QStringLiteral("/.brambix-XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            const QString problem = folderProblem(folder);
+            failed(path, problem.isEmpty() ? file.errorString() : problem);
+            continue;
+        }
+        errno = 0;
+        bool ok = file.write(data) == data.size() && file.flush() && file.error() == QFileDevice::NoError;
+        const int reason = errno;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_LINUX)
+        ok = ok && ::fsync(file.handle()) == 0; // no flush of a whole file system below
+#endif
+        file.close();
+        if (!ok) {
+            failed(path, reason != 0 ? qt_error_string(reason) : file.errorString());
+            QFile::remove(file.fileName());
+            continue;
+        }
+        written.append({path, file.fileName()});
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+#ifdef Q_OS_LINUX
+    // One flush of each file system written to, where a flush of every file alone costs a journal commit each.
+    bool synced = true;
+    for (const QString &folder : qAsConst(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        synced = synced && fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!synced) {
+        const QString why = qt_error_string(errno);
+        for (const Scratch &s : qAsConst(written)) {
+            failed(s.path, why);
+            QFile::remove(s.scratch);
+        }
+        return 0;
+    }
+#endif
+    int count = 0;
+    for (const Scratch &s : qAsConst(written)) {
+        QString error;
+        if (replaceFile(s.scratch, s.path, &error)) {
+            ++count;
+        } else {
+            failed(s.path, error);
+            QFile::remove(s.scratch);
+        }
+    }
+    return count;
+}
+
 QString xmlText(const QString &value) {
     QString out;
     out.reserve(value.size());

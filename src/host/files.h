@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,11 @@ bool writeNewFileBelow(const QString &root, const QStringList &parts, const QByt
 
 // Writes the whole file atomically: on any failure the old file is left as it was and *error says why.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error);
+
+// Writes many files as writeWholeFile writes one, with one flush to the disk for them all instead of one each:
+// each is written under a scratch name beside it and renamed into place once all are on the disk. Returns the
+// number written; each file that failed adds "<file name>: <why>" to *failures and leaves what was there.
+int writeWholeFiles(const QList<QPair<QString, QByteArray>> &files, QStringList *failures);
 
 // Why no file can be written into the folder (missing, or not writable for this user), or empty when the
 // folder takes new files. Tried with a real file, since permission bits do not tell for root or a read-only
