@@ -248,14 +248,10 @@ void DiskCatalogDialog::fitToFiles() {
 }
 
 QString DiskCatalogDialog::changeProblem() const {
-    if (!m_catalog.ok())
-        return m_catalog.error;
-    if (m_catalog.trackDump)
-        return QStringLiteral("This disk is a track dump: its files are read here, but put on and taken off sector "
-                              "dumps only.");
-    if (!m_catalog.problems.isEmpty())
-        return QStringLiteral("The disk is damaged, so nothing is written to it: files can be extracted, not changed.");
-    return QString();
+    const QString problem = media::changeProblem(m_catalog);
+    return m_catalog.ok() && !m_catalog.problems.isEmpty() && !m_catalog.trackDump
+               ? problem + QStringLiteral(" Its files can still be extracted.")
+               : problem;
 }
 
 void DiskCatalogDialog::updateButtons() {

@@ -12,6 +12,9 @@ namespace media {
 
 namespace {
 
+const QString trackDumpRefusal =
+    QStringLiteral("This disk is a track dump; files are put on and taken off sector dumps only.");
+
 constexpr int sectorSize = 256;
 constexpr int headerSize = 128;
 constexpr int bitmapStart = 0x38;
@@ -501,18 +504,9 @@ struct Disk {
 std::optional<Disk> openDisk(const QByteArray &image, QString *error) {
     Disk d;
     d.catalog = diskCatalog(image);
-    if (!d.catalog.ok()) {
-        *error = d.catalog.error;
+    *error = changeProblem(d.catalog);
+    if (!error->isEmpty())
         return std::nullopt;
-    }
-    if (d.catalog.trackDump) {
-        *error = QStringLiteral("This disk is a track dump; files are put on and taken off sector dumps only.");
-        return std::nullopt;
-    }
-    if (!d.catalog.problems.isEmpty()) {
-        *error = QStringLiteral("The disk is damaged, so nothing is written to it: %1").arg(d.catalog.problems.first());
-        return std::nullopt;
-    }
     d.image = image;
     d.total = d.catalog.totalSectors;
     d.unit = allocationUnit(d.total);
@@ -785,6 +779,16 @@ DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool is
     return edit;
 }
 
+QString changeProblem(const DiskCatalog &catalog) {
+    if (!catalog.ok())
+        return catalog.error;
+    if (catalog.trackDump)
+        return trackDumpRefusal;
+    if (!catalog.problems.isEmpty())
+        return QStringLiteral("The disk is damaged, so nothing is written to it: %1").arg(catalog.problems.first());
+    return QString();
+}
+
 std::optional<TiFile> fileOnDisk(const QByteArray &image, const QString &name, QString *error) {
     const DiskCatalog c = diskCatalog(image);
     QString why;
@@ -792,7 +796,7 @@ std::optional<TiFile> fileOnDisk(const QByteArray &image, const QString &name, Q
     if (!c.ok())
         why = c.error;
     else if (c.trackDump)
-        why = QStringLiteral("This disk is a track dump; files are put on and taken off sector dumps only.");
+        why = trackDumpRefusal;
     for (const DiskFile &f : c.files)
         if (f.name == name)
             found = &f;

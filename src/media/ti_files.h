@@ -83,6 +83,8 @@ DiskEdit addFiles(const QByteArray &image, const QList<TiFile> &files, OnExistin
 DiskEdit deleteFiles(const QByteArray &image, const QStringList &names);
 DiskEdit renameFile(const QByteArray &image, const QString &from, const QString &to);
 DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool isProtected);
+// Why no file of the disk can be changed (no readable TI volume, a track dump, damage its catalog lists), or empty.
+QString changeProblem(const DiskCatalog &catalog);
 // A file of the disk with its data sectors in order, as the catalog follows its chain; nothing with *error.
 std::optional<TiFile> fileOnDisk(const QByteArray &image, const QString &name, QString *error);
 
