@@ -420,26 +420,30 @@ DiskCatalog diskCatalog(const QByteArray &image) {
     return c;
 }
 
-DiskCatalog readDiskCatalog(const QString &path) {
-    DiskCatalog c;
+QString openDiskFile(QFile &file, const QString &path) {
     const QString name = QFileInfo(path).fileName();
-    // Only a regular file, judged once opened: a fifo, even one put there after any look, would wait for a
-    // writer with the window.
-    QFile file;
     QString reason;
     switch (host::openRegular(file, path, &reason)) {
     case host::OpenFailure::None:
-        break;
+        return QString();
     case host::OpenFailure::Missing:
-        c.error = QStringLiteral("%1 is not there.").arg(name);
-        return c;
+        return QStringLiteral("%1 is not there.").arg(name);
     case host::OpenFailure::NotRegular:
-        c.error = QStringLiteral("%1 is not a regular file.").arg(name);
-        return c;
+        return QStringLiteral("%1 is not a regular file.").arg(name);
     case host::OpenFailure::Unreadable:
-        c.error = QStringLiteral("%1 cannot be read: %2").arg(name, reason);
-        return c;
+        break;
     }
+    return QStringLiteral("%1 cannot be read: %2").arg(name, reason);
+}
+
+DiskCatalog readDiskCatalog(const QString &path) {
+    DiskCatalog c;
+    // Only a regular file, judged once opened: a fifo, even one put there after any look, would wait for a
+    // writer with the window.
+    QFile file;
+    c.error = openDiskFile(file, path);
+    if (!c.error.isEmpty())
+        return c;
     if (file.size() > largestImage) {
         c.error = QStringLiteral("A file of %1 KiB is larger than any TI disk.").arg(file.size() / 1024);
         return c;

@@ -6,6 +6,7 @@
 #include "media/disk_images.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -50,6 +51,9 @@ struct DiskCatalog {
 DiskCatalog diskCatalog(const QByteArray &image);
 // The same for a file; only a regular file is read, and none much larger than any TI disk.
 DiskCatalog readDiskCatalog(const QString &path);
+// Opens `path` as only a regular file is opened (host::openRegular); the sentence that says why not, with the
+// file named by its name alone, else empty.
+QString openDiskFile(QFile &file, const QString &path);
 
 // "Format, geometry" of a readable catalog: "DSDD, 40 tracks, 18 sectors per track, 1440 sectors (360 KiB)".
 QString describeCatalogFormat(const DiskCatalog &catalog);

@@ -407,20 +407,9 @@ HostFileRead readHostFile(const QString &path, LongLines longLines, bool otherAs
     HostFileRead read;
     const QString shown = QFileInfo(path).fileName();
     QFile file;
-    QString reason;
-    switch (host::openRegular(file, path, &reason)) {
-    case host::OpenFailure::None:
-        break;
-    case host::OpenFailure::Missing:
-        read.error = QStringLiteral("%1 is not there.").arg(shown);
+    read.error = openDiskFile(file, path);
+    if (!read.error.isEmpty())
         return read;
-    case host::OpenFailure::NotRegular:
-        read.error = QStringLiteral("%1 is not a regular file.").arg(shown);
-        return read;
-    case host::OpenFailure::Unreadable:
-        read.error = QStringLiteral("%1 cannot be read: %2").arg(shown, reason);
-        return read;
-    }
     // Judged by its size before a byte is read: a huge file never fills memory.
     const qint64 size = file.size();
     if (size > largestFile) {
@@ -562,6 +551,13 @@ DiskEdit refused(const QString &why) {
     return edit;
 }
 
+DiskEdit edited(const Disk &d) {
+    DiskEdit edit;
+    edit.ok = true;
+    edit.image = d.image;
+    return edit;
+}
+
 // The units a file's data is put in: one run that takes it whole when there is one, else the free runs in order.
 // Nothing when it would need more clusters than its descriptor can list.
 std::optional<QList<QPair<int, int>>> placeData(const Disk &d, int needUnits, int firstDataUnit) {
@@ -695,10 +691,7 @@ DiskEdit addFiles(const QByteArray &image, const QList<TiFile> &files, OnExistin
         entries.append({f.name, fdrSector});
     }
     writeIndex(d, entries);
-    DiskEdit edit;
-    edit.ok = true;
-    edit.image = d.image;
-    return edit;
+    return edited(d);
 }
 
 DiskEdit deleteFiles(const QByteArray &image, const QStringList &names) {
@@ -722,10 +715,7 @@ DiskEdit deleteFiles(const QByteArray &image, const QStringList &names) {
             entries.append({f.name, f.descriptorSector});
     }
     writeIndex(d, entries);
-    DiskEdit edit;
-    edit.ok = true;
-    edit.image = d.image;
-    return edit;
+    return edited(d);
 }
 
 DiskEdit renameFile(const QByteArray &image, const QString &from, const QString &to) {
@@ -753,10 +743,7 @@ DiskEdit renameFile(const QByteArray &image, const QString &from, const QString 
         if (e.first == from)
             e.first = to;
     writeIndex(d, entries);
-    DiskEdit edit;
-    edit.ok = true;
-    edit.image = d.image;
-    return edit;
+    return edited(d);
 }
 
 DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool isProtected) {
@@ -773,10 +760,7 @@ DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool is
         const int status = byteAt(d.image, int(at));
         d.image[int(at)] = char(isProtected ? status | flagProtected : status & ~flagProtected);
     }
-    DiskEdit edit;
-    edit.ok = true;
-    edit.image = d.image;
-    return edit;
+    return edited(d);
 }
 
 QString changeProblem(const DiskCatalog &catalog) {
