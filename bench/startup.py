@@ -16,6 +16,7 @@ window's (the bare window started with the program's flags).
 """
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -37,10 +38,22 @@ def start(program, folder, env):
     milliseconds (user and system), and the clock lines it printed as (step, milliseconds since start)."""
     begin = time.monotonic()
     with tempfile.TemporaryFile(mode="w+") as errors:
-        process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.PIPE, stderr=errors, text=True)
-        output = process.stdout.read()
-        process.stdout.close()
+        # In a group of its own: a child it was forking when it ended (a question to MAME) keeps the output
+        # open, so the lines are read up to the idle turn and the group goes with the program.
+        process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.PIPE, stderr=errors, text=True,
+                                   start_new_session=True)
+        lines = []
+        for line in process.stdout:
+            lines.append(line)
+            if line.startswith("idle "):
+                break
         _, status, usage = os.wait4(process.pid, 0)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.stdout.close()
+        output = "".join(lines)
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
             errors.seek(0)
@@ -126,6 +139,7 @@ def measure(build, work, title, env, rounds):
             before = at
     names = {"main": "process start to main() (loading, relocation, static initialisers)",
              "application": "QApplication",
+             "services": "the services (dialogs, processes, serial ports, network)",
              "form": "Main constructor (the form, connections, File menu)",
              "window": "show (every tab polished and laid out, the native window)",
              "startup": "runStartUp (settings, favorites, fav1.xml, folders)",

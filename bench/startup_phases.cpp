@@ -26,7 +26,9 @@ int main(int argc, char *argv[]) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     mark("application");
-    Main window(gui::startUpServices());
+    const gui::Services services = gui::startUpServices();
+    mark("services");
+    Main window(services);
     mark("form");
     window.show();
     if (!glChosen)

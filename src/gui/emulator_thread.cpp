@@ -26,6 +26,22 @@ EmulatorThread::EmulatorThread(host::Processes *processes) {
 
 void EmulatorThread::ask(std::function<std::function<void()>()> work) {
     ++m_questions;
+    if (m_holding) {
+        m_held.push_back(std::move(work));
+        return;
+    }
+    start(std::move(work));
+}
+
+void EmulatorThread::release() {
+    m_holding = false;
+    std::vector<std::function<std::function<void()>()>> held;
+    held.swap(m_held);
+    for (auto &work : held)
+        start(std::move(work));
+}
+
+void EmulatorThread::start(std::function<std::function<void()>()> work) {
     m_pool.start(QRunnable::create([this, work = std::move(work)] {
         std::function<void()> done = work();
         // Back on the window's thread; an answer still queued when this object goes is dropped with it.
@@ -46,6 +62,7 @@ void EmulatorThread::startDone() {
 }
 
 void EmulatorThread::abandon() {
+    m_held.clear();
     m_pool.clear();
     if (m_processes)
         m_processes->endWaitedRuns();

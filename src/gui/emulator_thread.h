@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace gui {
 
@@ -46,13 +47,20 @@ public:
 
     // Runs `work` here; what it returns runs on the window's thread afterwards.
     void ask(std::function<std::function<void()>()> work);
+    // While held, questions wait (still out) and are asked in their order on release(): the window's first
+    // paint does not share the machine with a MAME starting.
+    void hold() { m_holding = true; }
+    void release();
     // A start waits behind the serial bridge's delay: it counts as a question still out until it is done.
     void startWaits() { ++m_startsWaiting; }
     void startDone();
     // Whether a question is still out (a check, the offers of a system, an explanation), or a start waits.
     bool busy() const { return m_questions > 0 || m_startsWaiting > 0; }
     // Returns once every question put is answered on this thread (its answer may still be queued).
-    void waitForDone() { m_pool.waitForDone(); }
+    void waitForDone() {
+        release();
+        m_pool.waitForDone();
+    }
     // For the window's end: the questions not begun are dropped, the one being asked has its MAME ended, and
     // no answer is told. Returns once this thread is idle.
     void abandon();
@@ -61,8 +69,12 @@ signals:
     void answered(); // a question is done and its answer shown, or a waiting start done
 
 private:
+    void start(std::function<std::function<void()>()> work);
+
     std::optional<WindowProcesses> m_processes;
     QThreadPool m_pool;
+    bool m_holding = false;
+    std::vector<std::function<std::function<void()>()>> m_held;
     int m_questions = 0;
     int m_startsWaiting = 0;
 };

@@ -56,6 +56,30 @@ private:
     QMenu *m_menu;
 };
 
+// Questions to MAME put while the window is being shown wait for its first paint: starting MAME meanwhile
+// would take the machine from the window's first paint.
+class AskAfterFirstPaint : public QObject {
+public:
+    AskAfterFirstPaint(QWidget *window, gui::EmulatorThread *emulator) : QObject(window), m_emulator(emulator) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            m_emulator->hold();
+        } else if (event->type() == QEvent::Paint || event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            // After the paint, not inside it.
+            QMetaObject::invokeMethod(
+                this, [this] { m_emulator->release(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    gui::EmulatorThread *m_emulator;
+};
+
 } // namespace
 
 Main::Main(const gui::Services &services, QWidget *parent)
@@ -73,6 +97,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(&m_settingsStore, &host::SettingsStore::changed, this,
             [this](const host::Settings &settings) { gui::setInForce(m_parts.state, settings); });
     connect(m_emulator.get(), &gui::EmulatorThread::answered, this, &Main::emulatorAnswered);
+    new AskAfterFirstPaint(this, m_emulator.get());
     findRows();
 
     m_settings = std::make_unique<gui::SettingsTab>(m_parts);

@@ -32,9 +32,14 @@ QStringList PortsListedEarly::portNames() {
 Services startUpServices() {
     Services services = realServices();
     static PortsListedEarly ports(*services.serialPorts);
-    // Only the favorite loaded at start-up can want them then. Without it the listing is work for nothing,
-    // and its thread slows the window's own (both open and map files in the one process).
-    if (QFileInfo::exists(saved::favoritePath(QDir::currentPath(), QStringLiteral("fav1.xml"))))
+    // Only the favorite loaded at start-up can want them then, and only when it checks the serial bridge's
+    // box. Otherwise the listing is work for nothing, and its thread slows the window's own (both open and map
+    // files in the one process).
+    saved::StoredFavorite favorite;
+    QString error;
+    if (saved::readFavoriteFile(saved::favoritePath(QDir::currentPath(), QStringLiteral("fav1.xml")), &favorite,
+                                &error) &&
+        favorite.sbe && *favorite.sbe == 1)
         ports.listNow();
     services.serialPorts = &ports;
     return services;
