@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 #include <cstdio>
 #include <ctime>
 
@@ -24,7 +26,11 @@ int main(int argc, char *argv[]) {
     const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     if (!glChosen)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    auto fonts = std::make_unique<gui::FontsLoadedEarly>();
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
+    fonts.reset();
     mark("application");
     const gui::Services services = gui::startUpServices();
     mark("services");

@@ -2,6 +2,7 @@
 
 #include "gui/emulator_thread.h"
 #include "gui/radio_pair.h"
+#include "gui/settings_form.h"
 #include "host/files.h"
 #include "launch/job_files.h"
 #include "ui_brambix.h"
@@ -24,7 +25,15 @@ FormTab::FormTab(FormParts &parts)
       m_cartClear(parts.cartClear), m_hdEdit(parts.hdEdit), m_hdChoose(parts.hdChoose), m_hdClear(parts.hdClear),
       m_ideEdit(parts.ideEdit), m_ideChoose(parts.ideChoose), m_ideClear(parts.ideClear), m_scsiEdit(parts.scsiEdit),
       m_scsiChoose(parts.scsiChoose), m_scsiClear(parts.scsiClear), m_keyboardPair(parts.keyboardPair),
-      m_windowPair(parts.windowPair), m_connectionPair(parts.connectionPair) {}
+      m_connectionPair(parts.connectionPair) {}
+
+host::Settings FormTab::formSettings() const {
+    return gui::formSettings(m_parts);
+}
+
+void FormTab::showSettings(const host::Settings &settings) {
+    gui::showSettings(m_parts, settings);
+}
 
 void FormTab::askEmulator(std::function<std::function<void()>()> work) {
     m_parts.emulator->ask(std::move(work));

@@ -61,9 +61,8 @@ struct FormParts {
     std::array<QPushButton *, 3> ideChoose{}, ideClear{};
     std::array<QLineEdit *, 7> scsiEdit{};
     std::array<QPushButton *, 7> scsiChoose{}, scsiClear{};
-    // The three radio pairs act as exclusive pairs for the user; clearPair() lifts that to clear both.
+    // The radio pairs act as exclusive pairs for the user; clearPair() lifts that to clear both.
     QButtonGroup *keyboardPair = nullptr;
-    QButtonGroup *windowPair = nullptr;
     QButtonGroup *connectionPair = nullptr;
 
     QHash<QString, QWidget *> named; // the form's widgets by object name, of the pages made so far
@@ -147,6 +146,9 @@ public:
     host::SettingsStore &settingsStore() { return *m_parts.settings; }
     const Services &services() const { return m_services; }
     QMainWindow *window() const { return m_window; }
+    // The settings as the form shows them, and shown on it (settings_form.h).
+    host::Settings formSettings() const;
+    void showSettings(const host::Settings &settings);
 
 protected:
     explicit FormTab(FormParts &parts);
@@ -177,7 +179,7 @@ protected:
     std::array<QPushButton *, 3> &m_ideChoose, &m_ideClear;
     std::array<QLineEdit *, 7> &m_scsiEdit;
     std::array<QPushButton *, 7> &m_scsiChoose, &m_scsiClear;
-    QButtonGroup *&m_keyboardPair, *&m_windowPair, *&m_connectionPair;
+    QButtonGroup *&m_keyboardPair, *&m_connectionPair;
 };
 
 } // namespace gui

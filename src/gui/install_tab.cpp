@@ -341,7 +341,7 @@ bool InstallTab::writeInstalledSettings(const QString &e, const QString &executa
         m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"), failure);
         return false;
     }
-    gui::showSettings(*m_ui, settings);
+    showSettings(settings);
     return true;
 }
 

@@ -194,8 +194,8 @@ QString LaunchBar::romSetsHint(const emulator::Verdict &verdict) const {
 
 void LaunchBar::connectLaunch() {
     connect(m_ui->buttonlaunch, &QPushButton::clicked, this, &LaunchBar::_buttonLaunch);
-    connect(m_ui->buttonlaunchtit, &QPushButton::clicked, this, &LaunchBar::_launchtit);
-    connect(m_ui->buttonexplogs, &QPushButton::clicked, this, &LaunchBar::_butexplogs);
+    connect(&m_options, &OptionsTab::imageToolAsked, this, [this] { _launchtit(false); });
+    connect(&m_options, &OptionsTab::logsAsked, this, [this] { _butexplogs(false); });
     connect(m_ui->buttonromsets, &QPushButton::clicked, m_romSets.get(), &RomSetsOpener::open);
 }
 
@@ -298,7 +298,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
         return card.card == machine::rs232Card;
     });
     if (m_parts.form.bridgeWanted && !rs232LeftOut) {
-        const QString port = m_ui->combosb->currentText();
+        const QString port = readForm(m_parts).bridgePort.text();
         if (port.isEmpty() || port == machine::selectItem) {
             m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                      QStringLiteral("Serial bridge not configured correctly!"));
@@ -448,16 +448,17 @@ void LaunchBar::previewFollows(QWidget *root) {
     // Every widget of the form can change the command; the handlers that a change runs may change others,
     // and the settings come into force on a button: all of it within one turn of the event loop. A page made
     // after the window comes in when it is made.
-    const QList<QWidget *> own{m_ui->lineEditcommand, m_ui->buttoncopycommand, m_ui->buttonexportscript,
-                               m_ui->buttonexplogs};
+    // The bar's own widgets and the logs button change no command.
+    const QStringList own{QStringLiteral("lineEditcommand"), QStringLiteral("buttoncopycommand"),
+                          QStringLiteral("buttonexportscript"), QStringLiteral("buttonexplogs")};
     for (QComboBox *combo : root->findChildren<QComboBox *>())
         connect(combo, &QComboBox::currentTextChanged, this, &LaunchBar::schedulePreview);
     for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
-        if (!own.contains(field))
+        if (!own.contains(field->objectName()))
             connect(field, &QLineEdit::textChanged, this, &LaunchBar::schedulePreview);
     }
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (own.contains(button))
+        if (own.contains(button->objectName()))
             continue;
         connect(button, &QAbstractButton::toggled, this, &LaunchBar::schedulePreview);
         connect(button, &QAbstractButton::clicked, this, &LaunchBar::schedulePreview);
@@ -626,11 +627,8 @@ void LaunchBar::prepareForm() {
     std::array<QString, 9> slotText{};
     for (int n = 2; n <= 8; ++n)
         slotText[n] = m_slot[n]->currentText();
-    if (!launch::hasRs232Card(slotText)) {
-        m_ui->checkbox_print->setChecked(false);
-        m_ui->checkbox_print->setEnabled(false);
-        m_ui->checkboxsb->setChecked(false); // its handler empties the port list
-    }
+    if (!launch::hasRs232Card(slotText))
+        m_options.closeRs232Options();
     m_options._pullcheckboxprint(); // makes the print job file
 }
 

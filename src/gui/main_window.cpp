@@ -119,6 +119,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(m_media.get(), &gui::MediaTab::pageBuilt, this, &Main::fitPage);
     connect(m_hardDisks.get(), &gui::HardDisksTab::pageBuilt, this, &Main::fitPage);
     connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
+    connect(m_options.get(), &gui::OptionsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
     gui::addTabKeys(this, m_ui->tabWidget);
@@ -167,6 +168,7 @@ void Main::keyPressEvent(QKeyEvent *event) {
 void Main::findRows() {
     // The pages made on first show start as the form opens them.
     form::closeImageRows(m_parts.form);
+    gui::OptionsTab::asItsFormOpens(m_parts.form);
     gui::findPageRows(m_parts, this);
     m_parts.form = gui::readForm(m_parts);
 
@@ -178,7 +180,6 @@ void Main::findRows() {
         return group;
     };
     m_parts.keyboardPair = pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
-    m_parts.windowPair = pair(m_ui->radiobuttonfullscreen, m_ui->radiobuttonwindowed);
     m_parts.connectionPair = pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/settings_form.h"
 
+#include "gui/form_parts.h"
 #include "launch/launch_state.h"
 #include "ui_brambix.h"
 
@@ -29,21 +30,23 @@ const Field kFields[] = {
 
 } // namespace
 
-host::Settings formSettings(const Ui::Main &form) {
+host::Settings formSettings(const FormParts &parts) {
     host::Settings settings;
     for (const Field &f : kFields)
-        settings.*f.value = (form.*f.field)->text();
-    settings.uikey = form.combouikey->currentText();
+        settings.*f.value = (parts.ui->*f.field)->text();
+    settings.uikey = readForm(parts).uiKey.text();
     return settings;
 }
 
-void showSettings(Ui::Main &form, const host::Settings &settings) {
+void showSettings(FormParts &parts, const host::Settings &settings) {
     for (const Field &f : kFields)
-        (form.*f.field)->setText(settings.*f.value);
-    // Selecting another item runs the combo's handler.
+        (parts.ui->*f.field)->setText(settings.*f.value);
     const int key = host::uiKeyIndex(settings.uikey);
-    if (key >= 0)
-        form.combouikey->setCurrentIndex(key);
+    if (key < 0)
+        return;
+    form::FormState state = readForm(parts);
+    state.uiKey.current = key;
+    renderForm(parts, state);
 }
 
 void setInForce(LaunchState &state, const host::Settings &settings) {

@@ -4,18 +4,16 @@
 
 struct LaunchState;
 
-namespace Ui {
-class Main;
-}
-
 namespace gui {
 
+struct FormParts;
+
 // The settings as the form shows them: the six settings fields and the UI key combo's current text.
-host::Settings formSettings(const Ui::Main &form);
+host::Settings formSettings(const FormParts &parts);
 
 // Puts the six values into their fields and selects the UI key's item; a key that is not one of the five
 // names leaves the combo as it is.
-void showSettings(Ui::Main &form, const host::Settings &settings);
+void showSettings(FormParts &parts, const host::Settings &settings);
 
 // Makes the values the ones in force: what the launch takes for the emulator folder and executable.
 void setInForce(LaunchState &state, const host::Settings &settings);

@@ -106,7 +106,7 @@ void getbrxconfig(FormTab &window) {
     if (!read && !toldAlready)
         window.services().dialogs->tell(window.window(), Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                         QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
-    showSettings(*ui, store.current());
+    window.showSettings(store.current());
     ui->lineEditbxdir->setText(s.bxdir);
 }
 
@@ -169,7 +169,7 @@ void SettingsTab::offerFoundEmulator(const emulator::FoundEmulator &found, const
     m_ui->lineEditmmdir->setText(found.folder);
     if (!found.toolsFolder.isEmpty())
         m_ui->lineEditmtoolsdir->setText(found.toolsFolder);
-    const host::Settings settings = gui::formSettings(*m_ui);
+    const host::Settings settings = formSettings();
     m_parts.settings->put(settings);
     const QString file = host::settingsFilePath(s.bxdir);
     if (!tellSettingsWrite(m_parts.settings->write(s.bxdir, settings)))
@@ -233,7 +233,7 @@ bool SettingsTab::tellSettingsWrite(const host::SettingsWrite &write) {
 
 void SettingsTab::_savebrxcfg(bool) {
     // In force before the question, whatever the answer.
-    const host::Settings settings = gui::formSettings(*m_ui);
+    const host::Settings settings = formSettings();
     m_parts.settings->put(settings);
 
     const auto answer = m_services.dialogs->question(m_window, QStringLiteral("Brambix Message?"),

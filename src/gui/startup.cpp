@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#ifdef BRAMBIX_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace gui {
 
 void PortsListedEarly::listNow() {
@@ -27,6 +31,17 @@ QStringList PortsListedEarly::portNames() {
         return m_ports.portNames();
     std::future<QStringList> early = std::move(m_early);
     return early.get();
+}
+
+FontsLoadedEarly::FontsLoadedEarly() {
+#ifdef BRAMBIX_FONTCONFIG
+    m_loading = std::thread([] { FcInit(); });
+#endif
+}
+
+FontsLoadedEarly::~FontsLoadedEarly() {
+    if (m_loading.joinable())
+        m_loading.join();
 }
 
 Services startUpServices() {

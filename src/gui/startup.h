@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <future>
+#include <thread>
 
 class Main;
 
@@ -25,6 +26,20 @@ public:
 private:
     host::SerialPorts &m_ports;
     std::future<QStringList> m_early;
+};
+
+// Loads the fonts' configuration on a thread of its own until the returned object goes, which waits for it:
+// made before the application object and gone before the window's first widget, the two overlap. Nothing
+// where Qt does not take its fonts from fontconfig.
+class FontsLoadedEarly {
+public:
+    FontsLoadedEarly();
+    ~FontsLoadedEarly();
+    FontsLoadedEarly(const FontsLoadedEarly &) = delete;
+    FontsLoadedEarly &operator=(const FontsLoadedEarly &) = delete;
+
+private:
+    std::thread m_loading;
 };
 
 // The real services for the program's window; when the program folder (the working folder) holds the

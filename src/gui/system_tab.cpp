@@ -181,6 +181,12 @@ void SystemTab::connectMachine() {
     connect(m_ui->radiobuttonlh, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
     connect(m_ui->radiobuttonrpi, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
     connect(m_ui->lineEdittipihost, &QLineEdit::textChanged, this, &SystemTab::_pulltipihost);
+    connect(m_ui->radiobuttonemukb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
+    connect(m_ui->radiobuttonnatkb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
+}
+
+void SystemTab::_pullkbtype(bool) {
+    edit([](form::Rules &r) { r.keyboardClicked(); });
 }
 
 void SystemTab::_pullcomboromText(const QString &) {

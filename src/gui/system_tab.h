@@ -36,6 +36,7 @@ public:
     void _rpiemu();
     void _emutipiset();
     void _pulltipihost(const QString &text);
+    void _pullkbtype(bool checked);
     void runSlot8Controller(); // the controller handler of the slot-8 card, if any
     // The controllers of slots 7 and 8: each opens the floppy and hard disk rows its card has.
     void _tifdc();
