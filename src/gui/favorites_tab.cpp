@@ -1,6 +1,4 @@
 #include "gui/favorites_tab.h"
-#include "gui/hd_tools_tab.h"
-#include "gui/launch_bar.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "machine/catalogue.h"
@@ -17,7 +15,7 @@ namespace gui {
 
 using gui::Dialogs;
 
-FavoritesTab::FavoritesTab(FormParts &parts, HdToolsTab &hdTools) : FormTab(parts), m_hdTools(hdTools) {
+FavoritesTab::FavoritesTab(FormParts &parts) : FormTab(parts) {
     connectSaved();
 }
 
@@ -222,7 +220,7 @@ void FavoritesTab::_butresetform(bool) {
 
     m_ui->comboloadsystem->setCurrentIndex(0);
     edit([](form::Rules &r) { r.resetForm(); });
-    m_hdTools.resetPage();
+    emit formReset();
     m_window->statusBar()->showMessage(QStringLiteral("Form reset"));
 }
 

@@ -8,14 +8,12 @@
 
 namespace gui {
 
-class HdToolsTab;
-
 // The Favorites tab: the favorite files, saved from the form and loaded into it, and the quick-load keys.
 class FavoritesTab : public FormTab {
     Q_OBJECT
 
 public:
-    FavoritesTab(FormParts &parts, HdToolsTab &hdTools);
+    explicit FavoritesTab(FormParts &parts);
 
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -28,14 +26,15 @@ public:
     saved::Favorite favoriteValues() const;                          // what favoriteText() writes
     void openFavorite(const QString &fileName);                      // its list item made current, the file read once
 
+signals:
+    void formReset(); // "Reset Form" answered Yes: every tab's fields emptied, HD Tools' too
+
 private:
     void connectSaved();
     // A warning about a favorite file (or with `note` an information).
     void tellFavorite(const QString &text, bool note = false);
     // The favorite file of this name, or of one that differs from it only in case; empty when there is none.
     QString sameFavoriteName(const QString &fileName) const;
-
-    HdToolsTab &m_hdTools; // the reset of the whole form empties its fields too
 };
 
 } // namespace gui

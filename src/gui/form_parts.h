@@ -44,7 +44,6 @@ struct FormParts {
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; empty while nothing could be learned.
     machine::EmulatorOffers offers;
-    quint64 offersAsked = 0;        // the latest question for the offers; an older answer is not applied
     QString printJob;               // the print job file of the last launch, empty for none
     launch::DerivedCommand derived; // the command of the form's latest configuration
 

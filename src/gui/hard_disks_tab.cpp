@@ -153,24 +153,4 @@ void HardDisksTab::_clearscsi6(bool) {
     m_scsiEdit[6]->clear();
 }
 
-void HardDisksTab::_disablehfdc() {
-    edit([](form::Rules &r) { r.setHfdcRows(false); });
-}
-
-void HardDisksTab::_enableide() {
-    edit([](form::Rules &r) { r.setIdeRows(true); });
-}
-
-void HardDisksTab::_disableide() {
-    edit([](form::Rules &r) { r.setIdeRows(false); });
-}
-
-void HardDisksTab::_enablescsi() {
-    edit([](form::Rules &r) { r.setScsiRows(true); });
-}
-
-void HardDisksTab::_disablescsi() {
-    edit([](form::Rules &r) { r.setScsiRows(false); });
-}
-
 } // namespace gui

@@ -23,11 +23,6 @@ public:
     // The tab's widgets, made the first time the tab is shown or a caller needs them, and set to the form's state.
     Ui::HardDisksPage &page();
 
-    void _disablehfdc();
-    void _enableide();
-    void _disableide();
-    void _enablescsi();
-    void _disablescsi();
     void _buthd1(bool checked);
     void _buthd2(bool checked);
     void _buthd3(bool checked);

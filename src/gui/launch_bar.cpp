@@ -129,8 +129,7 @@ void LaunchBar::setChecking(bool on) {
 void LaunchBar::checkConfiguration(std::function<void(const emulator::CheckResult &)> then) {
     const emulator::CheckRequest request = checkRequest();
     host::Processes *processes = m_services.processes;
-    // A system choice still being learned is overtaken: the check learns the offers itself.
-    ++m_parts.offersAsked;
+    m_system.offersOvertaken(); // the check learns the offers itself
     setChecking(true);
     askEmulator([this, processes, request, then = std::move(then)]() -> std::function<void()> {
         auto result = std::make_shared<const emulator::CheckResult>(emulator::checkConfiguration(*processes, request));

@@ -103,7 +103,10 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_settings = std::make_unique<gui::SettingsTab>(m_parts);
     m_hardDisks = std::make_unique<gui::HardDisksTab>(m_parts);
     m_media = std::make_unique<gui::MediaTab>(m_parts);
-    m_system = std::make_unique<gui::SystemTab>(m_parts, *m_media);
+    m_system = std::make_unique<gui::SystemTab>(m_parts);
+    connect(m_system.get(), &gui::SystemTab::cartridgeKindsWanted, m_media.get(),
+            &gui::MediaTab::learnCartridgeExtensions);
+    connect(m_system.get(), &gui::SystemTab::floppyKindsWanted, m_media.get(), &gui::MediaTab::learnFloppyExtensions);
     m_options = std::make_unique<gui::OptionsTab>(m_parts);
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
@@ -112,7 +115,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_parts.formChanged = [this](const form::FormState &before, const form::FormState &after,
                                  const form::Rules::Ran &ran) { m_system->formChanged(before, after, ran); };
     m_hdTools = std::make_unique<gui::HdToolsTab>(m_parts);
-    m_favorites = std::make_unique<gui::FavoritesTab>(m_parts, *m_hdTools);
+    m_favorites = std::make_unique<gui::FavoritesTab>(m_parts);
+    connect(m_favorites.get(), &gui::FavoritesTab::formReset, m_hdTools.get(), &gui::HdToolsTab::resetPage);
     new saved::QuickLoadKeys(this);
     m_install = std::make_unique<gui::InstallTab>(m_parts);
     connect(m_install.get(), &gui::InstallTab::pageBuilt, this, &Main::fitPage);

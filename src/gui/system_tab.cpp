@@ -1,7 +1,6 @@
 #include "gui/system_tab.h"
 #include "emulator/mame.h"
 #include "emulator/verdict.h"
-#include "gui/media_tab.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
 #include <QMainWindow>
@@ -24,7 +23,7 @@ void showBootRomList(Ui::Main *ui, bool shown) {
 
 } // namespace
 
-SystemTab::SystemTab(FormParts &parts, MediaTab &media) : FormTab(parts), m_media(media) {
+SystemTab::SystemTab(FormParts &parts) : FormTab(parts) {
     connectMachine();
     // The undo of a change of system: a button beside the status line that names what the change emptied,
     // and Ctrl+Z anywhere a field does not take it for its own text.
@@ -78,21 +77,21 @@ void SystemTab::formChanged(const form::FormState &before, const form::FormState
         // The refilled slot lists show what this MAME lacks for the new system.
         learnOffers();
         markOfferedCards();
-        m_media.learnCartridgeExtensions();
+        emit cartridgeKindsWanted();
     }
     if (ran.slot8 || ran.hexbusFloppy)
-        m_media.learnFloppyExtensions();
+        emit floppyKindsWanted();
 }
 
 void SystemTab::learnOffers() {
     const emulator::CheckRequest request = checkRequest();
-    const quint64 asked = ++m_parts.offersAsked;
+    const quint64 asked = ++m_offersAsked;
     host::Processes *processes = m_services.processes;
     askEmulator([this, processes, request, asked]() -> std::function<void()> {
         const machine::EmulatorOffers offers = emulator::learnFormOffers(*processes, request);
         return [this, offers, asked] {
             // A later system choice has asked again: its answer counts.
-            if (asked == m_parts.offersAsked)
+            if (asked == m_offersAsked)
                 applyOffers(offers);
         };
     });
@@ -157,10 +156,6 @@ void SystemTab::_slot8logic(const QString &) {
     edit([](form::Rules &r) { r.slotChosen(8); });
 }
 
-void SystemTab::runSlot8Controller() {
-    edit([](form::Rules &r) { r.slot8Controller(); });
-}
-
 void SystemTab::connectMachine() {
     connect(m_ui->comborom, &QComboBox::currentTextChanged, this, &SystemTab::_pullcomboromText);
     connect(m_ui->combobiosv, &QComboBox::currentTextChanged, this, &SystemTab::_pullcombobiosText);
@@ -216,7 +211,7 @@ void SystemTab::undoSystemChange() {
     m_window->statusBar()->showMessage(QStringLiteral("Back to %1 as it was.").arg(was.system.text()));
     learnOffers();
     markOfferedCards();
-    m_media.learnFloppyExtensions();
+    emit floppyKindsWanted();
     emit offersApplied();
 }
 
@@ -224,53 +219,12 @@ void SystemTab::_pullcombobiosText(const QString &) {
     edit([](form::Rules &r) { r.bootRomChosen(); });
 }
 
-void SystemTab::_rpilogic() {
-    edit([](form::Rules &r) { r.tipiRowsFollow(); });
-}
-
 void SystemTab::_rpiemu() {
     edit([](form::Rules &r) { r.connectionClicked(); });
 }
 
-void SystemTab::_emutipiset() {
-    edit([](form::Rules &r) { r.tipiConnectionSet(); });
-}
-
 void SystemTab::_pulltipihost(const QString &) {
     edit([](form::Rules &r) { r.tipiHostChanged(); });
-}
-
-void SystemTab::_tifdc() {
-    edit([](form::Rules &r) { r.setUpController(machine::Controller::TiFdc); });
-}
-
-void SystemTab::_ccmy() {
-    edit([](form::Rules &r) { r.setUpController(machine::Controller::CcMy); });
-}
-
-void SystemTab::_bwg() {
-    edit([](form::Rules &r) { r.setUpController(machine::Controller::Bwg); });
-}
-
-void SystemTab::_hfdc() {
-    edit([](form::Rules &r) { r.hfdcChosen(); });
-}
-
-void SystemTab::_enablehfdc() {
-    edit([](form::Rules &r) { r.hfdcController(); });
-}
-
-// Slot 7 of the EVPC system emptied: the drives lose their images unless a controller still holds them.
-void SystemTab::_s78clear() {
-    edit([](form::Rules &r) { r.slots7And8Emptied(); });
-}
-
-void SystemTab::_ide() {
-    edit([](form::Rules &r) { r.ideChosen(); });
-}
-
-void SystemTab::_scsi() {
-    edit([](form::Rules &r) { r.scsiCard(); });
 }
 
 } // namespace gui
