@@ -44,8 +44,8 @@ void choose(const char *combo, const char *text) {
 void fullConfiguration() {
     Main &window = *program->window;
     Ui::Main *ui = window.form();
-    window.state().mexec = QStringLiteral("/usr/games/mame");
-    window.state().mmdir = program->path(QStringLiteral("emulator"));
+    testing::putInForce(window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
+    testing::putInForce(window, &host::Settings::mmdir, program->path(QStringLiteral("emulator")));
     ui->lineEditcartdir->setText(program->path(QStringLiteral("my carts")));
     ui->lineEditdiskdir->setText(program->path(QStringLiteral("my disks")));
 

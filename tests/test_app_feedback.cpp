@@ -124,7 +124,7 @@ void AppFeedbackTest::longMessageReadsWhole() {
 void AppFeedbackTest::aboutBox() {
     TestProgram p;
     Main &w = p.start();
-    w.state().mexec = "/usr/games/mame";
+    testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     p.processes.onRun = [](const host::ProcessSpec &spec) {
         host::ProcessResult r;
         r.started = true;

@@ -160,7 +160,7 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
     program.widget<QPushButton>("buttonsavebrxconfig")->click();
     QCOMPARE(program.dialogs.boxes.last().text, problem);
 
-    window.state().mexec = QStringLiteral("/usr/games/mame");
+    testing::putInForce(window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
     QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
     testing::click(program.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between

@@ -109,8 +109,8 @@ void AppFramedTest::dialogsOpenFramedOnScreen() {
     TestProgram p;
     p.processes.forward = host::realServices().processes;
     Main &w = p.start();
-    w.state().mmdir = p.path();
-    w.state().mexec = mame;
+    testing::putInForce(w, &host::Settings::mmdir, p.path());
+    testing::putInForce(w, &host::Settings::mexec, mame);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY2_WITH_TIMEOUT(outside(&w).isEmpty(), qPrintable(outside(&w)), 60000);

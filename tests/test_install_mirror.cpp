@@ -710,7 +710,7 @@ void TestInstallMirror::fullLinuxInstallation() {
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditcartdir"))->text(), e + QStringLiteral("carts"));
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditdiskdir"))->text(), e + QStringLiteral("disks"));
     QCOMPARE(p->widget<QComboBox>(QStringLiteral("combouikey"))->currentIndex(), 0);
-    QCOMPARE(p->window->state().mexec, e + QStringLiteral("mame64"));
+    QCOMPARE(p->window->settingsStore().current().mexec, e + QStringLiteral("mame64"));
 
     // The desktop entry in the desktop folder of the home folder.
     QCOMPARE(testing::readTestFile(m_work.path() + QStringLiteral("/home/Desktop/Brambixv4.desktop")),

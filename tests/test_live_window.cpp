@@ -66,8 +66,8 @@ public:
     Window() : w(p.start()) {
         QDir().mkpath(p.path("emu"));
         QDir().mkpath(p.path("disks"));
-        w.state().mmdir = p.path("emu");
-        w.state().mexec = "/usr/games/mame";
+        testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
+        testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
         p.waits.bridgeDelayMs = 0;
         QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
         QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card"));

@@ -47,8 +47,8 @@ int main(int argc, char **argv) {
     w.form()->lineEditmmdir->setText(emu);
     w.form()->lineEditmexec->setText("/usr/games/mame");
     w.form()->lineEditdiskdir->setText(disks);
-    w.state().mmdir = emu;
-    w.state().mexec = "/usr/games/mame";
+    testing::putInForce(w, &host::Settings::mmdir, emu);
+    testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     w.resize(1280, 700);
     w.show();
     testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");

@@ -31,8 +31,8 @@ void showAbout(FormParts &parts) {
     gui::AboutFacts facts;
     facts.programVersion = LaunchState::bxv;
     facts.qtVersion = QString::fromLatin1(qVersion());
-    facts.emulator =
-        parts.state.mexec.trimmed().isEmpty() ? parts.ui->lineEditmexec->text().trimmed() : parts.state.mexec;
+    facts.emulator = parts.settings->current().mexec.trimmed().isEmpty() ? parts.ui->lineEditmexec->text().trimmed()
+                                                                         : parts.settings->current().mexec;
     if (facts.emulator.isEmpty()) {
         // None set: the one a first start would offer.
         const QString home = parts.services.host->environment(
@@ -46,10 +46,10 @@ void showAbout(FormParts &parts) {
                 .executable;
         facts.found = !facts.emulator.isEmpty();
     }
-    facts.programFolder = parts.ui->lineEditbxdir->text();
+    facts.programFolder = parts.state.bxdir;
     // MAME's version is asked away from the window, as every question to it.
     host::Processes *processes = parts.services.processes;
-    const QString folder = parts.state.mmdir;
+    const QString folder = parts.settings->current().mmdir;
     parts.emulator->ask([&parts, processes, folder, facts]() mutable -> std::function<void()> {
         if (!facts.emulator.isEmpty())
             facts.emulatorVersion = emulator::Mame(*processes, facts.emulator, folder).version();

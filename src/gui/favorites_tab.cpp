@@ -35,7 +35,7 @@ void FavoritesTab::tellFavorite(const QString &text, bool note) {
 
 void FavoritesTab::quickLoad(int number) {
     const QString fileName = QStringLiteral("fav%1.xml").arg(number);
-    const QString path = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
+    const QString path = saved::favoritePath(m_state.bxdir, fileName);
     const bool exists = QFileInfo::exists(path);
     // A file gone since the list was made is still tried through its item, which says why it cannot be read.
     const int item = m_ui->comboloadsystem->findText(fileName);
@@ -65,14 +65,14 @@ bool FavoritesTab::writeFavorite(const QString &path, const QByteArray &text) {
         return true;
     m_services.dialogs->tell(
         m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
-        host::writeFailureText(m_ui->lineEditbxdir->text(),
+        host::writeFailureText(m_state.bxdir,
                                QStringLiteral("Could not write the favorite file %1: %2").arg(path, error)));
     return false;
 }
 
 void FavoritesTab::_getfavs() {
     m_ui->comboloadsystem->addItem(QStringLiteral("Select System"));
-    const QDir folder(m_ui->lineEditbxdir->text() + QStringLiteral("/favorites"));
+    const QDir folder(m_state.bxdir + QStringLiteral("/favorites"));
     if (!folder.exists())
         return;
     // The folder's own order, and ".xml" in exactly this case.
@@ -83,7 +83,7 @@ void FavoritesTab::_getfavs() {
 }
 
 QString FavoritesTab::sameFavoriteName(const QString &fileName) const {
-    const QDir folder(m_ui->lineEditbxdir->text() + QStringLiteral("/favorites"));
+    const QDir folder(m_state.bxdir + QStringLiteral("/favorites"));
     // The same name first, a name that differs in case only after.
     if (QFileInfo::exists(folder.filePath(fileName)))
         return fileName;
@@ -94,7 +94,7 @@ QString FavoritesTab::sameFavoriteName(const QString &fileName) const {
 }
 
 void FavoritesTab::openFavorite(const QString &fileName) {
-    m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), fileName);
+    m_state.myfile = saved::favoritePath(m_state.bxdir, fileName);
     const int item = m_ui->comboloadsystem->findText(fileName);
     if (item >= 0) {
         // The list's own handler would read the file as well.
@@ -107,7 +107,7 @@ void FavoritesTab::openFavorite(const QString &fileName) {
 void FavoritesTab::_getsystem(int index) {
     if (index <= 0)
         return;
-    m_state.myfile = saved::favoritePath(m_ui->lineEditbxdir->text(), m_ui->comboloadsystem->itemText(index));
+    m_state.myfile = saved::favoritePath(m_state.bxdir, m_ui->comboloadsystem->itemText(index));
     _loadfav();
 }
 
@@ -131,7 +131,7 @@ void FavoritesTab::_butsavecfg(bool) {
             QStringLiteral("The favorite was not saved: the field %1 %2.").arg(saved::elementFieldName(tag), reason));
         return;
     }
-    const QString folder = m_ui->lineEditbxdir->text();
+    const QString folder = m_state.bxdir;
     const QString label = QStringLiteral("Do NOT include .XML extension!\n"
                                          "\n"
                                          "Use \"fav1\" for the filename to load when Brambix is launched.\n"

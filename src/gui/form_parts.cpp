@@ -1,6 +1,7 @@
 #include "gui/form_parts.h"
 
 #include "gui/emulator_thread.h"
+#include "gui/form_places.h"
 #include "gui/radio_pair.h"
 #include "gui/settings_form.h"
 #include "host/files.h"
@@ -248,7 +249,7 @@ void editForm(FormParts &p, const std::function<void(form::Rules &)> &change) {
 
 launch::Configuration formConfiguration(const FormParts &p) {
     launch::Configuration f = form::configurationOf(readForm(p));
-    f.executable = p.state.mexec;
+    f.executable = p.settings->current().mexec;
     f.printJob = p.printJob;
     f.offers = p.offers;
     return f;
@@ -281,12 +282,37 @@ void showMadeWidgets(QWidget *page) {
     }
 }
 
+QString FormTab::emulatorRunFolder() const {
+    return host::emulatorRunFolder(inForce().mmdir);
+}
+
+bool FormTab::systemChosen(bool tell) const {
+    if (launch::commandGroupOf(readForm(m_parts).system.text()) != launch::CommandGroup::None)
+        return true;
+    if (tell)
+        m_services.dialogs->tell(m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+                                 QStringLiteral("Choose a system first."));
+    return false;
+}
+
+bool FormTab::emulatorSet(const QString &couldNot) const {
+    // Without an executable the command would start with the driver name as its program.
+    if (!inForce().mexec.trimmed().isEmpty())
+        return true;
+    if (couldNot.isEmpty())
+        return false;
+    m_services.dialogs->tell(
+        m_window, Dialogs::Icon::Warning, QStringLiteral("Error!"),
+        withPlaceToSetEmulator(m_ui, couldNot + QStringLiteral(": no emulator executable is set.")));
+    return false;
+}
+
 emulator::CheckRequest FormTab::checkRequest() const {
     emulator::CheckRequest request;
     request.form = configuration();
-    request.executable = m_state.mexec;
+    request.executable = inForce().mexec;
     // MAME runs where the launch runs it, so that the same mame.ini counts.
-    request.folder = host::emulatorRunFolder(m_state.mmdir);
+    request.folder = emulatorRunFolder();
     request.cacheFolder = m_state.bxdir + QStringLiteral("/temp");
     return request;
 }

@@ -145,6 +145,8 @@ public:
     host::SettingsStore &settingsStore() { return *m_parts.settings; }
     const Services &services() const { return m_services; }
     QMainWindow *window() const { return m_window; }
+    // The settings in force: the one copy, the store's.
+    const host::Settings &inForce() const { return m_parts.settings->current(); }
     // The settings as the form shows them, and shown on it (settings_form.h).
     host::Settings formSettings() const;
     void showSettings(const host::Settings &settings);
@@ -156,6 +158,13 @@ protected:
     void edit(const std::function<void(form::Rules &)> &change) { editForm(m_parts, change); }
     launch::BuiltCommand commandPreview() const { return gui::commandPreview(m_parts); }
     const machine::EmulatorOffers &emulatorOffers() const { return m_parts.offers; }
+    // Where MAME runs: the emulator folder in force, or the current one when none is set.
+    QString emulatorRunFolder() const;
+    // Whether the form shows a system; "Choose a system first." told when it does not (`tell`).
+    bool systemChosen(bool tell = false) const;
+    // Whether an emulator executable is in force; when not and `couldNot` is given, the box says that could not
+    // be done for it and where one is set.
+    bool emulatorSet(const QString &couldNot = QString()) const;
     // The question to MAME about the form as it is now.
     emulator::CheckRequest checkRequest() const;
     // Runs `work` on the emulator's own thread; what it returns runs on the window's thread afterwards.

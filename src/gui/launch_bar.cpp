@@ -142,12 +142,8 @@ void LaunchBar::checkConfiguration(std::function<void(const emulator::CheckResul
 }
 
 void LaunchBar::_buttoncheck(bool) {
-    const QString system = m_ui->comborom->currentText();
-    if (launch::commandGroupOf(system) == launch::CommandGroup::None) {
-        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Choose a system first."));
+    if (!systemChosen(true))
         return;
-    }
     if (!typedEmulatorSettled(QStringLiteral("Check")))
         return;
     // The verdict is on the form as it was pressed; a change meanwhile is not what was checked.
@@ -212,12 +208,12 @@ bool LaunchBar::typedEmulatorSettled(const QString &action) {
     // half typed starts nothing; one typed but not saved is asked about rather than passed over.
     const QString typedExecutable = m_ui->lineEditmexec->text(), typedFolder = m_ui->lineEditmmdir->text();
     QStringList changed;
-    if (!typedExecutable.isEmpty() && typedExecutable != m_state.mexec)
+    if (!typedExecutable.isEmpty() && typedExecutable != inForce().mexec)
         changed << QStringLiteral("the emulator executable %1 (in force: %2)")
-                       .arg(typedExecutable, m_state.mexec.isEmpty() ? QStringLiteral("none") : m_state.mexec);
-    if (!typedFolder.isEmpty() && typedFolder != m_state.mmdir)
+                       .arg(typedExecutable, inForce().mexec.isEmpty() ? QStringLiteral("none") : inForce().mexec);
+    if (!typedFolder.isEmpty() && typedFolder != inForce().mmdir)
         changed << QStringLiteral("the emulator folder %1 (in force: %2)")
-                       .arg(typedFolder, m_state.mmdir.isEmpty() ? QStringLiteral("none") : m_state.mmdir);
+                       .arg(typedFolder, inForce().mmdir.isEmpty() ? QStringLiteral("none") : inForce().mmdir);
     if (changed.isEmpty())
         return true;
     const int chosen = m_services.dialogs->choose(
@@ -237,25 +233,15 @@ bool LaunchBar::typedEmulatorSettled(const QString &action) {
 
 void LaunchBar::_buttonLaunch(bool) {
     // A favorite with an index outside the system list leaves no system: there is no command to start.
-    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
-        m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Choose a system first."));
+    if (!systemChosen(true))
         return;
-    }
-    LaunchState &s = m_state;
     // The verdict below builds the command with the names of the MAME it starts: the form is only made ready.
     prepareForm();
 
     if (!typedEmulatorSettled(QStringLiteral("Launch")))
         return;
-    // Without an executable the command would start with the driver name as its program.
-    if (s.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(
-            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-            withPlaceToSetEmulator(m_ui,
-                                   QStringLiteral("Could not start the emulator: no emulator executable is set.")));
+    if (!emulatorSet(QStringLiteral("Could not start the emulator")))
         return;
-    }
 
     // The same verdict as Check's, on the command with the names of the MAME it starts; it may stop the
     // launch before the serial bridge starts.
@@ -264,7 +250,6 @@ void LaunchBar::_buttonLaunch(bool) {
 
 void LaunchBar::launchChecked(const emulator::CheckResult &result) {
     takeCommand(result.built);
-    const LaunchState &s = m_state;
 
     const emulator::Verdict &verdict = result.verdict;
     if (verdict.stops()) {
@@ -304,7 +289,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
             return;
         }
         host::ProcessSpec bridge = outside::serialBridgeCall(m_ui->lineEdittit->text(), port);
-        bridge.workingDirectory = s.mmdir;
+        bridge.workingDirectory = inForce().mmdir;
         if (!startChild(bridge))
             return;
         // The emulator connects to the bridge's port at once, so the bridge must be listening by then; the
@@ -325,19 +310,18 @@ void LaunchBar::_launchtit(bool) {
 }
 
 bool LaunchBar::startEmulator() {
-    const LaunchState &s = m_state;
-    const QString programFolder = m_ui->lineEditbxdir->text();
-    if (!s.mmdir.isEmpty() && !QFileInfo(s.mmdir).isDir()) {
+    const QString programFolder = m_state.bxdir;
+    if (!inForce().mmdir.isEmpty() && !QFileInfo(inForce().mmdir).isDir()) {
         m_services.dialogs->tell(m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                  QStringLiteral("The emulator folder %1 does not exist. Choose it on the Settings "
                                                 "tab and save the settings.")
-                                     .arg(s.mmdir));
+                                     .arg(inForce().mmdir));
         return false;
     }
     const QStringList arguments = startArguments(m_command);
     QString error;
     const QString log = launch::createLog(
-        programFolder, logHeader(arguments, s.mmdir, shownArguments(m_command).join(QLatin1Char(' '))), &error,
+        programFolder, logHeader(arguments, inForce().mmdir, shownArguments(m_command).join(QLatin1Char(' '))), &error,
         &m_nextLog);
     if (log.isEmpty()) {
         m_services.dialogs->tell(
@@ -347,7 +331,7 @@ bool LaunchBar::startEmulator() {
         return false;
     }
 
-    host::ProcessSpec spec = outside::emulatorCall(arguments, s.mmdir, log);
+    host::ProcessSpec spec = outside::emulatorCall(arguments, inForce().mmdir, log);
     EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
     live::RunningMachine *machine = liveMachine(programFolder, run, arguments, &spec);
     if (!m_running->start(spec, run, &error, machine)) {
@@ -366,7 +350,7 @@ bool LaunchBar::startEmulator() {
 }
 
 QStringList LaunchBar::startArguments(const cmdline::Command &command) const {
-    return live::withScript(launch::startedArguments(command), m_ui->lineEditbxdir->text());
+    return live::withScript(launch::startedArguments(command), m_state.bxdir);
 }
 
 live::RunningMachine *LaunchBar::liveMachine(const QString &programFolder, const EmulatorRun &run,
@@ -400,7 +384,7 @@ void LaunchBar::emulatorEnded(const EmulatorRun &run, const host::ProcessEnd &en
 
     // What the emulator says about this setup, asked only for what the failure needs, away from the window.
     host::Processes *processes = m_services.processes;
-    const QString folder = m_state.mmdir, cacheFolder = m_state.bxdir + QStringLiteral("/temp");
+    const QString folder = inForce().mmdir, cacheFolder = m_state.bxdir + QStringLiteral("/temp");
     askEmulator([=]() -> std::function<void()> {
         const launch::EmulatorFacts facts =
             emulator::emulatorFacts(failure, run.command, *processes, folder, cacheFolder);
@@ -474,7 +458,7 @@ void LaunchBar::schedulePreview() {
 void LaunchBar::updatePreview() {
     m_previewPending = false;
     forgetWhatNoLongerHolds();
-    const bool chosen = launch::commandGroupOf(m_ui->comborom->currentText()) != launch::CommandGroup::None;
+    const bool chosen = systemChosen();
     const cmdline::Command command = chosen ? commandPreview().command : cmdline::Command();
     const QStringList quoted = chosen ? shownArguments(command) : QStringList();
     const QString line = quoted.join(QLatin1Char(' '));
@@ -489,7 +473,7 @@ void LaunchBar::updatePreview() {
 }
 
 LaunchBar::FormStamp LaunchBar::formStamp() const {
-    return {readForm(m_parts), m_state.mexec, m_ui->lineEditmexec->text()};
+    return {readForm(m_parts), inForce().mexec, m_ui->lineEditmexec->text()};
 }
 
 void LaunchBar::sayOfForm(const QString &text, const FormStamp &said) {
@@ -523,19 +507,14 @@ void LaunchBar::_buttoncopycommand(bool) {
 }
 
 void LaunchBar::_buttonexportscript(bool) {
-    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None)
+    if (!systemChosen())
         return;
     const launch::BuiltCommand built = commandPreview();
-    if (m_state.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(
-            m_window, gui::Dialogs::Icon::Warning, QStringLiteral("Error!"),
-            withPlaceToSetEmulator(m_ui,
-                                   QStringLiteral("Could not export the script: no emulator executable is set.")));
+    if (!emulatorSet(QStringLiteral("Could not export the script")))
         return;
-    }
     // The launch's own arguments and folder: the emulator folder, or the current one when none is set.
     const QStringList arguments = launch::startedArguments(built.command);
-    const QString folder = host::emulatorRunFolder(m_state.mmdir);
+    const QString folder = emulatorRunFolder();
     const bool windows = isWindows(m_state);
     QString problem;
     const QByteArray text =

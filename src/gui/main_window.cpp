@@ -94,8 +94,6 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_parts.services.processes = m_emulator->processes();
     m_parts.emulator = m_emulator.get();
     m_parts.settings = &m_settingsStore;
-    connect(&m_settingsStore, &host::SettingsStore::changed, this,
-            [this](const host::Settings &settings) { gui::setInForce(m_parts.state, settings); });
     connect(m_emulator.get(), &gui::EmulatorThread::answered, this, &Main::emulatorAnswered);
     new AskAfterFirstPaint(this, m_emulator.get());
     findRows();

@@ -39,6 +39,7 @@ public:
     LaunchState &state() { return m_parts.state; }
     form::FormState &formState() { return m_parts.form; } // the form's state as last rendered or read
     const gui::Services &services() const { return m_parts.services; }
+    host::SettingsStore &settingsStore() { return m_settingsStore; } // the settings in force
 
     gui::SystemTab &system() { return *m_system; }
     gui::MediaTab &media() { return *m_media; }

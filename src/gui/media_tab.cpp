@@ -259,8 +259,8 @@ void MediaTab::_butswlist4(bool) {
 void MediaTab::chooseSoftware(int row) {
     // MAME runs where the launch runs it, so that the same mame.ini counts; its answer is kept in the cache
     // until that file changes.
-    const QString executable = m_state.mexec;
-    const QString folder = host::emulatorRunFolder(m_state.mmdir);
+    const QString executable = inForce().mexec;
+    const QString folder = emulatorRunFolder();
     const QString cacheFolder = m_state.bxdir + QStringLiteral("/temp");
     host::Processes *processes = m_services.processes;
     askEmulator([=]() -> std::function<void()> {

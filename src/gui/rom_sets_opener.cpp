@@ -71,18 +71,8 @@ Listing listSets(host::Processes &processes, const emulator::CheckRequest &reque
 RomSetsOpener::RomSetsOpener(FormParts &parts) : FormTab(parts) {}
 
 void RomSetsOpener::open() {
-    if (launch::commandGroupOf(m_ui->comborom->currentText()) == launch::CommandGroup::None) {
-        m_services.dialogs->tell(m_window, Icon::Warning, QStringLiteral("Error!"),
-                                 QStringLiteral("Choose a system first."));
+    if (!systemChosen(true) || !emulatorSet(QStringLiteral("Could not list the ROM sets")))
         return;
-    }
-    if (m_state.mexec.trimmed().isEmpty()) {
-        m_services.dialogs->tell(
-            m_window, Icon::Warning, QStringLiteral("Error!"),
-            withPlaceToSetEmulator(m_ui,
-                                   QStringLiteral("Could not list the ROM sets: no emulator executable is set.")));
-        return;
-    }
     const emulator::CheckRequest request = checkRequest();
     host::Processes *processes = m_services.processes;
     askEmulator([this, processes, request]() -> std::function<void()> {
@@ -126,7 +116,7 @@ QString RomSetsOpener::offerRomFolder(QWidget *parent, const QString &problem, c
                        {QStringLiteral("Choose Folder..."), QStringLiteral("Cancel")}, 0, 1);
     if (choice != 0)
         return {};
-    const QString start = m_state.mmdir.isEmpty() ? QDir::homePath() : m_state.mmdir;
+    const QString start = inForce().mmdir.isEmpty() ? QDir::homePath() : inForce().mmdir;
     const QString chosen = dialogs.getExistingDirectory(parent, QStringLiteral("ROM Folder"), start);
     if (chosen.isEmpty())
         return {};

@@ -2,8 +2,6 @@
 
 #include "host/settings.h"
 
-struct LaunchState;
-
 namespace gui {
 
 struct FormParts;
@@ -14,8 +12,5 @@ host::Settings formSettings(const FormParts &parts);
 // Puts the six values into their fields and selects the UI key's item; a key that is not one of the five
 // names leaves the combo as it is.
 void showSettings(FormParts &parts, const host::Settings &settings);
-
-// Makes the values the ones in force: what the launch takes for the emulator folder and executable.
-void setInForce(LaunchState &state, const host::Settings &settings);
 
 } // namespace gui

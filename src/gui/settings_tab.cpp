@@ -126,7 +126,7 @@ SettingsTab::~SettingsTab() {
 
 void SettingsTab::firstStartEmulator() {
     LaunchState &s = m_state;
-    if (!s.mexec.trimmed().isEmpty())
+    if (emulatorSet())
         return;
     // Without a search path the host says nothing about where its programs are installed.
     const QString path = m_services.host->environment(QStringLiteral("PATH"));

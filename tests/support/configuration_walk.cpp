@@ -220,9 +220,8 @@ void Walk::combinations() {
 
 void prepareWalk(TestProgram &program, const QString &emulator) {
     QDir().mkpath(program.path("emulator folder"));
-    LaunchState &s = program.window->state();
-    s.mmdir = program.path("emulator folder");
-    s.mexec = emulator;
+    testing::putInForce(*program.window, &host::Settings::mmdir, program.path("emulator folder"));
+    testing::putInForce(*program.window, &host::Settings::mexec, emulator);
     program.waits.bridgeDelayMs = 0;
     Ui::Main *ui = program.window->form();
     ui->lineEdittit->setText(program.path("tool folder"));

@@ -224,6 +224,12 @@ Main &TestProgram::create() {
     return *window;
 }
 
+void putInForce(Main &window, QString host::Settings::*setting, const QString &value) {
+    host::Settings settings = window.settingsStore().current();
+    settings.*setting = value;
+    window.settingsStore().put(settings);
+}
+
 Main &TestProgram::start() {
     create();
     runStartUp(*window);

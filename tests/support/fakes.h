@@ -132,6 +132,9 @@ public:
 // The tab pages the window makes on first show, made now.
 void makePages(Main &window);
 
+// One setting of the window's settings in force changed, as a load or a save puts them; the file is not written.
+void putInForce(Main &window, QString host::Settings::*setting, const QString &value);
+
 class TestProgram {
 public:
     TestProgram();
