@@ -20,13 +20,7 @@
 namespace gui {
 
 FormTab::FormTab(FormParts &parts)
-    : m_parts(parts), m_window(parts.window), m_ui(parts.ui), m_services(parts.services), m_state(parts.state),
-      m_slot(parts.slot), m_dskType(parts.dskType), m_dskImage(parts.dskImage), m_dskChoose(parts.dskChoose),
-      m_dskClear(parts.dskClear), m_cartEdit(parts.cartEdit), m_cartChoose(parts.cartChoose),
-      m_cartClear(parts.cartClear), m_hdEdit(parts.hdEdit), m_hdChoose(parts.hdChoose), m_hdClear(parts.hdClear),
-      m_ideEdit(parts.ideEdit), m_ideChoose(parts.ideChoose), m_ideClear(parts.ideClear), m_scsiEdit(parts.scsiEdit),
-      m_scsiChoose(parts.scsiChoose), m_scsiClear(parts.scsiClear), m_keyboardPair(parts.keyboardPair),
-      m_connectionPair(parts.connectionPair) {}
+    : m_parts(parts), m_window(parts.window), m_ui(parts.ui), m_services(parts.services), m_state(parts.state) {}
 
 host::Settings FormTab::formSettings() const {
     return gui::formSettings(m_parts);
@@ -96,37 +90,6 @@ void findPageRows(FormParts &p, QWidget *root) {
     // One walk over the part instead of one per row widget.
     for (QWidget *widget : root->findChildren<QWidget *>())
         p.named.insert(widget->objectName(), widget);
-    auto find = [&p](auto *&slot, const QString &name) {
-        using W = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        if (auto *widget = qobject_cast<W *>(p.named.value(name)))
-            slot = widget;
-    };
-    for (int n = 2; n <= 8; ++n)
-        find(p.slot[n], QStringLiteral("comboslot%1").arg(n));
-    for (int n = 1; n <= 4; ++n) {
-        find(p.dskType[n], QStringLiteral("combodsk%1").arg(n));
-        find(p.dskImage[n], QStringLiteral("lineEditdsk%1").arg(n));
-        find(p.dskChoose[n], QStringLiteral("buttondsk%1").arg(n));
-        find(p.dskClear[n], QStringLiteral("buttoncleard%1").arg(n));
-        find(p.cartEdit[n], QStringLiteral("lineEditcart%1").arg(n));
-        find(p.cartChoose[n], QStringLiteral("buttoncart%1").arg(n));
-        find(p.cartClear[n], QStringLiteral("buttonclearc%1").arg(n));
-    }
-    for (int n = 1; n <= 3; ++n) {
-        find(p.hdEdit[n], QStringLiteral("lineEdithd%1").arg(n));
-        find(p.hdChoose[n], QStringLiteral("buttonhd%1").arg(n));
-        find(p.hdClear[n], QStringLiteral("buttonclearh%1").arg(n));
-    }
-    for (int n = 1; n <= 2; ++n) {
-        find(p.ideEdit[n], QStringLiteral("lineEditidehd%1").arg(n));
-        find(p.ideChoose[n], QStringLiteral("buttonidehd%1").arg(n));
-        find(p.ideClear[n], QStringLiteral("buttonclearideh%1").arg(n));
-    }
-    for (int n = 0; n <= 6; ++n) {
-        find(p.scsiEdit[n], QStringLiteral("lineEditscsi%1").arg(n));
-        find(p.scsiChoose[n], QStringLiteral("buttonscsi%1").arg(n));
-        find(p.scsiClear[n], QStringLiteral("buttonclearscsi%1").arg(n));
-    }
     p.bound = bindWidgets(p);
 }
 

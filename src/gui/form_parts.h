@@ -47,23 +47,6 @@ struct FormParts {
     QString printJob;               // the print job file of the last launch, empty for none
     launch::DerivedCommand derived; // the command of the form's latest configuration
 
-    // Rows of numbered widgets, indexed by their own digit (slot[2] is comboslot2); unused indices are null.
-    std::array<QComboBox *, 9> slot{};
-    std::array<QComboBox *, 5> dskType{};
-    std::array<QLineEdit *, 5> dskImage{};
-    std::array<QPushButton *, 5> dskChoose{}, dskClear{};
-    std::array<QLineEdit *, 5> cartEdit{};
-    std::array<QPushButton *, 5> cartChoose{}, cartClear{};
-    std::array<QLineEdit *, 4> hdEdit{};
-    std::array<QPushButton *, 4> hdChoose{}, hdClear{};
-    std::array<QLineEdit *, 3> ideEdit{};
-    std::array<QPushButton *, 3> ideChoose{}, ideClear{};
-    std::array<QLineEdit *, 7> scsiEdit{};
-    std::array<QPushButton *, 7> scsiChoose{}, scsiClear{};
-    // The radio pairs act as exclusive pairs for the user; clearPair() lifts that to clear both.
-    QButtonGroup *keyboardPair = nullptr;
-    QButtonGroup *connectionPair = nullptr;
-
     QHash<QString, QWidget *> named; // the form's widgets by object name, of the pages made so far
     std::vector<QWidget *> bound;    // the widgets of the form's state in its table's order; null: not made yet
     form::FormState form;            // the form's state as last rendered or read; a page not made shows it
@@ -86,8 +69,18 @@ private:
     bool m_was;
 };
 
-// The widgets under `root`, a page just made or the window, added to the form's widgets by name and rows.
+// The widgets under `root`, a page just made or the window, added to the form's widgets by name.
 void findPageRows(FormParts &parts, QWidget *root);
+
+// The widgets of `page` named `pattern` with their number for "%1", from `first` on, indexed by that number;
+// null where the page has none.
+template <class Widget, size_t N>
+std::array<Widget *, N> numberedWidgets(const QWidget *page, const char *pattern, int first) {
+    std::array<Widget *, N> found{};
+    for (int n = first; n < int(N); ++n)
+        found[size_t(n)] = page->findChild<Widget *>(QString::fromLatin1(pattern).arg(n));
+    return found;
+}
 
 // The form's state as its widgets show it, with what its rules chose last.
 form::FormState readForm(const FormParts &parts);
@@ -175,19 +168,6 @@ protected:
     Ui::Main *const m_ui;
     const Services &m_services;
     LaunchState &m_state;
-    std::array<QComboBox *, 9> &m_slot;
-    std::array<QComboBox *, 5> &m_dskType;
-    std::array<QLineEdit *, 5> &m_dskImage;
-    std::array<QPushButton *, 5> &m_dskChoose, &m_dskClear;
-    std::array<QLineEdit *, 5> &m_cartEdit;
-    std::array<QPushButton *, 5> &m_cartChoose, &m_cartClear;
-    std::array<QLineEdit *, 4> &m_hdEdit;
-    std::array<QPushButton *, 4> &m_hdChoose, &m_hdClear;
-    std::array<QLineEdit *, 3> &m_ideEdit;
-    std::array<QPushButton *, 3> &m_ideChoose, &m_ideClear;
-    std::array<QLineEdit *, 7> &m_scsiEdit;
-    std::array<QPushButton *, 7> &m_scsiChoose, &m_scsiClear;
-    QButtonGroup *&m_keyboardPair, *&m_connectionPair;
 };
 
 } // namespace gui

@@ -21,8 +21,24 @@ HardDisksTab::HardDisksTab(FormParts &parts) : FormTab(parts) {
 
 HardDisksTab::~HardDisksTab() = default;
 
+void HardDisksTab::findRows() {
+    QWidget *page = m_ui->tabHardDisks;
+    m_hdEdit = numberedWidgets<QLineEdit, 4>(page, "lineEdithd%1", 1);
+    m_hdChoose = numberedWidgets<QPushButton, 4>(page, "buttonhd%1", 1);
+    m_hdClear = numberedWidgets<QPushButton, 4>(page, "buttonclearh%1", 1);
+    m_ideEdit = numberedWidgets<QLineEdit, 3>(page, "lineEditidehd%1", 1);
+    m_ideChoose = numberedWidgets<QPushButton, 3>(page, "buttonidehd%1", 1);
+    m_ideClear = numberedWidgets<QPushButton, 3>(page, "buttonclearideh%1", 1);
+    m_scsiEdit = numberedWidgets<QLineEdit, 7>(page, "lineEditscsi%1", 0);
+    m_scsiChoose = numberedWidgets<QPushButton, 7>(page, "buttonscsi%1", 0);
+    m_scsiClear = numberedWidgets<QPushButton, 7>(page, "buttonclearscsi%1", 0);
+}
+
 Ui::HardDisksPage &HardDisksTab::page() {
-    if (makeStatePage(m_parts, m_page, m_ui->tabHardDisks, [this] { connectHardDisks(); }))
+    if (makeStatePage(m_parts, m_page, m_ui->tabHardDisks, [this] {
+            findRows();
+            connectHardDisks();
+        }))
         emit pageBuilt(m_ui->tabHardDisks);
     return *m_page;
 }

@@ -55,7 +55,16 @@ private:
     void connectHardDisks();
     void chooseHardDisk(QLineEdit *field, const QString &title);
 
+    void findRows();
+
     std::unique_ptr<Ui::HardDisksPage> m_page;
+    // The rows of the page, indexed by their own digit (m_scsiEdit[0] is lineEditscsi0); null until it is made.
+    std::array<QLineEdit *, 4> m_hdEdit{};
+    std::array<QPushButton *, 4> m_hdChoose{}, m_hdClear{};
+    std::array<QLineEdit *, 3> m_ideEdit{};
+    std::array<QPushButton *, 3> m_ideChoose{}, m_ideClear{};
+    std::array<QLineEdit *, 7> m_scsiEdit{};
+    std::array<QPushButton *, 7> m_scsiChoose{}, m_scsiClear{};
 };
 
 } // namespace gui

@@ -602,9 +602,10 @@ void LaunchBar::takeCommand(const launch::BuiltCommand &built) {
 void LaunchBar::prepareForm() {
     // What the form must change before it is read: without an RS232 card in slots 3 to 7 the print job
     // and the serial bridge have no port.
+    const form::FormState state = readForm(m_parts);
     std::array<QString, 9> slotText{};
     for (int n = 2; n <= 8; ++n)
-        slotText[n] = m_slot[n]->currentText();
+        slotText[n] = state.slot[n].text();
     if (!launch::hasRs232Card(slotText))
         m_options.closeRs232Options();
     m_options._pullcheckboxprint(); // makes the print job file

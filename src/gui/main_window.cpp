@@ -173,16 +173,6 @@ void Main::findRows() {
     gui::OptionsTab::asItsFormOpens(m_parts.form);
     gui::findPageRows(m_parts, this);
     m_parts.form = gui::readForm(m_parts);
-
-    // The pairs must not be linked to each other, so each gets its own group.
-    auto pair = [this](QRadioButton *a, QRadioButton *b) {
-        auto *group = new QButtonGroup(this);
-        group->addButton(a);
-        group->addButton(b);
-        return group;
-    };
-    m_parts.keyboardPair = pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
-    m_parts.connectionPair = pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
 }
 
 void Main::buildFileMenu() {

@@ -87,8 +87,20 @@ MediaTab::MediaTab(FormParts &parts) : FormTab(parts) {
 
 MediaTab::~MediaTab() = default;
 
+void MediaTab::findRows() {
+    QWidget *page = m_ui->tabMedia;
+    m_dskType = numberedWidgets<QComboBox, 5>(page, "combodsk%1", 1);
+    m_dskImage = numberedWidgets<QLineEdit, 5>(page, "lineEditdsk%1", 1);
+    m_dskChoose = numberedWidgets<QPushButton, 5>(page, "buttondsk%1", 1);
+    m_dskClear = numberedWidgets<QPushButton, 5>(page, "buttoncleard%1", 1);
+    m_cartEdit = numberedWidgets<QLineEdit, 5>(page, "lineEditcart%1", 1);
+    m_cartChoose = numberedWidgets<QPushButton, 5>(page, "buttoncart%1", 1);
+    m_cartClear = numberedWidgets<QPushButton, 5>(page, "buttonclearc%1", 1);
+}
+
 Ui::MediaPage &MediaTab::page() {
     if (makeStatePage(m_parts, m_page, m_ui->tabMedia, [this] {
+            findRows();
             connect(m_page->combocart, &QComboBox::currentTextChanged, this, &MediaTab::_cartselect);
             connectStorage();
             connectMedia();
@@ -128,7 +140,8 @@ void MediaTab::learnExtensions(QStringList (*learn)(host::Processes &, const emu
 
 void MediaTab::learnFloppyExtensions() {
     // Without a controller or the Hexbus unit there are no floppy drives to ask about.
-    if (!machine::controllerCard(m_slot[8]->currentText()) && !m_ui->checkBoxhexbusfloppy->isChecked()) {
+    const form::FormState state = readForm(m_parts);
+    if (!machine::controllerCard(state.slot[8].text()) && !state.hexbusFloppy.checked) {
         ++m_floppyAsked;
         m_floppyExtensions.clear();
         return;
@@ -417,7 +430,7 @@ void MediaTab::showCatalog(int drive) {
 // What the row's drive holds and its controller writes; the Hexbus unit's drives are 525dd whatever the row shows.
 QList<media::NewDiskFormat> MediaTab::rowFormats(int drive) const {
     const launch::Configuration form = configuration();
-    const machine::ControllerCard *card = machine::controllerCard(m_slot[8]->currentText());
+    const machine::ControllerCard *card = machine::controllerCard(readForm(m_parts).slot[8].text());
     if (form.floppy.hexbusFloppy && drive <= 2)
         return media::offeredFormats({machine::defaultDriveType}, machine::Density::Double);
     if (!card)

@@ -99,7 +99,13 @@ private:
     // Asks `learn` away from the window and keeps its answer in `into` unless a later question overtook it.
     void learnExtensions(QStringList (*learn)(host::Processes &, const emulator::CheckRequest &), QStringList &into,
                          quint64 &asked);
+    void findRows();
+
     std::unique_ptr<Ui::MediaPage> m_page;
+    // The rows of the page, indexed by their own digit (m_dskImage[1] is lineEditdsk1); null until it is made.
+    std::array<QComboBox *, 5> m_dskType{};
+    std::array<QLineEdit *, 5> m_dskImage{}, m_cartEdit{};
+    std::array<QPushButton *, 5> m_dskChoose{}, m_dskClear{}, m_cartChoose{}, m_cartClear{};
 };
 
 } // namespace gui

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
+class QComboBox;
 class QPushButton;
 class QShortcut;
 
@@ -61,6 +63,7 @@ private:
 
     // The form before the user's last change of system, while that change is the form's latest.
     std::optional<form::FormState> m_undo;
+    std::array<QComboBox *, 9> m_slot{}; // comboslot2 .. comboslot8 by their digit
     bool m_switching = false;
     quint64 m_offersAsked = 0; // the latest question for the offers; an older answer is not applied
     QPushButton *m_undoButton = nullptr;
