@@ -67,7 +67,7 @@ void HardDisksTab::connectHardDisks() {
 
 void HardDisksTab::chooseHardDisk(QLineEdit *field, const QString &title) {
     const QString path = m_services.dialogs->getOpenFileName(
-        m_window, title, storage::rowChooserFolder(field->text(), m_ui->lineEditdiskdir->text()),
+        m_window, title, storage::rowChooserFolder(field->text(), readForm(m_parts).diskFolder.text),
         storage::chooserFilter(storage::RowKind::HardDisk));
     if (!path.isEmpty())
         field->setText(path);

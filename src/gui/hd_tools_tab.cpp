@@ -49,7 +49,7 @@ void refuse(HdToolsTab &window, const QString &text) {
 
 // An empty disk folder would put the image into the root of the file system.
 bool haveDiskFolder(HdToolsTab &window) {
-    if (!window.form()->lineEditdiskdir->text().isEmpty())
+    if (!window.formSettings().diskdir.isEmpty())
         return true;
     refuse(window, withPlaceToSet(QStringLiteral("Select a disk folder first!"), window.form()->label_lineEditdiskdir));
     return false;
@@ -94,7 +94,7 @@ void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name
     if (chdmanRunning(window))
         return;
     Dialogs &dialogs = *window.services().dialogs;
-    const QString folder = window.form()->lineEditdiskdir->text();
+    const QString folder = window.formSettings().diskdir;
     const QString target = hdtools::targetPath(folder, name);
     const bool overwrite = QFileInfo::exists(target);
     if (overwrite && dialogs.question(window.window(), QStringLiteral("Error: File already exist!"),
@@ -106,7 +106,7 @@ void writeImage(HdToolsTab &window, const ImageTexts &texts, const QString &name
     }
 
     auto *job = new hdtools::ChdmanJob(
-        *window.services().processes, window.form()->lineEditmtoolsdir->text(),
+        *window.services().processes, window.formSettings().mtools,
         [arguments, overwrite](const QString &output) { return arguments(output, overwrite); }, target,
         window.window());
     const QString message = QString::fromLatin1(texts.status).arg(target);
@@ -212,7 +212,7 @@ void HdToolsTab::_createhd(bool) {
 void HdToolsTab::_butchdsrc(bool) {
     const QString chosen = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Hard Disk Image to Convert"),
-        host::dialogStartFolder(m_page->lineEdit_chdsource->text(), m_ui->lineEditdiskdir->text()),
+        host::dialogStartFolder(m_page->lineEdit_chdsource->text(), formSettings().diskdir),
         storage::chooserFilter(storage::RowKind::HardDisk));
     if (!chosen.isEmpty())
         m_page->lineEdit_chdsource->setText(chosen);

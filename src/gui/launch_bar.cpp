@@ -206,7 +206,8 @@ bool LaunchBar::startChild(const host::ProcessSpec &spec) {
 bool LaunchBar::typedEmulatorSettled(const QString &action) {
     // The executable and the emulator folder in force change only when the settings are saved, so that a path
     // half typed starts nothing; one typed but not saved is asked about rather than passed over.
-    const QString typedExecutable = m_ui->lineEditmexec->text(), typedFolder = m_ui->lineEditmmdir->text();
+    const host::Settings typed = formSettings();
+    const QString typedExecutable = typed.mexec, typedFolder = typed.mmdir;
     QStringList changed;
     if (!typedExecutable.isEmpty() && typedExecutable != inForce().mexec)
         changed << QStringLiteral("the emulator executable %1 (in force: %2)")
@@ -288,7 +289,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
                                      QStringLiteral("Serial bridge not configured correctly!"));
             return;
         }
-        host::ProcessSpec bridge = outside::serialBridgeCall(m_ui->lineEdittit->text(), port);
+        host::ProcessSpec bridge = outside::serialBridgeCall(formSettings().titdir, port);
         bridge.workingDirectory = inForce().mmdir;
         if (!startChild(bridge))
             return;
@@ -306,7 +307,7 @@ void LaunchBar::launchChecked(const emulator::CheckResult &result) {
 }
 
 void LaunchBar::_launchtit(bool) {
-    startChild(outside::imageToolCall(m_ui->lineEdittit->text()));
+    startChild(outside::imageToolCall(formSettings().titdir));
 }
 
 bool LaunchBar::startEmulator() {
@@ -332,7 +333,7 @@ bool LaunchBar::startEmulator() {
     }
 
     host::ProcessSpec spec = outside::emulatorCall(arguments, inForce().mmdir, log);
-    EmulatorRun run{log, m_ui->comborom->currentText(), m_command};
+    EmulatorRun run{log, readForm(m_parts).system.text(), m_command};
     live::RunningMachine *machine = liveMachine(programFolder, run, arguments, &spec);
     if (!m_running->start(spec, run, &error, machine)) {
         m_services.dialogs->tell(
@@ -473,7 +474,7 @@ void LaunchBar::updatePreview() {
 }
 
 LaunchBar::FormStamp LaunchBar::formStamp() const {
-    return {readForm(m_parts), inForce().mexec, m_ui->lineEditmexec->text()};
+    return {readForm(m_parts), inForce().mexec, formSettings().mexec};
 }
 
 void LaunchBar::sayOfForm(const QString &text, const FormStamp &said) {

@@ -115,7 +115,7 @@ void MediaTab::_cartselect(const QString &) {
 }
 
 void MediaTab::chooseCartridge(int row) {
-    const QString folder = m_ui->lineEditcartdir->text();
+    const QString folder = readForm(m_parts).cartFolder.text;
     const QString path = m_services.dialogs->getOpenFileName(
         m_window, QStringLiteral("Select Cartridge File"), storage::rowChooserFolder(m_cartEdit[row]->text(), folder),
         storage::chooserFilter(storage::RowKind::Cartridge, m_cartridgeExtensions));
@@ -154,7 +154,7 @@ void MediaTab::learnCartridgeExtensions() {
 }
 
 void MediaTab::chooseFloppy(int drive) {
-    const QString folder = m_ui->lineEditdiskdir->text();
+    const QString folder = readForm(m_parts).diskFolder.text;
     const QString path =
         m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select Floppy Disk Image"),
                                             storage::rowChooserFolder(m_dskImage[drive]->text(), folder),
@@ -392,7 +392,7 @@ void MediaTab::diskRowsChanged(int msecs) {
 
 QString MediaTab::floppyImagePath(int drive) const {
     const QString field = m_dskImage[drive]->text();
-    return field.isEmpty() ? QString() : storage::mediaPath(m_ui->lineEditdiskdir->text(), field);
+    return field.isEmpty() ? QString() : storage::mediaPath(readForm(m_parts).diskFolder.text, field);
 }
 
 bool MediaTab::catalogOpen(int drive) const {
@@ -439,7 +439,7 @@ QList<media::NewDiskFormat> MediaTab::rowFormats(int drive) const {
 }
 
 void MediaTab::newDisk(int drive) {
-    const QString diskFolder = m_ui->lineEditdiskdir->text();
+    const QString diskFolder = readForm(m_parts).diskFolder.text;
     // Absolute, so a name typed alone lands in the disk folder and the row can name it as its chooser does.
     const QString folder = QFileInfo(storage::chooserStartFolder(diskFolder)).absoluteFilePath();
     Dialogs *dialogs = m_services.dialogs;
