@@ -7,7 +7,7 @@
 //
 //     bench/bench_launch [--benchmark_...]          the benchmarks
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
-#include "gui/log_view.h"
+#include "gui/launch_bar/log_view.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"

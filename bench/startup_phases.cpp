@@ -1,7 +1,7 @@
-// The program's start-up (src/app/main.cpp, kept in step with it) with the monotonic clock printed between its steps;
+// The program's start-up (src/gui/main.cpp, kept in step with it) with the monotonic clock printed between its steps;
 // the first idle turn comes from first_idle.cpp. bench/startup.py turns the lines into the time of each step.
-#include "gui/main_window.h"
-#include "gui/startup.h"
+#include "gui/window/main_window.h"
+#include "gui/window/startup.h"
 
 #include <QApplication>
 

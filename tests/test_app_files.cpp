@@ -1,6 +1,6 @@
 // The program's writers on a full disk: a small real file system (tmpfs, mounted when the test runs as
 // root) that is filled up before the write. The old file must stay whole and the reason must be told.
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "host/files.h"
 #include "outside/chdman.h"
 #include "shortcut/shortcut.h"

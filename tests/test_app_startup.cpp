@@ -1,8 +1,8 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
-#include "gui/app.h"
-#include "gui/favorites_tab.h"
-#include "gui/settings_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/favorites_tab.h"
+#include "gui/tabs/settings_tab.h"
+#include "gui/window/app.h"
+#include "gui/window/startup.h"
 #include "host/platform.h"
 #include "host/settings.h"
 #include "support/fakes.h"

@@ -1,6 +1,6 @@
 // The installer against a real local HTTPS mirror through the real network code: release listing, URL file
 // update, a complete Linux installation, and its faults.
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "host/settings.h"
 #include "install/deployment.h"
 #include "install/install_job.h"

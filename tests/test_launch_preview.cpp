@@ -1,6 +1,6 @@
 // The command beside Launch: what it shows against what the launch starts, when it follows the form, Copy,
 // the exported scripts run for real; and the log view.
-#include "gui/log_view.h"
+#include "gui/launch_bar/log_view.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
 #include "launch/script_export.h"

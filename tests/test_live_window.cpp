@@ -2,9 +2,9 @@
 // check in the status bar, the floppy rows changing the running machine's drives, the controls and their
 // faults, and the rows back to the form when the machine ends.
 
-#include "gui/launch_bar.h"
-#include "gui/main_window.h"
-#include "gui/running_emulators.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/launch_bar/running_emulators.h"
+#include "gui/window/main_window.h"
 #include "live/running_machine.h"
 #include "media/ti_disk.h"
 #include "support/fakes.h"

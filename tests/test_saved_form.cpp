@@ -1,8 +1,8 @@
 // Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
 // bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
 // do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
-#include "gui/settings_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/settings_tab.h"
+#include "gui/window/startup.h"
 #include "host/settings.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"

@@ -6,8 +6,8 @@
 // The stand-in ROMs go where Debian's MAME looks first, $HOME/mame/roms: give it a scratch HOME, with
 // "skip_gameinfo 1" in $HOME/.mame/mame.ini, or MAME's information screen holds the machine before its start.
 
-#include "gui/launch_bar.h"
-#include "gui/running_emulators.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/launch_bar/running_emulators.h"
 #include "live/running_machine.h"
 #include "media/ti_disk.h"
 #include "support/fakes.h"

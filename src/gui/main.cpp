@@ -1,5 +1,5 @@
-#include "gui/main_window.h"
-#include "gui/startup.h"
+#include "gui/window/main_window.h"
+#include "gui/window/startup.h"
 #include "host/ending_signals.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 
 #include <QComboBox>
 
-#include "gui/install_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/install_tab.h"
+#include "gui/window/startup.h"
 #include "install/install_job.h"
 #include "support/test_files.h"
 
