@@ -9,7 +9,6 @@
 #include "ui_brambix.h"
 #include "ui_options_page.h"
 
-#include <QButtonGroup>
 #include <QDir>
 #include <QMainWindow>
 
@@ -39,10 +38,7 @@ void OptionsTab::asItsFormOpens(form::FormState &s) {
 }
 
 void OptionsTab::connectOptions() {
-    // The window mode's buttons act as an exclusive pair for the user, with a group of their own.
-    auto *windowPair = new QButtonGroup(m_ui->tabOptions);
-    windowPair->addButton(m_page->radiobuttonfullscreen);
-    windowPair->addButton(m_page->radiobuttonwindowed);
+    makePair(m_page->radiobuttonfullscreen, m_page->radiobuttonwindowed, m_ui->tabOptions);
     connect(m_page->checkboxsb, &QCheckBox::stateChanged, this, &OptionsTab::_getserial_ports);
     connect(m_page->radiobuttonfullscreen, &QRadioButton::clicked, this, &OptionsTab::_pullscrmode);
     connect(m_page->radiobuttonwindowed, &QRadioButton::clicked, this, &OptionsTab::_pullscrmode);

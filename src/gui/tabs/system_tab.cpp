@@ -1,9 +1,9 @@
 #include "gui/tabs/system_tab.h"
 #include "emulator/mame.h"
 #include "emulator/verdict.h"
+#include "gui/window/radio_pair.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
-#include <QButtonGroup>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QShortcut>
@@ -27,14 +27,8 @@ void showBootRomList(Ui::Main *ui, bool shown) {
 SystemTab::SystemTab(FormParts &parts) : FormTab(parts) {
     m_slot = {nullptr,          nullptr,          m_ui->comboslot2, m_ui->comboslot3, m_ui->comboslot4,
               m_ui->comboslot5, m_ui->comboslot6, m_ui->comboslot7, m_ui->comboslot8};
-    // The pairs act as exclusive pairs for the user and must not be linked to each other: a group each.
-    const auto pair = [this](QRadioButton *first, QRadioButton *second) {
-        auto *group = new QButtonGroup(m_window);
-        group->addButton(first);
-        group->addButton(second);
-    };
-    pair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb);
-    pair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi);
+    makePair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb, m_window);
+    makePair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi, m_window);
     connectMachine();
     // The undo of a change of system: a button beside the status line that names what the change emptied,
     // and Ctrl+Z anywhere a field does not take it for its own text.

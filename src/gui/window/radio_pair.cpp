@@ -6,6 +6,13 @@
 
 namespace gui {
 
+QButtonGroup *makePair(QRadioButton *first, QRadioButton *second, QObject *parent) {
+    auto *group = new QButtonGroup(parent);
+    group->addButton(first);
+    group->addButton(second);
+    return group;
+}
+
 void clearPair(QButtonGroup *pair) {
     const bool exclusive = pair->exclusive();
     pair->setExclusive(false);

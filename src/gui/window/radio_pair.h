@@ -1,9 +1,14 @@
 #pragma once
 
 class QButtonGroup;
+class QObject;
 class QRadioButton;
 
 namespace gui {
+
+// Two radio buttons made an exclusive pair for the user, with a group of their own: pairs in one parent
+// must not be linked to each other.
+QButtonGroup *makePair(QRadioButton *first, QRadioButton *second, QObject *parent);
 
 // Unchecks both buttons of an exclusive pair; the exclusivity is lifted only while clearing.
 void clearPair(QButtonGroup *pair);
