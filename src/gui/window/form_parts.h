@@ -17,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QMainWindow;
@@ -32,14 +31,15 @@ namespace gui {
 
 class EmulatorThread;
 
-// The window's form as its tabs share it: the widgets, the values the command builder reads beside them and
-// the services. Main owns it; each tab holds it and reads or changes only what its handlers did before.
+// What the window's tabs share: the services, the form's state with the widgets it is bound to, the settings
+// store and the values the command builder reads beside them. Main owns it; each tab keeps its own widgets and
+// changes the rest only through the form's state and the store.
 struct FormParts {
     QMainWindow *window = nullptr; // the parent of every box
     Ui::Main *ui = nullptr;
     Services services;
     LaunchState state;
-    host::SettingsStore *settings = nullptr; // the settings in force; the state's copies follow it
+    host::SettingsStore *settings = nullptr; // the settings in force, their one copy
     EmulatorThread *emulator = nullptr;
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; empty while nothing could be learned.

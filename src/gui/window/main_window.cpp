@@ -23,12 +23,12 @@
 #include "ui_brambix.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -67,6 +67,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show) {
             m_emulator->hold();
+            // A window shown minimized is painted only when it is restored: its questions wait no longer.
+            QTimer::singleShot(1000, this, [this] { m_emulator->release(); });
         } else if (event->type() == QEvent::Paint || event->type() == QEvent::Hide) {
             watched->removeEventFilter(this);
             // After the paint, not inside it.
