@@ -221,7 +221,7 @@ bool LaunchBar::typedEmulatorSettled(const QString &action) {
         m_window, Icon::Question, QStringLiteral("Verify!"),
         QStringLiteral("The %1 tab holds %2, not saved yet. %3 with the typed one? Save Settings keeps it for the "
                        "next start too.")
-            .arg(tabTitleOf(m_ui->lineEditmexec), launch::joinedAnd(changed), action),
+            .arg(settingsTabTitle(m_ui), launch::joinedAnd(changed), action),
         {QStringLiteral("Use Typed"), QStringLiteral("Keep in Force"), QStringLiteral("Cancel")}, 0, 2);
     if (chosen == 0) {
         host::Settings inForce = m_parts.settings->current();

@@ -51,7 +51,7 @@ void refuse(HdToolsTab &window, const QString &text) {
 bool haveDiskFolder(HdToolsTab &window) {
     if (!window.formSettings().diskdir.isEmpty())
         return true;
-    refuse(window, withPlaceToSet(QStringLiteral("Select a disk folder first!"), window.form()->label_lineEditdiskdir));
+    refuse(window, withPlaceToSetDiskFolder(window.form(), QStringLiteral("Select a disk folder first!")));
     return false;
 }
 

@@ -375,7 +375,6 @@ void MediaTab::connectDiskRows() {
         connect(field, &QLineEdit::textEdited, this, [this] { diskRowsChanged(300); });
         connect(field, &QLineEdit::editingFinished, this, [this] { readDiskRows(); });
     };
-    watch(m_ui->lineEditdiskdir);
     for (int drive = 1; drive <= 4; ++drive) {
         m_imageTip[drive] = m_dskImage[drive]->toolTip();
         watch(m_dskImage[drive]);
@@ -384,6 +383,16 @@ void MediaTab::connectDiskRows() {
         connect(m_catalog[drive], &QPushButton::clicked, this, [this, drive] { showCatalog(drive); });
         connect(m_newDisk[drive], &QPushButton::clicked, this, [this, drive] { newDisk(drive); });
     }
+}
+
+void MediaTab::diskFolderChanged(bool typed) {
+    if (m_page)
+        diskRowsChanged(typed ? 300 : 0);
+}
+
+void MediaTab::diskFolderDone() {
+    if (m_page)
+        readDiskRows();
 }
 
 void MediaTab::diskRowsChanged(int msecs) {

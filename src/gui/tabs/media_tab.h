@@ -60,6 +60,10 @@ public:
     void learnFloppyExtensions();
     // The same for the cartridge choosers, after a system change.
     void learnCartridgeExtensions();
+    // The disk folder changed, by the program or (`typed`) by typing, and its editing ended: the floppy
+    // rows' images are looked at again, as when a row's own field changes.
+    void diskFolderChanged(bool typed);
+    void diskFolderDone();
 
 signals:
     void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab

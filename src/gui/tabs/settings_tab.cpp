@@ -185,6 +185,9 @@ void SettingsTab::connectApp() {
     connect(m_ui->buttondiskdir, &QPushButton::clicked, this, &SettingsTab::_butdiskdir);
     connect(m_ui->buttonmexec, &QPushButton::clicked, this, &SettingsTab::_butmmexec);
     connect(m_ui->buttonsavebrxconfig, &QPushButton::clicked, this, &SettingsTab::_savebrxcfg);
+    connect(m_ui->lineEditdiskdir, &QLineEdit::textChanged, this, [this] { emit diskFolderChanged(false); });
+    connect(m_ui->lineEditdiskdir, &QLineEdit::textEdited, this, [this] { emit diskFolderChanged(true); });
+    connect(m_ui->lineEditdiskdir, &QLineEdit::editingFinished, this, &SettingsTab::diskFolderDone);
 }
 
 void SettingsTab::flashSplash() {

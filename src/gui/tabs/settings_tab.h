@@ -37,6 +37,11 @@ public:
     // sooner takes it along.
     QPointer<QSplashScreen> splash;
 
+signals:
+    // The disk folder's field changed, by the program or (`typed`) by typing; its editing ended.
+    void diskFolderChanged(bool typed);
+    void diskFolderDone();
+
 private:
     void connectApp();
     // False after telling why the settings file was not written.

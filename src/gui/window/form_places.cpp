@@ -49,4 +49,12 @@ QString withPlaceToSetEmulator(const Ui::Main *ui, const QString &text) {
                           QStringLiteral("install MAME on the %1 tab").arg(tabTitleOf(ui->tabInstall)));
 }
 
+QString withPlaceToSetDiskFolder(const Ui::Main *ui, const QString &text) {
+    return withPlaceToSet(text, ui->label_lineEditdiskdir);
+}
+
+QString settingsTabTitle(const Ui::Main *ui) {
+    return tabTitleOf(ui->lineEditmexec);
+}
+
 } // namespace gui

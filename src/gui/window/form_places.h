@@ -24,4 +24,10 @@ QString withPlaceToSet(const QString &text, QLabel *caption, const QString &orEl
 // `text` about a missing emulator executable, followed by where to set one or install MAME.
 QString withPlaceToSetEmulator(const Ui::Main *ui, const QString &text);
 
+// `text` about a missing disk folder, followed by where to set it.
+QString withPlaceToSetDiskFolder(const Ui::Main *ui, const QString &text);
+
+// The title of the tab the settings are set on.
+QString settingsTabTitle(const Ui::Main *ui);
+
 } // namespace gui

@@ -107,6 +107,8 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(m_system.get(), &gui::SystemTab::cartridgeKindsWanted, m_media.get(),
             &gui::MediaTab::learnCartridgeExtensions);
     connect(m_system.get(), &gui::SystemTab::floppyKindsWanted, m_media.get(), &gui::MediaTab::learnFloppyExtensions);
+    connect(m_settings.get(), &gui::SettingsTab::diskFolderChanged, m_media.get(), &gui::MediaTab::diskFolderChanged);
+    connect(m_settings.get(), &gui::SettingsTab::diskFolderDone, m_media.get(), &gui::MediaTab::diskFolderDone);
     m_options = std::make_unique<gui::OptionsTab>(m_parts);
     m_launch = std::make_unique<gui::LaunchBar>(m_parts, *m_system, *m_options);
     connect(m_system.get(), &gui::SystemTab::offersApplied, m_launch.get(), &gui::LaunchBar::schedulePreview);
