@@ -31,8 +31,8 @@ struct Window {
         program.processes.forward = host::realServices().processes;
         Main &w = program.start();
         QDir().mkpath(program.path(QStringLiteral("emulator")));
-        w.state().mexec = emulator();
-        w.state().mmdir = program.path(QStringLiteral("emulator"));
+        testing::putInForce(w, &host::Settings::mexec, emulator());
+        testing::putInForce(w, &host::Settings::mmdir, program.path(QStringLiteral("emulator")));
         if (chooseSystem)
             chooseCards();
     }

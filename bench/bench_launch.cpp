@@ -7,7 +7,7 @@
 //
 //     bench/bench_launch [--benchmark_...]          the benchmarks
 //     bench/bench_launch --write-favorite FILE      the full configuration as a favorite file (bench/startup.py)
-#include "gui/log_view.h"
+#include "gui/launch_bar/log_view.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
@@ -18,6 +18,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,8 +44,8 @@ void choose(const char *combo, const char *text) {
 void fullConfiguration() {
     Main &window = *program->window;
     Ui::Main *ui = window.form();
-    window.state().mexec = QStringLiteral("/usr/games/mame");
-    window.state().mmdir = program->path(QStringLiteral("emulator"));
+    testing::putInForce(window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
+    testing::putInForce(window, &host::Settings::mmdir, program->path(QStringLiteral("emulator")));
     ui->lineEditcartdir->setText(program->path(QStringLiteral("my carts")));
     ui->lineEditdiskdir->setText(program->path(QStringLiteral("my disks")));
 
@@ -58,9 +59,9 @@ void fullConfiguration() {
     choose("comboslot8", "Myarc Hard/Floppy Disk Controller Card");
     ui->radiobuttonrpi->click();
     ui->lineEdittipihost->setText(QStringLiteral("tipi.local"));
-    ui->checkboxsb->setChecked(true);
-    ui->combosb->setCurrentIndex(1);
-    ui->checkbox_print->setChecked(true);
+    testing::optionsPage(ui)->checkboxsb->setChecked(true);
+    testing::optionsPage(ui)->combosb->setCurrentIndex(1);
+    testing::optionsPage(ui)->checkbox_print->setChecked(true);
     testing::hardDisksPage(ui)->lineEditidehd1->setText(program->path(QStringLiteral("my disks/ide 1.chd")));
     testing::hardDisksPage(ui)->lineEditidehd2->setText(program->path(QStringLiteral("my disks/ide 2.chd")));
     testing::hardDisksPage(ui)->lineEdithd1->setText(program->path(QStringLiteral("my disks/hfdc 1.chd")));
@@ -245,7 +246,7 @@ int main(int argc, char *argv[]) {
 
     if (argc == 3 && std::strcmp(argv[1], "--write-favorite") == 0) {
         // The serial port stays unchosen: the ports of the computer that loads the file are not known here.
-        started.window->form()->combosb->setCurrentIndex(0);
+        testing::optionsPage(started.window->form())->combosb->setCurrentIndex(0);
         QString error;
         if (!host::writeWholeFile(QString::fromLocal8Bit(argv[2]), started.window->favorites().favoriteText(),
                                   &error)) {

@@ -45,8 +45,8 @@ struct Window {
                                "rompath " + program.path(QStringLiteral("roms")).toUtf8() + "\nhashpath " +
                                    hash.toUtf8() + "\n");
         QDir().mkpath(program.path(QStringLiteral("emulator")));
-        w.state().mexec = QStringLiteral("/usr/games/mame");
-        w.state().mmdir = program.path(QStringLiteral("emulator"));
+        testing::putInForce(w, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
+        testing::putInForce(w, &host::Settings::mmdir, program.path(QStringLiteral("emulator")));
         testing::pick(program.widget<QComboBox>(QStringLiteral("comborom")),
                       QStringLiteral("TI-99/4A Home Computer US"));
     }

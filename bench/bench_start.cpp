@@ -79,8 +79,8 @@ int main(int argc, char *argv[]) {
     CountedStarts seam;
     p.processes.forward = &seam;
     QDir().mkpath(p.path(QStringLiteral("emulator")));
-    w.state().mexec = QString::fromLatin1(program);
-    w.state().mmdir = p.path(QStringLiteral("emulator"));
+    testing::putInForce(w, &host::Settings::mexec, QString::fromLatin1(program));
+    testing::putInForce(w, &host::Settings::mmdir, p.path(QStringLiteral("emulator")));
     testing::pick(p.widget<QComboBox>(QStringLiteral("comborom")), QStringLiteral("TI-99/4A Home Computer US"));
     testing::pick(p.widget<QComboBox>(QStringLiteral("comboslot8")),
                   QStringLiteral("Myarc Hard/Floppy Disk Controller Card"));

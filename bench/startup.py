@@ -6,9 +6,9 @@ in a program folder of its own, and takes the time from process start to the fir
 loop after the main window has been painted (first_idle.cpp prints the monotonic clock there and ends the
 process). The program starts in two folders: a first start (empty, made anew each round) and a saved one
 (settings and a fav1.xml of a full configuration, which start-up reads once; it checks the serial bridge's box,
-whose port list is taken while the form is built). Offscreen, and under Xvfb to a mapped and painted window
-when Xvfb is installed. The splash comes after the window's first paint, so neither program's time holds a
-second window. Prints medians of wall and CPU time and their ratios to the bare window's, then the median time
+whose port list is taken beside the form's building). Offscreen, and under Xvfb to a mapped and painted window
+when Xvfb is installed, managed by openbox when that is installed too. The splash comes after the window's
+first paint, so neither program's time holds a second window. Prints medians of wall and CPU time and their ratios to the bare window's, then the median time
 of each start-up step (bench/startup_phases). Target: the program's median at most 1.5 times the bare
 window's (the bare window started with the program's flags).
 
@@ -16,6 +16,7 @@ window's (the bare window started with the program's flags).
 """
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -37,10 +38,22 @@ def start(program, folder, env):
     milliseconds (user and system), and the clock lines it printed as (step, milliseconds since start)."""
     begin = time.monotonic()
     with tempfile.TemporaryFile(mode="w+") as errors:
-        process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.PIPE, stderr=errors, text=True)
-        output = process.stdout.read()
-        process.stdout.close()
+        # In a group of its own: a child it was forking when it ended (a question to MAME) keeps the output
+        # open, so the lines are read up to the idle turn and the group goes with the program.
+        process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.PIPE, stderr=errors, text=True,
+                                   start_new_session=True)
+        lines = []
+        for line in process.stdout:
+            lines.append(line)
+            if line.startswith("idle "):
+                break
         _, status, usage = os.wait4(process.pid, 0)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.stdout.close()
+        output = "".join(lines)
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
             errors.seek(0)
@@ -126,6 +139,7 @@ def measure(build, work, title, env, rounds):
             before = at
     names = {"main": "process start to main() (loading, relocation, static initialisers)",
              "application": "QApplication",
+             "services": "the services (dialogs, processes, serial ports, network)",
              "form": "Main constructor (the form, connections, File menu)",
              "window": "show (every tab polished and laid out, the native window)",
              "startup": "runStartUp (settings, favorites, fav1.xml, folders)",
@@ -169,13 +183,23 @@ def main():
         if not server:
             print("Xvfb is not installed: no measurement to a mapped window")
             return
+        # A window manager maps, frames and focuses the window as a desktop does; without one the server maps
+        # it at once.
+        manager = None
+        if shutil.which("openbox"):
+            manager = subprocess.Popen(["openbox"], env=dict(base, DISPLAY=display), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(1)  # it has taken the screen before the first round
         # Without a session bus Qt's X11 side would start dbus-launch in every round: a bus that is not there
         # fails at once, for both programs alike.
         no_bus = "unix:path=" + os.path.join(work, "no-bus")
         try:
-            measure(build, work, "Xvfb, to the mapped and painted main window",
+            measure(build, work, "Xvfb%s, to the mapped and painted main window" % (" with openbox" if manager else ""),
                     dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=no_bus), rounds)
         finally:
+            if manager:
+                manager.terminate()
+                manager.wait()
             server.terminate()
             server.wait()
 

@@ -1,9 +1,11 @@
-// The program's start-up (src/app/main.cpp, kept in step with it) with the monotonic clock printed between its steps;
+// The program's start-up (src/gui/main.cpp, kept in step with it) with the monotonic clock printed between its steps;
 // the first idle turn comes from first_idle.cpp. bench/startup.py turns the lines into the time of each step.
-#include "gui/main_window.h"
-#include "gui/startup.h"
+#include "gui/window/main_window.h"
+#include "gui/window/startup.h"
 
 #include <QApplication>
+
+#include <memory>
 
 #include <cstdio>
 #include <ctime>
@@ -24,9 +26,15 @@ int main(int argc, char *argv[]) {
     const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     if (!glChosen)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    auto fonts = std::make_unique<gui::FontsLoadedEarly>();
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication application(argc, argv);
+    fonts.reset();
     mark("application");
-    Main window(gui::startUpServices());
+    const gui::Services services = gui::startUpServices();
+    mark("services");
+    Main window(services);
     mark("form");
     window.show();
     if (!glChosen)

@@ -1,7 +1,7 @@
 // Every action answers: the status bar names what a save, a load or a reset did and where, the About box
 // tells the versions, and the choosers open where the field points.
-#include "gui/about.h"
-#include "gui/status_bar.h"
+#include "gui/dialogs/about.h"
+#include "gui/window/status_bar.h"
 #include "host/files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
@@ -124,7 +124,7 @@ void AppFeedbackTest::longMessageReadsWhole() {
 void AppFeedbackTest::aboutBox() {
     TestProgram p;
     Main &w = p.start();
-    w.state().mexec = "/usr/games/mame";
+    testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     p.processes.onRun = [](const host::ProcessSpec &spec) {
         host::ProcessResult r;
         r.started = true;

@@ -1,6 +1,6 @@
 // The program's writers on a full disk: a small real file system (tmpfs, mounted when the test runs as
 // root) that is filled up before the write. The old file must stay whole and the reason must be told.
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "host/files.h"
 #include "outside/chdman.h"
 #include "shortcut/shortcut.h"
@@ -130,7 +130,7 @@ void TestAppFiles::readOnlyProgramFolderIsNamed() {
     program.widget<QPushButton>("buttonsavebrxconfig")->click();
     QCOMPARE(program.dialogs.boxes.last().text, problem);
 
-    window.state().mexec = QStringLiteral("/usr/games/mame");
+    testing::putInForce(window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
     QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
     testing::click(program.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(program.dialogs.boxes.size(), 4); // the save question between

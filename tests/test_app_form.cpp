@@ -1,6 +1,6 @@
 // The form: every widget the program uses with its kind, fixed item lists, the File menu, the radio pairs
 // and which signals code-driven changes fire.
-#include "gui/radio_pair.h"
+#include "gui/window/radio_pair.h"
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
@@ -8,6 +8,7 @@
 #include "support/form_snapshot.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -146,7 +147,8 @@ private slots:
 void TestAppForm::everyWidgetHasItsNameAndKind() {
     TestProgram program;
     Main &window = program.create();
-    for (const char *page : {"tabMedia", "tabHardDisks", "tabInstall", "tabHdTools"}) // made when first shown
+    for (const char *page :
+         {"tabMedia", "tabHardDisks", "tabOptions", "tabInstall", "tabHdTools"}) // made when first shown
         program.showTab(page);
     for (const Family &f : kInventory) {
         for (int n = f.first; n <= f.last; ++n) {
@@ -265,14 +267,18 @@ void TestAppForm::pageMadeLaterShowsTheFormsState() {
 void TestAppForm::pagesMadeLaterOpenAsTheirForms() {
     TestProgram program;
     Main &window = program.create();
-    QWidget media, hardDisks;
+    QWidget media, hardDisks, options;
     Ui::MediaPage mediaForm;
     mediaForm.setupUi(&media);
     Ui::HardDisksPage hardDisksForm;
     hardDisksForm.setupUi(&hardDisks);
-    for (QWidget *bare : {&media, &hardDisks}) {
+    Ui::OptionsPage optionsForm;
+    optionsForm.setupUi(&options);
+    // Each page with the least number of widgets it shows the form's state by.
+    const std::pair<QWidget *, int> pages[] = {{&media, 20}, {&hardDisks, 20}, {&options, 7}};
+    for (const auto &[bare, least] : pages) {
         const QStringList opened = testing::formSnapshot(*bare, {});
-        QVERIFY(opened.size() > 20);
+        QVERIFY(opened.size() > least);
         QStringList names;
         for (const QString &line : opened)
             names << line.section(' ', 0, 0);

@@ -1,11 +1,11 @@
 // The window and its dialogs on an X server with a window manager (tests/framed.cmake), each screen of the
 // layout table at its scale: each opens with its frame, title bar and all, inside what the screen leaves free,
 // and a long list in a dialog scrolls rather than making the dialog taller than the screen.
-#include "gui/disk_catalog_dialog.h"
-#include "gui/log_view.h"
-#include "gui/new_disk_dialog.h"
-#include "gui/rom_sets_dialog.h"
-#include "gui/software_dialog.h"
+#include "gui/dialogs/disk_catalog_dialog.h"
+#include "gui/dialogs/new_disk_dialog.h"
+#include "gui/dialogs/rom_sets_dialog.h"
+#include "gui/dialogs/software_dialog.h"
+#include "gui/launch_bar/log_view.h"
 #include "media/software_list.h"
 #include "media/ti_files.h"
 #include "support/fakes.h"
@@ -111,8 +111,8 @@ void AppFramedTest::dialogsOpenFramedOnScreen() {
     TestProgram p;
     p.processes.forward = host::realServices().processes;
     Main &w = p.start();
-    w.state().mmdir = p.path();
-    w.state().mexec = mame;
+    testing::putInForce(w, &host::Settings::mmdir, p.path());
+    testing::putInForce(w, &host::Settings::mexec, mame);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY2_WITH_TIMEOUT(outside(&w).isEmpty(), qPrintable(outside(&w)), 60000);

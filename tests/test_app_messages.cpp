@@ -46,8 +46,8 @@ host::ProcessResult writingChdman(const host::ProcessSpec &spec) {
 
 void startTi994a(TestProgram &p) {
     QDir().mkpath(p.path("emu"));
-    p.window->state().mmdir = p.path("emu");
-    p.window->state().mexec = mame;
+    testing::putInForce(*p.window, &host::Settings::mmdir, p.path("emu"));
+    testing::putInForce(*p.window, &host::Settings::mexec, mame);
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), ti994a));
 }
 
@@ -103,7 +103,7 @@ void AppMessagesTest::boxesNameThePlaceToAct() {
         {"no emulator: the field, its tab, or the installer",
          [](ChdProgram &p) {
              startTi994a(p);
-             p.window->state().mexec.clear();
+             testing::putInForce(*p.window, &host::Settings::mexec, QString());
              testing::click(p.widget<QPushButton>("buttonlaunch"));
          },
          [](const ChdProgram &) {
@@ -199,7 +199,7 @@ void AppMessagesTest::typedExecutableIsAskedAbout() {
     QFETCH(QString, used);
     TestProgram p;
     p.start();
-    p.window->state().mexec = "/usr/games/mame";
+    testing::putInForce(*p.window, &host::Settings::mexec, "/usr/games/mame");
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
     p.widget<QLineEdit>("lineEditmexec")->setText("/opt/typed/mame");
     p.processes.clearCalls();
@@ -215,7 +215,8 @@ void AppMessagesTest::typedExecutableIsAskedAbout() {
         QCOMPARE(call.spec.program, used);
     if (used == "/opt/typed/mame")
         QVERIFY(!p.processes.calls.isEmpty());
-    QCOMPARE(p.window->state().mexec, choice == 0 ? QString("/opt/typed/mame") : QString("/usr/games/mame"));
+    QCOMPARE(p.window->settingsStore().current().mexec,
+             choice == 0 ? QString("/opt/typed/mame") : QString("/usr/games/mame"));
 }
 
 void AppMessagesTest::systemChangeNamesTheRowsItEmptied_data() {

@@ -1,7 +1,7 @@
 // The network library is not loaded with the program: the window's services leave it closed, and the first
 // transfer opens it. Loaded at start, libcurl and the libraries it needs cost more time than building the
 // window does.
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "host/services.h"
 #include "install/network.h"
 

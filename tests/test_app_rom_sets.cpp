@@ -1,7 +1,7 @@
 // The ROM Sets dialog through the window, with the real MAME 0.251, a ROM path of its own and synthetic files:
 // opened from the launch bar, from the check's box and from the failure box, on the sets the form needs.
-#include "gui/rom_sets_dialog.h"
-#include "gui/rom_sets_opener.h"
+#include "gui/dialogs/rom_sets_dialog.h"
+#include "gui/launch_bar/rom_sets_opener.h"
 #include "launch/outcome.h"
 #include "roms/mame_ini.h"
 #include "support/fakes.h"

@@ -1,8 +1,8 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
-#include "gui/app.h"
-#include "gui/favorites_tab.h"
-#include "gui/settings_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/favorites_tab.h"
+#include "gui/tabs/settings_tab.h"
+#include "gui/window/app.h"
+#include "gui/window/startup.h"
 #include "host/platform.h"
 #include "host/settings.h"
 #include "support/fakes.h"
@@ -139,8 +139,8 @@ void TestAppStartup::savedSettingsRoundTrip() {
     Main &again = program.start();
     for (int i = 0; i < 6; ++i)
         QCOMPARE(program.widget<QLineEdit>(kSettingsFields[i])->text(), values[i]);
-    QCOMPARE(again.state().mmdir, values[0]);
-    QCOMPARE(again.state().diskdir, values[5]);
+    QCOMPARE(again.settingsStore().current().mmdir, values[0]);
+    QCOMPARE(again.settingsStore().current().diskdir, values[5]);
     QCOMPARE(program.widget<QComboBox>("combouikey")->currentText(), QStringLiteral("HOME"));
 }
 
@@ -163,7 +163,7 @@ void TestAppStartup::saveAnsweredNoKeepsFileButTakesValues() {
     QCOMPARE(program.dialogs.boxes[1].text, QStringLiteral("Brambix Configuration Not Saved!"));
     QCOMPARE(program.readFile("brambix.xml"), kEmptySettings);
     // The value is in force for the next launch all the same.
-    QCOMPARE(window.state().mmdir, QStringLiteral("/new/emulator"));
+    QCOMPARE(window.settingsStore().current().mmdir, QStringLiteral("/new/emulator"));
 }
 
 void TestAppStartup::uiKeyFromSettings_data() {
@@ -210,9 +210,9 @@ void TestAppStartup::missingElementsReadEmpty() {
     QVERIFY(program.writeFile("brambix.xml", "<BRAMBIX><MEXEC>/usr/games/mame</MEXEC><Other>x</Other></BRAMBIX>"));
     Main &window = program.start();
     QVERIFY(program.dialogs.boxes.isEmpty());
-    QCOMPARE(window.state().mexec, QStringLiteral("/usr/games/mame"));
+    QCOMPARE(window.settingsStore().current().mexec, QStringLiteral("/usr/games/mame"));
     QCOMPARE(program.widget<QLineEdit>("lineEditmexec")->text(), QStringLiteral("/usr/games/mame"));
-    QVERIFY(window.state().mmdir.isEmpty());
+    QVERIFY(window.settingsStore().current().mmdir.isEmpty());
 }
 
 void TestAppStartup::deeplyNestedSettingsDoNotCrash() {
@@ -227,8 +227,8 @@ void TestAppStartup::deeplyNestedSettingsDoNotCrash() {
     nested += "</DISKDIR><MMDIR>/mame</MMDIR></BRAMBIX>";
     QVERIFY(program.writeFile("brambix.xml", nested));
     Main &window = program.start();
-    QCOMPARE(window.state().mmdir, QStringLiteral("/mame"));
-    QCOMPARE(window.state().diskdir, QStringLiteral("/disksx"));
+    QCOMPARE(window.settingsStore().current().mmdir, QStringLiteral("/mame"));
+    QCOMPARE(window.settingsStore().current().diskdir, QStringLiteral("/disksx"));
 }
 
 void TestAppStartup::failedSaveKeepsOldFileAndTells() {
@@ -298,7 +298,7 @@ void TestAppStartup::choosers() {
     QTest::mouseClick(program.widget<QPushButton>(button), Qt::LeftButton);
     QCOMPARE(edit->text(), QStringLiteral("/chosen/path with blanks"));
     // Only a save hands the new path to the rest of the program.
-    QVERIFY(window.state().mmdir.isEmpty() && window.state().mexec.isEmpty());
+    QVERIFY(window.settingsStore().current().mmdir.isEmpty() && window.settingsStore().current().mexec.isEmpty());
     QVERIFY(program.dialogs.problems().isEmpty());
 }
 

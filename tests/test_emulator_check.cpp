@@ -177,11 +177,11 @@ private slots:
             QVERIFY(settings.contains("<MMDIR>" + QFile::encodeName(home.path()) + "/mame</MMDIR>"));
             QVERIFY(settings.contains("<MTOOLS>/usr/bin</MTOOLS>"));
             QVERIFY(QFileInfo(home.path() + "/mame").isDir());
-            QCOMPARE(program.window->state().mexec, mame);
+            QCOMPARE(program.window->settingsStore().current().mexec, mame);
             QCOMPARE(program.widget<QLineEdit>("lineEditmtoolsdir")->text(), QString("/usr/bin"));
         } else {
             QVERIFY(settings.contains("<MEXEC></MEXEC>"));
-            QVERIFY(program.window->state().mexec.isEmpty());
+            QVERIFY(program.window->settingsStore().current().mexec.isEmpty());
         }
         QVERIFY(program.dialogs.problems().isEmpty());
     }
@@ -431,7 +431,7 @@ private slots:
             standIn(program.path("slow-mame"),
                     "*\" -verbose \"*) echo \"Unknown slot option 'nocard' in slot 'ioport'\" >&2; exit 3;;\n"
                     "*\" -listslots \"*) sleep 3;;\n");
-        program.window->state().mexec = stand;
+        testing::putInForce(*program.window, &host::Settings::mexec, stand);
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
 
         // The press comes from within the measured loop, as the user's would.
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         const QString stand = standIn(program.path("hung-mame"), "*) date +%s%3N >> \"$0.started\"\nsleep 300 &\n"
                                                                  "echo \"$$ $!\" >> \"$0.pids\"\nwait\nexit 1;;\n");
-        program.window->state().mexec = stand;
+        testing::putInForce(*program.window, &host::Settings::mexec, stand);
         program.widget<QPushButton>("buttoncheck")->click();
         program.widget<QPushButton>("buttoncheck")->click(); // waits behind the first
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(stand + ".pids"), 60000);
@@ -492,7 +492,7 @@ private slots:
         MameProgram program;
         writeBlankConsoleRoms(program.romFolder());
         const QString wrapper = wrapperScript(program.path());
-        program.window->state().mexec = wrapper;
+        testing::putInForce(*program.window, &host::Settings::mexec, wrapper);
         program.widget<QLineEdit>("lineEditmexec")->setText(wrapper);
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         auto *check = program.widget<QPushButton>("buttoncheck");
@@ -561,7 +561,7 @@ private slots:
         MameProgram program;
         const QString stand =
             standIn(program.path("audit-fails"), "*\" -verifyroms \"*) echo 'audit interrupted' >&2; exit 1;;\n");
-        program.window->state().mexec = stand;
+        testing::putInForce(*program.window, &host::Settings::mexec, stand);
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         testing::click(program.widget<QPushButton>("buttoncheck"));
         QCOMPARE(program.dialogs.boxes.size(), 1);
@@ -597,7 +597,7 @@ private slots:
         const QString stand =
             standIn(program.path("audit-unknown"),
                     "*\" -verifyroms \"*) echo \"No matching systems found for 'ti99_4a'\"; exit 5;;\n");
-        program.window->state().mexec = stand;
+        testing::putInForce(*program.window, &host::Settings::mexec, stand);
         QVERIFY(testing::pick(program.widget<QComboBox>("comborom"), ti994a));
         testing::click(program.widget<QPushButton>("buttoncheck"));
         QVERIFY2(program.dialogs.boxes.isEmpty(), qPrintable(program.dialogs.boxes.value(0).text));

@@ -109,8 +109,8 @@ struct VersionProgram : TestProgram {
         };
         start();
         QDir().mkpath(path("emu"));
-        window->state().mmdir = path("emu");
-        window->state().mexec = mame;
+        testing::putInForce(*window, &host::Settings::mmdir, path("emu"));
+        testing::putInForce(*window, &host::Settings::mexec, mame);
     }
     QComboBox *combo(const QString &name) { return widget<QComboBox>(name); }
     QComboBox *slot(int n) { return combo(QStringLiteral("comboslot%1").arg(n)); }

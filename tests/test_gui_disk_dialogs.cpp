@@ -1,7 +1,7 @@
 // The disk catalog and new disk dialogs, offscreen: what the catalog shows of a disk and of a damaged image,
 // and the new disk written from the form, with the chooser and the overwrite question answered here.
-#include "gui/disk_catalog_dialog.h"
-#include "gui/new_disk_dialog.h"
+#include "gui/dialogs/disk_catalog_dialog.h"
+#include "gui/dialogs/new_disk_dialog.h"
 #include "machine/catalogue.h"
 #include "support/test_files.h"
 

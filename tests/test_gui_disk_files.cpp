@@ -3,10 +3,10 @@
 // renamed, deleted and protected; a full and a damaged disk left as they are; a disk in a running machine's
 // drive emptied for the change and loaded again, through a double, through the window and with the real MAME.
 
-#include "gui/disk_catalog_dialog.h"
-#include "gui/disk_drives.h"
-#include "gui/launch_bar.h"
-#include "gui/running_emulators.h"
+#include "gui/dialogs/disk_catalog_dialog.h"
+#include "gui/dialogs/disk_drives.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/launch_bar/running_emulators.h"
 #include "live/channel.h"
 #include "live/running_machine.h"
 #include "media/disk_images.h"
@@ -538,8 +538,8 @@ void TestGuiDiskFiles::runningMachineThroughTheWindow() {
     testing::TestProgram p;
     Main &w = p.start();
     QDir().mkpath(p.path("emu"));
-    w.state().mmdir = p.path("emu");
-    w.state().mexec = "/usr/games/mame";
+    testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
+    testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     p.waits.bridgeDelayMs = 0;
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), ti994a));
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card"));

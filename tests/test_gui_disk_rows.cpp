@@ -1,8 +1,8 @@
 // The floppy rows' Catalog and New Disk buttons, through the real window: when Catalog opens and what it shows,
 // the image field's tip, the formats New Disk offers for each controller and drive type, the disk it writes
 // and the question before it replaces a file.
-#include "gui/disk_catalog_dialog.h"
-#include "gui/new_disk_dialog.h"
+#include "gui/dialogs/disk_catalog_dialog.h"
+#include "gui/dialogs/new_disk_dialog.h"
 #include "machine/catalogue.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"

@@ -1,7 +1,7 @@
 // The hard disk image tab through the form with chdman answered by a double: size lists and geometry,
 // chdman's argument lists, refusals, the overwrite question, the busy window, failed runs, and a chdman
 // stand-in that hangs until the tab's Cancel or the window's end stops it.
-#include "gui/hd_tools_tab.h"
+#include "gui/tabs/hd_tools_tab.h"
 #include "hdtools/chdman_job.h"
 #include "outside/chdman.h"
 #include "support/chd_program.h"

@@ -1,6 +1,6 @@
 // The installer against a real local HTTPS mirror through the real network code: release listing, URL file
 // update, a complete Linux installation, and its faults.
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "host/settings.h"
 #include "install/deployment.h"
 #include "install/install_job.h"
@@ -710,7 +710,7 @@ void TestInstallMirror::fullLinuxInstallation() {
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditcartdir"))->text(), e + QStringLiteral("carts"));
     QCOMPARE(p->widget<QLineEdit>(QStringLiteral("lineEditdiskdir"))->text(), e + QStringLiteral("disks"));
     QCOMPARE(p->widget<QComboBox>(QStringLiteral("combouikey"))->currentIndex(), 0);
-    QCOMPARE(p->window->state().mexec, e + QStringLiteral("mame64"));
+    QCOMPARE(p->window->settingsStore().current().mexec, e + QStringLiteral("mame64"));
 
     // The desktop entry in the desktop folder of the home folder.
     QCOMPARE(testing::readTestFile(m_work.path() + QStringLiteral("/home/Desktop/Brambixv4.desktop")),

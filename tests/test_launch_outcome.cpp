@@ -37,8 +37,8 @@ const QString ti994a = QStringLiteral("TI-99/4A Home Computer US");
 Main &startWith(TestProgram &p, const QString &emulator) {
     Main &w = p.start();
     QDir().mkpath(p.path("emu"));
-    w.state().mmdir = p.path("emu");
-    w.state().mexec = emulator;
+    testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
+    testing::putInForce(w, &host::Settings::mexec, emulator);
     [&] { QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), ti994a)); }();
     return w;
 }

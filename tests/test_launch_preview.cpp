@@ -1,6 +1,6 @@
 // The command beside Launch: what it shows against what the launch starts, when it follows the form, Copy,
 // the exported scripts run for real; and the log view.
-#include "gui/log_view.h"
+#include "gui/launch_bar/log_view.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"
 #include "launch/script_export.h"
@@ -83,8 +83,8 @@ Main &startProgram(TestProgram &p) {
     p.serialPorts.ports = QStringList{"/dev/ttyS0", "/dev/ttyUSB0"};
     Main &w = p.start();
     QDir().mkpath(p.path("emu folder"));
-    w.state().mmdir = p.path("emu folder");
-    w.state().mexec = p.path("my mame/mame");
+    testing::putInForce(w, &host::Settings::mmdir, p.path("emu folder"));
+    testing::putInForce(w, &host::Settings::mexec, p.path("my mame/mame"));
     p.waits.bridgeDelayMs = 0;
     return w;
 }
@@ -334,8 +334,8 @@ void LaunchPreviewTest::exportedShellScriptStartsTheSameArguments() {
     QVERIFY(QDir().mkpath(p.path("my emulator")));
     const QString recorder = p.path("my emulator/it's a recorder");
     QVERIFY(QFile::copy(recorderBuilt, recorder));
-    w.state().mmdir = emulatorFolder;
-    w.state().mexec = recorder;
+    testing::putInForce(w, &host::Settings::mmdir, emulatorFolder);
+    testing::putInForce(w, &host::Settings::mexec, recorder);
     apply(p, {"comborom=TI-99/4A Home Computer US", "comboslot8=TI-99 Standard DS/SD Disk Controller Card",
               "lineEditdiskdir=" + p.path("disks $HOME"), "lineEditdsk1=it's; \"a\" `b`.dsk", "combocart=Multi",
               "lineEditcartdir=" + p.path("carts"), "lineEditcart1=Extended Basic & more.rpk"});
@@ -446,7 +446,7 @@ void LaunchPreviewTest::exportBatchFile() {
     QCOMPARE(p.dialogs.fileDialogs.last().dir, QDir::homePath() + "/ti99_4a.bat");
     QVERIFY(p.dialogs.fileDialogs.last().filter.contains("*.bat"));
     QString refusal;
-    QCOMPARE(p.readFile("start.bat"), launch::batchFile(arguments, w.state().mmdir, &refusal));
+    QCOMPARE(p.readFile("start.bat"), launch::batchFile(arguments, w.settingsStore().current().mmdir, &refusal));
     QVERIFY(p.readFile("start.bat").contains("\"it's 100%%.rpk\""));
 
     // A name the batch file cannot carry: said so, no file chosen, nothing written.
@@ -515,7 +515,8 @@ void LaunchPreviewTest::exportRefusalIsShown() {
     TestProgram p;
     Main &w = startProgram(p);
     apply(p, {"comborom=TI-99/4A Home Computer US"});
-    w.state().mexec = p.path("my mame/ma") + QChar(0) + "me"; // the launch would start "ma"
+    testing::putInForce(w, &host::Settings::mexec,
+                        p.path("my mame/ma") + QChar(0) + "me"); // the launch would start "ma"
     QVERIFY(!shown(p).isEmpty());
     w.form()->buttonexportscript->click();
     QCOMPARE(p.dialogs.boxes.size(), 1);

@@ -40,9 +40,9 @@ void choose(QComboBox *combo, const QString &text) {
 Main &startTi994a(TestProgram &p) {
     Main &w = p.start();
     QDir().mkpath(p.path("emu"));
-    w.state().mmdir = p.path("emu");
-    w.state().mexec = mame;
-    w.state().titdir = p.path("tit");
+    testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
+    testing::putInForce(w, &host::Settings::mexec, mame);
+    testing::putInForce(w, &host::Settings::titdir, p.path("tit"));
     w.form()->lineEdittit->setText(p.path("tit"));
     choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
     p.waits.bridgeDelayMs = 0;
@@ -284,7 +284,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     QDir().mkpath(p.path("my emulator"));
     const QString recorder = p.path("my emulator/argrecorder");
     QVERIFY(QFile::copy(BRAMBIX_PROGRAM_DIR "/../test-helpers/argrecorder", recorder));
-    w.state().mexec = recorder;
+    testing::putInForce(w, &host::Settings::mexec, recorder);
     testing::mediaPage(w.form())->lineEditcart1->setText("Extended Basic.rpk");
     w.form()->lineEditcartdir->setText(p.path("my carts"));
     QVERIFY(testing::writeTestCartridge(p.path("my carts/Extended Basic.rpk")));
@@ -451,14 +451,14 @@ void LaunchSequenceTest::startFailureIsReported() {
                                           "Settings tab, or install MAME on the Install tab.");
 
     // No executable set: said so, rather than starting the driver name.
-    p.window->state().mexec.clear();
+    testing::putInForce(*p.window, &host::Settings::mexec, QString());
     p.processes.clearCalls();
     pressLaunch(p);
     QCOMPARE(p.dialogs.boxes.last().text,
              QString("Could not start the emulator: no emulator executable is set. Set it in \"Emulator "
                      "executable\" on the Settings tab, or install MAME on the Install tab."));
     QVERIFY(started(p).isEmpty());
-    p.window->state().mexec = mame;
+    testing::putInForce(*p.window, &host::Settings::mexec, mame);
 
     // A bridge that cannot start stops the launch before the emulator.
     p.processes.failingPrograms.clear();

@@ -2,9 +2,9 @@
 // check in the status bar, the floppy rows changing the running machine's drives, the controls and their
 // faults, and the rows back to the form when the machine ends.
 
-#include "gui/launch_bar.h"
-#include "gui/main_window.h"
-#include "gui/running_emulators.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/launch_bar/running_emulators.h"
+#include "gui/window/main_window.h"
 #include "live/running_machine.h"
 #include "media/ti_disk.h"
 #include "storage/media.h"
@@ -69,8 +69,8 @@ public:
     Window() : w(p.start()) {
         QDir().mkpath(p.path("emu"));
         QDir().mkpath(p.path("disks"));
-        w.state().mmdir = p.path("emu");
-        w.state().mexec = "/usr/games/mame";
+        testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
+        testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
         p.waits.bridgeDelayMs = 0;
         QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
         QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), "TI-99 Standard DS/SD Disk Controller Card"));

@@ -7,6 +7,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,26 +141,26 @@ void TestMachineSlots::rs232CardOpensTheSerialBridge() {
     QFETCH(QString, fragment);
     program->serialPorts.ports = QStringList{QStringLiteral("ttyS0")};
     QVERIFY(pick(ui()->comborom, system));
-    ui()->combosb->setEnabled(false);
+    testing::optionsPage(ui())->combosb->setEnabled(false);
     QVERIFY(pick(slot(3), machine::rs232Card));
     QCOMPARE(slotLine(3), fragment);
-    QVERIFY(ui()->checkboxsb->isEnabled());
-    QVERIFY(ui()->checkbox_print->isEnabled());
-    QCOMPARE(ui()->combosb->isEnabled(), portCombo);
-    ui()->checkboxsb->setChecked(true);
-    ui()->checkbox_print->setChecked(true);
+    QVERIFY(testing::optionsPage(ui())->checkboxsb->isEnabled());
+    QVERIFY(testing::optionsPage(ui())->checkbox_print->isEnabled());
+    QCOMPARE(testing::optionsPage(ui())->combosb->isEnabled(), portCombo);
+    testing::optionsPage(ui())->checkboxsb->setChecked(true);
+    testing::optionsPage(ui())->checkbox_print->setChecked(true);
 
     // Another card takes the port away as "Select Item" does; the check marks stay.
     QVERIFY(pick(slot(3), "Horizon 4000 Ramdisk"));
-    QVERIFY(!ui()->checkboxsb->isEnabled());
-    QVERIFY(!ui()->checkbox_print->isEnabled());
+    QVERIFY(!testing::optionsPage(ui())->checkboxsb->isEnabled());
+    QVERIFY(!testing::optionsPage(ui())->checkbox_print->isEnabled());
     QVERIFY(pick(slot(3), machine::rs232Card));
-    QVERIFY(ui()->checkboxsb->isEnabled());
+    QVERIFY(testing::optionsPage(ui())->checkboxsb->isEnabled());
     QVERIFY(pick(slot(3), machine::selectItem));
-    QVERIFY(!ui()->checkboxsb->isEnabled());
-    QVERIFY(!ui()->checkbox_print->isEnabled());
-    QVERIFY(ui()->checkboxsb->isChecked());
-    QVERIFY(ui()->checkbox_print->isChecked());
+    QVERIFY(!testing::optionsPage(ui())->checkboxsb->isEnabled());
+    QVERIFY(!testing::optionsPage(ui())->checkbox_print->isEnabled());
+    QVERIFY(testing::optionsPage(ui())->checkboxsb->isChecked());
+    QVERIFY(testing::optionsPage(ui())->checkbox_print->isChecked());
     QCOMPARE(slotLine(3), QString());
 }
 

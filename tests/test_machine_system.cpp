@@ -10,6 +10,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,8 +103,8 @@ void TestMachineSystem::makeBusy() {
     for (int n = 2; n <= 8; ++n)
         QVERIFY(pick(program->widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), cards[n]));
     ui->radiobuttonrpi->click();
-    ui->checkboxsb->setChecked(true);
-    ui->checkbox_print->setChecked(true);
+    testing::optionsPage(ui)->checkboxsb->setChecked(true);
+    testing::optionsPage(ui)->checkbox_print->setChecked(true);
     QVERIFY(pick(testing::mediaPage(ui)->combocart, QStringLiteral("Multi")));
     for (int n = 1; n <= 4; ++n) {
         program->widget<QLineEdit>(QStringLiteral("lineEditcart%1").arg(n))->setText(QStringLiteral("cart%1").arg(n));
@@ -116,7 +117,7 @@ void TestMachineSystem::makeBusy() {
     ui->checkBoxhexbusrs232->setChecked(true);
 
     // The busy state really is busy.
-    QVERIFY(ui->checkboxsb->isEnabled() && ui->checkbox_print->isEnabled());
+    QVERIFY(testing::optionsPage(ui)->checkboxsb->isEnabled() && testing::optionsPage(ui)->checkbox_print->isEnabled());
     QVERIFY(ui->lineEdittipihost->isEnabled());
     QCOMPARE(testing::hardDisksPage(ui)->lineEditidehd1->text(), QStringLiteral("/images/lineEditidehd1"));
     QVERIFY(testing::mediaPage(ui)->lineEditdsk4->isEnabled());

@@ -211,8 +211,8 @@ struct DiskProgram : TestProgram {
     explicit DiskProgram(const QString &controller, const QString &system = "TI-99/4A Home Computer US") {
         Main &w = start();
         QDir().mkpath(path(QStringLiteral("emu")));
-        w.state().mmdir = path(QStringLiteral("emu"));
-        w.state().mexec = mame;
+        testing::putInForce(w, &host::Settings::mmdir, path(QStringLiteral("emu")));
+        testing::putInForce(w, &host::Settings::mexec, mame);
         disks = path(QStringLiteral("my disks"));
         QDir().mkpath(disks);
         widget<QLineEdit>(QStringLiteral("lineEditdiskdir"))->setText(disks);

@@ -167,8 +167,8 @@ struct SoftwareProgram : TestProgram {
         QDir().mkpath(emulatorFolder);
         testing::writeTestFile(path(QStringLiteral("home/.mame/mame.ini")),
                                "rompath \"" + romFolder.toUtf8() + "\"\nhashpath " + hashPath.toUtf8() + "\n");
-        w.state().mexec = mame;
-        w.state().mmdir = emulatorFolder;
+        testing::putInForce(w, &host::Settings::mexec, mame);
+        testing::putInForce(w, &host::Settings::mmdir, emulatorFolder);
         testing::pick(widget<QComboBox>(QStringLiteral("comborom")), QStringLiteral("TI-99/4A Home Computer US"));
     }
 

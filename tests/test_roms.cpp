@@ -3,7 +3,7 @@
 
 #include "emulator/mame.h"
 #include "emulator/rom_catalog.h"
-#include "gui/rom_sets_dialog.h"
+#include "gui/dialogs/rom_sets_dialog.h"
 #include "host/services.h"
 #include "roms/catalog.h"
 #include "roms/digest.h"

@@ -1,8 +1,8 @@
 // Favorites on the real window: the save button, the favorites list, the loader's steps and its handling of
 // bad files, the quick-load keys and the form reset. These tests hold whatever the other subsystems' handlers
 // do: where a test needs the loader's own steps alone, it cuts the window's handlers off the widgets.
-#include "gui/settings_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/settings_tab.h"
+#include "gui/window/startup.h"
 #include "host/settings.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"
@@ -10,6 +10,7 @@
 #include "support/form_snapshot.h"
 #include "ui_brambix.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -519,16 +520,18 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     TestProgram program;
     Main &window = program.create();
     Ui::Main *ui = window.form();
+    window.options().page(); // filled with the rest
     fillWithoutHandlers(program);
     {
         const QSignalBlocker a(ui->comborom), b(ui->combojoy), c(testing::mediaPage(ui)->combocart),
-            d(testing::mediaPage(ui)->combodsk4), e(ui->combosb), f(ui->checkboxsb), g(ui->comboslot5);
+            d(testing::mediaPage(ui)->combodsk4), e(testing::optionsPage(ui)->combosb),
+            f(testing::optionsPage(ui)->checkboxsb), g(ui->comboslot5);
         ui->comborom->setCurrentIndex(13);
-        ui->combojoy->clear();                      // no item: -1
-        testing::mediaPage(ui)->combocart->clear(); // no item: 0
-        testing::mediaPage(ui)->combodsk4->clear(); // no item: 0, the TI controller's fourth drive
-        ui->combosb->setCurrentIndex(2);            // stored only with the bridge on
-        ui->checkboxsb->setChecked(false);
+        ui->combojoy->clear();                                 // no item: -1
+        testing::mediaPage(ui)->combocart->clear();            // no item: 0
+        testing::mediaPage(ui)->combodsk4->clear();            // no item: 0, the TI controller's fourth drive
+        testing::optionsPage(ui)->combosb->setCurrentIndex(2); // stored only with the bridge on
+        testing::optionsPage(ui)->checkboxsb->setChecked(false);
         ui->comboslot5->setEnabled(false); // disabled combos store their index
         ui->comboslot5->setCurrentIndex(3);
     }
@@ -545,8 +548,8 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     QCOMPARE(*f.tipiemu, QString()); // neither connection button checked
 
     {
-        const QSignalBlocker f1(ui->checkboxsb);
-        ui->checkboxsb->setChecked(true);
+        const QSignalBlocker f1(testing::optionsPage(ui)->checkboxsb);
+        testing::optionsPage(ui)->checkboxsb->setChecked(true);
     }
     ui->radiobuttonrpi->setChecked(true);
     QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
@@ -567,7 +570,7 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     ui->comborom->setCurrentIndex(4);
     ui->combojoy->setCurrentIndex(2);
     testing::mediaPage(ui)->lineEditcart2->setText("kept.rpk");
-    ui->checkboxsb->setChecked(true);
+    testing::optionsPage(ui)->checkboxsb->setChecked(true);
     window.formState().bridgeWanted = true;
     window.formState().tipiWanted = form::TipiConnection::ThisComputer;
     QVERIFY(program.writeFile("favorites/part.xml", "<BRAMBIXFAV>\n"
@@ -583,7 +586,7 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     QCOMPARE(ui->combojoy->currentIndex(), 1);
     QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("new.rpk"));
     QCOMPARE(testing::mediaPage(ui)->lineEditcart2->text(), QStringLiteral("kept.rpk"));
-    QVERIFY(ui->checkboxsb->isChecked());
+    QVERIFY(testing::optionsPage(ui)->checkboxsb->isChecked());
     QVERIFY(window.formState().bridgeWanted);
     QCOMPARE(window.formState().tipiWanted, form::TipiConnection::ThisComputer);
     QCOMPARE(testing::mediaPage(ui)->combodsk1->currentIndex(), 2);
@@ -973,10 +976,10 @@ void TestSavedForm::resetAnsweredYes() {
         edit->setText(edit->objectName() + ".txt");
     }
     {
-        const QSignalBlocker a(ui->comborom), b(ui->combobiosv), c(ui->checkboxsb);
+        const QSignalBlocker a(ui->comborom), b(ui->combobiosv), c(testing::optionsPage(ui)->checkboxsb);
         ui->comborom->setCurrentIndex(5);
         ui->combobiosv->setCurrentIndex(2);
-        ui->checkboxsb->setChecked(true);
+        testing::optionsPage(ui)->checkboxsb->setChecked(true);
     }
     ui->radiobuttonrpi->setChecked(true);
     window.state().myfile = "unchanged";
@@ -993,8 +996,8 @@ void TestSavedForm::resetAnsweredYes() {
     QCOMPARE(ui->comboloadsystem->currentIndex(), 0);
     QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing loaded
     QCOMPARE(ui->comborom->currentIndex(), 0);
-    QVERIFY(!ui->checkboxsb->isChecked());
-    QVERIFY(ui->combosb->currentIndex() <= 0);
+    QVERIFY(!testing::optionsPage(ui)->checkboxsb->isChecked());
+    QVERIFY(testing::optionsPage(ui)->combosb->currentIndex() <= 0);
     QCOMPARE(ui->combobiosv->currentIndex(), 0);
     for (int n = 1; n <= 4; ++n) {
         QVERIFY(program.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->text().isEmpty());

@@ -35,10 +35,10 @@ class TestStorageChoosers : public QObject, testing::FormFixture {
 private slots:
     void init() {
         open();
-        state().cartdir = QStringLiteral("/media/carts");
-        state().diskdir = QStringLiteral("/media/disks");
-        field("lineEditcartdir")->setText(state().cartdir);
-        field("lineEditdiskdir")->setText(state().diskdir);
+        testing::putInForce(*program->window, &host::Settings::cartdir, QStringLiteral("/media/carts"));
+        testing::putInForce(*program->window, &host::Settings::diskdir, QStringLiteral("/media/disks"));
+        field("lineEditcartdir")->setText(program->window->settingsStore().current().cartdir);
+        field("lineEditdiskdir")->setText(program->window->settingsStore().current().diskdir);
     }
     void cleanup() {
         QVERIFY2(program->dialogs.problems().isEmpty(), qPrintable(program->dialogs.problems().join('\n')));
@@ -122,7 +122,7 @@ void TestStorageChoosers::floppyChooserOffersWhatThisMameTakes() {
     TestProgram p;
     p.processes.forward = host::realServices().processes;
     p.start();
-    p.window->state().mexec = QStringLiteral("/usr/games/mame");
+    testing::putInForce(*p.window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
     QVERIFY(testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US"));
     QVERIFY(testing::pick(p.widget<QComboBox>("comboslot8"), machine::hfdcCard));
     p.dialogs.fileAnswers.enqueue(QString());

@@ -2,7 +2,7 @@
 
 // The catalog's part of the screenshot tools: opened from a floppy row, files added through Add Files.
 
-#include "gui/disk_catalog_dialog.h"
+#include "gui/dialogs/disk_catalog_dialog.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"
 

@@ -13,8 +13,8 @@
 // (`xdotool search --name MAME windowactivate --sync key space` until UP is printed).
 
 #include "catalog_steps.h"
-#include "gui/launch_bar.h"
-#include "gui/running_emulators.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/launch_bar/running_emulators.h"
 #include "live/running_machine.h"
 #include "media/ti_disk.h"
 #include "support/fakes.h"
@@ -59,8 +59,8 @@ int main(int argc, char **argv) {
     w.form()->lineEditmmdir->setText(emu);
     w.form()->lineEditmexec->setText("/usr/games/mame");
     w.form()->lineEditdiskdir->setText(disks);
-    w.state().mmdir = emu;
-    w.state().mexec = "/usr/games/mame";
+    testing::putInForce(w, &host::Settings::mmdir, emu);
+    testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     w.resize(1280, 700);
     w.show();
     testing::pick(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");

@@ -40,7 +40,7 @@ void configure(testing::TestProgram &p) {
     ui->lineEditmtoolsdir->setText(QStringLiteral("/usr/bin"));
     ui->lineEditcartdir->setText(QStringLiteral("/home/user/mame/roms/ti99_cart"));
     ui->lineEditdiskdir->setText(QStringLiteral("/home/user/ti99/disks"));
-    w.state().mexec = ui->lineEditmexec->text();
+    testing::putInForce(w, &host::Settings::mexec, ui->lineEditmexec->text());
     choose(p, "comborom", "TI-99/4A Home Computer US");
     choose(p, "comboslot2", "SuperAMS Memory Expansion Card");
     choose(p, "comboslot3", "TI-99 RS232/PIO Interface Card");

@@ -60,6 +60,7 @@ public:
     void refill(Combo &combo, const QStringList &items); // emptied quietly, then filled: its rule runs once
     void setText(Field &field, const QString &text);
     void setChecked(Check &check, bool checked);
+    FormState &form() { return m_form; } // the state the rules change
 
     // The steps the rules above are made of.
     void tipiRowsFollow();                             // the connection opens while a TIPI card is chosen

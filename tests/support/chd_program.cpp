@@ -17,7 +17,7 @@ ChdProgram::ChdProgram(const QString &toolsFolder) {
     showTab(QStringLiteral("tabHdTools"));
     window->form()->lineEditdiskdir->setText(diskFolder);
     window->form()->lineEditmtoolsdir->setText(toolsFolder);
-    window->state().diskdir = diskFolder;
+    testing::putInForce(*window, &host::Settings::diskdir, diskFolder);
 }
 
 void ChdProgram::select(const QString &type, const QString &sizeItem) {

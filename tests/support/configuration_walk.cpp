@@ -3,6 +3,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_options_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,12 +185,12 @@ void Walk::combinations() {
                              "TI-99/4P (aka SGCPU)", "TI-99/4A With EVPC US"}) {
         system(text);
         choose("comboslot3", "TI-99 RS232/PIO Interface Card");
-        ui->checkboxsb->setChecked(true);
-        ui->combosb->setCurrentIndex(1);
-        ui->checkbox_print->setChecked(true);
+        testing::optionsPage(ui)->checkboxsb->setChecked(true);
+        testing::optionsPage(ui)->combosb->setCurrentIndex(1);
+        testing::optionsPage(ui)->checkbox_print->setChecked(true);
         launch(QStringLiteral("%1, serial bridge and print job").arg(text));
-        ui->checkboxsb->setChecked(false);
-        ui->checkbox_print->setChecked(false);
+        testing::optionsPage(ui)->checkboxsb->setChecked(false);
+        testing::optionsPage(ui)->checkbox_print->setChecked(false);
     }
 
     // TIPI cards in two slots, on this computer and on a named host.
@@ -205,12 +206,13 @@ void Walk::combinations() {
 
     // Window mode, keyboard and UI key.
     system("TI-99/4A Home Computer US");
-    ui->radiobuttonwindowed->setEnabled(true);
-    ui->radiobuttonwindowed->click();
+    testing::optionsPage(ui)->radiobuttonwindowed->setEnabled(true);
+    testing::optionsPage(ui)->radiobuttonwindowed->click();
     ui->radiobuttonnatkb->click();
-    for (int key = 0; key < ui->combouikey->count(); ++key) {
-        ui->combouikey->setCurrentIndex(key);
-        launch(QStringLiteral("windowed, natural keyboard, UI key %1").arg(ui->combouikey->currentText()));
+    for (int key = 0; key < testing::optionsPage(ui)->combouikey->count(); ++key) {
+        testing::optionsPage(ui)->combouikey->setCurrentIndex(key);
+        launch(QStringLiteral("windowed, natural keyboard, UI key %1")
+                   .arg(testing::optionsPage(ui)->combouikey->currentText()));
     }
 }
 
@@ -218,9 +220,8 @@ void Walk::combinations() {
 
 void prepareWalk(TestProgram &program, const QString &emulator) {
     QDir().mkpath(program.path("emulator folder"));
-    LaunchState &s = program.window->state();
-    s.mmdir = program.path("emulator folder");
-    s.mexec = emulator;
+    testing::putInForce(*program.window, &host::Settings::mmdir, program.path("emulator folder"));
+    testing::putInForce(*program.window, &host::Settings::mexec, emulator);
     program.waits.bridgeDelayMs = 0;
     Ui::Main *ui = program.window->form();
     ui->lineEdittit->setText(program.path("tool folder"));

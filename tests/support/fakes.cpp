@@ -3,8 +3,8 @@
 
 #include <QComboBox>
 
-#include "gui/install_tab.h"
-#include "gui/startup.h"
+#include "gui/tabs/install_tab.h"
+#include "gui/window/startup.h"
 #include "install/install_job.h"
 #include "support/test_files.h"
 
@@ -232,6 +232,12 @@ Main &TestProgram::create() {
     QObject::connect(&window->install(), &gui::InstallTab::installFinished, [ended] { *ended = true; });
     window->show(); // as the program shows it
     return *window;
+}
+
+void putInForce(Main &window, QString host::Settings::*setting, const QString &value) {
+    host::Settings settings = window.settingsStore().current();
+    settings.*setting = value;
+    window.settingsStore().put(settings);
 }
 
 Main &TestProgram::start() {

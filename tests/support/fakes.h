@@ -3,17 +3,17 @@
 // Test doubles for the program's seams, and a fixture that runs the real start-up of a fresh Main in a
 // temporary program folder.
 
-#include "gui/dialogs.h"
-#include "gui/favorites_tab.h"
-#include "gui/hard_disks_tab.h"
-#include "gui/hd_tools_tab.h"
-#include "gui/install_tab.h"
-#include "gui/launch_bar.h"
-#include "gui/main_window.h"
-#include "gui/media_tab.h"
-#include "gui/options_tab.h"
-#include "gui/settings_tab.h"
-#include "gui/system_tab.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/launch_bar/launch_bar.h"
+#include "gui/tabs/favorites_tab.h"
+#include "gui/tabs/hard_disks_tab.h"
+#include "gui/tabs/hd_tools_tab.h"
+#include "gui/tabs/install_tab.h"
+#include "gui/tabs/media_tab.h"
+#include "gui/tabs/options_tab.h"
+#include "gui/tabs/settings_tab.h"
+#include "gui/tabs/system_tab.h"
+#include "gui/window/main_window.h"
 
 #include <QDir>
 #include <QList>
@@ -134,6 +134,9 @@ public:
 // Main wired to the doubles. start() runs the real start-up.
 // The tab pages the window makes on first show, made now.
 void makePages(Main &window);
+
+// One setting of the window's settings in force changed, as a load or a save puts them; the file is not written.
+void putInForce(Main &window, QString host::Settings::*setting, const QString &value);
 
 class TestProgram {
 public:

@@ -1,12 +1,13 @@
 #include "support/form_driver.h"
 
-#include "gui/hard_disks_tab.h"
-#include "gui/hd_tools_tab.h"
-#include "gui/install_tab.h"
-#include "gui/main_window.h"
-#include "gui/media_tab.h"
+#include "gui/tabs/hard_disks_tab.h"
+#include "gui/tabs/hd_tools_tab.h"
+#include "gui/tabs/install_tab.h"
+#include "gui/tabs/media_tab.h"
+#include "gui/window/main_window.h"
 #include "launch/builder.h"
 #include "ui_brambix.h"
+#include "ui_options_page.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,6 +29,7 @@ void makePages(Main &window) {
     window.hardDisks().page();
     window.install().page();
     window.hdTools().page();
+    window.options().page();
 }
 
 Ui::MediaPage *mediaPage(const Ui::Main *form) {
@@ -36,6 +38,10 @@ Ui::MediaPage *mediaPage(const Ui::Main *form) {
 
 Ui::HardDisksPage *hardDisksPage(const Ui::Main *form) {
     return &qobject_cast<Main *>(form->tabHardDisks->window())->hardDisks().page();
+}
+
+Ui::OptionsPage *optionsPage(const Ui::Main *form) {
+    return &qobject_cast<Main *>(form->tabOptions->window())->options().page();
 }
 
 bool pick(QComboBox *combo, const QString &text) {

@@ -17,6 +17,7 @@ namespace Ui {
 class Main;
 class MediaPage;
 class HardDisksPage;
+class OptionsPage;
 } // namespace Ui
 
 class Main;
@@ -26,6 +27,7 @@ namespace testing {
 // The page of the Cartridges & Floppies or the Hard Disks tab of the window with this form, made now if it was not.
 Ui::MediaPage *mediaPage(const Ui::Main *form);
 Ui::HardDisksPage *hardDisksPage(const Ui::Main *form);
+Ui::OptionsPage *optionsPage(const Ui::Main *form);
 
 // A started program for tests of the form: open() in init(), close() in cleanup().
 class FormFixture {

@@ -19,8 +19,8 @@ struct RealMameProgram : TestProgram {
         processes.forward = host::realServices().processes;
         start();
         QDir().mkpath(path(emulatorFolder));
-        window->state().mmdir = path(emulatorFolder);
-        window->state().mexec = executable;
+        testing::putInForce(*window, &host::Settings::mmdir, path(emulatorFolder));
+        testing::putInForce(*window, &host::Settings::mexec, executable);
     }
     QString romFolder() const { return homeFolder.path() + "/mame/roms"; }
     // Whether the emulator itself was started, not only asked.

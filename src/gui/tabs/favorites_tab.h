@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gui/window/form_parts.h"
+#include "saved/favorite_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace gui {
+
+// The Favorites tab: the favorite files, saved from the form and loaded into it, and the quick-load keys.
+class FavoritesTab : public FormTab {
+    Q_OBJECT
+
+public:
+    explicit FavoritesTab(FormParts &parts);
+
+    void _butsavecfg(bool checked);
+    void _loadfav();
+    void _getfavs();
+    void _getsystem(int index);
+    void _butresetform(bool checked);
+    void quickLoad(int number);                                      // F1 to F12: fav1.xml to fav12.xml
+    QByteArray favoriteText() const;                                 // the favorite file of the form as it is
+    bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
+    saved::Favorite favoriteValues() const;                          // what favoriteText() writes
+    void openFavorite(const QString &fileName);                      // its list item made current, the file read once
+
+signals:
+    void formReset(); // "Reset Form" answered Yes: every tab's fields emptied, HD Tools' too
+
+private:
+    void connectSaved();
+    // A warning about a favorite file (or with `note` an information).
+    void tellFavorite(const QString &text, bool note = false);
+    // The favorite file of this name, or of one that differs from it only in case; empty when there is none.
+    QString sameFavoriteName(const QString &fileName) const;
+};
+
+} // namespace gui

@@ -1,0 +1,60 @@
+#include "gui/window/form_places.h"
+
+#include "ui_brambix.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace gui {
+
+namespace {
+
+// A caption as the user reads it: "&&" is a shown ampersand, a single "&" only marks the shortcut key.
+QString shownText(const QString &text) {
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            shown += text.at(i);
+        else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+            shown += text.at(++i);
+    }
+    return shown;
+}
+
+} // namespace
+
+QString tabTitleOf(QWidget *widget) {
+    // A tab's page sits in the tab widget's own stack.
+    for (QWidget *page = widget; page; page = page->parentWidget()) {
+        QWidget *stack = page->parentWidget();
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            return shownText(tabs->tabText(tabs->indexOf(page)));
+    }
+    return QString();
+}
+
+QString withPlaceToSet(const QString &text, QLabel *caption, const QString &orElse) {
+    QString field = shownText(caption->text()).trimmed();
+    if (field.endsWith(QLatin1Char(':')))
+        field.chop(1);
+    QString place = QStringLiteral(" Set it in \"%1\" on the %2 tab").arg(field, tabTitleOf(caption));
+    if (!orElse.isEmpty())
+        place += QStringLiteral(", or ") + orElse;
+    return text + place + QLatin1Char('.');
+}
+
+QString withPlaceToSetEmulator(const Ui::Main *ui, const QString &text) {
+    return withPlaceToSet(text, ui->label_lineEditmexec,
+                          QStringLiteral("install MAME on the %1 tab").arg(tabTitleOf(ui->tabInstall)));
+}
+
+QString withPlaceToSetDiskFolder(const Ui::Main *ui, const QString &text) {
+    return withPlaceToSet(text, ui->label_lineEditdiskdir);
+}
+
+QString settingsTabTitle(const Ui::Main *ui) {
+    return tabTitleOf(ui->lineEditmexec);
+}
+
+} // namespace gui
