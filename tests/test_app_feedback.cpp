@@ -1,7 +1,7 @@
 // Every action answers: the status bar names what a save, a load or a reset did and where, the About box
 // tells the versions, and the choosers open where the field points.
-#include "gui/dialogs/about.h"
-#include "gui/window/status_bar.h"
+#include "gui/shared/status_bar.h"
+#include "gui/window/about.h"
 #include "host/files.h"
 #include "support/fakes.h"
 #include "support/form_driver.h"

@@ -1,6 +1,6 @@
 // The form: every widget the program uses with its kind, fixed item lists, the File menu, the radio pairs
 // and which signals code-driven changes fire.
-#include "gui/window/radio_pair.h"
+#include "gui/shared/radio_pair.h"
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "support/fakes.h"

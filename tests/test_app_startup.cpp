@@ -1,7 +1,7 @@
 // Start-up, the settings file and the settings choosers, on the real window in a temporary program folder.
+#include "gui/shared/app.h"
 #include "gui/tabs/favorites_tab.h"
 #include "gui/tabs/settings_tab.h"
-#include "gui/window/app.h"
 #include "gui/window/startup.h"
 #include "host/platform.h"
 #include "host/settings.h"

@@ -3,7 +3,7 @@
 #include "cmdline/piece.h"
 #include "emulator/verdict.h"
 #include "gui/launch_bar/running_emulators.h"
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "emulator/rom_catalog.h"
 #include "emulator/verdict.h"
 #include "gui/dialogs/rom_sets_dialog.h"
-#include "gui/window/form_places.h"
+#include "gui/shared/form_places.h"
 #include "launch/builder.h"
 #include "roms/mame_ini.h"
 #include "ui_brambix.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/rom_sets_dialog.h"
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 
 #include <QPointer>
 #include <QString>

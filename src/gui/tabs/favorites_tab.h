@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 #include "saved/favorite_file.h"
 
 #include <QByteArray>

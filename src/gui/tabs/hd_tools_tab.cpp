@@ -1,5 +1,5 @@
 #include "gui/tabs/hd_tools_tab.h"
-#include "gui/window/form_places.h"
+#include "gui/shared/form_places.h"
 #include "hdtools/chd.h"
 #include "hdtools/chdman_job.h"
 #include "host/files.h"

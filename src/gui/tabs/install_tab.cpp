@@ -1,6 +1,6 @@
 #include "gui/tabs/install_tab.h"
-#include "gui/window/app.h"
-#include "gui/window/settings_form.h"
+#include "gui/shared/app.h"
+#include "gui/shared/settings_form.h"
 #include "host/files.h"
 #include "host/platform.h"
 #include "host/settings.h"

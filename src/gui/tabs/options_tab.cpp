@@ -1,5 +1,5 @@
 #include "gui/tabs/options_tab.h"
-#include "gui/window/radio_pair.h"
+#include "gui/shared/radio_pair.h"
 #include "host/files.h"
 #include "launch/builder.h"
 #include "launch/job_files.h"

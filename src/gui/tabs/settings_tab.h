@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/finder.h"
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 #include "host/settings.h"
 
 #include <QPointer>

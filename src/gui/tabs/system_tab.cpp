@@ -1,7 +1,7 @@
 #include "gui/tabs/system_tab.h"
 #include "emulator/mame.h"
 #include "emulator/verdict.h"
-#include "gui/window/radio_pair.h"
+#include "gui/shared/radio_pair.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/dialogs.h"
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 #include "gui/window/startup.h"
 
+#include "gui/shared/app.h"
 #include "gui/tabs/favorites_tab.h"
 #include "gui/tabs/settings_tab.h"
-#include "gui/window/app.h"
 #include "gui/window/main_window.h"
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"

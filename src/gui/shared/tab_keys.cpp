@@ -1,4 +1,4 @@
-#include "gui/window/tab_keys.h"
+#include "gui/shared/tab_keys.h"
 
 #include <QAction>
 #include <QKeySequence>

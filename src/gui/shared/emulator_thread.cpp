@@ -1,4 +1,4 @@
-#include "gui/window/emulator_thread.h"
+#include "gui/shared/emulator_thread.h"
 
 #include <QRunnable>
 

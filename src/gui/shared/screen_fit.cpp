@@ -1,4 +1,4 @@
-#include "gui/window/screen_fit.h"
+#include "gui/shared/screen_fit.h"
 
 #include "host/screen_fit.h"
 

@@ -1,6 +1,6 @@
-#include "gui/window/settings_form.h"
+#include "gui/shared/settings_form.h"
 
-#include "gui/window/form_parts.h"
+#include "gui/shared/form_parts.h"
 #include "ui_brambix.h"
 
 namespace gui {

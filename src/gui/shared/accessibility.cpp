@@ -1,4 +1,4 @@
-#include "gui/window/accessibility.h"
+#include "gui/shared/accessibility.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "gui/window/radio_pair.h"
+#include "gui/shared/radio_pair.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

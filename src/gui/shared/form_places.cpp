@@ -1,4 +1,4 @@
-#include "gui/window/form_places.h"
+#include "gui/shared/form_places.h"
 
 #include "ui_brambix.h"
 

@@ -1,4 +1,4 @@
-#include "gui/window/style.h"
+#include "gui/shared/style.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -1,4 +1,4 @@
-#include "gui/window/status_bar.h"
+#include "gui/shared/status_bar.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -1,9 +1,9 @@
-#include "gui/dialogs/about.h"
+#include "gui/window/about.h"
 
 #include "emulator/finder.h"
 #include "emulator/mame.h"
-#include "gui/window/emulator_thread.h"
-#include "gui/window/form_parts.h"
+#include "gui/shared/emulator_thread.h"
+#include "gui/shared/form_parts.h"
 #include "ui_brambix.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "gui/window/quick_load_keys.h"
+#include "gui/shared/quick_load_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
