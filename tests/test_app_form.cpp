@@ -147,8 +147,8 @@ private slots:
 void TestAppForm::everyWidgetHasItsNameAndKind() {
     TestProgram program;
     Main &window = program.create();
-    for (const char *page :
-         {"tabMedia", "tabHardDisks", "tabOptions", "tabInstall", "tabHdTools"}) // made when first shown
+    for (const char *page : {"tabMedia", "tabHardDisks", "tabOptions", "tabFavorites", "tabInstall",
+                             "tabHdTools"}) // made when first shown
         program.showTab(page);
     for (const Family &f : kInventory) {
         for (int n = f.first; n <= f.last; ++n) {
@@ -195,6 +195,9 @@ void TestAppForm::pageMadeWhenFirstShown_data() {
     QTest::newRow("Hard Disks") << "tabHardDisks"
                                 << "Hard\nDisks"
                                 << "lineEdithd1";
+    QTest::newRow("Favorites") << "tabFavorites"
+                               << "Favorites"
+                               << "comboloadsystem";
     QTest::newRow("Install") << "tabInstall"
                              << "Install"
                              << "btngetmamever";

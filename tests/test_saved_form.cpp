@@ -993,7 +993,7 @@ void TestSavedForm::resetAnsweredYes() {
     QVERIFY2(problems(program).isEmpty(), qPrintable(problems(program)));
     QVERIFY(program.dialogs.boxes.size() == 1);
 
-    QCOMPARE(ui->comboloadsystem->currentIndex(), 0);
+    QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentIndex(), 0);
     QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing loaded
     QCOMPARE(ui->comborom->currentIndex(), 0);
     QVERIFY(!testing::optionsPage(ui)->checkboxsb->isChecked());

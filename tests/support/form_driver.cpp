@@ -1,5 +1,6 @@
 #include "support/form_driver.h"
 
+#include "gui/tabs/favorites_tab.h"
 #include "gui/tabs/hard_disks_tab.h"
 #include "gui/tabs/hd_tools_tab.h"
 #include "gui/tabs/install_tab.h"
@@ -30,6 +31,7 @@ void makePages(Main &window) {
     window.install().page();
     window.hdTools().page();
     window.options().page();
+    window.favorites().page();
 }
 
 Ui::MediaPage *mediaPage(const Ui::Main *form) {

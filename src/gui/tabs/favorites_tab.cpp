@@ -4,6 +4,7 @@
 #include "machine/catalogue.h"
 #include "saved/favorite_file.h"
 #include "ui_brambix.h"
+#include "ui_favorites_page.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +17,54 @@ namespace gui {
 using gui::Dialogs;
 
 FavoritesTab::FavoritesTab(FormParts &parts) : FormTab(parts) {
-    connectSaved();
+    buildWhenShown(parts, m_ui->tabFavorites, this, [this] { page(); });
+}
+
+FavoritesTab::~FavoritesTab() = default;
+
+Ui::FavoritesPage &FavoritesTab::page() {
+    if (makeOnce(m_page, m_ui->tabFavorites)) {
+        m_page->comboloadsystem->addItems(m_items); // before its handler: the items were there all along
+        m_page->comboloadsystem->setCurrentIndex(m_current);
+        m_items.clear();
+        connectSaved();
+        emit pageBuilt(m_ui->tabFavorites);
+    }
+    return *m_page;
 }
 
 void FavoritesTab::connectSaved() {
-    connect(m_ui->comboloadsystem, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(m_page->comboloadsystem, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FavoritesTab::_getsystem);
-    connect(m_ui->buttonsavecfg, &QPushButton::clicked, this, &FavoritesTab::_butsavecfg);
-    connect(m_ui->buttonresetform, &QPushButton::clicked, this, &FavoritesTab::_butresetform);
+    connect(m_page->buttonsavecfg, &QPushButton::clicked, this, &FavoritesTab::_butsavecfg);
+    connect(m_page->buttonresetform, &QPushButton::clicked, this, &FavoritesTab::_butresetform);
+}
+
+int FavoritesTab::findItem(const QString &fileName) const {
+    return m_page ? m_page->comboloadsystem->findText(fileName) : int(m_items.indexOf(fileName));
+}
+
+void FavoritesTab::addItem(const QString &text) {
+    if (m_page) {
+        m_page->comboloadsystem->addItem(text);
+        return;
+    }
+    m_items << text;
+    if (m_current < 0)
+        m_current = 0; // as a list's first item becomes its current one
+}
+
+int FavoritesTab::currentItem() const {
+    return m_page ? m_page->comboloadsystem->currentIndex() : m_current;
+}
+
+void FavoritesTab::markItem(int index) {
+    if (m_page) {
+        const QSignalBlocker quiet(m_page->comboloadsystem);
+        m_page->comboloadsystem->setCurrentIndex(index);
+    } else if (index >= 0 && index < m_items.size()) {
+        m_current = index;
+    }
 }
 
 void FavoritesTab::tellFavorite(const QString &text, bool note) {
@@ -38,8 +79,8 @@ void FavoritesTab::quickLoad(int number) {
     const QString path = saved::favoritePath(m_state.bxdir, fileName);
     const bool exists = QFileInfo::exists(path);
     // A file gone since the list was made is still tried through its item, which says why it cannot be read.
-    const int item = m_ui->comboloadsystem->findText(fileName);
-    if (exists || (item >= 0 && item != m_ui->comboloadsystem->currentIndex()))
+    const int item = findItem(fileName);
+    if (exists || (item >= 0 && item != currentItem()))
         openFavorite(fileName);
     else
         m_state.myfile = path;
@@ -71,14 +112,14 @@ bool FavoritesTab::writeFavorite(const QString &path, const QByteArray &text) {
 }
 
 void FavoritesTab::_getfavs() {
-    m_ui->comboloadsystem->addItem(QStringLiteral("Select System"));
+    addItem(QStringLiteral("Select System"));
     const QDir folder(m_state.bxdir + QStringLiteral("/favorites"));
     if (!folder.exists())
         return;
     // The folder's own order, and ".xml" in exactly this case.
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
         if (name.endsWith(QLatin1String(".xml"), Qt::CaseSensitive))
-            m_ui->comboloadsystem->addItem(name);
+            addItem(name);
     }
 }
 
@@ -95,19 +136,16 @@ QString FavoritesTab::sameFavoriteName(const QString &fileName) const {
 
 void FavoritesTab::openFavorite(const QString &fileName) {
     m_state.myfile = saved::favoritePath(m_state.bxdir, fileName);
-    const int item = m_ui->comboloadsystem->findText(fileName);
-    if (item >= 0) {
-        // The list's own handler would read the file as well.
-        const QSignalBlocker quiet(m_ui->comboloadsystem);
-        m_ui->comboloadsystem->setCurrentIndex(item);
-    }
+    const int item = findItem(fileName);
+    if (item >= 0)
+        markItem(item); // the list's own handler would read the file as well
     _loadfav();
 }
 
 void FavoritesTab::_getsystem(int index) {
     if (index <= 0)
         return;
-    m_state.myfile = saved::favoritePath(m_state.bxdir, m_ui->comboloadsystem->itemText(index));
+    m_state.myfile = saved::favoritePath(m_state.bxdir, m_page->comboloadsystem->itemText(index));
     _loadfav();
 }
 
@@ -173,11 +211,12 @@ void FavoritesTab::_butsavecfg(bool) {
         QFile::remove(existingPath);
 
     // Rebuild the list; making the new item current loads the file just written back into the form.
-    m_ui->comboloadsystem->clear();
+    QComboBox *list = page().comboloadsystem;
+    list->clear();
     _getfavs();
-    const int item = m_ui->comboloadsystem->findText(fileName);
+    const int item = list->findText(fileName);
     if (item >= 0)
-        m_ui->comboloadsystem->setCurrentIndex(item);
+        list->setCurrentIndex(item);
     m_window->statusBar()->showMessage(
         QStringLiteral("Saved favorite %1 to %2").arg(fileName.chopped(4), QDir::toNativeSeparators(path)));
 }
@@ -218,7 +257,7 @@ void FavoritesTab::_butresetform(bool) {
                                      QMessageBox::No | QMessageBox::Yes, QMessageBox::No) != QMessageBox::Yes)
         return;
 
-    m_ui->comboloadsystem->setCurrentIndex(0);
+    markItem(0);
     edit([](form::Rules &r) { r.resetForm(); });
     emit formReset();
     m_window->statusBar()->showMessage(QStringLiteral("Form reset"));

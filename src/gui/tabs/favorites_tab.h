@@ -5,15 +5,27 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class FavoritesPage;
+}
 
 namespace gui {
 
 // The Favorites tab: the favorite files, saved from the form and loaded into it, and the quick-load keys.
+// Its widgets are made the first time the tab is shown or a caller needs them; until then the tab holds the
+// favorites list they would show.
 class FavoritesTab : public FormTab {
     Q_OBJECT
 
 public:
     explicit FavoritesTab(FormParts &parts);
+    ~FavoritesTab() override;
+
+    Ui::FavoritesPage &page();
 
     void _butsavecfg(bool checked);
     void _loadfav();
@@ -25,16 +37,27 @@ public:
     bool writeFavorite(const QString &path, const QByteArray &text); // false after telling the user why
     saved::Favorite favoriteValues() const;                          // what favoriteText() writes
     void openFavorite(const QString &fileName);                      // its list item made current, the file read once
+    int findItem(const QString &fileName) const;                     // in the favorites list, -1 when not there
 
 signals:
-    void formReset(); // "Reset Form" answered Yes: every tab's fields emptied, HD Tools' too
+    void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
+    void formReset();              // "Reset Form" answered Yes: every tab's fields emptied, HD Tools' too
 
 private:
+    // The favorites list, its page's or held until the page is made; marking an item loads nothing.
+    void addItem(const QString &text);
+    int currentItem() const;
+    void markItem(int index);
+
     void connectSaved();
     // A warning about a favorite file (or with `note` an information).
     void tellFavorite(const QString &text, bool note = false);
     // The favorite file of this name, or of one that differs from it only in case; empty when there is none.
     QString sameFavoriteName(const QString &fileName) const;
+
+    std::unique_ptr<Ui::FavoritesPage> m_page;
+    QStringList m_items; // the list while the page is not made
+    int m_current = -1;
 };
 
 } // namespace gui

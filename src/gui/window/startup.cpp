@@ -80,7 +80,7 @@ void runStartUp(Main &window) {
     // Adding the first item runs the list's handler with index 0, which loads nothing.
     window.favorites()._getfavs();
     s.myfile = s.bxdir + QStringLiteral("/favorites/fav1.xml");
-    if (ui->comboloadsystem->findText(QStringLiteral("fav1.xml")) >= 0 || QFileInfo::exists(s.myfile))
+    if (window.favorites().findItem(QStringLiteral("fav1.xml")) >= 0 || QFileInfo::exists(s.myfile))
         window.favorites().openFavorite(QStringLiteral("fav1.xml"));
 
     QDir dir(s.bxdir);
