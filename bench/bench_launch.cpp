@@ -19,6 +19,7 @@
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
 #include "ui_options_page.h"
+#include "ui_settings_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,8 +47,8 @@ void fullConfiguration() {
     Ui::Main *ui = window.form();
     testing::putInForce(window, &host::Settings::mexec, QStringLiteral("/usr/games/mame"));
     testing::putInForce(window, &host::Settings::mmdir, program->path(QStringLiteral("emulator")));
-    ui->lineEditcartdir->setText(program->path(QStringLiteral("my carts")));
-    ui->lineEditdiskdir->setText(program->path(QStringLiteral("my disks")));
+    testing::settingsPage(ui)->lineEditcartdir->setText(program->path(QStringLiteral("my carts")));
+    testing::settingsPage(ui)->lineEditdiskdir->setText(program->path(QStringLiteral("my disks")));
 
     choose("comborom", "TI-99/4A Home Computer US");
     choose("comboslot2", "SuperAMS Memory Expansion Card");

@@ -147,7 +147,7 @@ private slots:
 void TestAppForm::everyWidgetHasItsNameAndKind() {
     TestProgram program;
     Main &window = program.create();
-    for (const char *page : {"tabMedia", "tabHardDisks", "tabOptions", "tabFavorites", "tabInstall",
+    for (const char *page : {"tabMedia", "tabHardDisks", "tabOptions", "tabFavorites", "tabSettings", "tabInstall",
                              "tabHdTools"}) // made when first shown
         program.showTab(page);
     for (const Family &f : kInventory) {
@@ -198,6 +198,9 @@ void TestAppForm::pageMadeWhenFirstShown_data() {
     QTest::newRow("Favorites") << "tabFavorites"
                                << "Favorites"
                                << "comboloadsystem";
+    QTest::newRow("Settings") << "tabSettings"
+                              << "Settings"
+                              << "lineEditmmdir";
     QTest::newRow("Install") << "tabInstall"
                              << "Install"
                              << "btngetmamever";

@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -80,7 +81,7 @@ void AppMessagesTest::boxesNameThePlaceToAct() {
     const QList<Case> cases = {
         {"no disk folder: the field and its tab",
          [](ChdProgram &p) {
-             p.window->form()->lineEditdiskdir->clear();
+             testing::settingsPage(p.window->form())->lineEditdiskdir->clear();
              p.select("IDE", "50");
              p.create("disk");
          },

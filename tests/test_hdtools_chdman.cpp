@@ -1,7 +1,9 @@
 // The hard disk image tab with the real chdman of the emulator's tools: the images it makes are read back
 // with "chdman info", in a disk folder whose path has blanks and shell characters.
 #include "support/chd_program.h"
+#include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QFile>
 #include <QLocale>
@@ -153,7 +155,7 @@ private slots:
             program.convert(program.path("plain file"), "target");
         } else {
             // Below a plain file nothing can be written, whoever runs the test.
-            program.window->form()->lineEditdiskdir->setText(program.path("plain file/disks"));
+            testing::settingsPage(program.window->form())->lineEditdiskdir->setText(program.path("plain file/disks"));
             program.select("IDE", "50");
             program.create("target");
         }
@@ -171,7 +173,7 @@ private slots:
         RealChdProgram program;
         const QString tools = program.path("no tools here");
         QVERIFY(QDir().mkpath(tools));
-        program.window->form()->lineEditmtoolsdir->setText(tools);
+        testing::settingsPage(program.window->form())->lineEditmtoolsdir->setText(tools);
         program.select("MFM", "5");
         program.create("target");
 

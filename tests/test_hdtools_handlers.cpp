@@ -8,6 +8,7 @@
 #include "support/form_driver.h"
 #include "ui_brambix.h"
 #include "ui_hd_tools_page.h"
+#include "ui_settings_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -351,7 +352,7 @@ private slots:
         QFETCH(QString, text);
         ChdProgram program;
         if (!diskFolderSet)
-            program.window->form()->lineEditdiskdir->clear();
+            testing::settingsPage(program.window->form())->lineEditdiskdir->clear();
         program.select(type, size);
         convert ? program.convert(source, name) : program.create(name);
 
@@ -540,7 +541,7 @@ private slots:
         program.processes.forward = host::realServices().processes;
         const QString pidFile = program.path("child.pid");
         QVERIFY(writeHangingChdman(program, pidFile));
-        program.window->form()->lineEditmtoolsdir->setText(program.path("tools"));
+        testing::settingsPage(program.window->form())->lineEditmtoolsdir->setText(program.path("tools"));
         Ui::HdToolsPage &form = program.window->hdTools().page();
         const QString target = program.image("hang");
         if (existing) {

@@ -8,6 +8,7 @@
 #include "support/scoped_env.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -349,7 +350,7 @@ void LaunchOutcomeTest::crashIsExplainedFromTheLog() {
     Main &w = startWith(p, mame);
     const QString cart = p.path("carts/game.rpk");
     QVERIFY(testing::writeTestCartridge(cart));
-    w.form()->lineEditcartdir->setText(p.path("carts"));
+    testing::settingsPage(w.form())->lineEditcartdir->setText(p.path("carts"));
     p.widget<QLineEdit>("lineEditcart1")->setText("game.rpk");
     testing::click(p.widget<QPushButton>("buttonlaunch"));
     QCOMPARE(p.processes.running.size(), 1);

@@ -9,6 +9,7 @@
 #include "support/form_driver.h"
 #include "support/test_files.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -291,9 +292,9 @@ void LaunchPreviewTest::followsEveryChange() {
     QVERIFY(QDir(p.path("print_output")).entryList(QDir::Files).isEmpty());
 
     // A settings value comes into force with the settings button, whatever the answer to saving it.
-    ui->lineEditmexec->setText("/opt/other/mame");
+    testing::settingsPage(ui)->lineEditmexec->setText("/opt/other/mame");
     p.dialogs.answers << QMessageBox::No;
-    ui->buttonsavebrxconfig->click();
+    testing::settingsPage(ui)->buttonsavebrxconfig->click();
     QVERIFY(shown(p).startsWith("'/opt/other/mame' 'ti99_4a' "));
 
     // The launch's print job taken, the next press would write the next one.

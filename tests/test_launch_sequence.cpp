@@ -8,6 +8,7 @@
 #include "support/test_files.h"
 #include "ui_brambix.h"
 #include "ui_media_page.h"
+#include "ui_settings_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +44,7 @@ Main &startTi994a(TestProgram &p) {
     testing::putInForce(w, &host::Settings::mmdir, p.path("emu"));
     testing::putInForce(w, &host::Settings::mexec, mame);
     testing::putInForce(w, &host::Settings::titdir, p.path("tit"));
-    w.form()->lineEdittit->setText(p.path("tit"));
+    testing::settingsPage(w.form())->lineEdittit->setText(p.path("tit"));
     choose(p.widget<QComboBox>("comborom"), "TI-99/4A Home Computer US");
     p.waits.bridgeDelayMs = 0;
     return w;
@@ -286,7 +287,7 @@ void LaunchSequenceTest::realChildThroughTheWindow() {
     QVERIFY(QFile::copy(BRAMBIX_PROGRAM_DIR "/../test-helpers/argrecorder", recorder));
     testing::putInForce(w, &host::Settings::mexec, recorder);
     testing::mediaPage(w.form())->lineEditcart1->setText("Extended Basic.rpk");
-    w.form()->lineEditcartdir->setText(p.path("my carts"));
+    testing::settingsPage(w.form())->lineEditcartdir->setText(p.path("my carts"));
     QVERIFY(testing::writeTestCartridge(p.path("my carts/Extended Basic.rpk")));
     const QString record = p.path("record.json");
     qputenv("ARGRECORDER_FILE", QFile::encodeName(record));
@@ -476,7 +477,7 @@ void LaunchSequenceTest::startFailureIsReported() {
 void LaunchSequenceTest::imageTool() {
     TestProgram p;
     Main &w = p.start();
-    w.form()->lineEdittit->setText("/opt/my tools/tit");
+    testing::settingsPage(w.form())->lineEdittit->setText("/opt/my tools/tit");
     p.widget<QPushButton>("buttonlaunchtit")->click();
     QCOMPARE(started(p).size(), 1);
     QCOMPARE(started(p)[0].program, QString("java"));

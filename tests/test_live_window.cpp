@@ -11,6 +11,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,7 +110,8 @@ public:
     // The file floppy row `drive` names; empty for an empty row.
     QString row(int drive) const {
         const QString text = p.widget<QLineEdit>(QString("lineEditdsk%1").arg(drive))->text();
-        return text.isEmpty() ? QString() : storage::mediaPath(w.form()->lineEditdiskdir->text(), text);
+        return text.isEmpty() ? QString()
+                              : storage::mediaPath(testing::settingsPage(w.form())->lineEditdiskdir->text(), text);
     }
     // The title of the catalog Catalog opens for row `drive`, closed again.
     QString catalogTitle(int drive) {

@@ -21,6 +21,7 @@
 #include "support/form_driver.h"
 #include "support/stand_in_roms.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,9 +57,9 @@ int main(int argc, char **argv) {
     if (!testing::makeStandInRoms("/usr/games/mame", {"ti99_4a", "-ioport", "peb", "-ioport:peb:slot8", "tifdc"},
                                   home + "/mame/roms", &error))
         qFatal("%s", qPrintable(error));
-    w.form()->lineEditmmdir->setText(emu);
-    w.form()->lineEditmexec->setText("/usr/games/mame");
-    w.form()->lineEditdiskdir->setText(disks);
+    testing::settingsPage(w.form())->lineEditmmdir->setText(emu);
+    testing::settingsPage(w.form())->lineEditmexec->setText("/usr/games/mame");
+    testing::settingsPage(w.form())->lineEditdiskdir->setText(disks);
     testing::putInForce(w, &host::Settings::mmdir, emu);
     testing::putInForce(w, &host::Settings::mexec, "/usr/games/mame");
     w.resize(1280, 700);

@@ -13,6 +13,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_settings_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,12 +36,12 @@ void choose(testing::TestProgram &p, const char *combo, const char *text) {
 void configure(testing::TestProgram &p) {
     Main &w = *p.window;
     Ui::Main *ui = w.form();
-    ui->lineEditmmdir->setText(QStringLiteral("/home/user/mame"));
-    ui->lineEditmexec->setText(QStringLiteral("/usr/games/mame"));
-    ui->lineEditmtoolsdir->setText(QStringLiteral("/usr/bin"));
-    ui->lineEditcartdir->setText(QStringLiteral("/home/user/mame/roms/ti99_cart"));
-    ui->lineEditdiskdir->setText(QStringLiteral("/home/user/ti99/disks"));
-    testing::putInForce(w, &host::Settings::mexec, ui->lineEditmexec->text());
+    testing::settingsPage(ui)->lineEditmmdir->setText(QStringLiteral("/home/user/mame"));
+    testing::settingsPage(ui)->lineEditmexec->setText(QStringLiteral("/usr/games/mame"));
+    testing::settingsPage(ui)->lineEditmtoolsdir->setText(QStringLiteral("/usr/bin"));
+    testing::settingsPage(ui)->lineEditcartdir->setText(QStringLiteral("/home/user/mame/roms/ti99_cart"));
+    testing::settingsPage(ui)->lineEditdiskdir->setText(QStringLiteral("/home/user/ti99/disks"));
+    testing::putInForce(w, &host::Settings::mexec, testing::settingsPage(ui)->lineEditmexec->text());
     choose(p, "comborom", "TI-99/4A Home Computer US");
     choose(p, "comboslot2", "SuperAMS Memory Expansion Card");
     choose(p, "comboslot3", "TI-99 RS232/PIO Interface Card");

@@ -1,7 +1,9 @@
 #include "support/chd_program.h"
 
 #include "hdtools/chdman_job.h"
+#include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,8 +17,8 @@ ChdProgram::ChdProgram(const QString &toolsFolder) {
     QDir().mkpath(diskFolder);
     start();
     showTab(QStringLiteral("tabHdTools"));
-    window->form()->lineEditdiskdir->setText(diskFolder);
-    window->form()->lineEditmtoolsdir->setText(toolsFolder);
+    testing::settingsPage(window->form())->lineEditdiskdir->setText(diskFolder);
+    testing::settingsPage(window->form())->lineEditmtoolsdir->setText(toolsFolder);
     testing::putInForce(*window, &host::Settings::diskdir, diskFolder);
 }
 

@@ -4,6 +4,7 @@
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
 #include "ui_options_page.h"
+#include "ui_settings_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,9 +225,9 @@ void prepareWalk(TestProgram &program, const QString &emulator) {
     testing::putInForce(*program.window, &host::Settings::mexec, emulator);
     program.waits.bridgeDelayMs = 0;
     Ui::Main *ui = program.window->form();
-    ui->lineEdittit->setText(program.path("tool folder"));
-    ui->lineEditcartdir->setText(program.path("my carts"));
-    ui->lineEditdiskdir->setText(program.path("my disks"));
+    testing::settingsPage(ui)->lineEdittit->setText(program.path("tool folder"));
+    testing::settingsPage(ui)->lineEditcartdir->setText(program.path("my carts"));
+    testing::settingsPage(ui)->lineEditdiskdir->setText(program.path("my disks"));
     // The launch refuses media that are not there and asks about hard disks that are no CHD: every image and
     // cartridge file the walk names exists, the floppies of no geometry a check knows, the hard disks CHDs and the
     // cartridges zip archives with a layout.

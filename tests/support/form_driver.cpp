@@ -5,10 +5,12 @@
 #include "gui/tabs/hd_tools_tab.h"
 #include "gui/tabs/install_tab.h"
 #include "gui/tabs/media_tab.h"
+#include "gui/tabs/settings_tab.h"
 #include "gui/window/main_window.h"
 #include "launch/builder.h"
 #include "ui_brambix.h"
 #include "ui_options_page.h"
+#include "ui_settings_page.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,6 +34,7 @@ void makePages(Main &window) {
     window.hdTools().page();
     window.options().page();
     window.favorites().page();
+    window.settings().page();
 }
 
 Ui::MediaPage *mediaPage(const Ui::Main *form) {
@@ -44,6 +47,10 @@ Ui::HardDisksPage *hardDisksPage(const Ui::Main *form) {
 
 Ui::OptionsPage *optionsPage(const Ui::Main *form) {
     return &qobject_cast<Main *>(form->tabOptions->window())->options().page();
+}
+
+Ui::SettingsPage *settingsPage(const Ui::Main *form) {
+    return &qobject_cast<Main *>(form->tabSettings->window())->settings().page();
 }
 
 bool pick(QComboBox *combo, const QString &text) {

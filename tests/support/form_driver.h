@@ -18,6 +18,7 @@ class Main;
 class MediaPage;
 class HardDisksPage;
 class OptionsPage;
+class SettingsPage;
 } // namespace Ui
 
 class Main;
@@ -28,6 +29,7 @@ namespace testing {
 Ui::MediaPage *mediaPage(const Ui::Main *form);
 Ui::HardDisksPage *hardDisksPage(const Ui::Main *form);
 Ui::OptionsPage *optionsPage(const Ui::Main *form);
+Ui::SettingsPage *settingsPage(const Ui::Main *form);
 
 // A started program for tests of the form: open() in init(), close() in cleanup().
 class FormFixture {

@@ -44,6 +44,8 @@ struct FormParts {
     // What the installed MAME offers the chosen system (its cards' names, its boot ROMs), asked from MAME or
     // its cache; empty while nothing could be learned.
     machine::EmulatorOffers offers;
+    // The emulator, tools and TIImageTool fields of the Settings page while it is not made (settings_form.h).
+    host::Settings settingsShown;
     QString printJob;               // the print job file of the last launch, empty for none
     launch::DerivedCommand derived; // the command of the form's latest configuration
 

@@ -1,6 +1,7 @@
 #include "gui/shared/form_places.h"
 
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -34,27 +35,46 @@ QString tabTitleOf(QWidget *widget) {
     return QString();
 }
 
-QString withPlaceToSet(const QString &text, QLabel *caption, const QString &orElse) {
-    QString field = shownText(caption->text()).trimmed();
+namespace {
+
+QString withPlaceToSet(const QString &text, const QString &caption, const QString &tab, const QString &orElse) {
+    QString field = shownText(caption).trimmed();
     if (field.endsWith(QLatin1Char(':')))
         field.chop(1);
-    QString place = QStringLiteral(" Set it in \"%1\" on the %2 tab").arg(field, tabTitleOf(caption));
+    QString place = QStringLiteral(" Set it in \"%1\" on the %2 tab").arg(field, tab);
     if (!orElse.isEmpty())
         place += QStringLiteral(", or ") + orElse;
     return text + place + QLatin1Char('.');
 }
 
+// The caption of a Settings field, from its page, or from the page's form while the page is not made.
+QString settingsCaption(const Ui::Main *ui, const QString &name) {
+    if (const auto *made = ui->tabSettings->findChild<QLabel *>(name))
+        return made->text();
+    QWidget page;
+    Ui::SettingsPage form;
+    form.setupUi(&page);
+    return page.findChild<QLabel *>(name)->text();
+}
+
+} // namespace
+
+QString withPlaceToSet(const QString &text, QLabel *caption, const QString &orElse) {
+    return withPlaceToSet(text, caption->text(), tabTitleOf(caption), orElse);
+}
+
 QString withPlaceToSetEmulator(const Ui::Main *ui, const QString &text) {
-    return withPlaceToSet(text, ui->label_lineEditmexec,
+    return withPlaceToSet(text, settingsCaption(ui, QStringLiteral("label_lineEditmexec")), settingsTabTitle(ui),
                           QStringLiteral("install MAME on the %1 tab").arg(tabTitleOf(ui->tabInstall)));
 }
 
 QString withPlaceToSetDiskFolder(const Ui::Main *ui, const QString &text) {
-    return withPlaceToSet(text, ui->label_lineEditdiskdir);
+    return withPlaceToSet(text, settingsCaption(ui, QStringLiteral("label_lineEditdiskdir")), settingsTabTitle(ui),
+                          QString());
 }
 
 QString settingsTabTitle(const Ui::Main *ui) {
-    return tabTitleOf(ui->lineEditmexec);
+    return tabTitleOf(ui->tabSettings);
 }
 
 } // namespace gui

@@ -252,7 +252,7 @@ void MediaTab::showMachineDrives(const QStringList &files) {
         m_heldFiles[drive] = files.value(drive - 1);
         const QString text = m_heldFiles[drive].isEmpty()
                                  ? QString()
-                                 : storage::floppyFieldText(m_heldFiles[drive], m_ui->lineEditdiskdir->text());
+                                 : storage::floppyFieldText(m_heldFiles[drive], readForm(m_parts).diskFolder.text);
         if (m_dskImage[drive]->text() != text)
             setRowText(drive, text);
     }

@@ -11,6 +11,7 @@
 #include "launch/builder.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
+#include "ui_settings_page.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +108,8 @@ void getbrxconfig(FormTab &window) {
         window.services().dialogs->tell(window.window(), Dialogs::Icon::Warning, QStringLiteral("Error!"),
                                         QStringLiteral("Could not read the settings file %1: %2").arg(path, error));
     window.showSettings(store.current());
-    ui->lineEditbxdir->setText(s.bxdir);
+    if (auto *folder = ui->tabSettings->findChild<QLineEdit *>(QStringLiteral("lineEditbxdir")))
+        folder->setText(s.bxdir);
 }
 
 void close_application() {
@@ -117,7 +119,23 @@ void close_application() {
 }
 
 SettingsTab::SettingsTab(FormParts &parts) : FormTab(parts) {
-    connectApp();
+    buildWhenShown(parts, m_ui->tabSettings, this, [this] { page(); });
+}
+
+Ui::SettingsPage &SettingsTab::page() {
+    const auto wire = [this] {
+        const host::Settings &shown = m_parts.settingsShown;
+        m_page->lineEditmmdir->setText(shown.mmdir);
+        m_page->lineEditmtoolsdir->setText(shown.mtools);
+        m_page->lineEditmexec->setText(shown.mexec);
+        m_page->lineEdittit->setText(shown.titdir);
+        if (!m_state.bxdir.isEmpty())
+            m_page->lineEditbxdir->setText(m_state.bxdir);
+        connectApp();
+    };
+    if (makeStatePage(m_parts, m_page, m_ui->tabSettings, wire))
+        emit pageBuilt(m_ui->tabSettings);
+    return *m_page;
 }
 
 SettingsTab::~SettingsTab() {
@@ -165,11 +183,12 @@ void SettingsTab::offerFoundEmulator(const emulator::FoundEmulator &found, const
                                  QStringLiteral("Could not create the emulator folder %1.").arg(found.folder));
         return;
     }
-    m_ui->lineEditmexec->setText(found.executable);
-    m_ui->lineEditmmdir->setText(found.folder);
+    host::Settings settings = formSettings();
+    settings.mexec = found.executable;
+    settings.mmdir = found.folder;
     if (!found.toolsFolder.isEmpty())
-        m_ui->lineEditmtoolsdir->setText(found.toolsFolder);
-    const host::Settings settings = formSettings();
+        settings.mtools = found.toolsFolder;
+    showSettings(settings);
     m_parts.settings->put(settings);
     const QString file = host::settingsFilePath(s.bxdir);
     if (!tellSettingsWrite(m_parts.settings->write(s.bxdir, settings)))
@@ -178,16 +197,16 @@ void SettingsTab::offerFoundEmulator(const emulator::FoundEmulator &found, const
 }
 
 void SettingsTab::connectApp() {
-    connect(m_ui->buttonmmdir, &QPushButton::clicked, this, &SettingsTab::_butmmdir);
-    connect(m_ui->buttonmtoolsdir, &QPushButton::clicked, this, &SettingsTab::_butmtools);
-    connect(m_ui->buttontitdir, &QPushButton::clicked, this, &SettingsTab::_buttitdir);
-    connect(m_ui->buttoncartdir, &QPushButton::clicked, this, &SettingsTab::_butcartdir);
-    connect(m_ui->buttondiskdir, &QPushButton::clicked, this, &SettingsTab::_butdiskdir);
-    connect(m_ui->buttonmexec, &QPushButton::clicked, this, &SettingsTab::_butmmexec);
-    connect(m_ui->buttonsavebrxconfig, &QPushButton::clicked, this, &SettingsTab::_savebrxcfg);
-    connect(m_ui->lineEditdiskdir, &QLineEdit::textChanged, this, [this] { emit diskFolderChanged(false); });
-    connect(m_ui->lineEditdiskdir, &QLineEdit::textEdited, this, [this] { emit diskFolderChanged(true); });
-    connect(m_ui->lineEditdiskdir, &QLineEdit::editingFinished, this, &SettingsTab::diskFolderDone);
+    connect(m_page->buttonmmdir, &QPushButton::clicked, this, &SettingsTab::_butmmdir);
+    connect(m_page->buttonmtoolsdir, &QPushButton::clicked, this, &SettingsTab::_butmtools);
+    connect(m_page->buttontitdir, &QPushButton::clicked, this, &SettingsTab::_buttitdir);
+    connect(m_page->buttoncartdir, &QPushButton::clicked, this, &SettingsTab::_butcartdir);
+    connect(m_page->buttondiskdir, &QPushButton::clicked, this, &SettingsTab::_butdiskdir);
+    connect(m_page->buttonmexec, &QPushButton::clicked, this, &SettingsTab::_butmmexec);
+    connect(m_page->buttonsavebrxconfig, &QPushButton::clicked, this, &SettingsTab::_savebrxcfg);
+    connect(m_page->lineEditdiskdir, &QLineEdit::textChanged, this, [this] { emit diskFolderChanged(false); });
+    connect(m_page->lineEditdiskdir, &QLineEdit::textEdited, this, [this] { emit diskFolderChanged(true); });
+    connect(m_page->lineEditdiskdir, &QLineEdit::editingFinished, this, &SettingsTab::diskFolderDone);
 }
 
 void SettingsTab::flashSplash() {
@@ -261,50 +280,56 @@ void SettingsTab::_savebrxcfg(bool) {
     m_window->statusBar()->showMessage(QStringLiteral("Settings saved to ") + QDir::toNativeSeparators(path));
 }
 
-QString SettingsTab::executableFolder() const {
-    const QString executable = m_ui->lineEditmexec->text().trimmed();
+QString SettingsTab::executableFolder() {
+    const QString executable = page().lineEditmexec->text().trimmed();
     return executable.isEmpty() ? QString() : host::dialogStartFolder(executable);
 }
 
-QString SettingsTab::emulatorFolder() const {
+QString SettingsTab::emulatorFolder() {
     // Where MAME is, its tools and its executable usually are too.
-    return host::dialogStartFolder(m_ui->lineEditmmdir->text(), executableFolder());
+    return host::dialogStartFolder(page().lineEditmmdir->text(), executableFolder());
 }
 
 void SettingsTab::_butmmdir(bool) {
-    putChosen(m_ui->lineEditmmdir, m_services.dialogs->getExistingDirectory(
-                                       m_window, QStringLiteral("Select MAME/MESS Directory"),
-                                       host::dialogStartFolder(m_ui->lineEditmmdir->text(), executableFolder())));
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEditmmdir, m_services.dialogs->getExistingDirectory(
+                                   m_window, QStringLiteral("Select MAME/MESS Directory"),
+                                   host::dialogStartFolder(p.lineEditmmdir->text(), executableFolder())));
 }
 
 void SettingsTab::_butmtools(bool) {
-    putChosen(m_ui->lineEditmtoolsdir, m_services.dialogs->getExistingDirectory(
-                                           m_window, QStringLiteral("Select MAME/MESS Tools Directory"),
-                                           host::dialogStartFolder(m_ui->lineEditmtoolsdir->text(), emulatorFolder())));
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEditmtoolsdir, m_services.dialogs->getExistingDirectory(
+                                       m_window, QStringLiteral("Select MAME/MESS Tools Directory"),
+                                       host::dialogStartFolder(p.lineEditmtoolsdir->text(), emulatorFolder())));
 }
 
 void SettingsTab::_buttitdir(bool) {
-    putChosen(m_ui->lineEdittit,
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEdittit,
               m_services.dialogs->getExistingDirectory(m_window, QStringLiteral("Select TiImageTool Directory"),
-                                                       host::dialogStartFolder(m_ui->lineEdittit->text())));
+                                                       host::dialogStartFolder(p.lineEdittit->text())));
 }
 
 void SettingsTab::_butcartdir(bool) {
-    putChosen(m_ui->lineEditcartdir,
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEditcartdir,
               m_services.dialogs->getExistingDirectory(m_window, QStringLiteral("Select Cartridge Directory"),
-                                                       host::dialogStartFolder(m_ui->lineEditcartdir->text())));
+                                                       host::dialogStartFolder(p.lineEditcartdir->text())));
 }
 
 void SettingsTab::_butdiskdir(bool) {
-    putChosen(m_ui->lineEditdiskdir,
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEditdiskdir,
               m_services.dialogs->getExistingDirectory(m_window, QStringLiteral("Select Disk Directory"),
-                                                       host::dialogStartFolder(m_ui->lineEditdiskdir->text())));
+                                                       host::dialogStartFolder(p.lineEditdiskdir->text())));
 }
 
 void SettingsTab::_butmmexec(bool) {
-    putChosen(m_ui->lineEditmexec, m_services.dialogs->getOpenFileName(
-                                       m_window, QStringLiteral("Select MAME/MESS Executable"),
-                                       host::dialogStartFolder(m_ui->lineEditmexec->text(), emulatorFolder())));
+    Ui::SettingsPage &p = page();
+    putChosen(p.lineEditmexec,
+              m_services.dialogs->getOpenFileName(m_window, QStringLiteral("Select MAME/MESS Executable"),
+                                                  host::dialogStartFolder(p.lineEditmexec->text(), emulatorFolder())));
 }
 
 } // namespace gui

@@ -8,15 +8,25 @@
 #include <QSplashScreen>
 #include <QString>
 
+#include <memory>
+
+namespace Ui {
+class SettingsPage;
+}
+
 namespace gui {
 
-// The Settings tab: the folders and the emulator, the settings file, and the program's first steps.
+// The Settings tab: the folders and the emulator, the settings file, and the program's first steps. Its
+// widgets are made the first time the tab is shown or a caller needs them; until then the form's state and
+// the parts hold what they would show.
 class SettingsTab : public FormTab {
     Q_OBJECT
 
 public:
     explicit SettingsTab(FormParts &parts);
     ~SettingsTab() override;
+
+    Ui::SettingsPage &page();
 
     void flashSplash();
     void _getosplatform();
@@ -38,6 +48,7 @@ public:
     QPointer<QSplashScreen> splash;
 
 signals:
+    void pageBuilt(QWidget *page); // its widgets made and wired; the window names them and orders Tab
     // The disk folder's field changed, by the program or (`typed`) by typing; its editing ended.
     void diskFolderChanged(bool typed);
     void diskFolderDone();
@@ -48,8 +59,10 @@ private:
     bool tellSettingsWrite(const host::SettingsWrite &write);
     // Where the choosers of the emulator's settings open when their own field names nothing: the folder of the
     // executable's field, and the emulator folder's field or else that; empty or the home folder for none.
-    QString executableFolder() const;
-    QString emulatorFolder() const;
+    QString executableFolder();
+    QString emulatorFolder();
+
+    std::unique_ptr<Ui::SettingsPage> m_page;
 };
 
 } // namespace gui

@@ -4,6 +4,7 @@
 #include "emulator/mame.h"
 #include "gui/shared/emulator_thread.h"
 #include "gui/shared/form_parts.h"
+#include "gui/shared/settings_form.h"
 #include "ui_brambix.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ void showAbout(FormParts &parts) {
     gui::AboutFacts facts;
     facts.programVersion = LaunchState::bxv;
     facts.qtVersion = QString::fromLatin1(qVersion());
-    facts.emulator = parts.settings->current().mexec.trimmed().isEmpty() ? parts.ui->lineEditmexec->text().trimmed()
+    facts.emulator = parts.settings->current().mexec.trimmed().isEmpty() ? formSettings(parts).mexec.trimmed()
                                                                          : parts.settings->current().mexec;
     if (facts.emulator.isEmpty()) {
         // None set: the one a first start would offer.

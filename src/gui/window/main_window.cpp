@@ -133,6 +133,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     connect(m_hdTools.get(), &gui::HdToolsTab::pageBuilt, this, &Main::fitPage);
     connect(m_options.get(), &gui::OptionsTab::pageBuilt, this, &Main::fitPage);
     connect(m_favorites.get(), &gui::FavoritesTab::pageBuilt, this, &Main::fitPage);
+    connect(m_settings.get(), &gui::SettingsTab::pageBuilt, this, &Main::fitPage);
     m_launch->connectLater();
     buildFileMenu();
     gui::addTabKeys(this, m_ui->tabWidget);

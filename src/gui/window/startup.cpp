@@ -64,14 +64,12 @@ Services startUpServices() {
 
 void runStartUp(Main &window) {
     LaunchState &s = window.state();
-    Ui::Main *ui = window.form();
 
     s.bxdir = QDir::current().absolutePath();
 
     gui::SettingsTab &settings = window.settings();
     settings.flashSplash();
     window.setWindowTitle(QStringLiteral("Brambix Mess v") + LaunchState::bxv);
-    ui->lineEditbxdir->setText(s.bxdir);
     settings._getosplatform();
     settings._ccdirs();
     settings._createbrxconfig();
