@@ -20,6 +20,7 @@
 #include "ui_media_page.h"
 #include "ui_options_page.h"
 #include "ui_settings_page.h"
+#include "ui_system_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +59,8 @@ void fullConfiguration() {
     choose("comboslot6", "TI-99 Speech Synthesizer Adapter Card");
     choose("comboslot7", "Nouspikel IDE Interface Card");
     choose("comboslot8", "Myarc Hard/Floppy Disk Controller Card");
-    ui->radiobuttonrpi->click();
-    ui->lineEdittipihost->setText(QStringLiteral("tipi.local"));
+    testing::systemPage(ui)->radiobuttonrpi->click();
+    testing::systemPage(ui)->lineEdittipihost->setText(QStringLiteral("tipi.local"));
     testing::optionsPage(ui)->checkboxsb->setChecked(true);
     testing::optionsPage(ui)->combosb->setCurrentIndex(1);
     testing::optionsPage(ui)->checkbox_print->setChecked(true);

@@ -8,6 +8,7 @@
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
 #include "ui_options_page.h"
+#include "ui_system_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,7 @@ void TestMachineSlots::cardFragments() {
     QFETCH(int, slot);
     QFETCH(QString, card);
     QFETCH(QString, fragment);
-    QVERIFY(pick(ui()->comborom, system));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, system));
     QVERIFY(pick(this->slot(slot), card));
     QCOMPARE(slotLine(slot), fragment);
     for (int n = 2; n <= 7; ++n)
@@ -119,7 +120,7 @@ void TestMachineSlots::cardFragments() {
 }
 
 void TestMachineSlots::theSecondHighSpeedGplEntryOfTheEvpcWritesTheSameFragment() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A With EVPC US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A With EVPC US"));
     slot(5)->setCurrentIndex(10);
     QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 hsgpl"));
     slot(5)->setCurrentIndex(5);
@@ -140,7 +141,7 @@ void TestMachineSlots::rs232CardOpensTheSerialBridge() {
     QFETCH(bool, portCombo);
     QFETCH(QString, fragment);
     program->serialPorts.ports = QStringList{QStringLiteral("ttyS0")};
-    QVERIFY(pick(ui()->comborom, system));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, system));
     testing::optionsPage(ui())->combosb->setEnabled(false);
     QVERIFY(pick(slot(3), machine::rs232Card));
     QCOMPARE(slotLine(3), fragment);
@@ -253,7 +254,7 @@ void TestMachineSlots::hardDiskRowsFollowTheLastCardChoice() {
     QFETCH(QString, hfdc);
     QFETCH(QString, ide);
     QFETCH(QString, scsi);
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(7), slot7));
     QVERIFY(pick(slot(8), slot8));
     for (const RowSet &rows : {hfdcRows, ideRows, scsiRows})
@@ -282,7 +283,7 @@ void TestMachineSlots::evpcSlot7BackToSelectItem_data() {
 void TestMachineSlots::evpcSlot7BackToSelectItem() {
     QFETCH(QString, slot8);
     QFETCH(bool, emptied);
-    QVERIFY(pick(ui()->comborom, "TI-99/4A With EVPC US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A With EVPC US"));
     QVERIFY(pick(slot(8), slot8));
     QVERIFY(pick(slot(7), machine::ideCard));
     for (int n = 1; n <= 4; ++n) {
@@ -319,7 +320,7 @@ void TestMachineSlots::evpcSlot7BackToSelectItem() {
 // MAME's answer marks the cards it lacks, the chosen one too; marking it is no choice of the user's, so its
 // slot's rule does not run again (the IDE card's would set up the HFDC's drives anew, at their first type).
 void TestMachineSlots::offersAnswerKeepsTheChosenRows() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     QVERIFY(pick(slot(7), machine::ideCard));
     QVERIFY(pick(testing::mediaPage(ui())->combodsk1, "35dd"));

@@ -11,6 +11,7 @@
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
 #include "ui_options_page.h"
+#include "ui_system_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +91,7 @@ private slots:
 void TestMachineSystem::makeBusy() {
     program->serialPorts.ports = QStringList{QStringLiteral("ttyS0")};
     Ui::Main *ui = this->ui();
-    QVERIFY(pick(ui->comborom, busySystem));
+    QVERIFY(pick(testing::systemPage(ui)->comborom, busySystem));
     const QStringList cards = {QString(),
                                QString(),
                                QStringLiteral("TI-99 32k Memory Expansion Card"),
@@ -102,7 +103,7 @@ void TestMachineSystem::makeBusy() {
                                machine::hfdcCard};
     for (int n = 2; n <= 8; ++n)
         QVERIFY(pick(program->widget<QComboBox>(QStringLiteral("comboslot%1").arg(n)), cards[n]));
-    ui->radiobuttonrpi->click();
+    testing::systemPage(ui)->radiobuttonrpi->click();
     testing::optionsPage(ui)->checkboxsb->setChecked(true);
     testing::optionsPage(ui)->checkbox_print->setChecked(true);
     QVERIFY(pick(testing::mediaPage(ui)->combocart, QStringLiteral("Multi")));
@@ -113,12 +114,12 @@ void TestMachineSystem::makeBusy() {
     for (const QString &name :
          namesOf("lineEdithd%1", 1, 3) + namesOf("lineEditidehd%1", 1, 2) + namesOf("lineEditscsi%1", 0, 6))
         program->widget<QLineEdit>(name)->setText(QStringLiteral("/images/") + name);
-    ui->checkBoxhexbusfloppy->setChecked(true);
-    ui->checkBoxhexbusrs232->setChecked(true);
+    testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(true);
+    testing::systemPage(ui)->checkBoxhexbusrs232->setChecked(true);
 
     // The busy state really is busy.
     QVERIFY(testing::optionsPage(ui)->checkboxsb->isEnabled() && testing::optionsPage(ui)->checkbox_print->isEnabled());
-    QVERIFY(ui->lineEdittipihost->isEnabled());
+    QVERIFY(testing::systemPage(ui)->lineEdittipihost->isEnabled());
     QCOMPARE(testing::hardDisksPage(ui)->lineEditidehd1->text(), QStringLiteral("/images/lineEditidehd1"));
     QVERIFY(testing::mediaPage(ui)->lineEditdsk4->isEnabled());
     for (int n = 2; n <= 7; ++n)
@@ -159,15 +160,15 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
     // The form the system sets up when it starts anew: the user's change keeps what the new system takes of
     // the old form, which is nothing for no system and the TI-99/2, and nothing from no system.
     if (column != Empty && column != Ti992)
-        ui->comborom->setCurrentIndex(0);
-    QVERIFY(pick(ui->comborom, display));
+        testing::systemPage(ui)->comborom->setCurrentIndex(0);
+    QVERIFY(pick(testing::systemPage(ui)->comborom, display));
 
     const bool empty = column == Empty, ti992 = column == Ti992;
     const bool cartPort = column == Home || column == Ti994 || column == Ti998 || column == EvpcSgcpu;
     const machine::System *system = machine::systemByDisplay(display);
 
     QCOMPARE(ui->buttonlaunch->isEnabled(), !empty);
-    QCOMPARE(ui->combobiosv->isEnabled(), display == machine::geneve9640);
+    QCOMPARE(testing::systemPage(ui)->combobiosv->isEnabled(), display == machine::geneve9640);
 
     const QStringList twin = {"Twin Joysticks"};
     QStringList joy = column == Ti994 ? QStringList{"Twin Joysticks", "Mechatronics Mouse", "TI-99/4 IR Handset"}
@@ -254,46 +255,46 @@ void TestMachineSystem::formAfterAChangeFromABusyConfiguration() {
 void TestMachineSystem::bootRomBoxDecidesTheGeneveSrom() {
     Ui::Main *ui = this->ui();
     const form::FormState &s = formState();
-    ui->combobiosv->setCurrentIndex(2);
-    QVERIFY(pick(ui->comborom, machine::geneve9640));
+    testing::systemPage(ui)->combobiosv->setCurrentIndex(2);
+    QVERIFY(pick(testing::systemPage(ui)->comborom, machine::geneve9640));
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 2.00"));
     QVERIFY(pick(program->widget<QComboBox>("comboslot2"), "Horizon 4000 Ramdisk"));
-    ui->combobiosv->setCurrentIndex(0);
+    testing::systemPage(ui)->combobiosv->setCurrentIndex(0);
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 0.98"));
     QCOMPARE(slotLine(2), QStringLiteral(" -peb:slot2 horizon")); // the card table stays the same
 
-    QVERIFY(pick(ui->comborom, "Myarc Geneve 9640 (GenMod)"));
-    QVERIFY(!ui->combobiosv->isEnabled());
+    QVERIFY(pick(testing::systemPage(ui)->comborom, "Myarc Geneve 9640 (GenMod)"));
+    QVERIFY(!testing::systemPage(ui)->combobiosv->isEnabled());
     QCOMPARE(s.srom, QStringLiteral("genmod"));
     QCOMPARE(program->widget<QComboBox>("comboslot2")->currentText(), QStringLiteral("Horizon 4000 Ramdisk"));
-    ui->combobiosv->setCurrentIndex(1);
+    testing::systemPage(ui)->combobiosv->setCurrentIndex(1);
     QCOMPARE(s.srom, QStringLiteral("genmod"));
 
     // The box kept its index while disabled.
-    QVERIFY(pick(ui->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui)->comborom, machine::geneve9640));
     QCOMPARE(s.srom, QStringLiteral("geneve -bios 1.00"));
-    ui->combobiosv->clear();
+    testing::systemPage(ui)->combobiosv->clear();
     QCOMPARE(s.srom, QString());
 }
 
 void TestMachineSystem::betweenTheTwoTi992SystemsTheFormStays() {
     Ui::Main *ui = this->ui();
-    QVERIFY(pick(ui->comborom, "TI-99/2 BASIC Computer (32 KiB ROM)"));
-    ui->checkBoxhexbusfloppy->setChecked(true);
+    QVERIFY(pick(testing::systemPage(ui)->comborom, "TI-99/2 BASIC Computer (32 KiB ROM)"));
+    testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(true);
     testing::mediaPage(ui)->lineEditdsk1->setText("basic.dsk");
     const QString rows = look("combodsk1") + look("lineEditdsk1") + look("comboslot3");
-    QVERIFY(pick(ui->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
+    QVERIFY(pick(testing::systemPage(ui)->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
     QCOMPARE(look("combodsk1") + look("lineEditdsk1") + look("comboslot3"), rows);
-    QVERIFY(ui->checkBoxhexbusfloppy->isChecked());
+    QVERIFY(testing::systemPage(ui)->checkBoxhexbusfloppy->isChecked());
     QCOMPARE(formState().srom, QStringLiteral("ti99_224"));
 }
 
 void TestMachineSystem::goingToTheEmptySelectionKeepsTheCartridgeRows() {
     Ui::Main *ui = this->ui();
-    QVERIFY(pick(ui->comborom, "TI-99/4A Home Computer EU"));
+    QVERIFY(pick(testing::systemPage(ui)->comborom, "TI-99/4A Home Computer EU"));
     QVERIFY(pick(testing::mediaPage(ui)->combocart, "Gram Kracker"));
     testing::mediaPage(ui)->lineEditcart1->setText("gk");
-    ui->comborom->setCurrentIndex(0);
+    testing::systemPage(ui)->comborom->setCurrentIndex(0);
     QCOMPARE(testing::mediaPage(ui)->combocart->currentText(), QStringLiteral("Gram Kracker"));
     QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("gk"));
     QVERIFY(testing::mediaPage(ui)->lineEditcart1->isEnabled());
@@ -311,7 +312,7 @@ void TestMachineSystem::switchKeepsWhatTheNewSystemTakes() {
         program->widget<QLineEdit>(QStringLiteral("lineEditscsi%1").arg(n))->clear();
     QStringList before = formWidgets(*program->window);
     QStringList command = program->window->commandPreview().command.arguments();
-    QVERIFY(pick(ui->comborom, "TI-99/8 Home Computer EU"));
+    QVERIFY(pick(testing::systemPage(ui)->comborom, "TI-99/8 Home Computer EU"));
     QStringList after = formWidgets(*program->window);
     const auto system = [](const QString &line) { return line.startsWith("comborom "); };
     before.erase(std::remove_if(before.begin(), before.end(), system), before.end());
@@ -334,7 +335,7 @@ void TestMachineSystem::switchIsUndone() {
     const QStringList before = formWidgets(*program->window);
     const QStringList command = program->window->commandPreview().command.arguments();
     const auto switchToGeneve = [&] {
-        QVERIFY(pick(ui->comborom, machine::geneve9640));
+        QVERIFY(pick(testing::systemPage(ui)->comborom, machine::geneve9640));
         QVERIFY(formWidgets(*program->window) != before);
         QVERIFY(!undo->isHidden());
     };
@@ -357,8 +358,8 @@ void TestMachineSystem::switchIsUndone() {
 
     // Ctrl+Z on the system box, as after Ctrl+PgDn there.
     switchToGeneve();
-    ui->comborom->setFocus();
-    QTest::keyClick(ui->comborom, Qt::Key_Z, Qt::ControlModifier);
+    testing::systemPage(ui)->comborom->setFocus();
+    QTest::keyClick(testing::systemPage(ui)->comborom, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(formWidgets(*program->window), before);
 
     // Another change after the switch: nothing to undo.
@@ -367,7 +368,7 @@ void TestMachineSystem::switchIsUndone() {
     QVERIFY(pick(slot(3), machine::selectItem));
     QVERIFY(undo->isHidden());
     const QStringList later = formWidgets(*program->window);
-    QTest::keyClick(ui->comborom, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(testing::systemPage(ui)->comborom, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(formWidgets(*program->window), later);
     QVERIFY(later != changed);
 }

@@ -6,6 +6,7 @@
 #include "support/fakes.h"
 #include "support/form_driver.h"
 #include "ui_brambix.h"
+#include "ui_system_page.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ using testing::TestProgram;
 class TestMachineTipi : public QObject, testing::FormFixture {
     Q_OBJECT
 
-    QLineEdit *host() const { return ui()->lineEdittipihost; }
+    QLineEdit *host() const { return testing::systemPage(ui())->lineEdittipihost; }
 
 private slots:
     void init() { open(); }
@@ -38,57 +39,57 @@ private slots:
 };
 
 void TestMachineTipi::cardChoiceThenClicks() {
-    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, machine::geneve9640));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    QVERIFY(ui()->radiobuttonlh->isChecked());
-    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(testing::systemPage(ui())->radiobuttonlh->isChecked());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost"));
 
-    ui()->radiobuttonrpi->click();
-    QVERIFY(!ui()->radiobuttonlh->isChecked());
+    testing::systemPage(ui())->radiobuttonrpi->click();
+    QVERIFY(!testing::systemPage(ui())->radiobuttonlh->isChecked());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
     QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.TIPI"));
 
-    ui()->radiobuttonlh->click();
-    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    testing::systemPage(ui())->radiobuttonlh->click();
+    QVERIFY(!testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
     QCOMPARE(slotLine(4), QStringLiteral(" -peb:slot4 tipi -conn rpi.localhost:9901"));
 }
 
 void TestMachineTipi::cardChoiceOnTheHomeComputer() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(3), machine::tipiCard));
     QCOMPARE(slotLine(3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.localhost"));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText("pi.local");
     QCOMPARE(slotLine(3), QStringLiteral(" -ioport:peb:slot3 tipi -conn rpi.pi.local"));
 }
 
 void TestMachineTipi::clickThatLeavesTheHostTextKeepsTheCardChoiceForm() {
-    QVERIFY(pick(ui()->comborom, "TI-99/8 Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/8 Home Computer US"));
     QVERIFY(pick(slot(6), machine::tipiCard));
-    ui()->radiobuttonlh->click();
-    QVERIFY(ui()->radiobuttonlh->isChecked());
+    testing::systemPage(ui())->radiobuttonlh->click();
+    QVERIFY(testing::systemPage(ui())->radiobuttonlh->isChecked());
     QCOMPARE(slotLine(6), QStringLiteral(" -ioport:peb:slot6 tipi -conn rpi.localhost"));
 }
 
 void TestMachineTipi::storedChoiceOneAfterASystemChange() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer EU"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer EU"));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText("mypi");
     formState().tipiWanted = form::TipiConnection::NamedHost; // as a loaded favorite leaves it
 
     // Without its card the connection is closed; the change of system keeps the choice the favorite stored.
     QVERIFY(pick(slot(4), machine::selectItem));
-    QVERIFY(pick(ui()->comborom, "TI-99/4A QI Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A QI Home Computer US"));
     QCOMPARE(host()->text(), QString());
-    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QVERIFY(pick(slot(5), machine::tipiCard));
-    QVERIFY(ui()->radiobuttonrpi->isChecked());
-    QVERIFY(!ui()->radiobuttonlh->isChecked());
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isChecked());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonlh->isChecked());
     QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.:9901"));
     host()->setText("pi");
     QCOMPARE(slotLine(5), QStringLiteral(" -ioport:peb:slot5 tipi -conn rpi.pi"));
@@ -96,34 +97,34 @@ void TestMachineTipi::storedChoiceOneAfterASystemChange() {
 }
 
 void TestMachineTipi::twoTipiSlotsShareTheConnection() {
-    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, machine::geneve9640));
     QVERIFY(pick(slot(3), machine::tipiCard));
     QVERIFY(pick(slot(5), machine::tipiCard));
     QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.localhost"));
     QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 tipi -conn rpi.localhost"));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText("box");
     QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
     QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 tipi -conn rpi.box"));
 
     QVERIFY(pick(slot(5), "SID Master 99"));
     QCOMPARE(slotLine(5), QStringLiteral(" -peb:slot5 sidmaster"));
-    QVERIFY(ui()->radiobuttonrpi->isEnabled());
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isEnabled());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("box"));
     QCOMPARE(slotLine(3), QStringLiteral(" -peb:slot3 tipi -conn rpi.box"));
 }
 
 void TestMachineTipi::removingTheLastCardClosesTheChoice() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(2), "TI-99 32k Memory Expansion Card"));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText("pi");
     QVERIFY(pick(slot(4), machine::selectItem));
-    QVERIFY(!ui()->radiobuttonlh->isEnabled());
-    QVERIFY(!ui()->radiobuttonrpi->isEnabled());
-    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonlh->isEnabled());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonrpi->isEnabled());
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
     QCOMPARE(slotLine(4), QString());
@@ -133,9 +134,9 @@ void TestMachineTipi::removingTheLastCardClosesTheChoice() {
 // Changing slot 3 puts a named host back to "TIPI" while a TIPI card is chosen; removing the last TIPI card
 // from slot 3 leaves the host field closed.
 void TestMachineTipi::slot3ChangeResetsTheNamedHost() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText("pi");
     QVERIFY(pick(slot(3), "Horizon 4000 Ramdisk"));
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
@@ -143,22 +144,22 @@ void TestMachineTipi::slot3ChangeResetsTheNamedHost() {
 
     QVERIFY(pick(slot(4), machine::selectItem));
     QVERIFY(pick(slot(3), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     QVERIFY(pick(slot(3), machine::selectItem));
-    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QVERIFY(!host()->isEnabled());
     QCOMPARE(host()->text(), QString());
     QCOMPARE(slotLine(3), QString());
 }
 
 void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
-    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, machine::geneve9640));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
     QVERIFY(pick(slot(6), machine::tipiCard)); // the stored choice "0" checks the partner
-    QVERIFY(ui()->radiobuttonlh->isChecked());
-    QVERIFY(!ui()->radiobuttonrpi->isChecked());
+    QVERIFY(testing::systemPage(ui())->radiobuttonlh->isChecked());
+    QVERIFY(!testing::systemPage(ui())->radiobuttonrpi->isChecked());
     QVERIFY(host()->isEnabled());
     QCOMPARE(host()->text(), QStringLiteral("TIPI"));
     QCOMPARE(slotLine(6), QStringLiteral(" -peb:slot6 tipi -conn rpi.localhost"));
@@ -167,9 +168,9 @@ void TestMachineTipi::storedChoiceDoesNotTouchTheHostField() {
 }
 
 void TestMachineTipi::hostTextStaysOneArgument() {
-    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, machine::geneve9640));
     QVERIFY(pick(slot(4), machine::tipiCard));
-    ui()->radiobuttonrpi->click();
+    testing::systemPage(ui())->radiobuttonrpi->click();
     host()->setText(QStringLiteral("pi -autoboot_script \"evil.lua\""));
     QCOMPARE(cmdline::splitArguments(slotLine(4)),
              QStringList({"-peb:slot4", "tipi", "-conn", "rpi.pi -autoboot_script evil.lua"}));
@@ -187,11 +188,11 @@ void TestMachineTipi::dedicatedHostInEveryTipiSlot_data() {
 
 void TestMachineTipi::dedicatedHostInEveryTipiSlot() {
     QFETCH(int, slotNumber);
-    QVERIFY(pick(ui()->comborom, machine::geneve9640));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, machine::geneve9640));
     QVERIFY(pick(slot(slotNumber), machine::tipiCard));
-    QVERIFY(ui()->radiobuttonrpi->isEnabled());
-    ui()->radiobuttonrpi->click();
-    QVERIFY(ui()->radiobuttonrpi->isChecked());
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isEnabled());
+    testing::systemPage(ui())->radiobuttonrpi->click();
+    QVERIFY(testing::systemPage(ui())->radiobuttonrpi->isChecked());
     host()->setText("pi.local");
     QCOMPARE(slotLine(slotNumber), QStringLiteral(" -peb:slot%1 tipi -conn rpi.pi.local").arg(slotNumber));
 }

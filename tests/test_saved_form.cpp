@@ -11,6 +11,7 @@
 #include "ui_brambix.h"
 #include "ui_media_page.h"
 #include "ui_options_page.h"
+#include "ui_system_page.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -523,17 +524,18 @@ void TestSavedForm::storedValuesFollowTheirRules() {
     window.options().page(); // filled with the rest
     fillWithoutHandlers(program);
     {
-        const QSignalBlocker a(ui->comborom), b(ui->combojoy), c(testing::mediaPage(ui)->combocart),
-            d(testing::mediaPage(ui)->combodsk4), e(testing::optionsPage(ui)->combosb),
-            f(testing::optionsPage(ui)->checkboxsb), g(ui->comboslot5);
-        ui->comborom->setCurrentIndex(13);
-        ui->combojoy->clear();                                 // no item: -1
+        const QSignalBlocker a(testing::systemPage(ui)->comborom), b(testing::systemPage(ui)->combojoy),
+            c(testing::mediaPage(ui)->combocart), d(testing::mediaPage(ui)->combodsk4),
+            e(testing::optionsPage(ui)->combosb), f(testing::optionsPage(ui)->checkboxsb),
+            g(testing::systemPage(ui)->comboslot5);
+        testing::systemPage(ui)->comborom->setCurrentIndex(13);
+        testing::systemPage(ui)->combojoy->clear();            // no item: -1
         testing::mediaPage(ui)->combocart->clear();            // no item: 0
         testing::mediaPage(ui)->combodsk4->clear();            // no item: 0, the TI controller's fourth drive
         testing::optionsPage(ui)->combosb->setCurrentIndex(2); // stored only with the bridge on
         testing::optionsPage(ui)->checkboxsb->setChecked(false);
-        ui->comboslot5->setEnabled(false); // disabled combos store their index
-        ui->comboslot5->setCurrentIndex(3);
+        testing::systemPage(ui)->comboslot5->setEnabled(false); // disabled combos store their index
+        testing::systemPage(ui)->comboslot5->setCurrentIndex(3);
     }
     saved::StoredFavorite f;
     QString error;
@@ -551,12 +553,12 @@ void TestSavedForm::storedValuesFollowTheirRules() {
         const QSignalBlocker f1(testing::optionsPage(ui)->checkboxsb);
         testing::optionsPage(ui)->checkboxsb->setChecked(true);
     }
-    ui->radiobuttonrpi->setChecked(true);
+    testing::systemPage(ui)->radiobuttonrpi->setChecked(true);
     QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.sbe, 1);
     QCOMPARE(*f.comport, 2);
     QCOMPARE(*f.tipiemu, QStringLiteral("1"));
-    ui->radiobuttonlh->setChecked(true);
+    testing::systemPage(ui)->radiobuttonlh->setChecked(true);
     QVERIFY(saved::parseFavorite(window.favorites().favoriteText(), &f, &error));
     QCOMPARE(*f.tipiemu, QStringLiteral("0"));
 }
@@ -567,8 +569,8 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
     cutHandlers(program);
     fillWithoutHandlers(program);
     Ui::Main *ui = window.form();
-    ui->comborom->setCurrentIndex(4);
-    ui->combojoy->setCurrentIndex(2);
+    testing::systemPage(ui)->comborom->setCurrentIndex(4);
+    testing::systemPage(ui)->combojoy->setCurrentIndex(2);
     testing::mediaPage(ui)->lineEditcart2->setText("kept.rpk");
     testing::optionsPage(ui)->checkboxsb->setChecked(true);
     window.formState().bridgeWanted = true;
@@ -582,8 +584,8 @@ void TestSavedForm::missingAndBadElementsSkipOnlyTheirSteps() {
                                                     "</BRAMBIXFAV>\n"));
     window.state().myfile = program.path("favorites/part.xml");
     window.favorites()._loadfav();
-    QCOMPARE(ui->comborom->currentIndex(), 4);
-    QCOMPARE(ui->combojoy->currentIndex(), 1);
+    QCOMPARE(testing::systemPage(ui)->comborom->currentIndex(), 4);
+    QCOMPARE(testing::systemPage(ui)->combojoy->currentIndex(), 1);
     QCOMPARE(testing::mediaPage(ui)->lineEditcart1->text(), QStringLiteral("new.rpk"));
     QCOMPARE(testing::mediaPage(ui)->lineEditcart2->text(), QStringLiteral("kept.rpk"));
     QVERIFY(testing::optionsPage(ui)->checkboxsb->isChecked());
@@ -976,12 +978,13 @@ void TestSavedForm::resetAnsweredYes() {
         edit->setText(edit->objectName() + ".txt");
     }
     {
-        const QSignalBlocker a(ui->comborom), b(ui->combobiosv), c(testing::optionsPage(ui)->checkboxsb);
-        ui->comborom->setCurrentIndex(5);
-        ui->combobiosv->setCurrentIndex(2);
+        const QSignalBlocker a(testing::systemPage(ui)->comborom), b(testing::systemPage(ui)->combobiosv),
+            c(testing::optionsPage(ui)->checkboxsb);
+        testing::systemPage(ui)->comborom->setCurrentIndex(5);
+        testing::systemPage(ui)->combobiosv->setCurrentIndex(2);
         testing::optionsPage(ui)->checkboxsb->setChecked(true);
     }
-    ui->radiobuttonrpi->setChecked(true);
+    testing::systemPage(ui)->radiobuttonrpi->setChecked(true);
     window.state().myfile = "unchanged";
     const QStringList notReset = {"lineEditmmdir",   "lineEditmtoolsdir", "lineEditmexec", "lineEdittit",
                                   "lineEditcartdir", "lineEditdiskdir",   "lineEditbxdir", "lineEditMameInstallDir",
@@ -995,10 +998,10 @@ void TestSavedForm::resetAnsweredYes() {
 
     QCOMPARE(program.widget<QComboBox>("comboloadsystem")->currentIndex(), 0);
     QCOMPARE(window.state().myfile, QStringLiteral("unchanged")); // nothing loaded
-    QCOMPARE(ui->comborom->currentIndex(), 0);
+    QCOMPARE(testing::systemPage(ui)->comborom->currentIndex(), 0);
     QVERIFY(!testing::optionsPage(ui)->checkboxsb->isChecked());
     QVERIFY(testing::optionsPage(ui)->combosb->currentIndex() <= 0);
-    QCOMPARE(ui->combobiosv->currentIndex(), 0);
+    QCOMPARE(testing::systemPage(ui)->combobiosv->currentIndex(), 0);
     for (int n = 1; n <= 4; ++n) {
         QVERIFY(program.widget<QLineEdit>(QStringLiteral("lineEditdsk%1").arg(n))->text().isEmpty());
         QCOMPARE(program.widget<QComboBox>(QStringLiteral("combodsk%1").arg(n))->count(), 0);
@@ -1019,12 +1022,12 @@ void TestSavedForm::resetAnsweredYes() {
         QVERIFY(!program.widget<QPushButton>(QStringLiteral("buttonscsi%1").arg(n))->isEnabled());
         QVERIFY(!program.widget<QPushButton>(QStringLiteral("buttonclearscsi%1").arg(n))->isEnabled());
     }
-    for (QRadioButton *button : {ui->radiobuttonlh, ui->radiobuttonrpi}) {
+    for (QRadioButton *button : {testing::systemPage(ui)->radiobuttonlh, testing::systemPage(ui)->radiobuttonrpi}) {
         QVERIFY(!button->isChecked());
         QVERIFY(!button->isEnabled());
     }
-    QVERIFY(ui->lineEdittipihost->text().isEmpty());
-    QVERIFY(!ui->lineEdittipihost->isEnabled());
+    QVERIFY(testing::systemPage(ui)->lineEdittipihost->text().isEmpty());
+    QVERIFY(!testing::systemPage(ui)->lineEdittipihost->isEnabled());
     // Settings, installer fields and the image tools' buttons are not the reset's.
     QCOMPARE(testing::formSnapshot(window, notReset), settings);
 }

@@ -11,6 +11,7 @@
 #include "support/form_driver.h"
 #include "support/scoped_env.h"
 #include "ui_brambix.h"
+#include "ui_system_page.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -333,11 +334,11 @@ void TestStorageChoosers::hexbusRowsClearTheirImages_data() {
 void TestStorageChoosers::hexbusRowsClearTheirImages() {
     QFETCH(QString, system);
     QFETCH(QString, slot8);
-    QVERIFY(testing::pick(ui()->comborom, system));
+    QVERIFY(testing::pick(testing::systemPage(ui())->comborom, system));
     if (!slot8.isEmpty())
         QVERIFY(testing::pick(slot(8), slot8));
-    QVERIFY(ui()->checkBoxhexbusfloppy->isEnabled());
-    ui()->checkBoxhexbusfloppy->setChecked(true);
+    QVERIFY(testing::systemPage(ui())->checkBoxhexbusfloppy->isEnabled());
+    testing::systemPage(ui())->checkBoxhexbusfloppy->setChecked(true);
     for (int n = 1; n <= 2; ++n) {
         auto *choose = program->widget<QPushButton>(QStringLiteral("buttondsk%1").arg(n));
         auto *clear = program->widget<QPushButton>(QStringLiteral("buttoncleard%1").arg(n));

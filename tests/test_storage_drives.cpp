@@ -7,6 +7,7 @@
 #include "ui_brambix.h"
 #include "ui_hard_disks_page.h"
 #include "ui_media_page.h"
+#include "ui_system_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,7 @@ void TestStorageDrives::controllerSetsUpTheDrives() {
     QFETCH(int, drives);
     QFETCH(QStringList, types);
     QFETCH(int, selected);
-    QVERIFY(pick(ui()->comborom, system));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, system));
     QVERIFY(pick(slot(8), card));
     for (int n = 1; n <= 4; ++n) {
         QCOMPARE(rowOpen(n), n <= drives ? 1 : 0);
@@ -97,7 +98,7 @@ void TestStorageDrives::controllerSetsUpTheDrives() {
 }
 
 void TestStorageDrives::tiCardAfterAFourDriveCardClosesDrive4() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer EU"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer EU"));
     QVERIFY(pick(slot(8), "CorComp Disk Controller Card"));
     fillImages();
     type(2)->setCurrentIndex(2);
@@ -112,7 +113,7 @@ void TestStorageDrives::tiCardAfterAFourDriveCardClosesDrive4() {
 }
 
 void TestStorageDrives::hfdcOpensItsHardDisksAndClosesIdeAndScsi() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(7), machine::scsiCard));
     testing::hardDisksPage(ui())->lineEdithd2->setText("/hd/two.hd");
     testing::hardDisksPage(ui())->lineEditscsi3->setText("/hd/scsi.hd");
@@ -129,7 +130,7 @@ void TestStorageDrives::hfdcOpensItsHardDisksAndClosesIdeAndScsi() {
 }
 
 void TestStorageDrives::anotherControllerAfterTheHfdcClosesItsHardDisks() {
-    QVERIFY(pick(ui()->comborom, "Myarc Geneve 9640 (GenMod)"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "Myarc Geneve 9640 (GenMod)"));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     testing::hardDisksPage(ui())->lineEdithd1->setText("/hd/one.hd");
     QVERIFY(pick(slot(8), "CorComp Disk Controller Card REV A"));
@@ -148,7 +149,7 @@ void TestStorageDrives::ideOrScsiWithTheHfdcResetsTheDriveTypes_data() {
 
 void TestStorageDrives::ideOrScsiWithTheHfdcResetsTheDriveTypes() {
     QFETCH(QString, card);
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     for (int n = 1; n <= 4; ++n)
         type(n)->setCurrentIndex(n % 2 ? 1 : 3);
@@ -162,7 +163,7 @@ void TestStorageDrives::ideOrScsiWithTheHfdcResetsTheDriveTypes() {
 }
 
 void TestStorageDrives::slot8BackToSelectItemClosesEverything() {
-    QVERIFY(pick(ui()->comborom, "TI-99/4A Home Computer US"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/4A Home Computer US"));
     QVERIFY(pick(slot(7), machine::ideCard));
     QVERIFY(pick(slot(8), machine::hfdcCard));
     fillImages();
@@ -182,10 +183,10 @@ void TestStorageDrives::slot8BackToSelectItemClosesEverything() {
 }
 
 void TestStorageDrives::hexbusFloppyOnTheTi992() {
-    QVERIFY(pick(ui()->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/2 BASIC Computer (24 KiB ROM)"));
     image(1)->setText("basic.dsk");
     testing::mediaPage(ui())->buttoncleard3->setEnabled(true);
-    ui()->checkBoxhexbusfloppy->setChecked(true);
+    testing::systemPage(ui())->checkBoxhexbusfloppy->setChecked(true);
     for (int n = 1; n <= 2; ++n) {
         QCOMPARE(items(n), QStringList{"525dd"});
         QCOMPARE(type(n)->currentIndex(), 0);
@@ -195,7 +196,7 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
     QVERIFY(!type(3)->isEnabled() && !image(4)->isEnabled() && !testing::mediaPage(ui())->buttondsk3->isEnabled());
     QCOMPARE(rowOpen(3), 0);
 
-    ui()->checkBoxhexbusfloppy->setChecked(false);
+    testing::systemPage(ui())->checkBoxhexbusfloppy->setChecked(false);
     for (int n = 1; n <= 4; ++n)
         QVERIFY(!type(n)->isEnabled() && !image(n)->isEnabled());
     QCOMPARE(type(1)->count(), 0);
@@ -206,18 +207,18 @@ void TestStorageDrives::hexbusFloppyOnTheTi992() {
 
 // On the TI-99/8 the Hexbus unit and the slot-8 controller share drive rows 1 and 2.
 void TestStorageDrives::hexbusFloppyBesideASlot8Controller() {
-    QVERIFY(pick(ui()->comborom, "TI-99/8 Home Computer EU"));
+    QVERIFY(pick(testing::systemPage(ui())->comborom, "TI-99/8 Home Computer EU"));
     QVERIFY(pick(slot(8), "Myarc Disk Controller Card"));
     fillImages();
     type(1)->setCurrentIndex(2);
-    ui()->checkBoxhexbusfloppy->setChecked(true);
+    testing::systemPage(ui())->checkBoxhexbusfloppy->setChecked(true);
     QCOMPARE(items(1), (QStringList{"35dd", "525dd", "525qd", "525dd"}));
     QCOMPARE(type(1)->currentIndex(), 2);
     QCOMPARE(items(2).size(), 4);
     QCOMPARE(rowOpen(3), 1);
     QCOMPARE(rowOpen(4), 1);
 
-    ui()->checkBoxhexbusfloppy->setChecked(false);
+    testing::systemPage(ui())->checkBoxhexbusfloppy->setChecked(false);
     for (int n = 1; n <= 4; ++n) {
         QCOMPARE(rowOpen(n), 1);
         QCOMPARE(items(n), (QStringList{"35dd", "525dd", "525qd"}));

@@ -5,6 +5,7 @@
 #include "ui_media_page.h"
 #include "ui_options_page.h"
 #include "ui_settings_page.h"
+#include "ui_system_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,7 +140,7 @@ void Walk::combinations() {
     }
     for (const char *text : {"TI-99/8 Home Computer US", "TI-99/8 Home Computer EU"}) {
         system(text);
-        ui->checkBoxhexbusfloppy->setChecked(true);
+        testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(true);
         fillOpenRows();
         launch(QStringLiteral("%1, Hexbus drives 1 and 2").arg(text));
         testing::mediaPage(ui)->lineEditdsk1->clear();
@@ -154,15 +155,15 @@ void Walk::combinations() {
         }
         // Unchecking the box empties the type lists of drives 1 and 2; the controller keeps them.
         fillOpenRows();
-        ui->checkBoxhexbusfloppy->setChecked(false);
+        testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(false);
         launch(QStringLiteral("%1, Hexbus unchecked beside a controller").arg(text));
     }
     for (const char *text : {"TI-99/2 BASIC Computer (24 KiB ROM)", "TI-99/2 BASIC Computer (32 KiB ROM)"}) {
         system(text);
-        ui->checkBoxhexbusfloppy->setChecked(true);
+        testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(true);
         fillOpenRows();
         launch(QStringLiteral("%1, Hexbus drives").arg(text));
-        ui->checkBoxhexbusfloppy->setChecked(false);
+        testing::systemPage(ui)->checkBoxhexbusfloppy->setChecked(false);
     }
 
     // Cartridges in every port mode, bare names and ".rpk" files, names with blanks.
@@ -200,8 +201,8 @@ void Walk::combinations() {
         choose("comboslot3", "TIPI Card");
         choose("comboslot5", "TIPI Card");
         launch(QStringLiteral("%1, TIPI cards in slots 3 and 5").arg(text));
-        ui->radiobuttonrpi->click();
-        ui->lineEdittipihost->setText("tipi.local");
+        testing::systemPage(ui)->radiobuttonrpi->click();
+        testing::systemPage(ui)->lineEdittipihost->setText("tipi.local");
         launch(QStringLiteral("%1, TIPI cards on a named host").arg(text));
     }
 
@@ -209,7 +210,7 @@ void Walk::combinations() {
     system("TI-99/4A Home Computer US");
     testing::optionsPage(ui)->radiobuttonwindowed->setEnabled(true);
     testing::optionsPage(ui)->radiobuttonwindowed->click();
-    ui->radiobuttonnatkb->click();
+    testing::systemPage(ui)->radiobuttonnatkb->click();
     for (int key = 0; key < testing::optionsPage(ui)->combouikey->count(); ++key) {
         testing::optionsPage(ui)->combouikey->setCurrentIndex(key);
         launch(QStringLiteral("windowed, natural keyboard, UI key %1")

@@ -6,6 +6,7 @@
 #include "gui/tabs/install_tab.h"
 #include "gui/tabs/media_tab.h"
 #include "gui/tabs/settings_tab.h"
+#include "gui/tabs/system_tab.h"
 #include "gui/window/main_window.h"
 #include "launch/builder.h"
 #include "ui_brambix.h"
@@ -47,6 +48,10 @@ Ui::HardDisksPage *hardDisksPage(const Ui::Main *form) {
 
 Ui::OptionsPage *optionsPage(const Ui::Main *form) {
     return &qobject_cast<Main *>(form->tabOptions->window())->options().page();
+}
+
+Ui::SystemPage *systemPage(const Ui::Main *form) {
+    return &qobject_cast<Main *>(form->tabSystem->window())->system().page();
 }
 
 Ui::SettingsPage *settingsPage(const Ui::Main *form) {

@@ -4,13 +4,13 @@
 
 #include "support/fakes.h"
 
+#include <QComboBox>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class QAbstractButton;
-class QComboBox;
 class QWidget;
 
 namespace Ui {
@@ -19,6 +19,7 @@ class MediaPage;
 class HardDisksPage;
 class OptionsPage;
 class SettingsPage;
+class SystemPage;
 } // namespace Ui
 
 class Main;
@@ -30,6 +31,7 @@ Ui::MediaPage *mediaPage(const Ui::Main *form);
 Ui::HardDisksPage *hardDisksPage(const Ui::Main *form);
 Ui::OptionsPage *optionsPage(const Ui::Main *form);
 Ui::SettingsPage *settingsPage(const Ui::Main *form);
+Ui::SystemPage *systemPage(const Ui::Main *form);
 
 // A started program for tests of the form: open() in init(), close() in cleanup().
 class FormFixture {

@@ -131,7 +131,7 @@ form::FormState readForm(const FormParts &p) {
                                    pair.secondEnabled = ownEnabled(b);
                                },
                            });
-    s.bootRomShown = !p.ui->combobiosv->isHidden();
+    s.bootRomShown = !p.named.value(QStringLiteral("combobiosv"))->isHidden();
     return s;
 }
 
@@ -190,9 +190,10 @@ void renderForm(FormParts &p, const form::FormState &s) {
                                       enable(b, pair.secondEnabled);
                                   },
                               });
-    if (p.ui->combobiosv->isHidden() == s.bootRomShown) {
-        p.ui->labelBios->setVisible(s.bootRomShown);
-        p.ui->combobiosv->setVisible(s.bootRomShown);
+    QWidget *bootRoms = p.named.value(QStringLiteral("combobiosv"));
+    if (bootRoms->isHidden() == s.bootRomShown) {
+        p.named.value(QStringLiteral("labelBios"))->setVisible(s.bootRomShown);
+        bootRoms->setVisible(s.bootRomShown);
     }
     p.form = s;
 }

@@ -4,6 +4,7 @@
 #include "gui/shared/radio_pair.h"
 #include "machine/catalogue.h"
 #include "ui_brambix.h"
+#include "ui_system_page.h"
 #include <QMainWindow>
 #include <QPushButton>
 #include <QShortcut>
@@ -17,7 +18,7 @@ namespace gui {
 namespace {
 
 // The boot ROM list belongs to the systems that take one; elsewhere it would only show a choice that does nothing.
-void showBootRomList(Ui::Main *ui, bool shown) {
+void showBootRomList(Ui::SystemPage *ui, bool shown) {
     ui->labelBios->setVisible(shown);
     ui->combobiosv->setVisible(shown);
 }
@@ -25,10 +26,23 @@ void showBootRomList(Ui::Main *ui, bool shown) {
 } // namespace
 
 SystemTab::SystemTab(FormParts &parts) : FormTab(parts) {
-    m_slot = {nullptr,          nullptr,          m_ui->comboslot2, m_ui->comboslot3, m_ui->comboslot4,
-              m_ui->comboslot5, m_ui->comboslot6, m_ui->comboslot7, m_ui->comboslot8};
-    makePair(m_ui->radiobuttonemukb, m_ui->radiobuttonnatkb, m_window);
-    makePair(m_ui->radiobuttonlh, m_ui->radiobuttonrpi, m_window);
+    makeOnce(m_page, m_ui->tabSystem);
+}
+
+SystemTab::~SystemTab() = default;
+
+void SystemTab::connectPage() {
+    m_slot = {nullptr,
+              nullptr,
+              m_page->comboslot2,
+              m_page->comboslot3,
+              m_page->comboslot4,
+              m_page->comboslot5,
+              m_page->comboslot6,
+              m_page->comboslot7,
+              m_page->comboslot8};
+    makePair(m_page->radiobuttonemukb, m_page->radiobuttonnatkb, m_window);
+    makePair(m_page->radiobuttonlh, m_page->radiobuttonrpi, m_window);
     connectMachine();
     // The undo of a change of system: a button beside the status line that names what the change emptied,
     // and Ctrl+Z anywhere a field does not take it for its own text.
@@ -43,7 +57,8 @@ SystemTab::SystemTab(FormParts &parts) : FormTab(parts) {
     m_undoKey->setObjectName(QStringLiteral("shortcutundosystem"));
     m_undoKey->setEnabled(false);
     connect(m_undoKey, &QShortcut::activated, this, &SystemTab::undoSystemChange);
-    showBootRomList(m_ui, machine::systemLayout(machine::systemByDisplay(m_ui->comborom->currentText())).bootRomBox);
+    showBootRomList(m_page.get(),
+                    machine::systemLayout(machine::systemByDisplay(m_page->comborom->currentText())).bootRomBox);
 }
 
 // The Hexbus floppy unit's two drives use floppy rows 1 and 2. With a slot-8 controller (TI-99/8) the
@@ -127,7 +142,7 @@ void SystemTab::markOfferedCards() {
         }
     }
     // A boot ROM this MAME lacks is marked as such a card is.
-    if (auto *model = qobject_cast<QStandardItemModel *>(m_ui->combobiosv->model())) {
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_page->combobiosv->model())) {
         for (int i = 0; i < model->rowCount(); ++i) {
             QString lacking;
             machine::bootRomSromFor(machine::bootRomSrom(i), m_parts.offers, &lacking);
@@ -162,8 +177,8 @@ void SystemTab::_slot8logic(const QString &) {
 }
 
 void SystemTab::connectMachine() {
-    connect(m_ui->comborom, &QComboBox::currentTextChanged, this, &SystemTab::_pullcomboromText);
-    connect(m_ui->combobiosv, &QComboBox::currentTextChanged, this, &SystemTab::_pullcombobiosText);
+    connect(m_page->comborom, &QComboBox::currentTextChanged, this, &SystemTab::_pullcomboromText);
+    connect(m_page->combobiosv, &QComboBox::currentTextChanged, this, &SystemTab::_pullcombobiosText);
     using SlotHandler = void (SystemTab::*)(const QString &);
     const std::array<SlotHandler, 9> slotHandlers = {nullptr,
                                                      nullptr,
@@ -176,13 +191,13 @@ void SystemTab::connectMachine() {
                                                      &SystemTab::_slot8logic};
     for (int n = 3; n <= 8; ++n)
         connect(m_slot[n], &QComboBox::currentTextChanged, this, slotHandlers[n]);
-    connect(m_ui->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbfloppy);
-    connect(m_ui->checkBoxhexbusrs232, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbrs232);
-    connect(m_ui->radiobuttonlh, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
-    connect(m_ui->radiobuttonrpi, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
-    connect(m_ui->lineEdittipihost, &QLineEdit::textChanged, this, &SystemTab::_pulltipihost);
-    connect(m_ui->radiobuttonemukb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
-    connect(m_ui->radiobuttonnatkb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
+    connect(m_page->checkBoxhexbusfloppy, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbfloppy);
+    connect(m_page->checkBoxhexbusrs232, &QCheckBox::stateChanged, this, &SystemTab::_pullcheckboxhbrs232);
+    connect(m_page->radiobuttonlh, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
+    connect(m_page->radiobuttonrpi, &QRadioButton::clicked, this, &SystemTab::_rpiemu);
+    connect(m_page->lineEdittipihost, &QLineEdit::textChanged, this, &SystemTab::_pulltipihost);
+    connect(m_page->radiobuttonemukb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
+    connect(m_page->radiobuttonnatkb, &QRadioButton::clicked, this, &SystemTab::_pullkbtype);
 }
 
 void SystemTab::_pullkbtype(bool) {

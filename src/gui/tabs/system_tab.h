@@ -6,11 +6,16 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
 class QPushButton;
 class QShortcut;
+
+namespace Ui {
+class SystemPage;
+}
 
 namespace gui {
 
@@ -20,7 +25,11 @@ class SystemTab : public FormTab {
     Q_OBJECT
 
 public:
+    // Its widgets set up in their tab page, before the form's state is bound to them; wired by connectPage().
     explicit SystemTab(FormParts &parts);
+    ~SystemTab() override;
+    void connectPage();
+    Ui::SystemPage &page() { return *m_page; }
 
     void _pullcomboromText(const QString &text);
     void _pullcombobiosText(const QString &text);
@@ -68,6 +77,7 @@ private:
     quint64 m_offersAsked = 0; // the latest question for the offers; an older answer is not applied
     QPushButton *m_undoButton = nullptr;
     QShortcut *m_undoKey = nullptr;
+    std::unique_ptr<Ui::SystemPage> m_page;
 };
 
 } // namespace gui

@@ -99,12 +99,13 @@ Main::Main(const gui::Services &services, QWidget *parent)
     m_parts.settings = &m_settingsStore;
     connect(m_emulator.get(), &gui::EmulatorThread::answered, this, &Main::emulatorAnswered);
     new AskAfterFirstPaint(this, m_emulator.get());
+    m_system = std::make_unique<gui::SystemTab>(m_parts); // the first tab shown: its widgets now
     findRows();
 
     m_settings = std::make_unique<gui::SettingsTab>(m_parts);
     m_hardDisks = std::make_unique<gui::HardDisksTab>(m_parts);
     m_media = std::make_unique<gui::MediaTab>(m_parts);
-    m_system = std::make_unique<gui::SystemTab>(m_parts);
+    m_system->connectPage();
     connect(m_system.get(), &gui::SystemTab::cartridgeKindsWanted, m_media.get(),
             &gui::MediaTab::learnCartridgeExtensions);
     connect(m_system.get(), &gui::SystemTab::floppyKindsWanted, m_media.get(), &gui::MediaTab::learnFloppyExtensions);
@@ -138,6 +139,7 @@ Main::Main(const gui::Services &services, QWidget *parent)
     buildFileMenu();
     gui::addTabKeys(this, m_ui->tabWidget);
     gui::nameControls(this);
+    gui::placeTabStops(m_ui->tabWidget, m_ui->tabSystem);
     fitScreen();
 }
 
