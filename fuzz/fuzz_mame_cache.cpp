@@ -4,16 +4,8 @@
 #include "emulator/mame.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// A damaged answer makes Qt warn; a million warnings would be all the run prints.
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool installed = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(installed);
+    fuzzing::silenceQtMessages();
     const QByteArray text = fuzzing::bytesOf(data, size);
     const int answers = emulator::cacheAnswersIn(text);
     // The least answer that unpacks, <ANSWER><OUT>AAAAAA</OUT><ERR>AAAAAA</ERR></ANSWER>, takes 51 bytes.

@@ -9,16 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-// A damaged archive makes Qt or libarchive warn; a million warnings would be all the run prints.
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool installed = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(installed);
+    fuzzing::silenceQtMessages();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("input"));
     const QByteArray bytes = fuzzing::bytesOf(data, size);

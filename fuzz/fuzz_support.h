@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,13 @@ inline void require(bool holds, const char *property) {
         std::fprintf(stderr, "property broken: %s\n", property);
         std::abort();
     }
+}
+
+// Damaged input makes Qt or a library warn; a million warnings would be all the run prints. Once per run.
+inline void silenceQtMessages() {
+    static const bool silenced =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}), true);
+    Q_UNUSED(silenced);
 }
 
 // The input without a copy: a read past its end stays visible to the address sanitizer.
