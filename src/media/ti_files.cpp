@@ -551,6 +551,26 @@ DiskEdit refused(const QString &why) {
     return edit;
 }
 
+// The disk opened for an edit of files it must hold; a protected one is refused where `unprotectTo` names
+// what the user would do once it is unprotected ("delete", "rename"), and taken where it is null.
+std::optional<Disk> openWithFiles(const QByteArray &image, const QStringList &names, const char *unprotectTo,
+                                  QString *error) {
+    std::optional<Disk> disk = openDisk(image, error);
+    if (!disk)
+        return std::nullopt;
+    for (const QString &name : names) {
+        const DiskFile *f = disk->find(name);
+        if (!f)
+            *error = QStringLiteral("The disk holds no file %1.").arg(name);
+        else if (unprotectTo && f->isProtected)
+            *error =
+                QStringLiteral("File %1 is protected; unprotect it to %2 it.").arg(name, QLatin1String(unprotectTo));
+        if (!error->isEmpty())
+            return std::nullopt;
+    }
+    return disk;
+}
+
 DiskEdit edited(const Disk &d) {
     DiskEdit edit;
     edit.ok = true;
@@ -696,17 +716,10 @@ DiskEdit addFiles(const QByteArray &image, const QList<TiFile> &files, OnExistin
 
 DiskEdit deleteFiles(const QByteArray &image, const QStringList &names) {
     QString error;
-    std::optional<Disk> disk = openDisk(image, &error);
+    std::optional<Disk> disk = openWithFiles(image, names, "delete", &error);
     if (!disk)
         return refused(error);
     Disk &d = *disk;
-    for (const QString &name : names) {
-        const DiskFile *f = d.find(name);
-        if (!f)
-            return refused(QStringLiteral("The disk holds no file %1.").arg(name));
-        if (f->isProtected)
-            return refused(QStringLiteral("File %1 is protected; unprotect it to delete it.").arg(name));
-    }
     QList<QPair<QString, int>> entries;
     for (const DiskFile &f : qAsConst(d.catalog.files)) {
         if (names.contains(f.name))
@@ -720,15 +733,11 @@ DiskEdit deleteFiles(const QByteArray &image, const QStringList &names) {
 
 DiskEdit renameFile(const QByteArray &image, const QString &from, const QString &to) {
     QString error;
-    std::optional<Disk> disk = openDisk(image, &error);
+    std::optional<Disk> disk = openWithFiles(image, {from}, "rename", &error);
     if (!disk)
         return refused(error);
     Disk &d = *disk;
     const DiskFile *f = d.find(from);
-    if (!f)
-        return refused(QStringLiteral("The disk holds no file %1.").arg(from));
-    if (f->isProtected)
-        return refused(QStringLiteral("File %1 is protected; unprotect it to rename it.").arg(from));
     const QString problem = tiNameProblem(to);
     if (!problem.isEmpty())
         return refused(problem);
@@ -748,14 +757,12 @@ DiskEdit renameFile(const QByteArray &image, const QString &from, const QString 
 
 DiskEdit setProtected(const QByteArray &image, const QStringList &names, bool isProtected) {
     QString error;
-    std::optional<Disk> disk = openDisk(image, &error);
+    std::optional<Disk> disk = openWithFiles(image, names, nullptr, &error);
     if (!disk)
         return refused(error);
     Disk &d = *disk;
     for (const QString &name : names) {
         const DiskFile *f = d.find(name);
-        if (!f)
-            return refused(QStringLiteral("The disk holds no file %1.").arg(name));
         const qint64 at = qint64(f->descriptorSector) * sectorSize + 0x0C;
         const int status = byteAt(d.image, int(at));
         d.image[int(at)] = char(isProtected ? status | flagProtected : status & ~flagProtected);
